@@ -1,0 +1,201 @@
+#include "foundation/xml_tree.h"
+
+namespace {
+
+std::string_view localPart(std::string_view name) {
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view prefixPart(std::string_view name) {
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+}
+
+}  // namespace
+
+QString XmlElement::qualifiedName() const {
+    return utf8ToQString(qualifiedNameView());
+}
+
+QString XmlElement::localName() const {
+    return utf8ToQString(localNameView());
+}
+
+QString XmlElement::prefix() const {
+    return utf8ToQString(prefixPart(qualifiedNameView()));
+}
+
+std::string_view XmlElement::localNameView() const {
+    return localPart(qualifiedNameView());
+}
+
+std::string_view XmlElement::qualifiedNameView() const {
+    return m_node ? std::string_view(m_node.name()) : std::string_view{};
+}
+
+std::optional<QString> XmlElement::attribute(QStringView qualifiedName) const {
+    const QByteArray wanted = qualifiedName.toUtf8();
+    for (pugi::xml_attribute attr = m_node.first_attribute(); attr; attr = attr.next_attribute()) {
+        if (wanted == attr.name()) {
+            return QString::fromUtf8(attr.value());
+        }
+    }
+    return std::nullopt;
+}
+
+QList<XmlAttribute> XmlElement::attributes() const {
+    QList<XmlAttribute> result;
+    for (pugi::xml_attribute attr = m_node.first_attribute(); attr; attr = attr.next_attribute()) {
+        result.append({QString::fromUtf8(attr.name()), QString::fromUtf8(attr.value())});
+    }
+    return result;
+}
+
+XmlElement XmlElement::parent() const {
+    pugi::xml_node up = m_node.parent();
+    return up.type() == pugi::node_element ? XmlElement(up) : XmlElement();
+}
+
+QList<XmlElement> XmlElement::children() const {
+    QList<XmlElement> result;
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            result.append(XmlElement(child));
+        }
+    }
+    return result;
+}
+
+XmlElement XmlElement::firstChild(std::string_view localName) const {
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && localPart(child.name()) == localName) {
+            return XmlElement(child);
+        }
+    }
+    return {};
+}
+
+bool XmlElement::hasChildElements() const {
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<XmlElement> XmlElement::descendants() const {
+    QList<XmlElement> result;
+    forEachDescendant([&result](XmlElement element) { result.append(element); });
+    return result;
+}
+
+QString XmlElement::innerText() const {
+    if (!m_node) {
+        return {};
+    }
+    // The common leaf case needs no buffer.
+    const pugi::xml_node first = m_node.first_child();
+    if (!first) {
+        return {};
+    }
+    if (first == m_node.last_child()) {
+        const auto type = first.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            return QString::fromUtf8(first.value());
+        }
+    }
+    std::string text;
+    int depth = 1;
+    pugi::xml_node current = m_node.first_child();
+    while (current && current != m_node) {
+        const auto type = current.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            text += current.value();
+        } else if (type == pugi::node_element) {
+            if (pugi::xml_node child = current.first_child()) {
+                if (++depth > kMaxDepth) {
+                    throwTooDeep();
+                }
+                current = child;
+                continue;
+            }
+        }
+        while (current != m_node && !current.next_sibling()) {
+            current = current.parent();
+            --depth;
+        }
+        if (current == m_node) {
+            break;
+        }
+        current = current.next_sibling();
+    }
+    return utf8ToQString(text);
+}
+
+std::optional<QString> XmlElement::lookupNamespace(QStringView prefix) const {
+    const QByteArray attrName =
+        prefix.isEmpty() ? QByteArrayLiteral("xmlns") : "xmlns:" + prefix.toUtf8();
+    for (pugi::xml_node node = m_node; node && node.type() == pugi::node_element;
+         node = node.parent()) {
+        if (pugi::xml_attribute attr = node.attribute(attrName.constData())) {
+            return QString::fromUtf8(attr.value());
+        }
+    }
+    if (prefix == u"xml") {
+        return QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    }
+    return std::nullopt;
+}
+
+QString XmlElement::namespaceUri() const {
+    return lookupNamespace(prefix()).value_or(QString());
+}
+
+void XmlElement::throwTooDeep() {
+    throw XmlParseError(
+        QStringLiteral("XML demasiado aninhado: mais de %1 níveis.").arg(kMaxDepth));
+}
+
+XmlDocument XmlDocument::parse(const QString& text) {
+    return parseUtf8(text.toUtf8());
+}
+
+XmlDocument XmlDocument::parseUtf8(QByteArray bytes) {
+    XmlDocument result;
+    result.m_buffer = std::move(bytes);
+    result.m_document = std::make_unique<pugi::xml_document>();
+    // White space between tags is not kept as text: replies are read by element.
+    constexpr unsigned options =
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+    // The buffer is ours and outlives the tree, so the parser works on it in place.
+    const pugi::xml_parse_result parsed = result.m_document->load_buffer_inplace(
+        result.m_buffer.data(), size_t(result.m_buffer.size()), options, pugi::encoding_utf8);
+    if (!parsed) {
+        throw XmlParseError(QStringLiteral("XML inválido: %1 (posição %2).")
+                                .arg(QString::fromUtf8(parsed.description()))
+                                .arg(qint64(parsed.offset)));
+    }
+    int roots = 0;
+    for (pugi::xml_node top = result.m_document->first_child(); top; top = top.next_sibling()) {
+        if (top.type() == pugi::node_element) {
+            ++roots;
+        }
+    }
+    if (roots != 1) {
+        throw XmlParseError(roots == 0 ? QStringLiteral("XML inválido: sem elemento raiz.")
+                                       : QStringLiteral("XML inválido: mais de um elemento raiz."));
+    }
+    return result;
+}
+
+XmlElement XmlDocument::root() const {
+    return XmlElement(m_document->document_element());
+}
+
+QList<XmlElement> XmlDocument::descendants() const {
+    QList<XmlElement> result{root()};
+    result.append(root().descendants());
+    return result;
+}

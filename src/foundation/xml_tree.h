@@ -1,0 +1,152 @@
+#pragma once
+
+#include "foundation/pos_exception.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include <pugixml.hpp>
+
+// A reply that is not well-formed XML, or that nests deeper than the reader allows.
+class XmlParseError : public FormatException {
+  public:
+    using FormatException::FormatException;
+};
+
+// What a visitor of a walk may answer: go on below this element, or skip it.
+enum class WalkStep { Descend, SkipChildren };
+
+struct XmlAttribute {
+    QString name;
+    QString value;
+};
+
+// A read-only view of one element of an XmlDocument. Cheap to copy; valid while
+// its document lives. Every walk is iterative, so depth never costs stack, and
+// a walk that goes deeper than kMaxDepth below its start raises XmlParseError.
+class XmlElement {
+  public:
+    static constexpr int kMaxDepth = 256;
+
+    XmlElement() = default;
+    explicit XmlElement(pugi::xml_node node) : m_node(node) {}
+
+    bool isNull() const { return !m_node; }
+    explicit operator bool() const { return bool(m_node); }
+
+    QString qualifiedName() const;
+    QString localName() const;
+    QString prefix() const;
+    // The local name as UTF-8 bytes, for fast comparisons in readers.
+    std::string_view localNameView() const;
+    std::string_view qualifiedNameView() const;
+
+    std::optional<QString> attribute(QStringView qualifiedName) const;
+    QList<XmlAttribute> attributes() const;
+
+    XmlElement parent() const;
+    QList<XmlElement> children() const;
+    // First child element whose local name matches, or a null element.
+    XmlElement firstChild(std::string_view localName) const;
+    // Every element below this one, in document order.
+    QList<XmlElement> descendants() const;
+    template <typename Visitor>
+    void forEachChild(Visitor&& visit) const {
+        for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element) {
+                visit(XmlElement(child));
+            }
+        }
+    }
+    bool hasChildElements() const;
+
+    // Text and CDATA at any depth below, concatenated, entities decoded.
+    QString innerText() const;
+
+    // The namespace a prefix is bound to here ("" for the default namespace),
+    // resolved from the xmlns attributes of this element and its ancestors.
+    std::optional<QString> lookupNamespace(QStringView prefix) const;
+    // The namespace of this element's own name, or empty when unbound.
+    QString namespaceUri() const;
+
+    pugi::xml_node node() const { return m_node; }
+
+    [[noreturn]] static void throwTooDeep();
+
+    // Visits every element below this one in document order. A visitor that
+    // returns WalkStep can skip the inside of an element it has dealt with.
+    template <typename Visitor>
+    void forEachDescendant(Visitor&& visit) const;
+
+  private:
+    pugi::xml_node m_node;
+};
+
+// A parsed XML text. Parsing refuses malformed input with an XmlParseError; a
+// DOCTYPE is skipped and no entity other than the five predefined ones and
+// character references is expanded, so no file is read and nothing grows.
+// The parser itself is not recursive, so depth is checked by the walks.
+class XmlDocument {
+  public:
+    static XmlDocument parse(const QString& text);
+    static XmlDocument parseUtf8(QByteArray bytes);
+
+    XmlElement root() const;
+    QList<XmlElement> descendants() const;
+
+    template <typename Visitor>
+    void forEachElement(Visitor&& visit) const {
+        root().forEachDescendant(visit);
+    }
+
+  private:
+    XmlDocument() = default;
+
+    QByteArray m_buffer;
+    std::unique_ptr<pugi::xml_document> m_document;
+};
+
+template <typename Visitor>
+void XmlElement::forEachDescendant(Visitor&& visit) const {
+    if (!m_node) {
+        return;
+    }
+    int depth = 1;
+    pugi::xml_node current = m_node.first_child();
+    while (current && current != m_node) {
+        if (current.type() == pugi::node_element) {
+            bool descend = true;
+            if constexpr (std::is_same_v<decltype(visit(XmlElement(current))), WalkStep>) {
+                descend = visit(XmlElement(current)) == WalkStep::Descend;
+            } else {
+                visit(XmlElement(current));
+            }
+            pugi::xml_node child = descend ? current.first_child() : pugi::xml_node();
+            if (child) {
+                if (++depth > kMaxDepth) {
+                    throwTooDeep();
+                }
+                current = child;
+                continue;
+            }
+        }
+        while (current != m_node && !current.next_sibling()) {
+            current = current.parent();
+            --depth;
+        }
+        if (current == m_node) {
+            break;
+        }
+        current = current.next_sibling();
+    }
+}
+
+inline QString utf8ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}

@@ -1,0 +1,43 @@
+#include "platform/keychain_secure_store.h"
+
+#include <QCoroTask>
+#include <QTest>
+#include <QUuid>
+
+// Runs against the real Secret Service of the test session (gnome-keyring in
+// a private D-Bus session, started by scripts/test).
+class TestKeychainSecureStore : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            QSKIP("no D-Bus session: run through scripts/test");
+        }
+    }
+
+    void writeReadOverwriteDelete() {
+        KeychainSecureStore store("Daduvi-test");
+        const QString key = "pos.auth.password." + QUuid::createUuid().toString(QUuid::Id128);
+
+        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+
+        QCoro::waitFor(store.write(key, "s3gredo & <ç>"));
+        QCOMPARE(QCoro::waitFor(store.read(key)), u"s3gredo & <ç>");
+
+        QCoro::waitFor(store.write(key, "outro"));
+        QCOMPARE(QCoro::waitFor(store.read(key)), u"outro");
+
+        // A second store object sees what the first wrote: it lives in the vault.
+        KeychainSecureStore again("Daduvi-test");
+        QCOMPARE(QCoro::waitFor(again.read(key)), u"outro");
+
+        QCoro::waitFor(store.remove(key));
+        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+        // Removing what is gone is not an error.
+        QCoro::waitFor(store.remove(key));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeychainSecureStore)
+#include "tst_keychain_secure_store.moc"

@@ -1,0 +1,60 @@
+#include "platform/memory_preference_store.h"
+#include "platform/settings_preference_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPreferenceStore : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void settingsKeepValuesAcrossStores() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.ini");
+        {
+            SettingsPreferenceStore store(path);
+            store.setString("app_config", R"({"language":"pt-PT","apis":[]})");
+            store.setBool("biometric_login_enabled", true);
+            store.setInt("pos.config.pin.failures.v1", 4);
+            store.setString("pos.auth.username.abc", "Maria João");
+            store.setString("gone", "x");
+            store.remove("gone");
+        }
+        SettingsPreferenceStore store(path);
+        QCOMPARE(store.getString("app_config"), R"({"language":"pt-PT","apis":[]})");
+        QCOMPARE(store.getBool("biometric_login_enabled"), true);
+        QCOMPARE(store.getInt("pos.config.pin.failures.v1"), 4);
+        QCOMPARE(store.getString("pos.auth.username.abc"), u"Maria João");
+        QVERIFY(!store.getString("gone").has_value());
+        QVERIFY(!store.contains("gone"));
+        QVERIFY(store.contains("app_config"));
+        QVERIFY(!store.getInt("app_config").has_value());
+    }
+
+    void unwritableSettingsFail() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.ini");
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        QFile::setPermissions(path, QFile::ReadOwner);
+        if (QFile(path).open(QIODevice::WriteOnly)) {
+            QSKIP("running with rights that ignore file permissions");
+        }
+        SettingsPreferenceStore store(path);
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.setString("k", "v"));
+    }
+
+    void memoryStoreFailsOnDemand() {
+        MemoryPreferenceStore store;
+        store.setString("k", "v");
+        store.failReads = true;
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.getString("k"));
+        store.failReads = false;
+        store.failWrites = true;
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.setString("k", "w"));
+        QCOMPARE(store.getString("k"), u"v");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferenceStore)
+#include "tst_preference_store.moc"

@@ -1,0 +1,35 @@
+#include "ui/message_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MessageDialog::MessageDialog(const QString& title, const QString& text, const QStringList& buttons,
+                             QWidget* parent)
+    : NavigatorDialog(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 12);
+    layout->setSpacing(16);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setWeight(QFont::Medium);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    auto* body = new QLabel(text, this);
+    body->setObjectName(QStringLiteral("dialogText"));
+    body->setWordWrap(true);
+    layout->addWidget(body);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        auto* button = new QPushButton(buttons.at(i), this);
+        button->setFlat(true);
+        button->setMinimumSize(64, 44);
+        connect(button, &QPushButton::clicked, this, [this, i] { finish(int(i)); });
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/navigator_dialog.h"
+
+#include <QStringList>
+
+// A dialog with a title, a text and a row of text buttons. It answers with the
+// index of the button tapped.
+class MessageDialog : public NavigatorDialog {
+    Q_OBJECT
+
+  public:
+    MessageDialog(const QString& title, const QString& text, const QStringList& buttons,
+                  QWidget* parent = nullptr);
+};

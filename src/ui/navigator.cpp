@@ -1,0 +1,238 @@
+#include "ui/navigator.h"
+
+#include "ui/notification_bar.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+struct Navigator::OutcomeAwaiter {
+    std::shared_ptr<Outcome> outcome;
+
+    bool await_ready() const noexcept { return outcome->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { outcome->waiter = handle; }
+    QVariant await_resume() const { return outcome->result; }
+};
+
+Navigator::Navigator(QWidget* parent)
+    : QWidget(parent),
+      m_stack(new QStackedLayout(this)),
+      m_notificationBar(new NotificationBar(this)) {
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setStackingMode(QStackedLayout::StackOne);
+}
+
+Navigator::~Navigator() {
+    // Nobody is left to show a result to; waiting callers are simply not resumed.
+    for (auto& entry : m_dialogs) {
+        entry.outcome->waiter = {};
+    }
+    for (auto& entry : m_entries) {
+        entry.outcome->waiter = {};
+    }
+}
+
+void Navigator::registerRoute(const QString& name, PageFactory factory) {
+    m_routes.insert(name, std::move(factory));
+}
+
+NavigatorPage* Navigator::build(const QString& route) {
+    const auto it = m_routes.constFind(route);
+    if (it == m_routes.cend()) {
+        qWarning("navigator: no route %s", qPrintable(route));
+        return nullptr;
+    }
+    return (*it)();
+}
+
+std::shared_ptr<Navigator::Outcome> Navigator::addPage(NavigatorPage* page, const QString& route) {
+    auto outcome = std::make_shared<Outcome>();
+    page->m_navigator = this;
+    m_entries.append({page, route, outcome});
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    page->setFocus();
+    m_notificationBar->raise();
+    emit pagesChanged();
+    return outcome;
+}
+
+QCoro::Task<QVariant> Navigator::awaitOutcome(std::shared_ptr<Outcome> outcome) {
+    co_return co_await OutcomeAwaiter{outcome};
+}
+
+void Navigator::complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result) {
+    if (outcome->done) {
+        return;
+    }
+    outcome->done = true;
+    outcome->result = result;
+    if (const auto waiter = std::exchange(outcome->waiter, {})) {
+        // Resume from the event loop, never from inside the call that removed the page.
+        QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
+    }
+}
+
+QCoro::Task<QVariant> Navigator::push(NavigatorPage* page) {
+    return awaitOutcome(addPage(page, {}));
+}
+
+QCoro::Task<QVariant> Navigator::pushNamed(const QString& route) {
+    NavigatorPage* page = build(route);
+    if (!page) {
+        return awaitOutcome(std::make_shared<Outcome>(Outcome{true, {}, {}}));
+    }
+    return awaitOutcome(addPage(page, route));
+}
+
+void Navigator::takeOff(qsizetype index, const QVariant& result) {
+    const PageEntry entry = m_entries.takeAt(index);
+    if (entry.page) {
+        entry.page->m_navigator = nullptr;
+        m_stack->removeWidget(entry.page);
+        entry.page->hide();
+        entry.page->deleteLater();
+    }
+    complete(entry.outcome, result);
+}
+
+void Navigator::replace(NavigatorPage* page) {
+    const qsizetype top = m_entries.size() - 1;
+    addPage(page, {});
+    if (top >= 0) {
+        takeOff(top, {});
+    }
+    emit pagesChanged();
+}
+
+void Navigator::pushAndRemoveAll(NavigatorPage* page) {
+    const qsizetype below = m_entries.size();
+    addPage(page, {});
+    for (qsizetype i = below - 1; i >= 0; --i) {
+        takeOff(i, {});
+    }
+    emit pagesChanged();
+}
+
+void Navigator::pushNamedAndRemoveAll(const QString& route) {
+    if (NavigatorPage* page = build(route)) {
+        const qsizetype below = m_entries.size();
+        addPage(page, route);
+        for (qsizetype i = below - 1; i >= 0; --i) {
+            takeOff(i, {});
+        }
+        emit pagesChanged();
+    }
+}
+
+bool Navigator::pop(const QVariant& result) {
+    if (m_entries.size() <= 1) {
+        return false;
+    }
+    remove(m_entries.last().page, result);
+    return true;
+}
+
+void Navigator::remove(NavigatorPage* page, const QVariant& result) {
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).page == page) {
+            takeOff(i, result);
+            if (!m_entries.isEmpty()) {
+                m_stack->setCurrentWidget(m_entries.last().page);
+            }
+            emit pagesChanged();
+            return;
+        }
+    }
+}
+
+NavigatorPage* Navigator::currentPage() const {
+    return m_entries.isEmpty() ? nullptr : m_entries.last().page.data();
+}
+
+QList<NavigatorPage*> Navigator::pages() const {
+    QList<NavigatorPage*> result;
+    for (const auto& entry : m_entries) {
+        result.append(entry.page);
+    }
+    return result;
+}
+
+QString Navigator::routeOf(const NavigatorPage* page) const {
+    for (const auto& entry : m_entries) {
+        if (entry.page == page) {
+            return entry.route;
+        }
+    }
+    return {};
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(NavigatorDialog* dialog, bool dismissible) {
+    auto* barrier = new QWidget(this);
+    barrier->setObjectName(QStringLiteral("dialogBarrier"));
+    barrier->setAttribute(Qt::WA_StyledBackground);
+    barrier->setStyleSheet(QStringLiteral("#dialogBarrier { background: rgba(0, 0, 0, 110); }"));
+    barrier->installEventFilter(this);
+    dialog->setParent(barrier);
+    dialog->m_navigator = this;
+    auto outcome = std::make_shared<Outcome>();
+    m_dialogs.append({dialog, barrier, dismissible, outcome});
+    placeDialog(m_dialogs.last());
+    barrier->show();
+    barrier->raise();
+    dialog->show();
+    dialog->setFocus();
+    return awaitOutcome(outcome);
+}
+
+void Navigator::closeDialog(NavigatorDialog* dialog, const QVariant& result) {
+    for (qsizetype i = 0; i < m_dialogs.size(); ++i) {
+        if (m_dialogs.at(i).dialog == dialog) {
+            const DialogEntry entry = m_dialogs.takeAt(i);
+            dialog->m_navigator = nullptr;
+            entry.barrier->hide();
+            entry.barrier->deleteLater();
+            complete(entry.outcome, result);
+            return;
+        }
+    }
+}
+
+NavigatorDialog* Navigator::currentDialog() const {
+    return m_dialogs.isEmpty() ? nullptr : m_dialogs.last().dialog.data();
+}
+
+void Navigator::showNotification(const QString& text) {
+    m_notificationBar->showText(text);
+}
+
+void Navigator::placeDialog(const DialogEntry& entry) {
+    entry.barrier->setGeometry(rect());
+    if (entry.dialog) {
+        const QSize hint = entry.dialog->sizeHint().boundedTo(size() - QSize(32, 32));
+        const QSize wanted(std::max(hint.width(), std::min(360, width() - 32)), hint.height());
+        entry.dialog->resize(wanted);
+        entry.dialog->move((width() - wanted.width()) / 2, (height() - wanted.height()) / 2);
+    }
+}
+
+void Navigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const auto& entry : m_dialogs) {
+        placeDialog(entry);
+    }
+    if (m_notificationBar->isVisible()) {
+        m_notificationBar->place();
+    }
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && !m_dialogs.isEmpty()) {
+        const DialogEntry& top = m_dialogs.last();
+        if (watched == top.barrier && top.dismissible) {
+            closeDialog(top.dialog, {});
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/navigator_dialog.h"
+#include "ui/navigator_page.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QWidget>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+class NotificationBar;
+
+// The page stack of the application window: named routes, pages pushed and
+// awaited for their result, modal dialogs awaited without a nested event loop,
+// and one notification bar. A page that leaves the stack without a result
+// (removed under a new page, or replaced) hands its caller an empty QVariant.
+class Navigator : public QWidget {
+    Q_OBJECT
+
+  public:
+    using PageFactory = std::function<NavigatorPage*()>;
+
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    void registerRoute(const QString& name, PageFactory factory);
+    bool hasRoute(const QString& name) const { return m_routes.contains(name); }
+
+    QCoro::Task<QVariant> push(NavigatorPage* page);
+    QCoro::Task<QVariant> pushNamed(const QString& route);
+    // Puts page in place of the top page, which leaves with no result.
+    void replace(NavigatorPage* page);
+    // Pushes page and removes every page below it.
+    void pushAndRemoveAll(NavigatorPage* page);
+    void pushNamedAndRemoveAll(const QString& route);
+    // Takes the top page off with a result; the last page stays.
+    bool pop(const QVariant& result = {});
+    // Takes a given page off the stack, wherever it is.
+    void remove(NavigatorPage* page, const QVariant& result = {});
+
+    int depth() const { return int(m_entries.size()); }
+    NavigatorPage* currentPage() const;
+    QList<NavigatorPage*> pages() const;
+    // The route a page was opened by, or empty for a page pushed directly.
+    QString routeOf(const NavigatorPage* page) const;
+
+    // Shows dialog over the current page and waits for its answer. With
+    // dismissible, a tap outside the card closes it with no answer.
+    QCoro::Task<QVariant> showDialog(NavigatorDialog* dialog, bool dismissible = true);
+    void closeDialog(NavigatorDialog* dialog, const QVariant& result = {});
+    NavigatorDialog* currentDialog() const;
+    int dialogCount() const { return int(m_dialogs.size()); }
+
+    void showNotification(const QString& text);
+    NotificationBar* notificationBar() const { return m_notificationBar; }
+
+  signals:
+    void pagesChanged();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Outcome {
+        bool done = false;
+        QVariant result;
+        std::coroutine_handle<> waiter;
+    };
+    struct OutcomeAwaiter;
+    struct PageEntry {
+        QPointer<NavigatorPage> page;
+        QString route;
+        std::shared_ptr<Outcome> outcome;
+    };
+    struct DialogEntry {
+        QPointer<NavigatorDialog> dialog;
+        QWidget* barrier;
+        bool dismissible;
+        std::shared_ptr<Outcome> outcome;
+    };
+
+    std::shared_ptr<Outcome> addPage(NavigatorPage* page, const QString& route);
+    NavigatorPage* build(const QString& route);
+    void takeOff(qsizetype index, const QVariant& result);
+    static QCoro::Task<QVariant> awaitOutcome(std::shared_ptr<Outcome> outcome);
+    static void complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result);
+    void placeDialog(const DialogEntry& entry);
+
+    QStackedLayout* m_stack;
+    QHash<QString, PageFactory> m_routes;
+    QList<PageEntry> m_entries;
+    QList<DialogEntry> m_dialogs;
+    NotificationBar* m_notificationBar;
+};

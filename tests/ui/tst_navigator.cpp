@@ -1,0 +1,137 @@
+#include "ui/message_dialog.h"
+#include "ui/navigator.h"
+#include "ui/notification_bar.h"
+
+#include <QCoroTask>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+NavigatorPage* namedPage(const QString& name) {
+    auto* page = new NavigatorPage;
+    page->setObjectName(name);
+    return page;
+}
+
+QStringList names(const Navigator& navigator) {
+    QStringList result;
+    for (const auto* page : navigator.pages()) {
+        result << page->objectName();
+    }
+    return result;
+}
+
+// Starts an awaiting task and records what it got.
+struct Awaited {
+    bool done = false;
+    QVariant value;
+};
+
+QCoro::Task<> record(QCoro::Task<QVariant> task, Awaited* into) {
+    into->value = co_await std::move(task);
+    into->done = true;
+}
+
+}  // namespace
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void pushYieldsThePageResult() {
+        Navigator navigator;
+        navigator.push(namedPage("home"));
+        NavigatorPage* editor = namedPage("editor");
+        Awaited awaited;
+        auto task = record(navigator.push(editor), &awaited);
+        QCOMPARE(navigator.currentPage(), editor);
+        QCOMPARE(navigator.depth(), 2);
+        editor->finish(QStringLiteral("saved"));
+        QCOMPARE(navigator.depth(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
+        QCOMPARE(awaited.value.toString(), u"saved");
+    }
+
+    void replaceAndRemovedPagesYieldNothing() {
+        Navigator navigator;
+        navigator.push(namedPage("login"));
+        Awaited replaced;
+        auto task = record(navigator.push(namedPage("start")), &replaced);
+        navigator.replace(namedPage("workspace"));
+        QCOMPARE(names(navigator), QStringList({"login", "workspace"}));
+        QVERIFY(QTest::qWaitFor([&] { return replaced.done; }));
+        QVERIFY(!replaced.value.isValid());
+    }
+
+    void clearToLogin() {
+        Navigator navigator;
+        navigator.registerRoute("/login", [] { return namedPage("login"); });
+        navigator.push(namedPage("home"));
+        Awaited below;
+        auto task = record(navigator.push(namedPage("workspace")), &below);
+        navigator.push(namedPage("payment"));
+        navigator.pushNamedAndRemoveAll("/login");
+        QCOMPARE(names(navigator), QStringList{"login"});
+        QCOMPARE(navigator.routeOf(navigator.currentPage()), u"/login");
+        QVERIFY(QTest::qWaitFor([&] { return below.done; }));
+        QVERIFY(!navigator.pop());  // the last page stays
+    }
+
+    void unknownRouteYieldsNothingAtOnce() {
+        Navigator navigator;
+        Awaited awaited;
+        auto task = record(navigator.pushNamed("/nowhere"), &awaited);
+        QVERIFY(awaited.done);
+        QCOMPARE(navigator.depth(), 0);
+    }
+
+    void dialogAnswersWithoutNestedLoop_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("tapOutside");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("button") << false << false << QVariant(1);
+        QTest::newRow("tap outside closes") << true << true << QVariant();
+        QTest::newRow("tap outside ignored") << false << true << QVariant(1);
+    }
+
+    void dialogAnswersWithoutNestedLoop() {
+        QFETCH(bool, dismissible);
+        QFETCH(bool, tapOutside);
+        QFETCH(QVariant, expected);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push(namedPage("home"));
+        auto* dialog = new MessageDialog("Sessão terminada", "A sessão terminou. Volte a entrar.",
+                                         {"Cancelar", "OK"});
+        Awaited awaited;
+        auto task = record(navigator.showDialog(dialog, dismissible), &awaited);
+        QCOMPARE(navigator.currentDialog(), dialog);
+        if (tapOutside) {
+            QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        if (navigator.dialogCount() > 0) {
+            const auto buttons = dialog->findChildren<QPushButton*>();
+            QCOMPARE(buttons.size(), 2);
+            buttons.at(1)->click();
+        }
+        QCOMPARE(navigator.dialogCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
+        QCOMPARE(awaited.value, expected);
+    }
+
+    void notificationShowsTheText() {
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.showNotification("Bad state: Talão fechado.");
+        QVERIFY(navigator.notificationBar()->isVisible());
+        QCOMPARE(navigator.notificationBar()->text(), u"Bad state: Talão fechado.");
+        QVERIFY(navigator.notificationBar()->geometry().bottom() < 600);
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "tst_navigator.moc"

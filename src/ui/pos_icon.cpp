@@ -1,0 +1,152 @@
+#include "ui/pos_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+// Every icon is drawn on a 24 x 24 grid.
+void drawKind(QPainter& p, PosIcon::Kind kind) {
+    using Kind = PosIcon::Kind;
+    switch (kind) {
+        case Kind::Book: {
+            p.drawRoundedRect(QRectF(5, 3, 14, 18), 1.5, 1.5);
+            p.drawLine(QPointF(8, 3), QPointF(8, 21));
+            p.drawLine(QPointF(11, 8), QPointF(16, 8));
+            p.drawLine(QPointF(11, 11), QPointF(16, 11));
+            break;
+        }
+        case Kind::Sliders: {
+            for (int i = 0; i < 3; ++i) {
+                const qreal y = 6 + i * 6;
+                p.drawLine(QPointF(3, y), QPointF(21, y));
+                const qreal x = i == 1 ? 15 : (i == 0 ? 8 : 11);
+                p.save();
+                p.setBrush(p.pen().color());
+                p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+                p.restore();
+            }
+            break;
+        }
+        case Kind::Wireless: {
+            for (int i = 0; i < 3; ++i) {
+                const qreal r = 4 + i * 4;
+                p.drawArc(QRectF(12 - r, 18 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+            }
+            p.save();
+            p.setBrush(p.pen().color());
+            p.drawEllipse(QPointF(12, 18), 1.4, 1.4);
+            p.restore();
+            break;
+        }
+        case Kind::Printer: {
+            p.drawRect(QRectF(7, 3, 10, 5));
+            p.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
+            p.drawRect(QRectF(7, 14, 10, 7));
+            p.drawLine(QPointF(9, 17), QPointF(15, 17));
+            break;
+        }
+        case Kind::SignIn: {
+            p.drawPolyline(
+                QPolygonF({QPointF(14, 4), QPointF(19, 4), QPointF(19, 20), QPointF(14, 20)}));
+            p.drawLine(QPointF(4, 12), QPointF(14, 12));
+            p.drawPolyline(QPolygonF({QPointF(10, 8), QPointF(14, 12), QPointF(10, 16)}));
+            break;
+        }
+        case Kind::Microphone: {
+            p.drawRoundedRect(QRectF(9, 3, 6, 11), 3, 3);
+            p.drawArc(QRectF(6, 6, 12, 11), 180 * 16, 180 * 16);
+            p.drawLine(QPointF(12, 17), QPointF(12, 21));
+            p.drawLine(QPointF(9, 21), QPointF(15, 21));
+            break;
+        }
+        case Kind::Receipt: {
+            QPainterPath path;
+            path.moveTo(6, 3);
+            path.lineTo(18, 3);
+            path.lineTo(18, 21);
+            for (int i = 0; i < 4; ++i) {
+                path.lineTo(16.5 - i * 3, 19.5);
+                path.lineTo(15 - i * 3, 21);
+            }
+            path.closeSubpath();
+            p.drawPath(path);
+            p.drawLine(QPointF(9, 8), QPointF(15, 8));
+            p.drawLine(QPointF(9, 11.5), QPointF(15, 11.5));
+            p.drawLine(QPointF(9, 15), QPointF(13, 15));
+            break;
+        }
+        case Kind::Settings: {
+            QPainterPath gear;
+            constexpr int teeth = 8;
+            for (int i = 0; i < teeth * 2; ++i) {
+                const qreal angle = M_PI * i / teeth;
+                const qreal r = (i % 2 == 0) ? 9.0 : 7.0;
+                const QPointF point(12 + r * std::cos(angle), 12 + r * std::sin(angle));
+                i == 0 ? gear.moveTo(point) : gear.lineTo(point);
+            }
+            gear.closeSubpath();
+            p.drawPath(gear);
+            p.drawEllipse(QPointF(12, 12), 3, 3);
+            break;
+        }
+        case Kind::Visibility:
+        case Kind::VisibilityOff: {
+            QPainterPath eye;
+            eye.moveTo(2, 12);
+            eye.quadTo(12, 3, 22, 12);
+            eye.quadTo(12, 21, 2, 12);
+            p.drawPath(eye);
+            p.drawEllipse(QPointF(12, 12), 3, 3);
+            if (kind == Kind::VisibilityOff) {
+                p.drawLine(QPointF(4, 4), QPointF(20, 20));
+            }
+            break;
+        }
+        case Kind::Person: {
+            p.drawEllipse(QPointF(12, 8), 4, 4);
+            p.drawArc(QRectF(4, 14, 16, 14), 0, 180 * 16);
+            break;
+        }
+        case Kind::Lock: {
+            p.drawRoundedRect(QRectF(5, 10, 14, 11), 2, 2);
+            p.drawArc(QRectF(8, 4, 8, 12), 0, 180 * 16);
+            p.drawLine(QPointF(8, 10), QPointF(8, 9.5));
+            p.drawLine(QPointF(16, 10), QPointF(16, 9.5));
+            break;
+        }
+        case Kind::Back: {
+            p.drawLine(QPointF(4, 12), QPointF(20, 12));
+            p.drawPolyline(QPolygonF({QPointF(10, 6), QPointF(4, 12), QPointF(10, 18)}));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+QPixmap PosIcon::pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio) {
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 24.0, size / 24.0);
+    QPen pen(color, 1.8);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    drawKind(painter, kind);
+    return pixmap;
+}
+
+QIcon PosIcon::icon(Kind kind, const QColor& color) {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48}) {
+        icon.addPixmap(pixmap(kind, size, color));
+    }
+    return icon;
+}

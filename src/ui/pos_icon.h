@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+// The line icons of the screens, drawn with QPainter so that every picture the
+// application shows is its own and sharp at any scale.
+class PosIcon {
+  public:
+    enum class Kind {
+        Book,
+        Sliders,
+        Wireless,
+        Printer,
+        SignIn,
+        Microphone,
+        Receipt,
+        Settings,
+        Visibility,
+        VisibilityOff,
+        Person,
+        Lock,
+        Back,
+    };
+
+    static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);
+    static QIcon icon(Kind kind, const QColor& color = QColor(0x37, 0x47, 0x4f));
+};

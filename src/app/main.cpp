@@ -1,14 +1,48 @@
+#include "app/my_app.h"
+#include "i18n/pos_translation_assets.h"
+#include "ui/pos_theme.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The interface cannot be drawn without its texts: say so and leave.
+void failStartUp(const QString& reason) {
+    std::fprintf(stderr, "Daduvi: %s\n", qPrintable(reason));
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, QStringLiteral("Daduvi"),
+                        QStringLiteral("Não foi possível iniciar a aplicação.\n\n") + reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
+    box->show();
+}
+
+QCoro::Task<> startUp(std::unique_ptr<MyApp>& window) {
+    try {
+        co_await PosTranslationAssets::load();
+    } catch (const std::exception& error) {
+        failStartUp(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    window = std::make_unique<MyApp>();
+    window->show();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));
+    PosTheme::apply(app);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Daduvi"));
-    window.resize(1280, 800);
-    window.show();
-    return QApplication::exec();
+    std::unique_ptr<MyApp> window;
+    QCoro::Task<> started = startUp(window);
+    const int status = QApplication::exec();
+    window.reset();
+    return status;
 }

@@ -32,6 +32,18 @@ Navigator::~Navigator() {
     }
 }
 
+Navigator* Navigator::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* page = qobject_cast<const NavigatorPage*>(w); page && page->m_navigator) {
+            return page->m_navigator;
+        }
+        if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w))) {
+            return navigator;
+        }
+    }
+    return nullptr;
+}
+
 void Navigator::registerRoute(const QString& name, PageFactory factory) {
     m_routes.insert(name, std::move(factory));
 }
@@ -212,7 +224,9 @@ void Navigator::placeDialog(const DialogEntry& entry) {
         const QSize hint = entry.dialog->sizeHint().boundedTo(size() - QSize(32, 32));
         const QSize wanted(std::max(hint.width(), std::min(360, width() - 32)), hint.height());
         entry.dialog->resize(wanted);
-        entry.dialog->move((width() - wanted.width()) / 2, (height() - wanted.height()) / 2);
+        // The dialog may cap its own size: centre what it really took.
+        const QSize placed = entry.dialog->size();
+        entry.dialog->move((width() - placed.width()) / 2, (height() - placed.height()) / 2);
     }
 }
 
@@ -235,4 +249,12 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Navigator::retranslatePages() {
+    for (const auto& entry : m_entries) {
+        if (entry.page) {
+            entry.page->retranslate();
+        }
+    }
 }

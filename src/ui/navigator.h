@@ -28,6 +28,9 @@ class Navigator : public QWidget {
     explicit Navigator(QWidget* parent = nullptr);
     ~Navigator() override;
 
+    // The navigator that shows widget, found through its parents.
+    static Navigator* of(const QWidget* widget);
+
     void registerRoute(const QString& name, PageFactory factory);
     bool hasRoute(const QString& name) const { return m_routes.contains(name); }
 
@@ -57,6 +60,8 @@ class Navigator : public QWidget {
     int dialogCount() const { return int(m_dialogs.size()); }
 
     void showNotification(const QString& text);
+    // Every open page redraws its texts.
+    void retranslatePages();
     NotificationBar* notificationBar() const { return m_notificationBar; }
 
   signals:

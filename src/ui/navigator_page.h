@@ -13,9 +13,13 @@ class NavigatorPage : public QWidget {
   public:
     explicit NavigatorPage(QWidget* parent = nullptr);
 
-    // The navigator that shows this page, or nullptr while it is not on a stack.
-    Navigator* navigator() const { return m_navigator; }
+    // The navigator that shows this page (also when it is shown inside another
+    // page), or nullptr while it is not in a window's stack.
+    Navigator* navigator() const;
     void finish(const QVariant& result = {});
+
+    // Redraws the page's texts after the interface language changed.
+    virtual void retranslate() {}
 
   private:
     friend class Navigator;

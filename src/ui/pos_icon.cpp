@@ -122,6 +122,15 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             p.drawPolyline(QPolygonF({QPointF(10, 6), QPointF(4, 12), QPointF(10, 18)}));
             break;
         }
+        case Kind::Fingerprint: {
+            for (int i = 0; i < 4; ++i) {
+                const qreal r = 2.5 + i * 2.5;
+                p.drawArc(QRectF(12 - r, 13 - r, 2 * r, 2 * r), (200 - i * 10) * 16,
+                          -(220 - i * 20) * 16);
+            }
+            p.drawLine(QPointF(12, 12), QPointF(12, 17));
+            break;
+        }
     }
 }
 

@@ -22,6 +22,7 @@ class PosIcon {
         Person,
         Lock,
         Back,
+        Fingerprint,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

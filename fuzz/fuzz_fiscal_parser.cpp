@@ -1,0 +1,15 @@
+// PosFiscalParser::parse on arbitrary replies, and the identity check on
+// what it gives.
+#include "client/pos_fiscal_parser.h"
+#include "fuzz_reply.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    readExpectingOnlyOwnErrors([&] {
+        const PosFiscalData fiscal = PosFiscalParser::parse(fuzzReply(data, size));
+        const bool issued = fiscal.hasFiscalIdentity();
+        require(!issued || fiscal.number() || fiscal.atcud() || fiscal.qrData());
+        require(fiscal.customerName() == fiscal.customerName().trimmed());
+        require(!fiscal.date() || fiscal.date()->isValid());
+    });
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "app/app_routes.h"
+
+#include "app/session_start_screen.h"
+#include "settings/config_service.h"
+#include "settings/enum_names.h"
+#include "shell/login_screen.h"
+#include "shell/manual_screen.h"
+#include "ui/navigator.h"
+#include "ui/unavailable_screen_page.h"
+
+namespace {
+
+// Screens of later versions: each says what it is and leads back to sign-in.
+NavigatorPage* unavailable(const QString& screen) {
+    auto* page = new UnavailableScreenPage(screen, QStringLiteral("Voltar à entrada"));
+    QObject::connect(page, &UnavailableScreenPage::backRequested, page, [page] {
+        if (Navigator* nav = page->navigator()) {
+            nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+        }
+    });
+    return page;
+}
+
+QString workingScreenName(PosTerminal kind) {
+    switch (kind) {
+        case PosTerminal::stock:
+            return QStringLiteral("PosStockScreen");
+        case PosTerminal::vendedor:
+            return QStringLiteral("PosVendedorScreen");
+        default:
+            return QStringLiteral("ClassicWorkspace");
+    }
+}
+
+}  // namespace
+
+AppRoutes AppRoutes::defaults() {
+    AppRoutes routes;
+    routes.config = [] { return unavailable(QStringLiteral("ConfigScreen")); };
+    routes.manual = [] { return new ManualScreen; };
+    routes.workingScreen = [](PosTerminal kind, const GlobalData&) -> QWidget* {
+        return unavailable(workingScreenName(kind));
+    };
+    routes.login = [workingScreen = routes.workingScreen] {
+        return new LoginScreen([workingScreen](const GlobalData& session) {
+            return new SessionStartScreen(session, workingScreen,
+                                          std::make_shared<ConfigService>());
+        });
+    };
+    routes.home = routes.login;
+    return routes;
+}

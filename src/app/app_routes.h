@@ -1,0 +1,22 @@
+#pragma once
+
+#include "settings/global_data.h"
+#include "settings/pos_terminal.h"
+
+#include <functional>
+
+class NavigatorPage;
+class QWidget;
+
+// Every screen the frame and the session start can open, so that tests can
+// put their own in place. The defaults are the application's screens.
+struct AppRoutes {
+    std::function<NavigatorPage*()> home;
+    std::function<NavigatorPage*()> login;
+    std::function<NavigatorPage*()> config;
+    std::function<NavigatorPage*()> manual;
+    // The working screen of a terminal kind, shown inside the session start.
+    std::function<QWidget*(PosTerminal kind, const GlobalData& session)> workingScreen;
+
+    static AppRoutes defaults();
+};

@@ -1,0 +1,90 @@
+#include "app/session_start_screen.h"
+
+#include "ui/navigator.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* centred(QWidget* content, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return holder;
+}
+
+}  // namespace
+
+SessionStartScreen::SessionStartScreen(GlobalData session, WorkingScreenFactory workingScreen,
+                                       std::shared_ptr<ConfigService> configService,
+                                       QWidget* parent)
+    : NavigatorPage(parent),
+      m_session(std::move(session)),
+      m_factory(std::move(workingScreen)),
+      m_state(std::move(configService)),
+      m_stack(new QStackedLayout(this)) {
+    setObjectName(QStringLiteral("sessionStartScreen"));
+    auto* spinner = new QProgressBar(this);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    m_loading = centred(spinner, this);
+    m_stack->addWidget(m_loading);
+
+    auto* failure = new QWidget(this);
+    auto* failureLayout = new QVBoxLayout(failure);
+    auto* message =
+        new QLabel(QStringLiteral("Não foi possível ler a configuração do terminal."), failure);
+    message->setObjectName(QStringLiteral("loadFailure"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    failureLayout->addWidget(message);
+    // Without the configuration there is nothing to open; sign-in is the way on.
+    auto* back = new QPushButton(QStringLiteral("Voltar à entrada"), failure);
+    back->setObjectName(QStringLiteral("backToLogin"));
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = navigator()) {
+            nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+        }
+    });
+    failureLayout->addWidget(back, 0, Qt::AlignHCenter);
+    m_failed = centred(failure, this);
+    m_stack->addWidget(m_failed);
+
+    connect(&m_state, &SessionStartState::changed, this, &SessionStartScreen::redraw);
+}
+
+void SessionStartScreen::showEvent(QShowEvent* event) {
+    NavigatorPage::showEvent(event);
+    m_state.start();
+}
+
+void SessionStartScreen::redraw() {
+    switch (m_state.status()) {
+        case SessionStartState::Status::loading:
+            m_stack->setCurrentWidget(m_loading);
+            break;
+        case SessionStartState::Status::failed:
+            m_stack->setCurrentWidget(m_failed);
+            break;
+        case SessionStartState::Status::loaded:
+            if (!m_workingScreen) {
+                m_workingScreen = m_factory(m_state.terminal(), m_session);
+                m_stack->addWidget(m_workingScreen);
+            }
+            m_stack->setCurrentWidget(m_workingScreen);
+            break;
+    }
+}
+
+void SessionStartScreen::retranslate() {
+    if (auto* page = qobject_cast<NavigatorPage*>(m_workingScreen)) {
+        page->retranslate();
+    }
+}

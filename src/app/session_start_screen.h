@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/session_start_state.h"
+#include "settings/global_data.h"
+#include "ui/navigator_page.h"
+
+#include <functional>
+
+class QStackedLayout;
+
+// Opens the working screen of the terminal's kind in its own place once the
+// configuration is read; nothing is pushed.
+class SessionStartScreen : public NavigatorPage {
+    Q_OBJECT
+
+  public:
+    using WorkingScreenFactory = std::function<QWidget*(PosTerminal, const GlobalData&)>;
+
+    SessionStartScreen(GlobalData session, WorkingScreenFactory workingScreen,
+                       std::shared_ptr<ConfigService> configService, QWidget* parent = nullptr);
+
+    SessionStartState& state() { return m_state; }
+    QWidget* workingScreen() const { return m_workingScreen; }
+
+    void retranslate() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void redraw();
+
+    GlobalData m_session;
+    WorkingScreenFactory m_factory;
+    SessionStartState m_state;
+    QStackedLayout* m_stack;
+    QWidget* m_loading;
+    QWidget* m_failed;
+    QWidget* m_workingScreen = nullptr;
+};

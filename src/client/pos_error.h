@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Recognises the server's statement that a session is over, wherever in a reply
+// it stands: element text, fault string, escaped payload or attribute.
+class PosError {
+  public:
+    static bool responseHasExpiredSession(const QString& text);
+
+  private:
+    // Lower case with the accents of Portuguese vowels folded away ("ç" stays).
+    static QString _normalize(const QString& text);
+};

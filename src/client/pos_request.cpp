@@ -1,0 +1,41 @@
+#include "client/pos_request.h"
+
+#include "client/pos_service.h"
+
+PosRequest PosRequest::mobAction(const GlobalData& session, const QString& comId,
+                                 const QString& action, const QString& version,
+                                 const QString& query, const PosEnvelopeFields& own) {
+    PosEnvelopeFields fields = {
+        {QStringLiteral("Action"), action},
+        {QStringLiteral("Version"), version},
+        {QStringLiteral("Query"), query},
+        {QStringLiteral("Empresa"), session.empresa()},
+        {QStringLiteral("User"), session.utilizador()},
+    };
+    fields.append(own);
+    return mob(session, comId, fields);
+}
+
+PosRequest PosRequest::mob(const GlobalData& session, const QString& comId,
+                           const PosEnvelopeFields& fields) {
+    return PosRequest{PosEnvelope::soapAction(u"Mob"),
+                      PosEnvelope::prettyMob(session.sessao(), comId, fields),
+                      PosService::_apiOverride(session)};
+}
+
+PosRequest PosRequest::sx(const GlobalData& session, const QString& comId, const QString& action,
+                          const QString& query, const QString& fragment) {
+    return PosRequest{
+        PosEnvelope::soapAction(u"SX"),
+        PosEnvelope::sx(session.sessao(), comId, action, session.empresa(), query, fragment),
+        PosService::_apiOverride(session)};
+}
+
+QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request) {
+    SoapPostOptions options;
+    options.returnBodyOnError = true;
+    options.timeout = request.timeout;
+    co_return co_await SharedFunctions().soapPost(std::move(request.soapAction),
+                                                  std::move(request.envelope),
+                                                  std::move(request.endpoint), options);
+}

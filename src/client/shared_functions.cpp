@@ -1,0 +1,282 @@
+#include "client/shared_functions.h"
+
+#include "client/pos_error.h"
+#include "client/pos_session_expired_exception.h"
+#include "client/pos_session_navigation.h"
+#include "foundation/xml_text.h"
+#include "settings/api_uri.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <coroutine>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// One manager per thread, as Qt requires. The main thread's goes as the
+// application object starts to go, while its connections can still close
+// cleanly; another thread's goes when that thread finishes.
+QNetworkAccessManager& networkAccess() {
+    thread_local QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread()) {
+            qAddPostRoutine([] { delete manager.data(); });
+        } else {
+            QObject::connect(QThread::currentThread(), &QThread::finished, manager,
+                             &QObject::deleteLater);
+        }
+    }
+    return *manager;
+}
+
+// Resumes the awaiting coroutine when the reply finishes or the time-out runs
+// out, whichever comes first, and yields whether it finished. The reply itself
+// is left alone: running out abandons the wait, not the request.
+class ReplyWithin {
+  public:
+    ReplyWithin(QNetworkReply* reply, std::chrono::milliseconds timeout)
+        : m_reply(reply), m_timeout(timeout) {}
+
+    bool await_ready() const noexcept { return m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> awaiting) {
+        m_awaiting = awaiting;
+        // A child of the reply, so it goes with it, late or not.
+        m_timer = new QTimer(m_reply);
+        m_timer->setSingleShot(true);
+        m_onFinished = QObject::connect(m_reply, &QNetworkReply::finished, [this] { settle(); });
+        m_onTimeout = QObject::connect(m_timer, &QTimer::timeout, [this] { settle(); });
+        m_timer->start(m_timeout);
+    }
+
+    bool await_resume() const noexcept { return m_reply->isFinished(); }
+
+  private:
+    void settle() {
+        QObject::disconnect(m_onFinished);
+        QObject::disconnect(m_onTimeout);
+        m_timer->stop();
+        m_awaiting.resume();
+    }
+
+    QNetworkReply* m_reply;
+    std::chrono::milliseconds m_timeout;
+    QTimer* m_timer = nullptr;
+    std::coroutine_handle<> m_awaiting;
+    QMetaObject::Connection m_onFinished;
+    QMetaObject::Connection m_onTimeout;
+};
+
+// The body of one POST, readable once. Qt's HTTP client sends a request again
+// on its own when the connection drops before an answer, but only when it can
+// rewind the body: refusing that keeps every request to one POST, since the
+// server may already have carried it out.
+class OneShotBody final : public QIODevice {
+  public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override {
+        return m_bytes.size() - m_position + QIODevice::bytesAvailable();
+    }
+    qint64 size() const override { return m_bytes.size(); }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - m_position);
+        std::memcpy(data, m_bytes.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+};
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+struct Received {
+    int status = 0;
+    QString body;
+};
+
+// The charset parameter of a Content-Type value, unquoted; empty when none.
+QByteArray charsetOf(const QByteArray& contentType) {
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset") {
+            continue;
+        }
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) {
+            value = value.mid(1, value.size() - 2).trimmed();
+        }
+        return value;
+    }
+    return {};
+}
+
+// The body in the charset its reply declares, Latin-1 when it declares none
+// or one unknown here; nothing when the bytes are not valid in that charset.
+std::optional<QString> decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid()) {
+            QString text = decoder.decode(bytes);
+            if (decoder.hasError()) {
+                return std::nullopt;
+            }
+            return text;
+        }
+    }
+    return QString::fromLatin1(bytes);
+}
+
+// Errors below the HTTP layer: no connection, TLS, a dropped or garbled reply.
+// An HTTP error status maps to other codes and still carries its body.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+std::optional<Received> readReply(QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportFailure(reply.error())) {
+        return std::nullopt;
+    }
+    std::optional<QString> body = decodeBody(reply.readAll(), reply.rawHeader("Content-Type"));
+    if (!body) {
+        return std::nullopt;
+    }
+    return Received{status.toInt(), std::move(*body)};
+}
+
+// A header value that would end its line would write headers of its own.
+bool isSafeHeaderValue(const QByteArray& value) {
+    for (const char c : value) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SharedFunctions::SharedFunctions() = default;
+
+SharedFunctions::SharedFunctions(ConfigService configService)
+    : m_configService(std::move(configService)) {}
+
+std::optional<QUrl> SharedFunctions::normalizeApiUri(const QString& text) {
+    return ::normalizeApiUri(text);
+}
+
+QString SharedFunctions::_compactXml(const QString& envelope) {
+    return compactXml(envelope);
+}
+
+QCoro::Task<std::optional<QUrl>> SharedFunctions::_configuredApiUri(ConfigService configService) {
+    const std::optional<AppConfig> config = co_await configService.load();
+    if (!config) {
+        co_return std::nullopt;
+    }
+    const QString address = config->activeApi().apiUrl().trimmed();
+    if (address.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return normalizeApiUri(address);
+}
+
+QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction, QString envelope,
+                                                              std::optional<QUrl> endpoint,
+                                                              PostOptions options) const {
+    std::optional<QUrl> target;
+    try {
+        if (endpoint) {
+            target = normalizeApiUri(endpoint->toString());
+        } else {
+            // Taken before the first wait: a call site's temporary instance may be gone after it.
+            QCoro::Task<std::optional<QUrl>> configured =
+                _configuredApiUri(m_configService.value_or(ConfigService()));
+            target = co_await configured;
+        }
+    } catch (...) {
+        // An unreadable configuration store leaves the request without a server.
+        co_return std::nullopt;
+    }
+    const QByteArray action = soapAction.toUtf8();
+    if (!target || !isSafeHeaderValue(action)) {
+        co_return std::nullopt;
+    }
+
+    QNetworkRequest request(*target);
+    request.setRawHeader("SOAPAction", action);
+    request.setRawHeader("Content-Type", "text/xml; charset=utf-8");
+    // One POST to the endpoint: a redirect is a reply like any other, and a
+    // dropped connection is not followed by a second POST.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* body = new OneShotBody(_compactXml(envelope).toUtf8());
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    QNetworkReply* reply = networkAccess().post(request, body);
+    body->setParent(reply);
+
+    ReplyWithin settled(reply, options.timeout);
+    if (!co_await settled) {
+        // The request goes on; whatever it brings later is thrown away unread.
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        co_return std::nullopt;
+    }
+    std::optional<Received> received;
+    {
+        const std::unique_ptr<QNetworkReply, DeleteLater> finished(reply);
+        received = readReply(*reply);
+    }
+    if (!received) {
+        co_return std::nullopt;
+    }
+
+    if (PosError::responseHasExpiredSession(received->body)) {
+        bool warned = false;
+        try {
+            co_await PosSessionNavigation::warnAndReturnToLogin();
+            warned = true;
+        } catch (...) {
+            // A warning that failed leaves the request with no reply, like any other failure.
+        }
+        if (warned) {
+            throw PosSessionExpiredException();
+        }
+        co_return std::nullopt;
+    }
+
+    if (received->status == 200) {
+        co_return std::move(received->body);
+    }
+    if (options.returnBodyOnError && !received->body.trimmed().isEmpty()) {
+        co_return std::move(received->body);
+    }
+    co_return std::nullopt;
+}

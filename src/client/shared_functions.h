@@ -1,0 +1,51 @@
+#pragma once
+
+#include "settings/config_service.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+// How soapPost treats an error status and how long it waits.
+struct SoapPostOptions {
+    static constexpr std::chrono::milliseconds kDefaultTimeout{25'000};
+    // The closing actions: a document may take the server long to issue.
+    static constexpr std::chrono::milliseconds kCloseTimeout{120'000};
+
+    // Every server action sets it; the sign-in treats an error status as no reply.
+    bool returnBodyOnError = false;
+    // How long to wait; the request itself is never cancelled.
+    std::chrono::milliseconds timeout = kDefaultTimeout;
+};
+
+// The one way to the back-office SOAP service: posts a finished envelope over
+// HTTPS (TLS always verified) and yields the reply text, or nothing when no
+// usable reply came. A reply that states an expired session raises
+// PosSessionExpiredException once the user has been warned; nothing else
+// is raised.
+class SharedFunctions {
+  public:
+    using PostOptions = SoapPostOptions;
+
+    // The configured server comes from the application's stored configuration.
+    SharedFunctions();
+    // The configured server comes from this configuration service.
+    explicit SharedFunctions(ConfigService configService);
+
+    // Without an endpoint, the active server entry of the stored configuration.
+    QCoro::Task<std::optional<QString>> soapPost(QString soapAction, QString envelope,
+                                                 std::optional<QUrl> endpoint = std::nullopt,
+                                                 PostOptions options = {}) const;
+
+    // An https service endpoint for an address, or nothing when it is unusable.
+    static std::optional<QUrl> normalizeApiUri(const QString& text);
+
+  private:
+    static QString _compactXml(const QString& envelope);
+    static QCoro::Task<std::optional<QUrl>> _configuredApiUri(ConfigService configService);
+
+    std::optional<ConfigService> m_configService;
+};

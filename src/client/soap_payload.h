@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/xml_tree.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the reply readers share for finding the XML documents that a reply
+// carries as text, and for unwrapping them. Texts are UTF-8, as the XML layer
+// holds them, so a nested document is parsed without a round trip through
+// QString.
+class SoapPayload {
+  public:
+    static std::string_view view(const QByteArray& bytes) {
+        return {bytes.constData(), size_t(bytes.size())};
+    }
+
+    // White space removed at both ends, with the same notion of white space as
+    // QString::trimmed, so that checks here agree with the trimmed values.
+    static std::string_view trimmed(std::string_view text);
+    static std::string_view trimmedStart(std::string_view text);
+
+    // Trimmed text that opens a document, as markup or escaped once.
+    static bool startsLikeDocument(std::string_view trimmedText);
+    // A text that, after leading white space, is an escaped document.
+    static bool isEscaped(std::string_view text);
+    // The decoded form of an escaped document: the inner text of a wrapper
+    // element around it. Raises the XML parser's error.
+    static QByteArray unescape(std::string_view text);
+
+    // Elements whose texts are consecutive pieces of one further document.
+    static bool isFragmentName(std::string_view localName);
+
+    // The text of an element without child elements, its text and CDATA
+    // joined; none for an element with child elements. Points into the
+    // document, or into scratch when the text comes in pieces. Telling leaves
+    // apart and reading their text take one look at the children.
+    static std::optional<std::string_view> textIfLeaf(XmlElement element, std::string& scratch);
+
+    // Whether the inner text, trimmed, starts with the character: looks only
+    // as far as the first text, so most elements cost nothing.
+    static bool innerTextStartsWith(XmlElement element, char first);
+
+    // The root element and then every element below it, in document order.
+    template <typename Visitor>
+    static void forEachElement(const XmlDocument& document, Visitor&& visit) {
+        const XmlElement root = document.root();
+        if constexpr (std::is_same_v<decltype(visit(root)), WalkStep>) {
+            if (visit(root) == WalkStep::SkipChildren) {
+                return;
+            }
+        } else {
+            visit(root);
+        }
+        root.forEachDescendant(visit);
+    }
+};

@@ -1,0 +1,5 @@
+#include "shell/app_update_service.h"
+
+QCoro::Task<> AppUpdateService::checkForUpdates() const {
+    co_return;
+}

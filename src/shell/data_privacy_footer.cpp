@@ -1,0 +1,84 @@
+#include "shell/data_privacy_footer.h"
+
+#include "foundation/edge_runner.h"
+#include "i18n/pos_locale_catalog.h"
+#include "i18n/pos_locale_controller.h"
+#include "settings/build_settings.h"
+#include "settings/config_service.h"
+#include "ui/frame_locale.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+DataPrivacyFooter::DataPrivacyFooter(QWidget* parent)
+    : DataPrivacyFooter(std::make_shared<DesktopUrlLauncher>(), std::make_shared<ConfigService>(),
+                        parent) {}
+
+DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
+                                     std::shared_ptr<ConfigService> configService, QWidget* parent)
+    : QWidget(parent),
+      m_launcher(std::move(launcher)),
+      m_configService(std::move(configService)),
+      m_link(new QLabel(this)),
+      m_contact(new QLabel(this)) {
+    setObjectName(QStringLiteral("dataPrivacyFooter"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->addStretch();
+    m_link->setObjectName(QStringLiteral("privacyLink"));
+    m_link->setTextFormat(Qt::RichText);
+    m_link->setCursor(Qt::PointingHandCursor);
+    m_link->setMinimumHeight(44);
+    connect(m_link, &QLabel::linkActivated, this, [this] { openPolicy(); });
+    row->addWidget(m_link);
+    m_contact->setObjectName(QStringLiteral("privacyContact"));
+    m_contact->setProperty("role", "muted");
+    m_contact->setTextFormat(Qt::PlainText);
+    row->addWidget(m_contact);
+    row->addStretch();
+    retranslate();
+}
+
+DataPrivacyFooter::~DataPrivacyFooter() = default;
+
+QUrl DataPrivacyFooter::dataPrivacyUriForLocale(const std::optional<QString>& code,
+                                                const PosLocaleTag& locale) {
+    const PosLocaleDefinition* definition = PosLocaleCatalog::tryResolve(code);
+    if (!definition) {
+        definition = PosLocaleCatalog::tryResolveLocale(locale);
+    }
+    if (!definition) {
+        definition = &PosLocaleCatalog::ptPt();
+    }
+    return QUrl(BuildSettings::instance().privacyPolicySite + definition->privacyCode() +
+                QLatin1Char('/'));
+}
+
+void DataPrivacyFooter::retranslate() {
+    const PosText text = FrameLocale::placeText();
+    m_link->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:#1565c0;\">%1</a>")
+                        .arg(text.privacyTitle().toHtmlEscaped()));
+    m_contact->setText(QStringLiteral("· ") + BuildSettings::instance().contactEmail);
+}
+
+void DataPrivacyFooter::openPolicy() {
+    QPointer<DataPrivacyFooter> self(this);
+    auto launcher = m_launcher;
+    auto configService = m_configService;
+    const PosLocaleTag placeLocale = FrameLocale::tag();
+    EdgeRunner::start(
+        [self, launcher, configService, placeLocale]() -> QCoro::Task<> {
+            const auto config = co_await configService->load();
+            if (!self) {
+                co_return;
+            }
+            std::optional<QString> code = PosLocaleController::configuredCode();
+            if (!code && config) {
+                code = config->speechLocale();
+            }
+            launcher->open(dataPrivacyUriForLocale(code, placeLocale));
+        },
+        // A page that cannot be opened, or a configuration that cannot be read, is ignored.
+        [](const QString&) {});
+}

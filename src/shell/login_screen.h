@@ -1,0 +1,80 @@
+#pragma once
+
+#include "settings/global_data.h"
+#include "shell/login_state.h"
+#include "ui/navigator_page.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+class DataPrivacyFooter;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+// The first screen: the form filled for the active server, the server picker,
+// the demo access, the quick manual and the settings. A successful sign-in
+// puts the settings or the session start in its place.
+class LoginScreen : public NavigatorPage {
+    Q_OBJECT
+
+  public:
+    // Builds the session start for a signed-in session.
+    using SessionStartFactory = std::function<NavigatorPage*(const GlobalData& session)>;
+
+    explicit LoginScreen(
+        SessionStartFactory sessionStart,
+        LoginState::Dependencies dependencies = LoginState::Dependencies::defaults(),
+        QWidget* parent = nullptr);
+
+    LoginState& state() { return *m_state; }
+
+    void retranslate() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* buildHeader();
+    QWidget* buildManualCard();
+    QWidget* buildFormCard();
+    void redraw();
+    void redrawServers();
+    void run(QCoro::Task<> task);
+    void showNotification(const QString& text);
+    void openNext(LoginState::Destination destination);
+    void openRoute(const QString& route);
+
+    SessionStartFactory m_sessionStart;
+    LoginState* m_state;
+    bool m_shownOnce = false;
+
+    QLabel* m_title = nullptr;
+    QLabel* m_versionPill = nullptr;
+    QLabel* m_versionLine = nullptr;
+    QPushButton* m_manualCard = nullptr;
+    QLabel* m_manualTitle = nullptr;
+    QLabel* m_manualIntro = nullptr;
+    QWidget* m_serverRow = nullptr;
+    QLabel* m_serverLabel = nullptr;
+    QComboBox* m_serverPicker = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_form = nullptr;
+    QPushButton* m_demoCard = nullptr;
+    QLabel* m_demoTitle = nullptr;
+    QLabel* m_demoHint = nullptr;
+    QLabel* m_usernameLabel = nullptr;
+    QLineEdit* m_usernameField = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_passwordField = nullptr;
+    QToolButton* m_reveal = nullptr;
+    QStackedWidget* m_signInSlot = nullptr;
+    QPushButton* m_signIn = nullptr;
+    QPushButton* m_finger = nullptr;
+    QPushButton* m_settings = nullptr;
+    DataPrivacyFooter* m_footer = nullptr;
+};

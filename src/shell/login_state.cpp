@@ -1,0 +1,326 @@
+#include "shell/login_state.h"
+
+#include "client/pos_session_expired_exception.h"
+#include "client/shared_functions.h"
+#include "foundation/edge_runner.h"
+#include "platform/keychain_secure_store.h"
+#include "platform/settings_preference_store.h"
+#include "settings/build_settings.h"
+#include "settings/pos_access_policy.h"
+#include "shell/access_request.h"
+#include "shell/login_rules.h"
+#include "ui/frame_locale.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+const QString LoginState::kBiometricEnabledKey = QStringLiteral("biometric_login_enabled");
+
+LoginState::Dependencies LoginState::Dependencies::defaults() {
+    Dependencies dependencies;
+    dependencies.preferences = std::make_shared<SettingsPreferenceStore>();
+    dependencies.secrets =
+        std::make_shared<KeychainSecureStore>(QCoreApplication::applicationName());
+    dependencies.biometric = std::make_shared<BiometricLoginService>();
+    dependencies.deviceCountry = [] {
+        return QLocale::territoryToCode(QLocale::system().territory());
+    };
+    return dependencies;
+}
+
+LoginState::LoginState(Dependencies dependencies, QObject* parent)
+    : QObject(parent),
+      m_configService(dependencies.preferences),
+      m_credentials(dependencies.preferences, dependencies.secrets),
+      m_preferences(dependencies.preferences),
+      m_biometric(std::move(dependencies.biometric)),
+      m_deviceCountry(std::move(dependencies.deviceCountry)) {}
+
+QCoro::Task<> LoginState::start() {
+    QPointer<LoginState> self(this);
+    bool failed = false;
+    try {
+        co_await loadLogin();
+    } catch (...) {
+        failed = true;
+    }
+    if (self && failed) {
+        // An empty form still leads to the demo access, the manual and the settings.
+        m_loaded = true;
+        emit changed();
+        notify(FrameLocale::placeText().serverError());
+    }
+}
+
+QCoro::Task<> LoginState::checkForUpdates() {
+    const AppUpdateService updates = m_updates;
+    co_await updates.checkForUpdates();
+}
+
+void LoginState::setUsername(const QString& text) {
+    if (text != m_username) {
+        m_username = text;
+        emit changed();
+    }
+}
+
+void LoginState::setPassword(const QString& text) {
+    if (text == m_password) {
+        return;
+    }
+    m_password = text;
+    if (text.isEmpty()) {
+        // Nothing remembered is left in the field: what comes now is typed.
+        m_passwordRemembered = false;
+    }
+    emit changed();
+}
+
+void LoginState::togglePasswordHidden() {
+    if (canRevealPassword()) {
+        m_passwordHidden = !m_passwordHidden;
+        emit changed();
+    }
+}
+
+void LoginState::useDemoCard() {
+    const BuildSettings& build = BuildSettings::instance();
+    m_demoCardUsed = true;
+    m_username = build.demoUser;
+    m_password = build.demoPassword;
+    m_passwordRemembered = false;
+    emit changed();
+}
+
+QCoro::Task<> LoginState::loadLogin() {
+    QPointer<LoginState> self(this);
+    const ConfigService configService = m_configService;
+    const CredentialStore credentials = m_credentials;
+    const std::shared_ptr<PreferenceStore> preferences = m_preferences;
+    const std::shared_ptr<BiometricLoginService> biometric = m_biometric;
+
+    const std::optional<AppConfig> config = co_await configService.load();
+    const QString username = co_await credentials.readUsername();
+    const QString password = co_await credentials.readPassword();
+    const bool flag = preferences->getBool(kBiometricEnabledKey).value_or(false);
+    const bool allowed = config ? config->allowBiometricLogin() : true;
+    const BiometricLoginMode mode =
+        config ? config->biometricLoginMode() : BiometricLoginMode::button;
+    bool available = false;
+    if (allowed && !username.isEmpty() && !password.isEmpty()) {
+        available = co_await biometric->canAuthenticate();
+    }
+    if (!self) {
+        co_return;
+    }
+    m_loaded = true;
+    m_username = username;
+    m_password = allowed && flag ? QString() : password;
+    m_passwordRemembered = !m_password.isEmpty();
+    if (m_passwordRemembered) {
+        m_passwordHidden = true;
+    }
+    m_biometricAvailable = available;
+    m_servers = config ? config->normalizedApiConfigurations() : QList<ApiConfiguration>();
+    m_selectedServerId = config ? std::optional(config->activeApi().id()) : std::nullopt;
+    emit changed();
+
+    if (flag && allowed && mode == BiometricLoginMode::automatic && available &&
+        !m_automaticBiometricTried) {
+        m_automaticBiometricTried = true;
+        QTimer::singleShot(0, this, [this] {
+            QPointer<LoginState> guard(this);
+            EdgeRunner::start(signInWithFinger(), [guard](const QString&) {
+                if (guard) {
+                    guard->notify(FrameLocale::placeText().serverError());
+                }
+            });
+        });
+    }
+}
+
+QCoro::Task<> LoginState::selectServer(QString id) {
+    if (m_busy || id.isEmpty()) {
+        co_return;
+    }
+    QPointer<LoginState> self(this);
+    const ConfigService configService = m_configService;
+    setBusy(true);
+    m_selectedServerId = id;
+    m_username.clear();
+    m_password.clear();
+    m_passwordRemembered = false;
+    m_biometricAvailable = false;
+    emit changed();
+
+    bool failed = false;
+    try {
+        co_await configService.selectApi(id);
+        if (self) {
+            co_await loadLogin();
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (self) {
+        if (failed) {
+            notify(FrameLocale::placeText().serverError());
+        }
+        setBusy(false);
+    }
+}
+
+QCoro::Task<> LoginState::signIn() {
+    if (m_busy) {
+        co_return;
+    }
+    co_await logarComCredenciais(m_username.trimmed(), m_password.trimmed());
+}
+
+QCoro::Task<> LoginState::signInWithFinger() {
+    if (m_busy) {
+        co_return;
+    }
+    QPointer<LoginState> self(this);
+    const CredentialStore credentials = m_credentials;
+    const std::shared_ptr<BiometricLoginService> biometric = m_biometric;
+    const std::shared_ptr<PreferenceStore> preferences = m_preferences;
+
+    std::optional<std::pair<QString, QString>> remembered;
+    bool failed = false;
+    try {
+        const QString username = (co_await credentials.readUsername()).trimmed();
+        const QString password = co_await credentials.readPassword();
+        if (!self) {
+            co_return;
+        }
+        if (username.isEmpty() || password.isEmpty()) {
+            notify(FrameLocale::placeText().biometricMissingLogin());
+            co_return;
+        }
+        const PosText text = FrameLocale::placeText();
+        const bool passed = co_await biometric->authenticate(
+            text.biometricTitle(), text.biometricSubtitle(), text.biometricCancel());
+        if (!self) {
+            co_return;
+        }
+        if (!passed) {
+            notify(FrameLocale::placeText().biometricFailed());
+            co_return;
+        }
+        preferences->setBool(kBiometricEnabledKey, true);
+        m_username = username;
+        m_password.clear();
+        m_passwordRemembered = false;
+        emit changed();
+        remembered = {username, password};
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        notify(FrameLocale::placeText().serverError());
+    } else if (remembered) {
+        co_await logarComCredenciais(remembered->first, remembered->second);
+    }
+}
+
+QCoro::Task<> LoginState::logarComCredenciais(QString username, QString password) {
+    if (username.isEmpty() || password.isEmpty()) {
+        notify(FrameLocale::placeText().emptyLogin());
+        co_return;
+    }
+    QPointer<LoginState> self(this);
+    setBusy(true);
+    bool failed = false;
+    try {
+        co_await attempt(username, password);
+    } catch (const PosSessionExpiredException&) {
+        // The transport has warned the user and opened a fresh sign-in.
+    } catch (...) {
+        failed = true;
+    }
+    if (self) {
+        if (failed) {
+            notify(FrameLocale::placeText().serverError());
+        }
+        setBusy(false);
+    }
+}
+
+// One attempt; whatever fails from storage, in the reply or on the way to the
+// next screen reaches the caller, which shows it as a server error.
+QCoro::Task<> LoginState::attempt(QString username, QString password) {
+    QPointer<LoginState> self(this);
+    const ConfigService configService = m_configService;
+    const CredentialStore credentials = m_credentials;
+    const ClientIdentityService identity = m_identity;
+    const std::optional<QString> selected = m_selectedServerId;
+    const bool demoCardUsed = m_demoCardUsed;
+    const QString deviceCountry = m_deviceCountry ? m_deviceCountry() : QString();
+
+    if (selected && !selected->isEmpty()) {
+        co_await configService.selectApi(*selected);
+    }
+    const std::optional<AppConfig> config = co_await configService.load();
+    const TestCountry testCountry = demoCardUsed ? TestCountry::portugal
+                                    : config     ? config->testCountry()
+                                                 : TestCountry::automatic;
+    const std::optional<QUrl> endpoint =
+        demoApiOverrideUri(username, password, deviceCountry, testCountry);
+    const QString clientIp = co_await identity.clientIp();
+
+    const std::optional<QString> reply =
+        co_await SharedFunctions(configService)
+            .soapPost(AccessRequest::soapAction(),
+                      AccessRequest::envelope(username, password, clientIp), endpoint);
+    if (!self) {
+        co_return;
+    }
+    if (!reply) {
+        notify(FrameLocale::placeText().connectionError());
+        co_return;
+    }
+
+    const GlobalData session = AccessRequest::readReply(
+        *reply, endpoint ? std::optional(endpoint->toString()) : std::nullopt);
+    if (session.userId().isEmpty() || session.sessao().isEmpty()) {
+        notify(FrameLocale::placeText().badLogin());
+        co_return;
+    }
+    const PosTerminal terminal = config ? config->terminal() : PosTerminal::restaurante;
+    if (!PosAccessPolicy::allows(terminal, session.nivel(), session.pos(), session.vendedor())) {
+        notify(FrameLocale::placeText().posAccessDenied());
+        co_return;
+    }
+    if (shouldPersistLoginCredentials(username, password)) {
+        co_await credentials.writeCredentials(username, password);
+    }
+    if (!self) {
+        co_return;
+    }
+    const std::optional<AppConfig> current = co_await configService.load();
+    if (!self) {
+        co_return;
+    }
+    m_session = session;
+    emit signedIn(shouldOpenConfigurationAfterLogin(current) ? Destination::settings
+                                                             : Destination::sessionStart);
+}
+
+void LoginState::setBusy(bool busy) {
+    if (m_busy != busy) {
+        m_busy = busy;
+        emit changed();
+    }
+}
+
+void LoginState::notify(const QString& text) {
+    emit notification(text);
+}

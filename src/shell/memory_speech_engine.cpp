@@ -1,0 +1,46 @@
+#include "shell/memory_speech_engine.h"
+
+#include "foundation/clock.h"
+
+QCoro::Task<QList<SpeechVoice>> MemorySpeechEngine::voices() {
+    calls << QStringLiteral("voices");
+    if (latency.count() > 0) {
+        co_await delay(latency);
+    }
+    if (failVoices) {
+        throw SpeechEngineError(QStringLiteral("O motor de voz falhou."));
+    }
+    // A copy: QCoro moves from whatever lvalue is co_returned.
+    co_return QList<SpeechVoice>(voiceList);
+}
+
+void MemorySpeechEngine::setLanguage(const QString& speechTag) {
+    calls << QStringLiteral("language ") + speechTag;
+}
+
+void MemorySpeechEngine::setVoice(const SpeechVoice& voice) {
+    calls << QStringLiteral("voice %1/%2").arg(voice.name, voice.locale);
+}
+
+QCoro::Task<> MemorySpeechEngine::speak(QString text) {
+    calls << QStringLiteral("speak ") + text;
+    if (m_awaitCompletion && latency.count() > 0) {
+        co_await delay(latency);
+    }
+    if (failSpeak) {
+        throw SpeechEngineError(QStringLiteral("O motor de voz falhou."));
+    }
+}
+
+void MemorySpeechEngine::stop() {
+    calls << QStringLiteral("stop");
+}
+
+void MemorySpeechEngine::setAwaitSpeakCompletion(bool on) {
+    m_awaitCompletion = on;
+    calls << (on ? QStringLiteral("await on") : QStringLiteral("await off"));
+}
+
+void MemorySpeechEngine::setVolume(double volume) {
+    calls << QStringLiteral("volume ") + QString::number(volume);
+}

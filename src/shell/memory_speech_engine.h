@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/speech_engine.h"
+
+#include <QStringList>
+
+#include <chrono>
+
+// A speech engine in memory, for tests: lists the voices it is given, records
+// every request in order, and can be told to fail or to take time (on the
+// process clock) to list and to speak.
+class MemorySpeechEngine final : public SpeechEngine {
+  public:
+    QList<SpeechVoice> voiceList;
+    bool failVoices = false;
+    bool failSpeak = false;
+    std::chrono::milliseconds latency{0};
+    // "voices", "language pt-PT", "voice Joana/pt-PT", "speak ...", "stop",
+    // "await on", "volume 1".
+    QStringList calls;
+
+    QCoro::Task<QList<SpeechVoice>> voices() override;
+    void setLanguage(const QString& speechTag) override;
+    void setVoice(const SpeechVoice& voice) override;
+    QCoro::Task<> speak(QString text) override;
+    void stop() override;
+    void setAwaitSpeakCompletion(bool on) override;
+    void setVolume(double volume) override;
+
+  private:
+    bool m_awaitCompletion = false;
+};

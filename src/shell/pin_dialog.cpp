@@ -1,0 +1,139 @@
+#include "shell/pin_dialog.h"
+
+#include "shell/pin_field.h"
+#include "shell/pin_keypad.h"
+#include "shell/progress_ring.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxWidth = 320;
+
+// The toolkit's own label of a cancel button, in the language of its
+// installed translation.
+QString toolkitCancelText() {
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+}  // namespace
+
+PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* parent)
+    : NavigatorDialog(parent),
+      m_fieldLayout(new QVBoxLayout),
+      m_error(new QLabel(this)),
+      m_keypad(new PinKeypad(this)),
+      m_cancel(new QPushButton(toolkitCancelText(), this)),
+      m_confirm(new QPushButton(confirmText, this)),
+      m_confirmText(confirmText),
+      m_ring(new ProgressRing(20, QColor(0x37, 0x47, 0x4f), m_confirm)) {
+    setMaximumWidth(kMaxWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 12);
+    layout->setSpacing(12);
+
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setWordWrap(true);
+    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500;"));
+    layout->addWidget(heading);
+
+    m_fieldLayout->setSpacing(10);
+    layout->addLayout(m_fieldLayout);
+
+    m_error->setObjectName(QStringLiteral("pinError"));
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    // Room for two lines from the start: the card keeps its size and place
+    // when an error shows.
+    m_error->setMinimumHeight(2 * m_error->fontMetrics().lineSpacing() + 4);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_error);
+
+    layout->addWidget(m_keypad, 0, Qt::AlignHCenter);
+    connect(m_keypad, &PinKeypad::digitPressed, this, [this](QChar digit) {
+        if (m_active) {
+            m_active->typeDigit(digit);
+        }
+    });
+    connect(m_keypad, &PinKeypad::erasePressed, this, [this] {
+        if (m_active) {
+            m_active->eraseDigit();
+        }
+    });
+    connect(m_keypad, &PinKeypad::actionPressed, this, [this] {
+        if (m_active) {
+            emit m_active->actionTriggered();
+        }
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancel->setObjectName(QStringLiteral("pinCancel"));
+    m_cancel->setProperty("role", "text");
+    m_cancel->setMinimumSize(88, 44);
+    // Tapping a button must not take the focus from the field being typed in.
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
+    buttons->addWidget(m_cancel);
+    m_confirm->setObjectName(QStringLiteral("pinConfirm"));
+    m_confirm->setProperty("role", "primary");
+    m_confirm->setMinimumSize(
+        std::max(104, m_confirm->fontMetrics().horizontalAdvance(confirmText) + 40), 44);
+    m_confirm->setFocusPolicy(Qt::NoFocus);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+    buttons->addWidget(m_confirm);
+    auto* ringLayout = new QHBoxLayout(m_confirm);
+    ringLayout->setContentsMargins(0, 0, 0, 0);
+    ringLayout->addWidget(m_ring, 0, Qt::AlignCenter);
+    m_ring->hide();
+    layout->addLayout(buttons);
+}
+
+void PinDialog::addField(PinField* field) {
+    m_fields.append(field);
+    m_fieldLayout->addWidget(field);
+    connect(field, &PinField::activated, this, [this, field] { activate(field); });
+    if (m_fields.size() == 1) {
+        setFocusProxy(field);
+        activate(field);
+    }
+}
+
+void PinDialog::activate(PinField* field) {
+    m_active = field;
+    m_keypad->setAction(field->action());
+}
+
+void PinDialog::focusField(PinField* field) {
+    activate(field);
+    field->setFocus();
+}
+
+void PinDialog::setBusy(bool busy) {
+    m_busy = busy;
+    m_cancel->setEnabled(!busy);
+    m_confirm->setEnabled(!busy);
+    m_confirm->setText(busy ? QString() : m_confirmText);
+    m_ring->setVisible(busy);
+}
+
+void PinDialog::setError(const QString& text) {
+    m_error->setText(text);
+}
+
+std::function<void(const QString&)> PinDialog::failureSink(const QString& errorText) {
+    return [self = QPointer<PinDialog>(this), errorText](const QString& failure) {
+        qWarning("settings PIN: %s", qPrintable(failure));
+        if (self) {
+            self->setBusy(false);
+            self->setError(errorText);
+        }
+    };
+}

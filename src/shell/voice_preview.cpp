@@ -1,0 +1,127 @@
+#include "shell/voice_preview.h"
+
+#include "foundation/pos_exception.h"
+#include "i18n/pos_locale_catalog.h"
+#include "shell/pos_tts_service.h"
+#include "shell/voice_matcher.h"
+#include "shell/voice_sample.h"
+
+#include <QPointer>
+
+VoicePreview::VoicePreview(std::shared_ptr<SpeechEngine> engine, QObject* parent)
+    : QObject(parent),
+      m_engine(std::move(engine)),
+      m_speechCode(PosLocaleCatalog::normalizeSpeechCode(std::nullopt)) {}
+
+VoicePreview::~VoicePreview() {
+    m_engine->stop();
+}
+
+void VoicePreview::setLanguageCode(const std::optional<QString>& code) {
+    m_speechCode = PosLocaleCatalog::normalizeSpeechCode(code);
+    emit changed();
+}
+
+void VoicePreview::setAssistantModes(ResponseMode responseMode, AiResource resource) {
+    m_voiceReading = responseMode == ResponseMode::voiceAndText && resource != AiResource::openai;
+    emit changed();
+}
+
+void VoicePreview::setChosenVoice(std::optional<QString> name, std::optional<QString> locale) {
+    m_chosenName = std::move(name);
+    m_chosenLocale = std::move(locale);
+    emit changed();
+}
+
+QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
+    const QPointer<VoicePreview> self(this);
+    const std::shared_ptr<SpeechEngine> engine = m_engine;
+    const QString speechCode = m_speechCode;
+    if (clearSelection) {
+        m_chosenName.reset();
+        m_chosenLocale.reset();
+    }
+    const int listing = ++m_listing;
+    m_voicesLoading = true;
+    emit changed();
+
+    std::optional<QList<VoiceOption>> listed;
+    try {
+        listed = VoiceMatcher::listed(co_await engine->voices(), speechCode);
+    } catch (const std::exception& error) {
+        qWarning("voice preview: %s", qPrintable(userTextOf(error)));
+    }
+    // A listing overtaken by a newer one (another language picked meanwhile)
+    // leaves the list to it.
+    if (!self || listing != m_listing) {
+        co_return;
+    }
+    if (listed) {
+        m_voices = *listed;
+    }
+    m_voicesLoading = false;
+    emit changed();
+}
+
+QString VoicePreview::selectedVoiceId() const {
+    const QString name = m_chosenName.value_or(QString()).trimmed();
+    if (name.isEmpty()) {
+        return {};
+    }
+    const QString locale = m_chosenLocale ? m_chosenLocale->trimmed() : m_speechCode;
+    const QString candidate = VoiceOption{name, locale}.id();
+    const bool listed =
+        std::any_of(m_voices.begin(), m_voices.end(),
+                    [&](const VoiceOption& voice) { return voice.id() == candidate; });
+    return listed ? candidate : QString();
+}
+
+void VoicePreview::selectVoice(const QString& id) {
+    if (!m_voiceReading) {
+        return;
+    }
+    if (id.isEmpty()) {
+        setChosenVoice(std::nullopt, std::nullopt);
+        return;
+    }
+    for (const VoiceOption& voice : m_voices) {
+        if (voice.id() == id) {
+            setChosenVoice(voice.name, voice.locale);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> VoicePreview::previewVoice() {
+    if (!m_voiceReading || m_previewPlaying) {
+        co_return;
+    }
+    const QPointer<VoicePreview> self(this);
+    const std::shared_ptr<SpeechEngine> engine = m_engine;
+    m_previewPlaying = true;
+    emit changed();
+
+    const QString speechCode = m_speechCode;
+    const QString name = m_chosenName.value_or(QString()).trimmed();
+    const QString locale = m_chosenLocale.value_or(QString()).trimmed();
+    bool failed = false;
+    try {
+        PosTtsService::prepare(*engine);
+        engine->setLanguage(speechCode);
+        if (!name.isEmpty()) {
+            engine->setVoice({name, locale.isEmpty() ? speechCode : locale});
+        }
+        co_await engine->speak(VoiceSample::forSpeechCode(speechCode));
+    } catch (const std::exception& error) {
+        qWarning("voice preview: %s", qPrintable(userTextOf(error)));
+        failed = true;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        emit previewFailed();
+    }
+    m_previewPlaying = false;
+    emit changed();
+}

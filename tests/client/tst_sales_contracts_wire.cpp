@@ -1,0 +1,294 @@
+// The temporary-entry and command contracts over real HTTPS against the test
+// back office: what reaches the server, the one resend of an unanswered
+// request, and an entry built up, read back and committed.
+#include "client/pos_command_service.h"
+#include "client/pos_temporary_service.h"
+#include "foundation/pos_exception.h"
+#include "settings/build_settings.h"
+#include "support/back_office_actions.h"
+#include "support/back_office_sales_contracts.h"
+#include "support/test_back_office_server.h"
+#include "support/test_certificates.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kEntryRoute = QStringLiteral("Mob:POS.Entry");
+const QString kCommandRoute = QStringLiteral("Mob:POS.Command");
+
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    QString error;
+};
+
+// QCoro::waitFor never returns from a task that throws, so the error is
+// caught inside.
+template <typename T>
+QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task) {
+    Outcome<T> outcome;
+    try {
+        outcome.value = co_await std::move(task);
+    } catch (const PosException& error) {
+        outcome.error = error.userText();
+    }
+    co_return outcome;
+}
+
+template <typename T>
+Outcome<T> await(QCoro::Task<T> task) {
+    return QCoro::waitFor(outcomeOf(std::move(task)));
+}
+
+QStringList referencesAndQuantities(const QList<LinhaPos>& lines) {
+    QStringList out;
+    for (const LinhaPos& line : lines) {
+        out.append(line.referencia + u'x' + line.quantidade);
+    }
+    return out;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+class TstSalesContractsWire : public QObject {
+    Q_OBJECT
+
+  public:
+    TstSalesContractsWire() { trustTestCa(); }
+
+  private:
+    std::unique_ptr<TestBackOfficeServer> m_server;
+
+    GlobalData session() const {
+        GlobalData::Fields fields;
+        fields.sessao = QStringLiteral("KEY-1");
+        fields.empresa = QStringLiteral("01");
+        fields.utilizador = QStringLiteral("ana");
+        fields.apiOverride = m_server->endpoint().toString();
+        return GlobalData(fields);
+    }
+
+    QList<RecordedRequest> requestsOn(const QString& route) const {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest& request : m_server->requests()) {
+            if (request.route() == route) {
+                found.append(request);
+            }
+        }
+        return found;
+    }
+
+    Outcome<PosTemporaryResult> insert(const QString& command, const QString& reference,
+                                       int quantity, std::chrono::milliseconds timeout = 25s) {
+        return await(PosTemporaryService::insertTemporary(
+            command, session(), QStringLiteral("007"), QStringLiteral("01"), quantity, reference,
+            QStringLiteral("0"), QStringLiteral("0"), timeout));
+    }
+
+  private slots:
+    void init() {
+        BuildSettings::instance().serviceNamespaceUri = QStringLiteral("urn:pos/");
+        m_server = std::make_unique<TestBackOfficeServer>();
+        BackOfficeActions::install(*m_server);
+        BackOfficeActions::seedSampleShop(m_server->world());
+        QVERIFY(m_server->start());
+    }
+    void cleanup() {
+        m_server.reset();
+        BuildSettings::instance() = BuildSettings{};
+    }
+
+    // The server carries the first request out but answers too late: the
+    // client sends the very same request again, the server recognises it by
+    // its RequestId, and the line is in the entry once.
+    void unansweredEntryIsSentOnceMoreUnchanged() {
+        BackOfficeSalesContracts::holdBackFirstAnswer(*m_server, kEntryRoute, 900ms);
+
+        const Outcome<PosTemporaryResult> outcome =
+            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2, 250ms);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(referencesAndQuantities(outcome.value->lines()), QStringList{"CAFEx2"});
+
+        const QList<RecordedRequest> sent = requestsOn(kEntryRoute);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1].body, sent[0].body);
+        QCOMPARE(sent[0].element(u"RequestId"), sent[0].comId);
+        QCOMPARE(sent[1].comId, sent[0].comId);
+        QCOMPARE(m_server->world().entryLines.size(), 1);
+        QCOMPARE(m_server->world().contractAnswers.first().received, 2);
+
+        // The late first answer still comes; nothing is sent a third time.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->answersSent(), 2, 5000);
+        QCOMPARE(requestsOn(kEntryRoute).size(), 2);
+    }
+
+    void neverAnsweredEntryIsRefusedAfterTwoSends() {
+        m_server->enqueue(ScriptedReply::silence(), kEntryRoute);
+        m_server->enqueue(ScriptedReply::silence(), kEntryRoute);
+        m_server->enqueue(ScriptedReply::fault(QStringLiteral("third")), kEntryRoute);
+
+        const Outcome<PosTemporaryResult> outcome =
+            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1, 200ms);
+        QCOMPARE(outcome.error,
+                 QStringLiteral("FormatException: Sem confirmação da entrada pelo servidor."));
+        QCOMPARE(requestsOn(kEntryRoute).size(), 2);
+    }
+
+    void answeredRequestIsNotSentAgain_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("fault with an error status")
+            << ScriptedReply::fault(QStringLiteral("Mesa fechada."))
+            << QStringLiteral("FormatException: O Soap_Mob devolveu um erro na entrada.");
+        QTest::newRow("blank with status 200")
+            << ScriptedReply::text(QString())
+            << QStringLiteral("FormatException: Sem confirmação da entrada pelo servidor.");
+        QTest::newRow("expired session")
+            << ScriptedReply::fault(QStringLiteral("POS_SESSION_EXPIRED"))
+            << QStringLiteral("A sessão terminou. Volte a entrar.");
+    }
+    void answeredRequestIsNotSentAgain() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, error);
+        m_server->enqueue(reply, kEntryRoute);
+        QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1).error, error);
+        QCOMPARE(requestsOn(kEntryRoute).size(), 1);
+    }
+
+    void inputThatCannotBeSentSendsNothing() {
+        QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 0).error,
+                 QStringLiteral("Invalid argument(s) (quantity): A quantidade deve estar entre 1 "
+                                "e 999999: 0."));
+        QCOMPARE(await(PosTemporaryService::readTemporary(session(), QStringLiteral("-1"),
+                                                          QStringLiteral("01")))
+                     .error,
+                 QStringLiteral("FormatException: Mesa/comanda deve ter até 6 dígitos numéricos."));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void entryIsBuiltReadAndCommitted() {
+        QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2).error, QString());
+        QCOMPARE(insert(QStringLiteral("I"), QStringLiteral(" AGUA "), 1).error, QString());
+        QCOMPARE(referencesAndQuantities(
+                     insert(QStringLiteral("E"), QStringLiteral("CAFE"), 1).value->lines()),
+                 QStringList({"CAFEx1", "AGUAx1"}));
+
+        const RecordedRequest& first = requestsOn(kEntryRoute).first();
+        QCOMPARE(first.elements, (QList<std::pair<QString, QString>>{{"Action", "POS.Entry"},
+                                                                     {"Version", "1.0"},
+                                                                     {"Query", "Insert"},
+                                                                     {"Empresa", "01"},
+                                                                     {"User", "ana"},
+                                                                     {"Table", "7"},
+                                                                     {"Command", "I"},
+                                                                     {"Reference", "CAFE"},
+                                                                     {"Quantity", "2.000"},
+                                                                     {"Price", "0"},
+                                                                     {"Discount", "0"},
+                                                                     {"Position", "01"},
+                                                                     {"RequestId", first.comId}}));
+
+        const Outcome<PosTemporaryResult> read = await(PosTemporaryService::readTemporary(
+            session(), QStringLiteral("7"), QStringLiteral("01")));
+        QCOMPARE(read.value->operation(), QStringLiteral("Read"));
+        QCOMPARE(referencesAndQuantities(read.value->lines()), QStringList({"CAFEx1", "AGUAx1"}));
+
+        const Outcome<PosTemporaryResult> commit = await(PosTemporaryService::commitTemporary(
+            session(), QStringLiteral("7"), QStringLiteral("01")));
+        QCOMPARE(commit.error, QString());
+        QCOMPARE(commit.value->operation(), QStringLiteral("Commit"));
+        QCOMPARE(referencesAndQuantities(commit.value->lines()), QStringList({"CAFEx1", "AGUAx1"}));
+        QCOMPARE(m_server->world().lines.size(), 2);
+        QCOMPARE(m_server->world().tickets.first().table, QStringLiteral("7"));
+
+        QVERIFY(await(PosTemporaryService::readTemporary(session(), QStringLiteral("7"),
+                                                         QStringLiteral("01")))
+                    .value->lines()
+                    .isEmpty());
+    }
+
+    void removingEveryLineSendsQuantityZero() {
+        QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 3).error, QString());
+        const Outcome<PosTemporaryResult> removed = insert(QStringLiteral("R"), QString(), 0);
+        QCOMPARE(removed.error, QString());
+        QVERIFY(removed.value->lines().isEmpty());
+        QCOMPARE(requestsOn(kEntryRoute).last().element(u"Quantity"), QStringLiteral("0.000"));
+    }
+
+    void commandIsRegisteredAndReadBack() {
+        const Outcome<PosCommandRegistration> registered = await(PosCommandService::registerCommand(
+            session(), QStringLiteral("012"), QStringLiteral(" Rui & Sá "),
+            QStringLiteral(" 912 345 678 ")));
+        QCOMPARE(registered.error, QString());
+        QCOMPARE(*registered.value, PosCommandRegistration({"Rui & Sá", "912 345 678"}));
+
+        const RecordedRequest& sent = requestsOn(kCommandRoute).first();
+        QCOMPARE(sent.elements, (QList<std::pair<QString, QString>>{{"Action", "POS.Command"},
+                                                                    {"Version", "1.0"},
+                                                                    {"Query", "Register"},
+                                                                    {"Table", "12"},
+                                                                    {"Name", "Rui & Sá"},
+                                                                    {"Phone", "912 345 678"},
+                                                                    {"RequestId", sent.comId}}));
+        QVERIFY(sent.body.contains("<Name>Rui &amp; Sá</Name>"));
+
+        const Outcome<PosCommandRegistration> read =
+            await(PosCommandService::read(session(), QStringLiteral("12")));
+        QCOMPARE(read.error, QString());
+        QCOMPARE(*read.value, PosCommandRegistration({"Rui & Sá", "912 345 678"}));
+        QCOMPARE(requestsOn(kCommandRoute).last().element(u"Name"), QString());
+    }
+
+    void commandTextsAreLimitedToFiftyCharacters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("sent");
+        const QString clef = QStringLiteral("\U0001D11E");
+        QTest::newRow("name of 50") << QString(50, u'a') << QString() << true;
+        QTest::newRow("name of 50 and blanks around")
+            << " " + QString(50, u'a') + " " << QString() << true;
+        QTest::newRow("50 characters outside the basic plane")
+            << clef.repeated(50) << QString() << true;
+        QTest::newRow("name of 51") << QString(51, u'a') << QString() << false;
+        QTest::newRow("phone of 51") << QStringLiteral("Ana") << QString(51, u'9') << false;
+    }
+    void commandTextsAreLimitedToFiftyCharacters() {
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(bool, sent);
+        const Outcome<PosCommandRegistration> outcome = await(
+            PosCommandService::registerCommand(session(), QStringLiteral("bad"), name, phone));
+        // The texts are checked before the number.
+        QCOMPARE(
+            outcome.error,
+            sent ? QStringLiteral("FormatException: Mesa/comanda deve ter até 6 dígitos numéricos.")
+                 : QStringLiteral("FormatException: Nome e telefone permitem até 50 caracteres."));
+        QVERIFY(m_server->requests().isEmpty());
+        if (sent) {
+            QCOMPARE(await(PosCommandService::registerCommand(session(), QStringLiteral("5"), name,
+                                                              phone))
+                         .error,
+                     QString());
+            QCOMPARE(requestsOn(kCommandRoute).size(), 1);
+        }
+    }
+
+    void unansweredCommandIsSentOnceMore() {
+        BackOfficeSalesContracts::holdBackFirstAnswer(*m_server, kCommandRoute, 900ms);
+        const Outcome<PosCommandRegistration> outcome = await(PosCommandService::registerCommand(
+            session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 250ms));
+        QCOMPARE(outcome.error, QString());
+        const QList<RecordedRequest> sent = requestsOn(kCommandRoute);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1].body, sent[0].body);
+        QCOMPARE(m_server->world().tickets.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSalesContractsWire)
+#include "tst_sales_contracts_wire.moc"

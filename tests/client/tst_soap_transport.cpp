@@ -1,0 +1,426 @@
+// The transport over real HTTPS against the test back office on loopback.
+#include "client/pos_session_expired_exception.h"
+#include "client/pos_session_navigation.h"
+#include "client/shared_functions.h"
+#include "platform/memory_preference_store.h"
+#include "settings/config_service.h"
+#include "support/test_back_office_server.h"
+#include "support/test_certificates.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTest>
+
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kAction = QStringLiteral("urn:pos/Mob");
+
+const QString kEnvelope = QStringLiteral(
+    "  <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"\n"
+    "    xmlns:x=\"urn:x\">\n"
+    "  <soap:Body>\n"
+    "    <Mob xmlns=\"urn:pos/\">\n"
+    "      <Session>K1</Session>\n"
+    "      <job>\n"
+    "        <xml ComId=\"K1001\">\n"
+    "          <Action>POS.Get</Action>\n"
+    "          <Query>  </Query>\n"
+    "          <User>João Conceição</User>\n"
+    "        </xml>\n"
+    "      </job>\n"
+    "    </Mob>\n"
+    "  </soap:Body>\n"
+    "</soap:Envelope>\n");
+
+struct Outcome {
+    std::optional<QString> reply;
+    bool expired = false;
+};
+
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<std::optional<QString>> request) {
+    Outcome outcome;
+    try {
+        outcome.reply = co_await std::move(request);
+    } catch (const PosSessionExpiredException& error) {
+        outcome.expired = error.userText() == QStringLiteral("A sessão terminou. Volte a entrar.");
+    }
+    co_return outcome;
+}
+
+}  // namespace
+
+class TstSoapTransport : public QObject {
+    Q_OBJECT
+
+  public:
+    TstSoapTransport() { trustTestCa(); }
+
+  private:
+    std::unique_ptr<TestBackOfficeServer> m_server;
+    std::shared_ptr<MemoryPreferenceStore> m_store;
+
+    SharedFunctions transport() const { return SharedFunctions(ConfigService(m_store)); }
+
+    Outcome post(SharedFunctions::PostOptions options = {},
+                 std::optional<QUrl> endpoint = std::nullopt, const QString& action = kAction) {
+        return QCoro::waitFor(outcomeOf(transport().soapPost(
+            action, kEnvelope, endpoint ? endpoint : m_server->endpoint(), options)));
+    }
+
+    void storeServer(const QString& server, bool useHttps) {
+        AppConfig::Fields fields;
+        fields.apiConfigurations = {
+            ApiConfiguration(QStringLiteral("api_1"), QStringLiteral("Loja"), server, useHttps)};
+        fields.activeApiId = QStringLiteral("api_1");
+        fields.server = server;
+        fields.useHttps = useHttps;
+        QCoro::waitFor(ConfigService(m_store).save(AppConfig(fields)));
+    }
+
+  private slots:
+    void init() {
+        m_server = std::make_unique<TestBackOfficeServer>();
+        QVERIFY(m_server->start());
+        m_store = std::make_shared<MemoryPreferenceStore>();
+    }
+
+    void cleanup() {
+        PosSessionNavigation::setWarningHook({});
+        m_server.reset();
+    }
+
+    void headersAsReceived() {
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
+        QCOMPARE(post().reply, QStringLiteral("<ok/>"));
+        QCOMPARE(m_server->requests().size(), 1);
+        const RecordedRequest& request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/service.asmx"));
+        QCOMPARE(request.header("SOAPAction"), kAction.toUtf8());
+        QCOMPARE(request.header("Content-Type"), QByteArray("text/xml; charset=utf-8"));
+        // Beyond the two, only what the HTTP client itself always sends.
+        const QSet<QByteArray> protocol = {
+            "host",       "content-length", "connection",  "accept-encoding", "accept-language",
+            "user-agent", "soapaction",     "content-type"};
+        for (const QByteArray& name : request.headerNames()) {
+            QVERIFY2(protocol.contains(name), name.constData());
+        }
+    }
+
+    void bodyIsCompactedUtf8() {
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
+        QVERIFY(post().reply);
+        const RecordedRequest& request = m_server->requests().first();
+        QCOMPARE(request.body,
+                 QStringLiteral(
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                     "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"\n"
+                     "    xmlns:x=\"urn:x\"><soap:Body><Mob xmlns=\"urn:pos/\"><Session>K1"
+                     "</Session><job><xml ComId=\"K1001\"><Action>POS.Get</Action><Query></Query>"
+                     "<User>João Conceição</User></xml></job></Mob></soap:Body></soap:Envelope>")
+                     .toUtf8());
+        QCOMPARE(request.operation, QStringLiteral("Mob"));
+        QCOMPARE(request.comId, QStringLiteral("K1001"));
+        QCOMPARE(request.query, QString());
+        QCOMPARE(request.element(u"User"), QStringLiteral("João Conceição"));
+    }
+
+    void configuredServerIsCalledOverHttps() {
+        storeServer(QStringLiteral("127.0.0.1:%1").arg(m_server->port()), false);
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<configured/>")));
+        const Outcome outcome = QCoro::waitFor(outcomeOf(transport().soapPost(kAction, kEnvelope)));
+        QCOMPARE(outcome.reply, QStringLiteral("<configured/>"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void httpEndpointIsCalledOverHttps() {
+        QUrl endpoint = m_server->endpoint();
+        endpoint.setScheme(QStringLiteral("HTTP"));
+        endpoint.setPath(QStringLiteral("/"));
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
+        QCOMPARE(post({}, endpoint).reply, QStringLiteral("<ok/>"));
+        QCOMPARE(m_server->requests().first().path, QByteArray("/service.asmx"));
+    }
+
+    void nothingSentWithoutUsableEndpoint_data() {
+        QTest::addColumn<QString>("endpoint");  // empty: the configured server, of which none
+        QTest::newRow("no configuration") << "";
+        QTest::newRow("ftp") << "ftp://127.0.0.1:%1/";
+        QTest::newRow("user information") << "https://ana@127.0.0.1:%1/";
+        QTest::newRow("no host") << "https:///service.asmx";
+    }
+    void nothingSentWithoutUsableEndpoint() {
+        QFETCH(QString, endpoint);
+        const std::optional<QUrl> url =
+            endpoint.isEmpty() ? std::nullopt
+                               : std::optional<QUrl>(QUrl(endpoint.replace(
+                                     QStringLiteral("%1"), QString::number(m_server->port()))));
+        const Outcome outcome =
+            QCoro::waitFor(outcomeOf(transport().soapPost(kAction, kEnvelope, url)));
+        QVERIFY(!outcome.reply);
+        QVERIFY(!outcome.expired);
+        QTest::qWait(50);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void unreadableConfigurationGivesNothing() {
+        storeServer(QStringLiteral("127.0.0.1:%1").arg(m_server->port()), true);
+        m_store->failReads = true;
+        const Outcome outcome = QCoro::waitFor(outcomeOf(transport().soapPost(kAction, kEnvelope)));
+        QVERIFY(!outcome.reply);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void actionThatWouldWriteHeadersIsNotSent() {
+        const Outcome outcome = post({}, std::nullopt, kAction + QStringLiteral("\r\nX-Extra: 1"));
+        QVERIFY(!outcome.reply);
+        QTest::qWait(50);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void statusRules_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("returnBodyOnError");
+        QTest::addColumn<std::optional<QString>>("result");
+        const std::optional<QString> none;
+        QTest::newRow("200 empty") << 200 << QByteArray() << false << std::optional(QString(""));
+        QTest::newRow("200 blank")
+            << 200 << QByteArray(" \n") << false << std::optional(QString(" \n"));
+        QTest::newRow("404 body, server action")
+            << 404 << QByteArray("<Erro>não existe</Erro>") << true
+            << std::optional(QStringLiteral("<Erro>não existe</Erro>"));
+        QTest::newRow("404 body, sign-in") << 404 << QByteArray("<Erro/>") << false << none;
+        QTest::newRow("503 blank") << 503 << QByteArray(" \r\n\t") << true << none;
+        QTest::newRow("503 empty") << 503 << QByteArray() << true << none;
+        QTest::newRow("500 fault") << 500 << QByteArray("<Fault>x</Fault>") << true
+                                   << std::optional(QStringLiteral("<Fault>x</Fault>"));
+        QTest::newRow("400 body") << 400 << QByteArray("<bad/>") << true
+                                  << std::optional(QStringLiteral("<bad/>"));
+        QTest::newRow("302 is not followed")
+            << 302 << QByteArray("<moved/>") << true << std::optional(QStringLiteral("<moved/>"));
+    }
+    void statusRules() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, returnBodyOnError);
+        QFETCH(std::optional<QString>, result);
+        m_server->enqueue(ScriptedReply::bytes(body, "text/xml; charset=utf-8", status));
+        const Outcome outcome = post({.returnBodyOnError = returnBodyOnError});
+        QCOMPARE(outcome.reply, result);
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void charsets_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<QString>>("result");
+        const QString cafe = QStringLiteral("<d>Café à mesa</d>");
+        QTest::newRow("utf-8") << QByteArray("text/xml; charset=utf-8") << cafe.toUtf8()
+                               << std::optional(cafe);
+        QTest::newRow("quoted, capitals")
+            << QByteArray("text/xml;Charset=\"UTF-8\"") << cafe.toUtf8() << std::optional(cafe);
+        QTest::newRow("latin-1") << QByteArray("text/xml; charset=ISO-8859-1") << cafe.toLatin1()
+                                 << std::optional(cafe);
+        QTest::newRow("windows-1252")
+            << QByteArray("text/xml; charset=windows-1252") << QByteArray("<d>\x80 5</d>")
+            << std::optional(QStringLiteral("<d>€ 5</d>"));
+        QTest::newRow("none declared")
+            << QByteArray("text/xml") << cafe.toLatin1() << std::optional(cafe);
+        QTest::newRow("no content type") << QByteArray() << cafe.toLatin1() << std::optional(cafe);
+        QTest::newRow("unknown charset")
+            << QByteArray("text/xml; charset=x-made-up") << cafe.toLatin1() << std::optional(cafe);
+        QTest::newRow("invalid utf-8") << QByteArray("text/xml; charset=utf-8")
+                                       << QByteArray("<d>caf\xe9</d>") << std::optional<QString>();
+        QTest::newRow("truncated utf-8") << QByteArray("text/xml; charset=utf-8")
+                                         << QByteArray("<d>caf\xc3") << std::optional<QString>();
+    }
+    void charsets() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<QString>, result);
+        m_server->enqueue(ScriptedReply::bytes(body, contentType));
+        QCOMPARE(post({.returnBodyOnError = true}).reply, result);
+    }
+
+    void transportFailuresGiveNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("connection closed") << int(ScriptedReply::Kind::CloseConnection);
+        QTest::newRow("no answer") << int(ScriptedReply::Kind::Silence);
+    }
+    void transportFailuresGiveNothing() {
+        QFETCH(int, kind);
+        ScriptedReply reply;
+        reply.kind = ScriptedReply::Kind(kind);
+        m_server->enqueue(reply);
+        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 300ms});
+        QVERIFY2(!outcome.reply, qPrintable(outcome.reply.value_or(QString())));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!outcome.expired);
+    }
+
+    void untrustedCertificateGivesNothing() {
+        TestBackOfficeServer stranger(TestBackOfficeServer::Certificate::Untrusted);
+        QVERIFY(stranger.start());
+        stranger.enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
+        const Outcome outcome = post({.returnBodyOnError = true}, stranger.endpoint());
+        QVERIFY(!outcome.reply);
+        QVERIFY(stranger.requests().isEmpty());
+    }
+
+    // The time-out abandons the wait, not the request: the server still
+    // answers on the open connection, and that late answer is dropped unread,
+    // even one that says the session expired.
+    void timeoutThenLateReply() {
+        int warnings = 0;
+        PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
+            ++warnings;
+            co_return;
+        });
+        m_server->enqueue(
+            ScriptedReply::text(QStringLiteral("<late>session expired</late>")).after(600ms));
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 150ms});
+        QVERIFY(!outcome.reply);
+        QVERIFY(!outcome.expired);
+        QVERIFY2(clock.elapsed() < 550, "the wait outlasted its time-out");
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->answersSent(), 1, 3000);
+        QTest::qWait(100);
+        QCOMPARE(warnings, 0);
+
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<next/>")));
+        QCOMPARE(post({.returnBodyOnError = true}).reply, QStringLiteral("<next/>"));
+    }
+
+    void expiredSessionRaises_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("returnBodyOnError");
+        QTest::newRow("500 fault in Portuguese")
+            << 500
+            << "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+               "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode>"
+               "<faultstring>Erro: Sessão Inválida</faultstring></soap:Fault></soap:Body>"
+               "</soap:Envelope>"
+            << false;
+        QTest::newRow("200 ticket description")
+            << 200
+            << "<Rows><Table><Talao>12</Talao><Descricao>Promo SESSION EXPIRED</Descricao>"
+               "</Table></Rows>"
+            << true;
+    }
+    void expiredSessionRaises() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, returnBodyOnError);
+        int warnings = 0;
+        PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
+            ++warnings;
+            co_return;
+        });
+        m_server->enqueue(ScriptedReply::text(body, status));
+        const Outcome outcome = post({.returnBodyOnError = returnBodyOnError});
+        QVERIFY(outcome.expired);
+        QCOMPARE(warnings, 1);
+        QVERIFY(!PosSessionNavigation::hasPendingWarning());
+    }
+
+    void expiredSessionWithoutHookStillRaises() {
+        m_server->enqueue(ScriptedReply::fault(QStringLiteral("POS_SESSION_EXPIRED")));
+        QVERIFY(post({.returnBodyOnError = true}).expired);
+    }
+
+    void failingWarningGivesNothing() {
+        PosSessionNavigation::setWarningHook([]() -> QCoro::Task<> {
+            co_await QCoro::sleepFor(10ms);
+            throw StateError(QStringLiteral("no navigator"));
+        });
+        m_server->enqueue(ScriptedReply::fault(QStringLiteral("sessao expirada")));
+        const Outcome outcome = post({.returnBodyOnError = true});
+        QVERIFY(!outcome.expired);
+        QVERIFY(!outcome.reply);
+        QVERIFY(!PosSessionNavigation::hasPendingWarning());
+    }
+
+    // Requests that meet an expired session while the warning is up join it:
+    // one warning, and each of them raises once it has been closed.
+    void concurrentExpiriesShareOneWarning() {
+        int warnings = 0;
+        bool dismissed = false;
+        bool closed = false;
+        PosSessionNavigation::setWarningHook([&]() -> QCoro::Task<> {
+            ++warnings;
+            while (!dismissed) {
+                co_await QCoro::sleepFor(5ms);
+            }
+            closed = true;
+        });
+        for (int i = 0; i < 3; ++i) {
+            m_server->enqueue(ScriptedReply::text(QStringLiteral("<r>Sessão terminada</r>")));
+        }
+        std::vector<QCoro::Task<Outcome>> requests;
+        for (int i = 0; i < 3; ++i) {
+            requests.push_back(
+                outcomeOf(transport().soapPost(kAction, kEnvelope, m_server->endpoint())));
+        }
+        QTRY_COMPARE(m_server->answersSent(), 3);
+        QTRY_COMPARE(warnings, 1);
+        // Time for every reply to reach the client and join the warning.
+        QTest::qWait(300);
+        QVERIFY(PosSessionNavigation::hasPendingWarning());
+        dismissed = true;
+        for (QCoro::Task<Outcome>& request : requests) {
+            const Outcome outcome = QCoro::waitFor(request);
+            QVERIFY(closed);
+            QVERIFY(outcome.expired);
+        }
+        QCOMPARE(warnings, 1);
+        QVERIFY(!PosSessionNavigation::hasPendingWarning());
+
+        // Once closed, the next expiry warns again.
+        PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
+            ++warnings;
+            co_return;
+        });
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<r>Sessão terminada</r>")));
+        QVERIFY(post().expired);
+        QCOMPARE(warnings, 2);
+    }
+
+    // Handlers keep the back office's state between requests.
+    void serverKeepsItsWorld() {
+        m_server->setHandler(QStringLiteral("Mob:POS.Insert"), [](const RecordedRequest& request,
+                                                                  BackOfficeWorld& world) {
+            world.lines.append({QStringLiteral("1"), int(world.lines.size()) + 1,
+                                request.element(u"Reference"), QString(), QStringLiteral("1"),
+                                QString()});
+            return ScriptedReply::result(QStringLiteral("Mob"), QStringLiteral("<Ok/>"));
+        });
+        const auto insert = [this](const QString& reference) {
+            return QCoro::waitFor(transport().soapPost(
+                kAction,
+                QStringLiteral(
+                    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+                    "envelope/\"><soap:Body><Mob xmlns=\"urn:pos/\"><job><xml ComId=\"1\">"
+                    "<Action>POS.Insert</Action><Reference>%1</Reference></xml></job>"
+                    "</Mob></soap:Body></soap:Envelope>")
+                    .arg(reference),
+                m_server->endpoint(), {.returnBodyOnError = true}));
+        };
+        QVERIFY(insert(QStringLiteral("CAFE"))->contains(u"&lt;Ok/>"));
+        QVERIFY(insert(QStringLiteral("BICA")));
+        QCOMPARE(m_server->world().lines.size(), 2);
+        QCOMPARE(m_server->world().lines.at(1).reference, QStringLiteral("BICA"));
+        QCOMPARE(m_server->requests().at(1).route(), QStringLiteral("Mob:POS.Insert"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSoapTransport)
+#include "tst_soap_transport.moc"

@@ -1,0 +1,351 @@
+#include "i18n/pos_text.h"
+#include "platform/memory_preference_store.h"
+#include "platform/memory_secure_store.h"
+#include "settings/task_throws.h"
+#include "shell/configuration_pin_dialog.h"
+#include "shell/pin_field.h"
+#include "shell/progress_ring.h"
+#include "support/manual_clock.h"
+#include "ui/navigator.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPin = QStringLiteral("4821");
+
+// A vault that answers only when the test's clock moves a second on, so that
+// a dialog can be seen while it waits.
+class SlowSecureStore final : public SecureStore {
+  public:
+    explicit SlowSecureStore(std::shared_ptr<SecureStore> inner) : m_inner(std::move(inner)) {}
+
+    int reads = 0;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        ++reads;
+        co_await delay(1s);
+        co_return co_await m_inner->read(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override {
+        co_await delay(1s);
+        co_await m_inner->write(key, value);
+    }
+    QCoro::Task<> remove(QString key) override {
+        co_await delay(1s);
+        co_await m_inner->remove(key);
+    }
+
+  private:
+    std::shared_ptr<SecureStore> m_inner;
+};
+
+struct Answer {
+    bool done = false;
+    bool value = false;
+};
+
+QCoro::Task<> record(QCoro::Task<bool> task, Answer* into) {
+    into->value = co_await std::move(task);
+    into->done = true;
+}
+
+PosText portuguese() {
+    return PosText::fromCode(QStringLiteral("pt-PT"));
+}
+
+}  // namespace
+
+class TestConfigurationPinDialog : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Navigator> m_navigator;
+    NavigatorPage* m_screen = nullptr;
+    std::shared_ptr<MemoryPreferenceStore> m_preferences;
+    std::shared_ptr<MemorySecureStore> m_secrets;
+
+    ConfigurationPinService service() const { return {m_preferences, m_secrets}; }
+
+    NavigatorDialog* dialog() const { return m_navigator->currentDialog(); }
+
+    QPushButton* button(const QString& name) const {
+        auto* found = dialog()->findChild<QPushButton*>(name);
+        if (!found) {
+            qFatal("no button %s", qPrintable(name));
+        }
+        return found;
+    }
+
+    void tap(const QString& keys) const {
+        for (const QChar key : keys) {
+            QTest::mouseClick(button(key == u'>'   ? QStringLiteral("pinKeyAction")
+                                     : key == u'<' ? QStringLiteral("pinKeyErase")
+                                                   : QStringLiteral("pinKey") + key),
+                              Qt::LeftButton);
+        }
+    }
+
+    QString fieldText(const char* field = nullptr) const {
+        const QWidget* holder = field ? dialog()->findChild<PinField*>(QString::fromLatin1(field))
+                                      : static_cast<QWidget*>(dialog());
+        return holder->findChild<QLineEdit*>(QStringLiteral("pinInput"))->text();
+    }
+
+    QString error() const {
+        return dialog()->findChild<QLabel*>(QStringLiteral("pinError"))->text();
+    }
+
+    void confirm() const {
+        QTest::mouseClick(button(QStringLiteral("pinConfirm")), Qt::LeftButton);
+    }
+
+    bool closedWith(const Answer& answer, bool expected) const {
+        return QTest::qWaitFor([&] { return answer.done; }) && answer.value == expected &&
+               m_navigator->dialogCount() == 0;
+    }
+
+  private slots:
+    void init() {
+        m_preferences = std::make_shared<MemoryPreferenceStore>();
+        m_secrets = std::make_shared<MemorySecureStore>();
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->resize(480, 800);
+        m_navigator->show();
+        m_screen = new NavigatorPage;
+        m_navigator->push(m_screen);
+        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));
+    }
+
+    void cleanup() { m_navigator.reset(); }
+
+    void rightPinOnTheKeypadUnlocks() {
+        QCoro::waitFor(service().setPin(kPin));
+        Answer answer;
+        auto task =
+            record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
+        QCOMPARE(dialog()->objectName(), u"verifyPinDialog");
+        QVERIFY(dialog()->width() <= 320);
+        for (const auto* key : dialog()->findChildren<QPushButton*>()) {
+            QVERIFY2(key->height() >= 44 && key->width() >= 44, qPrintable(key->objectName()));
+        }
+        tap(kPin);
+        QCOMPARE(fieldText().size(), 4);
+        confirm();
+        QVERIFY(closedWith(answer, true));
+    }
+
+    void keypadAndKeyboardTypeDigitsOnly() {
+        Answer answer;
+        auto task =
+            record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
+        auto* input = dialog()->findChild<QLineEdit*>(QStringLiteral("pinInput"));
+        QCOMPARE(input->echoMode(), QLineEdit::Password);
+        QVERIFY(input->hasFocus());
+        tap(QStringLiteral("12345"));
+        QCOMPARE(fieldText(), u"1234");
+        tap(QStringLiteral("<<9"));
+        QCOMPARE(fieldText(), u"129");
+        input->clear();
+        QTest::keyClicks(input, QStringLiteral("1a2-b3 45"));
+        QCOMPARE(fieldText(), u"1234");
+        QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
+        QVERIFY(closedWith(answer, false));
+    }
+
+    void refusalsKeepTheDialogOpen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pinStored");
+        QTest::addColumn<bool>("vaultFails");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wrong PIN") << "1111" << true << false << "PIN incorreto.";
+        QTest::newRow("no PIN stored") << "4821" << false << false << "PIN incorreto.";
+        // The form is checked before anything is asked: a broken vault stays unseen.
+        QTest::newRow("three digits")
+            << "482" << true << true << "O PIN deve ter exatamente 4 dígitos.";
+        QTest::newRow("vault fails")
+            << "4821" << true << true << "Erro ao processar resposta do servidor";
+    }
+
+    void refusalsKeepTheDialogOpen() {
+        QFETCH(QString, typed);
+        QFETCH(bool, pinStored);
+        QFETCH(bool, vaultFails);
+        QFETCH(QString, expected);
+        if (pinStored) {
+            QCoro::waitFor(service().setPin(kPin));
+        }
+        m_secrets->failReads = vaultFails;
+        Answer answer;
+        auto task =
+            record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
+        tap(typed + u'>');  // the keypad's done key submits
+        QTRY_COMPARE(error(), expected);
+        QVERIFY(button(QStringLiteral("pinCancel"))->isEnabled());
+        QVERIFY(button(QStringLiteral("pinConfirm"))->isEnabled());
+        QCOMPARE(m_navigator->dialogCount(), 1);
+        // A tap outside the card does not close it.
+        QTest::mouseClick(dialog()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(m_navigator->dialogCount(), 1);
+        QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
+        QVERIFY(closedWith(answer, false));
+    }
+
+    void lockShowsTheSecondsLeft() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        QCoro::waitFor(service().setPin(kPin));
+        Answer answer;
+        auto task =
+            record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            tap(QStringLiteral("1111"));
+            confirm();
+            QTRY_COMPARE(error(), u"PIN incorreto.");
+            QCOMPARE(fieldText(), QString());
+        }
+        tap(QStringLiteral("1111"));
+        confirm();
+        QTRY_COMPARE(error(), u"Aguarde 30 segundos antes de tentar novamente.");
+        QCOMPARE(fieldText(), QString());
+
+        clock.advance(20500ms);
+        tap(kPin);
+        confirm();
+        QTRY_COMPARE(error(), u"Aguarde 9 segundos antes de tentar novamente.");
+        clock.advance(9400ms);
+        tap(kPin);
+        confirm();
+        QTRY_COMPARE(error(), u"Aguarde 1 segundos antes de tentar novamente.");
+
+        // The clock set back two days: still one lock at most.
+        clock.set(clock.now().local.addDays(-2));
+        tap(kPin);
+        confirm();
+        QTRY_COMPARE(error(), u"Aguarde 30 segundos antes de tentar novamente.");
+        clock.advance(30s);
+        tap(kPin);
+        confirm();
+        QVERIFY(closedWith(answer, true));
+    }
+
+    void busyWhileTheVaultAnswers() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        QCoro::waitFor(service().setPin(kPin));
+        auto slow = std::make_shared<SlowSecureStore>(m_secrets);
+        Answer answer;
+        auto task = record(
+            ConfigurationPinDialog::verify(m_screen, {m_preferences, slow}, portuguese()), &answer);
+        tap(kPin);
+        confirm();
+        QCOMPARE(slow->reads, 1);
+        QVERIFY(!button(QStringLiteral("pinCancel"))->isEnabled());
+        QVERIFY(!button(QStringLiteral("pinConfirm"))->isEnabled());
+        QVERIFY(button(QStringLiteral("pinConfirm"))->text().isEmpty());
+        QVERIFY(dialog()->findChild<ProgressRing*>()->isVisible());
+        tap(QStringLiteral(">"));  // a second submit while busy is ignored
+        QCOMPARE(slow->reads, 1);
+        clock.advance(1s);
+        clock.advance(1s);
+        QVERIFY(closedWith(answer, true));
+        QCOMPARE(slow->reads, 2);
+    }
+
+    void dialogClosedWhileBusyDoesNothingMore() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        QCoro::waitFor(service().setPin(kPin));
+        auto slow = std::make_shared<SlowSecureStore>(m_secrets);
+        Answer answer;
+        auto task = record(
+            ConfigurationPinDialog::verify(m_screen, {m_preferences, slow}, portuguese()), &answer);
+        tap(QStringLiteral("1111"));
+        confirm();
+        m_navigator->closeDialog(dialog());
+        QVERIFY(closedWith(answer, false));
+        QTest::qWait(0);  // the dialog is deleted
+        clock.advance(1s);
+        clock.advance(1s);
+        QCOMPARE(m_preferences->getInt(ConfigurationPinService::kFailedKey), 1);
+    }
+
+    void newPinTypedTwiceIsStored() {
+        Answer answer;
+        auto task =
+            record(ConfigurationPinDialog::create(m_screen, service(), portuguese()), &answer);
+        QCOMPARE(dialog()->objectName(), u"createPinDialog");
+        QVERIFY(dialog()->width() <= 320);
+        // The action key of the first field moves on to the second.
+        tap(QStringLiteral("2468>"));
+        QCOMPARE(fieldText("newPin"), u"2468");
+        QVERIFY(dialog()->findChild<PinField*>(QStringLiteral("confirmPin"))->input()->hasFocus());
+        tap(QStringLiteral("2468"));
+        QCOMPARE(fieldText("confirmPin"), u"2468");
+        confirm();
+        QVERIFY(closedWith(answer, true));
+        QCOMPARE(QCoro::waitFor(service().verify(QStringLiteral("2468"))).status,
+                 ConfigurationPinStatus::valid);
+    }
+
+    void newPinRefusals_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("vaultFails");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short first")
+            << "12>1234" << false << "O PIN deve ter exatamente 4 dígitos.";
+        QTest::newRow("mismatch") << "1234>4321" << false << "Os PIN não coincidem.";
+        QTest::newRow("second short") << "1234>12" << false << "Os PIN não coincidem.";
+        QTest::newRow("vault fails")
+            << "1234>1234" << true << "Erro ao processar resposta do servidor";
+    }
+
+    void newPinRefusals() {
+        QFETCH(QString, keys);
+        QFETCH(bool, vaultFails);
+        QFETCH(QString, expected);
+        m_secrets->failWrites = vaultFails;
+        Answer answer;
+        auto task =
+            record(ConfigurationPinDialog::create(m_screen, service(), portuguese()), &answer);
+        tap(keys);
+        confirm();
+        QTRY_COMPARE(error(), expected);
+        QCOMPARE(m_navigator->dialogCount(), 1);
+        QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
+        QVERIFY(closedWith(answer, false));
+        QVERIFY(m_secrets->values().isEmpty());
+        QVERIFY(m_preferences->values().isEmpty());
+    }
+
+    void textsFollowTheGivenLanguage() {
+        Answer answer;
+        auto task = record(ConfigurationPinDialog::verify(
+                               m_screen, service(), PosText::fromCode(QStringLiteral("en-GB"))),
+                           &answer);
+        QCOMPARE(dialog()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                 u"Settings PIN");
+        QCOMPARE(button(QStringLiteral("pinConfirm"))->text(), u"Confirm");
+        tap(QStringLiteral("12>"));
+        QCOMPARE(error(), PosText::fromCode(QStringLiteral("en-GB")).config("pinFourDigits"));
+        QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
+        QVERIFY(closedWith(answer, false));
+    }
+
+    void placeOutsideAWindowIsAnError() {
+        QWidget loose;
+        QVERIFY(taskThrows<StateError>(
+            ConfigurationPinDialog::verify(&loose, service(), portuguese())));
+        QVERIFY(taskThrows<StateError>(
+            ConfigurationPinDialog::create(nullptr, service(), portuguese())));
+    }
+};
+
+QTEST_MAIN(TestConfigurationPinDialog)
+#include "tst_configuration_pin_dialog.moc"

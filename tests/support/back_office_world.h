@@ -1,0 +1,170 @@
+#pragma once
+
+#include "support/back_office_user.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// What the test back office keeps between requests. Action handlers read and
+// change it, so a test can sell a line and read it back as the server would.
+struct BackOfficeWorld {
+    struct Table {
+        QString number;
+        QString name;
+    };
+    struct Payment {
+        QString type;
+        QString method;
+        QString amount;
+    };
+    struct Ticket {
+        QString number;
+        QString table;
+        bool closed = false;
+        // Opened, and once closed the document it became: "yyyy-MM-dd HH:mm:ss".
+        QString date{};
+        QString vatNumber{};
+        QList<Payment> payments{};
+        QString docType{};
+        QString series{};
+        QString documentNumber{};
+        QString customerName{};
+        QString email{};
+        QString paymentType{};
+        QString amount{};
+    };
+    struct Line {
+        QString ticket;
+        int number = 0;
+        QString reference;
+        QString description;
+        QString quantity;
+        QString unitPrice;
+        // VAT included in the price, in percent.
+        QString taxRate = QStringLiteral("23");
+    };
+    struct Product {
+        QString reference;
+        QString description;
+        QString price;
+        QString unit = QStringLiteral("Un");
+        QString family{};
+        bool stock = true;
+        bool service = false;
+        QString quantity = QStringLiteral("0");
+        QString taxRate = QStringLiteral("23");
+        // The picture the catalogue names (Imagem): an address or a path on the server.
+        QString image{};
+    };
+    // A customer ("C") or supplier ("F") of the register; fields beyond
+    // code, name and VAT number under the register's own names (Morada1,
+    // Localidade, E_Mail, ...).
+    struct Entity {
+        QString code;
+        QString name;
+        QString vatNumber;
+        QString kind = QStringLiteral("C");
+        QList<std::pair<QString, QString>> fields{};
+    };
+    struct Address {
+        QString entity;
+        QString code;
+        QString text;
+    };
+    // One entry of a reference list; parent is the country of a state and
+    // the state of a city.
+    struct Lookup {
+        QString code;
+        QString name;
+        QString parent{};
+    };
+    struct StockMove {
+        QString mode;
+        QString entity;
+        QString product;
+        QString quantity;
+        QString grossQuantity;
+        QString unit;
+    };
+    struct OrderLine {
+        QString entity;
+        QString address;
+        QString product;
+        QString quantity;
+        QString price;
+        QString unit;
+        QString discount;
+        // The order document that closed it; empty while open.
+        QString order{};
+    };
+    // What a document's e-mail is sent with.
+    struct MailAccount {
+        QString host = QStringLiteral("127.0.0.1");
+        QString port = QStringLiteral("587");
+        QString user = QStringLiteral("pos");
+        QString password = QStringLiteral("pos-mail");
+        QString fromEmail = QStringLiteral("loja@example.com");
+        QString secure = QStringLiteral("1");
+        QString security = QStringLiteral("TLS");
+    };
+
+    QList<Table> tables;
+    QList<Ticket> tickets;
+    QList<Line> lines;
+
+    // The company's own document type, series and identity.
+    QString documentType = QStringLiteral("FS");
+    QString companyName = QStringLiteral("Loja de Teste");
+    QString companyVat = QStringLiteral("509999999");
+    QList<Product> products{};
+    QList<Entity> entities{};
+    QList<Address> addresses{};
+    QList<Lookup> countries{};
+    QList<Lookup> activities{};
+    QList<Lookup> states{};
+    QList<Lookup> cities{};
+    QList<StockMove> stockMoves{};
+    QList<OrderLine> orderLines{};
+    MailAccount mail{};
+    // Who signs in with Access.
+    QList<BackOfficeUser> users{};
+    // A partial close carried out, with the acknowledgement that its ComId
+    // gets again; one entry per execution.
+    struct PartialClose {
+        QString comId;
+        QString ticket;
+        QString issuedTicket;
+        QString reply;
+    };
+    QList<PartialClose> partialCloses{};
+    // A line of a pending entry (POS.Entry), kept per table or command until
+    // the entry is committed to the table's ticket.
+    struct EntryLine {
+        QString table;
+        int number = 0;
+        QString reference;
+        QString description;
+        int quantity = 0;
+        QString unitPrice;
+        QString position;
+    };
+    QList<EntryLine> entryLines{};
+    // The customer a command number is registered for (POS.Command).
+    struct CommandCard {
+        QString number;
+        QString name;
+        QString phone;
+        QString ticket;
+    };
+    QList<CommandCard> commandCards{};
+    // A contract request carried out, with the answer that its RequestId
+    // gets again and how often that identifier came.
+    struct ContractAnswer {
+        QString requestId;
+        QByteArray reply;
+        int received = 1;
+    };
+    QList<ContractAnswer> contractAnswers{};
+};

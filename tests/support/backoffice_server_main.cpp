@@ -1,0 +1,53 @@
+// The test back office as a program of its own, for trying the application by
+// hand: add the printed CA file to the trusted authorities of the machine or
+// of the session, then point a server entry at the printed address.
+#include "support/back_office_actions.h"
+#include "support/test_back_office_server.h"
+#include "support/test_certificates.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <exception>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Test back-office SOAP service over HTTPS."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: any free one)."),
+        QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        err << "Invalid port: " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+    try {
+        TestBackOfficeServer server;
+        BackOfficeActions::install(server);
+        BackOfficeActions::seedSampleShop(server.world());
+        if (!server.start(quint16(port))) {
+            err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
+            return 1;
+        }
+        QObject::connect(&server, &TestBackOfficeServer::requestRecorded, &server,
+                         [&server, &out](int index) {
+                             const RecordedRequest& request = server.requests().at(index);
+                             out << request.route() << ' ' << request.comId << Qt::endl;
+                         });
+        out << "address: " << server.endpoint().toString() << Qt::endl;
+        out << "CA file: " << TestCertificates::instance().caFile() << Qt::endl;
+        return app.exec();
+    } catch (const std::exception& error) {
+        err << error.what() << Qt::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,134 @@
+#include "support/test_back_office_server.h"
+
+#include "support/test_certificates.h"
+
+#include <QHttpServerRequest>
+#include <QMetaEnum>
+#include <QSslConfiguration>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
+    }
+}
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    return QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method)))
+        .toUpper();
+}
+
+}  // namespace
+
+TestBackOfficeServer::TestBackOfficeServer(Certificate certificate, QObject* parent)
+    : QAbstractHttpServer(parent) {
+    const TestCertificates& certificates = TestCertificates::instance();
+    const TestCertificates::Identity& identity =
+        certificate == Certificate::Trusted ? certificates.trusted() : certificates.untrusted();
+    sslSetup(identity.certificate, identity.key);
+}
+
+TestBackOfficeServer::~TestBackOfficeServer() = default;
+
+bool TestBackOfficeServer::start(quint16 port) {
+    m_port = listen(QHostAddress::LocalHost, port);
+    return m_port != 0;
+}
+
+QUrl TestBackOfficeServer::endpoint() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/service.asmx"));
+    return url;
+}
+
+void TestBackOfficeServer::enqueue(ScriptedReply reply, const QString& route) {
+    m_queue.append({route, std::move(reply)});
+}
+
+void TestBackOfficeServer::setHandler(const QString& route, ActionHandler handler) {
+    m_handlers.insert(route, std::move(handler));
+}
+
+bool TestBackOfficeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    RecordedRequest recorded;
+    recorded.method = methodName(request.method());
+    recorded.path = request.url().path(QUrl::FullyEncoded).toUtf8();
+    if (request.url().hasQuery()) {
+        recorded.path += '?' + request.url().query(QUrl::FullyEncoded).toUtf8();
+    }
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    recorded.readEnvelope();
+
+    const ScriptedReply reply = replyFor(recorded);
+    m_requests.append(std::move(recorded));
+    emit requestRecorded(int(m_requests.size()) - 1);
+
+    if (reply.kind == ScriptedReply::Kind::Silence) {
+        return true;
+    }
+    if (reply.delay.count() <= 0) {
+        send(socket, reply);
+        return true;
+    }
+    QTimer::singleShot(reply.delay, this, [this, target = QPointer<QTcpSocket>(socket), reply] {
+        if (target) {
+            send(target, reply);
+        }
+    });
+    return true;
+}
+
+void TestBackOfficeServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+    send(socket, ScriptedReply::text(QString(), 404));
+}
+
+ScriptedReply TestBackOfficeServer::replyFor(const RecordedRequest& request) {
+    const QString route = request.route();
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        if (m_queue[i].route.isEmpty() || m_queue[i].route == route) {
+            return m_queue.takeAt(i).reply;
+        }
+    }
+    if (const auto handler = m_handlers.constFind(route); handler != m_handlers.constEnd()) {
+        return (*handler)(request, m_world);
+    }
+    return ScriptedReply::fault(QStringLiteral("The test back office has no answer for ") +
+                                (route.isEmpty() ? QStringLiteral("this request") : route));
+}
+
+void TestBackOfficeServer::send(QTcpSocket* socket, const ScriptedReply& reply) {
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    if (reply.kind == ScriptedReply::Kind::CloseConnection) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty()) {
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    }
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: keep-alive\r\n\r\n";
+    socket->write(head + reply.body);
+    ++m_answersSent;
+}

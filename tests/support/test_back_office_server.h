@@ -1,0 +1,75 @@
+#pragma once
+
+#include "support/back_office_world.h"
+#include "support/recorded_request.h"
+#include "support/scripted_reply.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QTcpSocket;
+
+// The back-office SOAP service on loopback, over TLS. It records every request,
+// answers from replies a test queued or from the handler of the request's
+// route, and keeps a small world of tables, tickets and lines for handlers.
+class TestBackOfficeServer : public QAbstractHttpServer {
+    Q_OBJECT
+
+  public:
+    enum class Certificate {
+        Trusted,    // signed by the authority that trustTestCa() adds
+        Untrusted,  // signed by an authority nobody trusts
+    };
+    using ActionHandler = std::function<ScriptedReply(const RecordedRequest&, BackOfficeWorld&)>;
+
+    explicit TestBackOfficeServer(Certificate certificate = Certificate::Trusted,
+                                  QObject* parent = nullptr);
+    ~TestBackOfficeServer() override;
+
+    // Listens on 127.0.0.1 at the given port, any free one for 0; false when it cannot.
+    bool start(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    // https://127.0.0.1:<port>/service.asmx
+    QUrl endpoint() const;
+
+    // The next request on that route (any route when empty) gets this reply.
+    // Queued replies come before handlers, in the order they were queued.
+    void enqueue(ScriptedReply reply, const QString& route = {});
+    // Answers every request of a route ("Mob:POS.Get", "Access") not scripted.
+    void setHandler(const QString& route, ActionHandler handler);
+
+    BackOfficeWorld& world() { return m_world; }
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    // Answers written to a connection still open: a request the client gave
+    // up on is still answered, one it cancelled is not.
+    int answersSent() const { return m_answersSent; }
+
+  signals:
+    void requestRecorded(int index);
+
+  protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+  private:
+    struct Queued {
+        QString route;
+        ScriptedReply reply;
+    };
+
+    ScriptedReply replyFor(const RecordedRequest& request);
+    void send(QTcpSocket* socket, const ScriptedReply& reply);
+
+    quint16 m_port = 0;
+    QList<Queued> m_queue;
+    QHash<QString, ActionHandler> m_handlers;
+    BackOfficeWorld m_world;
+    QList<RecordedRequest> m_requests;
+    int m_answersSent = 0;
+};

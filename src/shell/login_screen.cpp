@@ -42,7 +42,6 @@ class ClampedLabel : public QLabel {
 
     void setFullText(const QString& text) {
         m_fullText = text;
-        setToolTip(text);
         relayout();
     }
 
@@ -137,7 +136,7 @@ class ServerPicker : public QComboBox {
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
-        const QPointF centre(width() - 22, height() / 2.0);
+        const QPointF centre(isRightToLeft() ? 22 : width() - 22, height() / 2.0);
         painter.drawPolyline(
             QPolygonF({centre + QPointF(-6, -3), centre + QPointF(0, 3), centre + QPointF(6, -3)}));
     }
@@ -208,15 +207,15 @@ QWidget* LoginScreen::buildHeader() {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addStretch();
-    m_title = new QLabel(QStringLiteral("Daduvi"), header);
-    m_title->setProperty("role", "title");
-    titleRow->addWidget(m_title);
-    m_versionPill = new QLabel(AppVersion::kLabel, header);
-    m_versionPill->setObjectName(QStringLiteral("versionPill"));
-    m_versionPill->setStyleSheet(
+    auto* title = new QLabel(QStringLiteral("Daduvi"), header);
+    title->setProperty("role", "title");
+    titleRow->addWidget(title);
+    auto* versionPill = new QLabel(AppVersion::kLabel, header);
+    versionPill->setObjectName(QStringLiteral("versionPill"));
+    versionPill->setStyleSheet(
         QStringLiteral("#versionPill { background: #e3f2fd; color: #1565c0; border-radius: 11px;"
                        " padding: 3px 10px; font-size: 13px; font-weight: 500; }"));
-    titleRow->addWidget(m_versionPill, 0, Qt::AlignVCenter);
+    titleRow->addWidget(versionPill, 0, Qt::AlignVCenter);
     titleRow->addStretch();
     layout->addLayout(titleRow);
 
@@ -231,11 +230,11 @@ QWidget* LoginScreen::buildHeader() {
     logo->setAlignment(Qt::AlignCenter);
     layout->addWidget(logo);
 
-    m_versionLine = new QLabel(AppVersion::kLabel, header);
-    m_versionLine->setObjectName(QStringLiteral("versionLine"));
-    m_versionLine->setProperty("role", "muted");
-    m_versionLine->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_versionLine);
+    auto* versionLine = new QLabel(AppVersion::kLabel, header);
+    versionLine->setObjectName(QStringLiteral("versionLine"));
+    versionLine->setProperty("role", "muted");
+    versionLine->setAlignment(Qt::AlignCenter);
+    layout->addWidget(versionLine);
     return header;
 }
 
@@ -343,7 +342,6 @@ QWidget* LoginScreen::buildFormCard() {
     m_passwordField->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     m_passwordField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                          Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    m_passwordField->setTextMargins(0, 0, 40, 0);
     m_passwordLabel->setBuddy(m_passwordField);
     auto* eyeRow = new QHBoxLayout(m_passwordField);
     eyeRow->setContentsMargins(0, 0, 2, 0);
@@ -443,6 +441,9 @@ void LoginScreen::redraw() {
     if (m_passwordField->text() != state.password()) {
         m_passwordField->setText(state.password());
     }
+    // Room for the eye button, on the side it sits in this direction.
+    const bool rtl = m_passwordField->isRightToLeft();
+    m_passwordField->setTextMargins(rtl ? 40 : 0, 0, rtl ? 0 : 40, 0);
     const bool hidden = state.passwordHidden() || !state.canRevealPassword();
     m_passwordField->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
     m_reveal->setEnabled(state.canRevealPassword());

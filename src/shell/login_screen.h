@@ -53,9 +53,6 @@ class LoginScreen : public NavigatorPage {
     LoginState* m_state;
     bool m_shownOnce = false;
 
-    QLabel* m_title = nullptr;
-    QLabel* m_versionPill = nullptr;
-    QLabel* m_versionLine = nullptr;
     QPushButton* m_manualCard = nullptr;
     QLabel* m_manualTitle = nullptr;
     QLabel* m_manualIntro = nullptr;

@@ -70,7 +70,9 @@ std::shared_ptr<Navigator::Outcome> Navigator::addPage(NavigatorPage* page, cons
 }
 
 QCoro::Task<QVariant> Navigator::awaitOutcome(std::shared_ptr<Outcome> outcome) {
-    co_return co_await OutcomeAwaiter{outcome};
+    // Named, not a braced temporary: GCC 12 destroys such a temporary twice.
+    OutcomeAwaiter awaiter{std::move(outcome)};
+    co_return co_await awaiter;
 }
 
 void Navigator::complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result) {

@@ -511,6 +511,16 @@ class TstLoginHttps : public QObject {
             QVERIFY(placed.width() <= 520);
             QVERIFY(qAbs(placed.center().x() - viewport->width() / 2) <= 2);
         }
+
+        // Right to left, as the frame sets it for such a language: the eye button
+        // and the chevron move to the other side.
+        m_nav->setLayoutDirection(Qt::RightToLeft);
+        m_screen->retranslate();
+        QVERIFY(QFileInfo::exists(
+            saveSnapshot(m_nav.get(), QSize(1280, 800), QStringLiteral("login_rtl"))));
+        QToolButton* reveal = child<QToolButton>("revealPassword");
+        QLineEdit* password = child<QLineEdit>("passwordField");
+        QVERIFY(reveal->geometry().center().x() < password->width() / 2);
     }
 };
 

@@ -1,7 +1,9 @@
 // The test back office as a program of its own, for trying the application by
 // hand: add the printed CA file to the trusted authorities of the machine or
 // of the session, then point a server entry at the printed address.
+#include "support/back_office_access.h"
 #include "support/back_office_actions.h"
+#include "support/back_office_user.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
@@ -34,6 +36,16 @@ int main(int argc, char** argv) {
         TestBackOfficeServer server;
         BackOfficeActions::install(server);
         BackOfficeActions::seedSampleShop(server.world());
+        // A user to sign in with by hand: "caixa" / "caixa", point of sale and stock.
+        BackOfficeAccess::install(server);
+        BackOfficeUser user;
+        user.username = QStringLiteral("caixa");
+        user.password = QStringLiteral("caixa");
+        user.userId = QStringLiteral("7");
+        user.name = QStringLiteral("Caixa 1");
+        user.pos = QStringLiteral("1");
+        user.stock = QStringLiteral("1");
+        server.world().users.append(user);
         if (!server.start(quint16(port))) {
             err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
             return 1;

@@ -26,7 +26,9 @@ ClockReading ManualClock::now() const {
 }
 
 QCoro::Task<> ManualClock::delay(std::chrono::milliseconds duration) {
-    co_await Awaiter{this, m_micros + qint64(duration.count()) * 1000};
+    // Named, not a braced temporary: GCC 12 destroys such a temporary twice.
+    Awaiter awaiter{this, m_micros + qint64(duration.count()) * 1000};
+    co_await awaiter;
 }
 
 void ManualClock::set(QDateTime local, int microsecond) {

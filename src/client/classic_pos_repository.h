@@ -1,17 +1,84 @@
 #pragma once
 
+#include "client/classic_article.h"
+#include "client/classic_category.h"
+#include "client/classic_layout_family.h"
+#include "client/pos_envelope.h"
 #include "client/pos_field_map.h"
+#include "settings/global_data.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
 
 // The sales terminal's reader of the server's catalogue and ticket replies.
+// An instance keeps the categories and articles of the last catalogue read;
+// the static operations read rows, numbers, the open ticket of a table and
+// the confirmation of a change from replies fetched elsewhere.
 class ClassicPosRepository {
   public:
+    explicit ClassicPosRepository(GlobalData session);
+    // A copy would share the catalogue a load fills in.
+    ClassicPosRepository(const ClassicPosRepository&) = delete;
+    ClassicPosRepository& operator=(const ClassicPosRepository&) = delete;
+
+    // Reads the layout (POS.XML) and then the catalogue (POS.Catalog) and
+    // replaces both lists. A layout that cannot be read fails the load and
+    // leaves the lists as they were; a catalogue that cannot be read only
+    // leaves the articles without pictures. The load may outlive this object.
+    QCoro::Task<> loadLayout();
+
+    // The categories of the last load; a later load does not change a list
+    // handed out before.
+    QList<ClassicCategory> categories() const;
+    // The articles of one category, in catalogue order.
+    QList<ClassicArticle> articles(const QString& categoryId) const;
+
+    // The https address of a catalogue picture: an http or https address as
+    // https, a relative path resolved at the root of the session's server;
+    // none for no picture, another scheme or a server path without a host.
+    std::optional<QUrl> imageUri(const QString& picture) const;
+
     // The rows of a reply: every Table or Empresa element with at least one
     // leaf child, as all its children's local names and trimmed texts.
     // Documents carried as text are read down to five levels; deeper ones are
     // left out. Raises StateError for a SOAP fault and the XML parser's error
     // for an unreadable document at any level.
     static QList<PosFieldMap> rows(const QString& reply);
+
+    // The families of a POS.XML reply, found in it or in the documents it
+    // carries, down to six levels. StateError for a SOAP fault or a reply
+    // without a family list; the XML parser's error for an unreadable one.
+    static QList<ClassicLayoutFamily> parseLayout(const QString& reply);
+
+    // A number as the ticket replies write it, with a decimal comma or point;
+    // spaces are dropped, and what does not read as a finite number is 0.
+    static double number(const std::optional<QString>& text);
+
+    // The newest open ticket row of a table and document type: not cancelled,
+    // not closed, with a ticket number; none when there is none.
+    static std::optional<PosFieldMap> openTicket(const QList<PosFieldMap>& rows,
+                                                 const QString& table, const QString& documentType);
+
+    // Raises StateError unless the reply confirms a change: no reply, a SOAP
+    // fault, or a Status of error, in the reply or in a document it carries.
+    static void requireNoFault(const std::optional<QString>& reply);
+
+  private:
+    struct State {
+        GlobalData session;
+        QList<ClassicCategory> categories{};
+        QList<ClassicArticle> articles{};
+    };
+
+    // The reply of one one-line Mob request for an action of the catalogue;
+    // StateError when nothing or only blanks came back.
+    static QCoro::Task<QString> _read(GlobalData session, QString action, PosEnvelopeFields extra);
+    static QCoro::Task<> load(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> m_state;
 };

@@ -1,0 +1,216 @@
+#include "client/classic_pos_repository.h"
+
+#include "client/pos_request.h"
+#include "client/pos_service.h"
+#include "client/soap_payload.h"
+#include "foundation/pos_exception.h"
+
+#include <QHash>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Levels 0 to 6 are searched for the family list.
+constexpr int kDeepestLayoutLevel = 6;
+
+QString attributeOr(XmlElement element, QStringView name) {
+    return element.attribute(name).value_or(QString());
+}
+
+ClassicLayoutFamily familyOf(XmlElement element) {
+    ClassicLayoutFamily family;
+    family.code = element.attribute(u"Codigo");
+    family.description = attributeOr(element, u"Descricao");
+    element.forEachChild([&family](XmlElement product) {
+        if (product.localNameView() == "Produto") {
+            family.products.append({attributeOr(product, u"Codigo_Produto"),
+                                    attributeOr(product, u"Descricao_Produto")});
+        }
+    });
+    return family;
+}
+
+// One level of the layout search; stops at the first family list found.
+std::optional<QList<ClassicLayoutFamily>> layoutIn(QByteArray text, int level) {
+    if (level > kDeepestLayoutLevel) {
+        return std::nullopt;
+    }
+    if (SoapPayload::isEscaped(SoapPayload::view(text))) {
+        return layoutIn(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
+    }
+    const XmlDocument document = XmlDocument::parseUtf8(std::move(text));
+    bool fault = false;
+    XmlElement familias;
+    SoapPayload::forEachElement(document, [&](XmlElement element) {
+        const std::string_view name = element.localNameView();
+        fault = fault || name == "Fault";
+        if (!familias && name == "Familias") {
+            familias = element;
+        }
+    });
+    if (fault) {
+        throw StateError(QStringLiteral("Erro SOAP ao ler o XML do POS."));
+    }
+    if (familias) {
+        QList<ClassicLayoutFamily> families;
+        familias.forEachChild([&families](XmlElement child) {
+            if (child.localNameView() == "Codigo_Familia") {
+                families.append(familyOf(child));
+            }
+        });
+        return families;
+    }
+
+    std::string fragments;
+    std::vector<QByteArray> payloads;
+    std::string scratch;
+    SoapPayload::forEachElement(document, [&](XmlElement element) {
+        const std::optional<std::string_view> leafText = SoapPayload::textIfLeaf(element, scratch);
+        if (!leafText) {
+            return;
+        }
+        if (SoapPayload::isFragmentName(element.localNameView())) {
+            fragments += *leafText;
+        } else if (const std::string_view trimmed = SoapPayload::trimmed(*leafText);
+                   SoapPayload::startsLikeDocument(trimmed)) {
+            payloads.emplace_back(trimmed.data(), qsizetype(trimmed.size()));
+        }
+    });
+    if (!SoapPayload::trimmed(fragments).empty()) {
+        if (auto found = layoutIn(QByteArray::fromStdString(fragments), level + 1)) {
+            return found;
+        }
+    }
+    for (QByteArray& payload : payloads) {
+        if (auto found = layoutIn(std::move(payload), level + 1)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QUrl> imageOn(const GlobalData& session, const QString& picture) {
+    const QString trimmed = picture.trimmed();
+    if (trimmed.isEmpty() || trimmed == u".") {
+        return std::nullopt;
+    }
+    const QUrl reference(QString(picture).replace(u'\\', u'/'), QUrl::TolerantMode);
+    if (!reference.isValid()) {
+        return std::nullopt;
+    }
+    if (!reference.scheme().isEmpty()) {
+        const QString scheme = reference.scheme().toLower();
+        if (scheme != u"http" && scheme != u"https") {
+            return std::nullopt;
+        }
+        QUrl secure = reference;
+        secure.setScheme(QStringLiteral("https"));
+        return secure;
+    }
+    const QUrl server(session.caminho(), QUrl::TolerantMode);
+    if (!server.isValid() || server.host().isEmpty()) {
+        return std::nullopt;
+    }
+    QUrl root;
+    root.setScheme(QStringLiteral("https"));
+    root.setHost(server.host());
+    root.setPort(server.port());
+    root.setPath(QStringLiteral("/"));
+    return root.resolved(reference);
+}
+
+QCoro::Task<QString> replyOf(PosRequest request) {
+    const std::optional<QString> reply = co_await PosRequest::send(std::move(request));
+    if (!reply || reply->trimmed().isEmpty()) {
+        throw StateError(QStringLiteral("Sem resposta do servidor SOAP."));
+    }
+    co_return *reply;
+}
+
+}  // namespace
+
+ClassicPosRepository::ClassicPosRepository(GlobalData session)
+    : m_state(std::make_shared<State>(State{std::move(session)})) {}
+
+QCoro::Task<> ClassicPosRepository::loadLayout() {
+    return load(m_state);
+}
+
+QList<ClassicCategory> ClassicPosRepository::categories() const {
+    return m_state->categories;
+}
+
+QList<ClassicArticle> ClassicPosRepository::articles(const QString& categoryId) const {
+    QList<ClassicArticle> found;
+    for (const ClassicArticle& article : m_state->articles) {
+        if (article.categoryId == categoryId) {
+            found.append(article);
+        }
+    }
+    return found;
+}
+
+std::optional<QUrl> ClassicPosRepository::imageUri(const QString& picture) const {
+    return imageOn(m_state->session, picture);
+}
+
+QList<ClassicLayoutFamily> ClassicPosRepository::parseLayout(const QString& reply) {
+    std::optional<QList<ClassicLayoutFamily>> families = layoutIn(reply.toUtf8(), 0);
+    if (!families) {
+        throw StateError(QStringLiteral("O Soap_Mob não devolveu Familias de S_POS_XML."));
+    }
+    return std::move(*families);
+}
+
+QCoro::Task<QString> ClassicPosRepository::_read(GlobalData session, QString action,
+                                                 PosEnvelopeFields extra) {
+    PosEnvelopeFields fields = {
+        {QStringLiteral("Action"), std::move(action)},
+        {QStringLiteral("Version"), QStringLiteral("1.0")},
+        {QStringLiteral("Empresa"), session.empresa()},
+        {QStringLiteral("User"), session.utilizador()},
+    };
+    fields.append(std::move(extra));
+    PosRequest request{
+        PosEnvelope::soapAction(u"Mob"),
+        PosEnvelope::compactMob(session.sessao(), PosService::newComId(session), fields),
+        PosService::_apiOverride(session)};
+    return replyOf(std::move(request));
+}
+
+QCoro::Task<> ClassicPosRepository::load(std::shared_ptr<State> state) {
+    PosEnvelopeFields none;
+    const QString layoutReply =
+        co_await _read(state->session, QStringLiteral("POS.XML"), std::move(none));
+    const QList<ClassicLayoutFamily> families = parseLayout(layoutReply);
+
+    // Pictures by reference. The catalogue only adds pictures: whatever goes
+    // wrong with it, the layout alone still gives a working grid.
+    QHash<QString, QString> pictures;
+    try {
+        PosEnvelopeFields category = {{QStringLiteral("Category"), QString()}};
+        const QString catalogueReply =
+            co_await _read(state->session, QStringLiteral("POS.Catalog"), std::move(category));
+        for (const PosFieldMap& row : rows(catalogueReply)) {
+            pictures.insert(row.value(u"Referencia").value_or(QString()),
+                            row.value(u"Imagem").value_or(QString()));
+        }
+    } catch (const std::exception&) {
+        pictures.clear();
+    }
+
+    QList<ClassicCategory> categories;
+    QList<ClassicArticle> articles;
+    for (const ClassicLayoutFamily& family : families) {
+        const QString id = family.code.value_or(QString::number(categories.size()));
+        categories.append({id, family.description});
+        for (const ClassicLayoutFamily::Product& product : family.products) {
+            articles.append({product.code, product.description, id,
+                             imageOn(state->session, pictures.value(product.code))});
+        }
+    }
+    state->categories = std::move(categories);
+    state->articles = std::move(articles);
+}

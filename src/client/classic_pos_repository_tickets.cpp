@@ -1,0 +1,142 @@
+#include "client/classic_pos_repository.h"
+
+#include "client/soap_payload.h"
+#include "foundation/pos_exception.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Levels 0 to 5 of a change's reply are examined, as its rows are read.
+constexpr int kConfirmationLevels = 6;
+
+QString fieldOf(const PosFieldMap& row, QStringView name) {
+    return row.value(name).value_or(QString()).trimmed();
+}
+
+// A table as the ticket rows write it: at least two digits.
+QString tableKey(const QString& table) {
+    return table.trimmed().rightJustified(2, u'0');
+}
+
+// When a ticket was opened; a date that does not read is older than any other.
+QDateTime ticketDate(const QString& text) {
+    const QDateTime date =
+        QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
+    return date.isValid() ? date : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+// What the reply of a change and the documents it carries state.
+class ConfirmationCheck {
+  public:
+    bool fault = false;
+    bool refused = false;
+
+    // The reply itself must parse. A carried text that does not parse is
+    // not a document and says nothing about the change.
+    void readReply(QByteArray text) { examine(XmlDocument::parseUtf8(std::move(text)), 0); }
+
+  private:
+    static bool isRefusal(const QString& status) {
+        return status == u"ERROR" || status == u"ERRO" || status == u"FAIL";
+    }
+
+    void readCarried(QByteArray text, int level) {
+        if (level >= kConfirmationLevels) {
+            return;
+        }
+        try {
+            if (SoapPayload::isEscaped(SoapPayload::view(text))) {
+                readCarried(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
+                return;
+            }
+            examine(XmlDocument::parseUtf8(std::move(text)), level);
+        } catch (const XmlParseError&) {
+            // Text that only looks like markup.
+        }
+    }
+
+    void examine(const XmlDocument& document, int level) {
+        std::string fragments;
+        std::vector<QByteArray> payloads;
+        std::string scratch;
+        SoapPayload::forEachElement(document, [&](XmlElement element) {
+            const std::string_view name = element.localNameView();
+            fault = fault || name == "Fault";
+            if (name == "Status" && isRefusal(element.innerText().trimmed().toUpper())) {
+                refused = true;
+            }
+            const std::optional<std::string_view> leafText =
+                SoapPayload::textIfLeaf(element, scratch);
+            if (!leafText) {
+                return;
+            }
+            if (SoapPayload::isFragmentName(name)) {
+                fragments += *leafText;
+            } else if (const std::string_view trimmed = SoapPayload::trimmed(*leafText);
+                       SoapPayload::startsLikeDocument(trimmed)) {
+                payloads.emplace_back(trimmed.data(), qsizetype(trimmed.size()));
+            }
+        });
+        if (!SoapPayload::trimmed(fragments).empty()) {
+            readCarried(QByteArray::fromStdString(fragments), level + 1);
+        }
+        for (QByteArray& payload : payloads) {
+            readCarried(std::move(payload), level + 1);
+        }
+    }
+};
+
+}  // namespace
+
+double ClassicPosRepository::number(const std::optional<QString>& text) {
+    QString digits = text.value_or(QString());
+    digits.remove(u' ').replace(u',', u'.');
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+std::optional<PosFieldMap> ClassicPosRepository::openTicket(const QList<PosFieldMap>& rows,
+                                                            const QString& table,
+                                                            const QString& documentType) {
+    const QString wantedTable = tableKey(table);
+    const QString wantedType = documentType.trimmed().toUpper();
+    const PosFieldMap* newest = nullptr;
+    QDateTime newestDate;
+    for (const PosFieldMap& row : rows) {
+        const bool open = tableKey(fieldOf(row, u"Mesa")) == wantedTable &&
+                          fieldOf(row, u"Tipo_Documento").toUpper() == wantedType &&
+                          fieldOf(row, u"Anulado") != u"1" && fieldOf(row, u"Fechado") != u"1" &&
+                          fieldOf(row, u"Estado").toUpper() != u"F" &&
+                          !row.value(u"Talao").value_or(QString()).isEmpty();
+        if (!open) {
+            continue;
+        }
+        const QDateTime date = ticketDate(fieldOf(row, u"Data_Talao"));
+        if (!newest || date > newestDate) {
+            newest = &row;
+            newestDate = date;
+        }
+    }
+    return newest ? std::optional<PosFieldMap>(*newest) : std::nullopt;
+}
+
+void ClassicPosRepository::requireNoFault(const std::optional<QString>& reply) {
+    if (!reply || reply->trimmed().isEmpty()) {
+        throw StateError(
+            QStringLiteral("Sem confirmação do Soap_Mob. Atualize o talão antes de repetir."));
+    }
+    ConfirmationCheck check;
+    check.readReply(reply->toUtf8());
+    if (check.fault) {
+        throw StateError(QStringLiteral("O Soap_Mob devolveu um erro."));
+    }
+    if (check.refused) {
+        throw StateError(QStringLiteral("O Soap_Mob recusou a operação."));
+    }
+}

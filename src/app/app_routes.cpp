@@ -3,6 +3,7 @@
 #include "app/session_start_screen.h"
 #include "settings/config_service.h"
 #include "settings/enum_names.h"
+#include "shell/config_screen.h"
 #include "shell/login_screen.h"
 #include "shell/manual_screen.h"
 #include "ui/navigator.h"
@@ -36,7 +37,7 @@ QString workingScreenName(PosTerminal kind) {
 
 AppRoutes AppRoutes::defaults() {
     AppRoutes routes;
-    routes.config = [] { return unavailable(QStringLiteral("ConfigScreen")); };
+    routes.config = [] { return new ConfigScreen; };
     routes.manual = [] { return new ManualScreen; };
     routes.workingScreen = [](PosTerminal kind, const GlobalData&) -> QWidget* {
         return unavailable(workingScreenName(kind));

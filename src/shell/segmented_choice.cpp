@@ -1,0 +1,59 @@
+#include "shell/segmented_choice.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+const QString kStyle = QStringLiteral(
+    "QPushButton[segment=\"true\"] { min-height: 44px; padding: 0 14px; border-radius: 22px;"
+    " border: 1px solid #b0bec5; background: #ffffff; color: #37474f; }"
+    " QPushButton[segment=\"true\"]:checked { background: #1565c0; border-color: #1565c0;"
+    " color: #ffffff; font-weight: 500; }"
+    " QPushButton[segment=\"true\"]:checked:disabled { background: #90a4ae;"
+    " border-color: #90a4ae; color: #eceff1; }"
+    " QPushButton[segment=\"true\"]:disabled { color: #9ea7ad; border-color: #e0e4e7;"
+    " background: #f1f3f4; }");
+
+}  // namespace
+
+SegmentedChoice::SegmentedChoice(QWidget* parent)
+    : QWidget(parent), m_group(new QButtonGroup(this)) {
+    m_group->setExclusive(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    setStyleSheet(kStyle);
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedChoice::chosen);
+}
+
+void SegmentedChoice::addOption(int value, const QString& label) {
+    auto* button = new QPushButton(label, this);
+    button->setProperty("segment", true);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_group->addButton(button, value);
+    layout()->addWidget(button);
+}
+
+void SegmentedChoice::setLabel(int value, const QString& label) {
+    if (QPushButton* found = button(value)) {
+        found->setText(label);
+    }
+}
+
+void SegmentedChoice::setValue(int value) {
+    if (QPushButton* found = button(value)) {
+        found->setChecked(true);
+    }
+}
+
+int SegmentedChoice::value() const {
+    return m_group->checkedId();
+}
+
+QPushButton* SegmentedChoice::button(int value) const {
+    return qobject_cast<QPushButton*>(m_group->button(value));
+}

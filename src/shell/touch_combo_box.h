@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QComboBox>
+
+// A drop-down whose list rows are tall enough for a finger and whose long
+// labels end in an ellipsis instead of widening the form.
+class TouchComboBox : public QComboBox {
+    Q_OBJECT
+
+  public:
+    explicit TouchComboBox(QWidget* parent = nullptr);
+
+    // Replaces the entries when they differ from labels and values; the shown
+    // entry is the one valued current, none when no entry has it.
+    void setEntries(const QList<std::pair<QString, QString>>& entries, const QString& current);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};

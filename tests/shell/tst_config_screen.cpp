@@ -1,0 +1,324 @@
+#include "i18n/pos_locale_controller.h"
+#include "settings/build_settings.h"
+#include "settings/config_service.h"
+#include "shell/config_fakes.h"
+#include "shell/config_screen.h"
+#include "shell/field_error_label.h"
+#include "shell/segmented_choice.h"
+#include "shell/toggle_switch.h"
+#include "support/page_snapshot.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoroTask>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+
+const QString kPin = QStringLiteral("4821");
+const QSize kWindow(1280, 800);
+
+// Stands for the sign-in screen that a save or a way out leads to.
+class SignInStub : public NavigatorPage {
+  public:
+    SignInStub() { setObjectName(QStringLiteral("signInStub")); }
+};
+
+}  // namespace
+
+class TestConfigScreen : public QObject {
+    Q_OBJECT
+
+  private:
+    ConfigFakes m_fakes;
+    std::unique_ptr<Navigator> m_navigator;
+    QPointer<ConfigScreen> m_screen;
+
+    ConfigurationPinService pinService() const { return m_fakes.pinService(); }
+    std::optional<AppConfig> stored() const {
+        return QCoro::waitFor(ConfigService(m_fakes.preferences).load());
+    }
+
+    ConfigScreen* open(bool withPageBeneath) {
+        if (withPageBeneath) {
+            auto* beneath = new NavigatorPage;
+            beneath->setObjectName(QStringLiteral("workspace"));
+            m_navigator->push(beneath);
+        }
+        m_screen = new ConfigScreen(m_fakes.dependencies());
+        m_navigator->push(m_screen);
+        if (!QTest::qWaitFor([this] { return !m_screen->state().loading(); })) {
+            qFatal("settings did not load");
+        }
+        return m_screen;
+    }
+
+    template <typename T>
+    T* find(const QString& name) const {
+        auto* found = m_navigator->findChild<T*>(name);
+        if (!found) {
+            qFatal("no %s", qPrintable(name));
+        }
+        return found;
+    }
+
+    void tap(QAbstractButton* button) const {
+        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void choose(const QString& comboName, const QString& value) const {
+        auto* combo = find<QComboBox>(comboName);
+        const int index = combo->findData(value);
+        QVERIFY2(index >= 0, qPrintable(value));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    QWidget* shownPage() const { return find<QStackedWidget>("configPages")->currentWidget(); }
+
+    bool showsOnlySignIn() const {
+        return m_navigator->depth() == 1 &&
+               m_navigator->currentPage()->objectName() == u"signInStub";
+    }
+
+    void typePinOnKeypad() const {
+        NavigatorDialog* dialog = m_navigator->currentDialog();
+        QVERIFY(dialog);
+        for (const QChar key : kPin) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pinKey") + key),
+                              Qt::LeftButton);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pinConfirm")),
+                          Qt::LeftButton);
+    }
+
+    // The first section shows under the screen's title; the others at the top.
+    void scrollTo(const QString& section) const {
+        auto* scroll = find<QScrollArea>(QStringLiteral("configForm"));
+        QWidget* card = find<QWidget>(section);
+        QApplication::processEvents();
+        const int top = card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 16;
+        scroll->verticalScrollBar()->setValue(section == u"apiSection" ? 0 : top);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(PosTheme::apply(*qApp));
+        BuildSettings::instance().defaultServiceHost = "pos.example.pt";
+    }
+
+    void cleanupTestCase() { BuildSettings::instance() = BuildSettings{}; }
+
+    void init() {
+        m_fakes = ConfigFakes();
+        m_fakes.speech->voiceList = {{"Joana", "pt-PT"}, {"Rui", "pt-PT"}, {"Katja", "de-DE"}};
+        PosLocaleController::followDevice();
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->registerRoute(QStringLiteral("/login"), [] { return new SignInStub; });
+        m_navigator->resize(kWindow);
+        m_navigator->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));
+    }
+
+    void cleanup() {
+        m_navigator.reset();
+        PosLocaleController::followDevice();
+    }
+
+    void savingLeavesANewSignInAlone() {
+        m_fakes.printers->printers = {{"Sala", "00:11:22:33:44:55"}};
+        open(true);
+        QCOMPARE(m_navigator->depth(), 2);
+        // Refused first: no printer chosen.
+        tap(find<QPushButton>("saveEnter"));
+        QCOMPARE(m_navigator->currentPage(), m_screen.data());
+        QCOMPARE(m_screen->state().fieldErrors().bluetoothPrinter, u"selectBluetooth");
+        QVERIFY(!stored());
+
+        choose("pairedPrinter", "00:11:22:33:44:55");
+        QTest::keyClicks(find<QLineEdit>("apiName"), QStringLiteral(" norte"));
+        tap(find<QPushButton>("saveEnter"));
+        QTRY_VERIFY(showsOnlySignIn());
+        QTRY_VERIFY(!m_screen);
+        QCOMPARE(stored()->bluetoothPrinterName(), u"Sala");
+        QCOMPARE(stored()->activeApi().description(), u"POS norte");
+    }
+
+    void checksShowUnderTheirFields() {
+        open(false);
+        tap(find<SegmentedChoice>("printerType")->button(int(PrinterType::ip)));
+        QLineEdit* name = find<QLineEdit>("apiName");
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("   "));
+        QLineEdit* server = find<QLineEdit>("apiServer");
+        server->clear();
+        QTest::keyClicks(server, QStringLiteral("ftp://loja.example"));
+        tap(find<QPushButton>("saveEnter"));
+        QStringList shown;
+        for (const FieldErrorLabel* label : m_screen->findChildren<FieldErrorLabel*>()) {
+            if (label->isVisible()) {
+                shown << label->text();
+            }
+        }
+        QCOMPARE(shown,
+                 QStringList({"Informe uma descrição", "Use só o servidor; escolha HTTPS no botão",
+                              "Informe o IP da impressora"}));
+        QCOMPARE(m_navigator->currentPage(), m_screen.data());
+        QVERIFY(!stored());
+    }
+
+    void languageChoiceAppliesAtOnce() {
+        open(false);
+        QCOMPARE(find<QLabel>("apiSectionTitle")->text(), u"Configuração/API");
+        choose("languageAccent", "de-DE");
+        QCOMPARE(PosLocaleController::configuredCode(), u"de-DE");
+        QCOMPARE(find<QLabel>("apiSectionTitle")->text(),
+                 PosText::fromCode("de-DE").config("apiSection"));
+        QTRY_COMPARE(find<QComboBox>("readingVoice")->count(), 2);  // automatic and Katja
+        QCOMPARE(find<QComboBox>("languageAccent")->count(), 61);
+        QVERIFY(!stored());
+    }
+
+    void lockedUntilThePinIsEntered() {
+        QCoro::waitFor(pinService().setPin(kPin));
+        open(false);
+        QCOMPARE(shownPage()->objectName(), u"configLocked");
+        // The PIN entry opens by itself once; cancelling leaves the lock.
+        QTRY_VERIFY(m_navigator->currentDialog());
+        QCOMPARE(m_navigator->currentDialog()->objectName(), u"verifyPinDialog");
+        QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_pin_entry").isEmpty());
+        tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
+        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        QCOMPARE(shownPage()->objectName(), u"configLocked");
+        QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_locked").isEmpty());
+
+        tap(find<QPushButton>("unlockSettings"));
+        typePinOnKeypad();
+        QTRY_COMPARE(shownPage()->objectName(), u"configForm");
+
+        // Away and back: locked again, and the entry waits for a tap.
+        emit qApp->applicationStateChanged(Qt::ApplicationHidden);
+        QCOMPARE(shownPage()->objectName(), u"configLocked");
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QTest::qWait(10);
+        QCOMPARE(m_navigator->dialogCount(), 0);
+        QCOMPARE(shownPage()->objectName(), u"configLocked");
+    }
+
+    void wayOutOfTheLockedView_data() {
+        QTest::addColumn<bool>("withPageBeneath");
+        QTest::newRow("back to the screen beneath") << true;
+        QTest::newRow("nothing beneath: a new sign-in") << false;
+    }
+
+    void wayOutOfTheLockedView() {
+        QFETCH(bool, withPageBeneath);
+        QCoro::waitFor(pinService().setPin(kPin));
+        open(withPageBeneath);
+        QTRY_VERIFY(m_navigator->currentDialog());
+        tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
+        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        QPushButton* back = find<QPushButton>("lockedBack");
+        QVERIFY(!back->text().isEmpty());
+        tap(back);
+        QTRY_VERIFY(!m_screen);
+        if (withPageBeneath) {
+            QCOMPARE(m_navigator->depth(), 1);
+            QCOMPARE(m_navigator->currentPage()->objectName(), u"workspace");
+        } else {
+            QVERIFY(showsOnlySignIn());
+        }
+    }
+
+    void lockedBackSpeaksTheToolkitLanguage() {
+        QCoro::waitFor(pinService().setPin(kPin));
+        open(false);
+        QTranslator german;
+        QVERIFY(german.load(QLocale(QLocale::German), "qtbase", "_",
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&german);
+        m_navigator->retranslatePages();
+        QCOMPARE(find<QPushButton>("lockedBack")->text(), u"Zurück");
+        QCoreApplication::removeTranslator(&german);
+    }
+
+    void platformBackLeavesTheForm() {
+        open(false);
+        QTest::keyClick(m_screen, Qt::Key_Escape);
+        QTRY_VERIFY(showsOnlySignIn());
+    }
+
+    void protectSwitchRunsTheNewPinDialog() {
+        open(false);
+        auto* protect = find<ToggleSwitch>("protectSettings");
+        QVERIFY(!protect->isChecked());
+        QVERIFY(!find<QPushButton>("changePin")->isVisible());
+        tap(protect);
+        QTRY_VERIFY(m_navigator->currentDialog());
+        QCOMPARE(m_navigator->currentDialog()->objectName(), u"createPinDialog");
+        // The switch shows the stored state, and waits, while the dialog is open.
+        QVERIFY(!protect->isChecked());
+        QVERIFY(!protect->isEnabled());
+        tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
+        QTRY_VERIFY(protect->isEnabled());
+        QVERIFY(!protect->isChecked());
+        QVERIFY(!QCoro::waitFor(pinService().isEnabled()));
+    }
+
+    void touchTargets() {
+        open(false);
+        for (QWidget* control : m_screen->findChildren<QWidget*>()) {
+            const bool touchable = qobject_cast<QAbstractButton*>(control) ||
+                                   qobject_cast<QComboBox*>(control) ||
+                                   qobject_cast<QLineEdit*>(control);
+            if (touchable && control->isVisible()) {
+                QVERIFY2(control->height() >= 44,
+                         qPrintable(control->objectName() + QStringLiteral(" ") +
+                                    control->metaObject()->className()));
+            }
+        }
+    }
+
+    void snapshotsOfEverySection() {
+        AppConfig::Fields fields;
+        fields.apiConfigurations = {{"api_1", "Loja", "loja.example.pt", true},
+                                    {"api_2", "Esplanada", "esplanada.example.pt", true}};
+        fields.activeApiId = "api_1";
+        fields.bluetoothPrinterMac = "00:11:22:33:44:55";
+        QCoro::waitFor(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
+        m_fakes.printers->printers = {{"Sala", "00:11:22:33:44:55"},
+                                      {"Cozinha", "AA:BB:CC:DD:EE:FF"}};
+        open(true);
+        QTRY_VERIFY(!m_screen->state().printersLoading());
+        // The last three sections share the end of the form.
+        const QList<std::pair<QString, QString>> sections{
+            {"apiSection", "config_api"},
+            {"printerSection", "config_printer"},
+            {"voiceAiSection", "config_voice"},
+            {"terminalSection", "config_terminal_security_updates"},
+        };
+        for (const auto& [section, name] : sections) {
+            scrollTo(section);
+            QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, name).isEmpty());
+        }
+        m_screen->state().setResponseMode(ResponseMode::textOnly);
+        tap(find<SegmentedChoice>("printerType")->button(int(PrinterType::ip)));
+        tap(find<QPushButton>("saveEnter"));
+        scrollTo("printerSection");
+        QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_checks").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestConfigScreen)
+#include "tst_config_screen.moc"

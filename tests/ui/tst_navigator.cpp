@@ -1,6 +1,7 @@
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
+#include "ui/toolkit_translations.h"
 
 #include <QCoroTask>
 #include <QPushButton>
@@ -120,6 +121,25 @@ class TestNavigator : public QObject {
         QCOMPARE(navigator.dialogCount(), 0);
         QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
         QCOMPARE(awaited.value, expected);
+    }
+
+    void toolkitTextsFollowTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << "de_DE"
+                                << "Abbrechen";
+        QTest::newRow("Portugal, served by the Brazilian file") << "pt_PT"
+                                                                << "Cancelar";
+        QTest::newRow("none for Faroese: Qt's English") << "fo_FO"
+                                                        << "Cancel";
+    }
+
+    void toolkitTextsFollowTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, cancel);
+        ToolkitTranslations translations;
+        translations.use(QLocale(locale));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     }
 
     void notificationShowsTheText() {

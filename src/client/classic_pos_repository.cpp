@@ -1,5 +1,6 @@
 #include "client/classic_pos_repository.h"
 
+#include "client/nested_row_reader.h"
 #include "client/pos_row_table.h"
 #include "client/soap_payload.h"
 #include "foundation/pos_exception.h"
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace {
-
-// Levels 0 to 5 are read; anything nested deeper is left out.
-constexpr int kRowLevels = 6;
 
 bool isRowElement(std::string_view name) {
     return name == "Table" || name == "Empresa";
@@ -28,6 +26,13 @@ struct Child {
 // One document of the reply: its rows, and what it carries to be read deeper.
 class ClassicRowLevel {
   public:
+    // Levels 0 to 5 are read; anything nested deeper is left out.
+    static constexpr int kLevels = 6;
+    static void tooDeep() {}
+    [[noreturn]] static void throwFault(const XmlDocument&) {
+        throw StateError(QStringLiteral("O servidor SOAP devolveu um erro."));
+    }
+
     bool fault = false;
     std::string fragments;
     // Documents carried in leaves, each with the number of this document's
@@ -55,7 +60,7 @@ class ClassicRowLevel {
                 continue;
             }
             const XmlElement child(node);
-            const std::optional<std::string_view> text = textOf(child);
+            const std::optional<std::string_view> text = m_rows.leafText(child, m_scratch);
             if (text) {
                 m_children.push_back(
                     {child, child.localNameView(), true, *text, SoapPayload::trimmed(*text)});
@@ -119,72 +124,14 @@ class ClassicRowLevel {
         m_rows.addRow(m_fields);
     }
 
-    // The text of a leaf, none for another element. A text in several pieces
-    // is joined and kept with the rows.
-    std::optional<std::string_view> textOf(XmlElement child) {
-        std::optional<std::string_view> text = SoapPayload::textIfLeaf(child, m_scratch);
-        if (text && text->data() == m_scratch.data()) {
-            text = m_rows.keep(m_scratch);
-        }
-        return text;
-    }
-
     PosRowTable& m_rows;
     std::vector<Child> m_children;
     std::vector<PosRowTable::Field> m_fields;
     std::string m_scratch;
 };
 
-class ClassicRowReader {
-  public:
-    explicit ClassicRowReader(QList<PosFieldMap>& rows) : m_rows(rows) {}
-
-    void read(QByteArray text, int level) {
-        if (level >= kRowLevels) {
-            return;
-        }
-        if (SoapPayload::isEscaped(SoapPayload::view(text))) {
-            read(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
-            return;
-        }
-        const size_t textBytes = size_t(text.size());
-        const auto document =
-            std::make_shared<const XmlDocument>(XmlDocument::parseUtf8(std::move(text)));
-        PosRowTable table(document, textBytes);
-        ClassicRowLevel found(table);
-        SoapPayload::forEachElement(*document,
-                                    [&found](XmlElement element) { return found.visit(element); });
-        if (found.fault) {
-            throw StateError(QStringLiteral("O servidor SOAP devolveu um erro."));
-        }
-        if (!SoapPayload::trimmed(found.fragments).empty()) {
-            read(QByteArray::fromStdString(found.fragments), level + 1);
-        }
-        QList<PosFieldMap> rows = table.takeRows();
-        if (found.payloads.empty() && m_rows.isEmpty()) {
-            m_rows = std::move(rows);
-            return;
-        }
-        qsizetype taken = 0;
-        for (auto& [before, payload] : found.payloads) {
-            for (; taken < before; ++taken) {
-                m_rows.append(std::move(rows[taken]));
-            }
-            read(std::move(payload), level + 1);
-        }
-        for (; taken < rows.size(); ++taken) {
-            m_rows.append(std::move(rows[taken]));
-        }
-    }
-
-  private:
-    QList<PosFieldMap>& m_rows;
-};
-
 }  // namespace
 
 QList<PosFieldMap> ClassicPosRepository::rows(const QString& reply) {
-    QList<PosFieldMap> rows;
-    ClassicRowReader(rows).read(reply.toUtf8(), 0);
-    return rows;
+    return NestedRowReader<ClassicRowLevel>::read(reply);
 }

@@ -2,7 +2,6 @@
 
 #include "client/pos_contract_scan.h"
 #include "client/pos_envelope.h"
-#include "client/pos_request.h"
 #include "client/pos_service.h"
 #include "client/pos_temporary_service.h"
 #include "foundation/pos_exception.h"
@@ -43,16 +42,8 @@ QCoro::Task<PosCommandRegistration> request(GlobalData session, QString operatio
         {QStringLiteral("Phone"), phone},
         {QStringLiteral("RequestId"), comId},
     };
-    const QString envelope = PosEnvelope::compactMob(session.sessao(), comId, fields);
-    const PosRequest post{PosEnvelope::soapAction(u"Mob"), QString(),
-                          PosService::_apiOverride(session), timeout};
-    PosTemporaryService::SendStep send = [post](QString text) {
-        PosRequest once = post;
-        once.envelope = std::move(text);
-        return PosRequest::send(std::move(once));
-    };
-    const std::optional<QString> reply =
-        co_await PosTemporaryService::postWithSingleRetry(envelope, std::move(send));
+    const std::optional<QString> reply = co_await PosTemporaryService::postMobWithSingleRetry(
+        session, PosEnvelope::compactMob(session.sessao(), comId, fields), timeout);
     co_return PosCommandService::parseResponse(reply.value_or(QString()), comId, table, operation);
 }
 

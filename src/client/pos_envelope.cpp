@@ -14,8 +14,22 @@ QString serviceNamespace() {
     return xmlPrettyEscape(BuildSettings::instance().serviceNamespaceUri);
 }
 
-void appendElement(QString& out, QStringView indent, QStringView name, const QString& escaped) {
-    out += indent;
+// The layout of an indented form: one step of indent, and what stands
+// between the namespace declarations of the Envelope.
+struct IndentedForm {
+    QStringView step;
+    QStringView namespaceBreak;
+};
+
+void appendIndent(QString& out, const IndentedForm& form, int depth) {
+    for (int i = 0; i < depth; ++i) {
+        out += form.step;
+    }
+}
+
+void appendElement(QString& out, const IndentedForm& form, int depth, QStringView name,
+                   const QString& escaped) {
+    appendIndent(out, form, depth);
     out += u'<';
     out += name;
     out += u'>';
@@ -24,6 +38,54 @@ void appendElement(QString& out, QStringView indent, QStringView name, const QSt
     out += name;
     out += u">\n";
 }
+
+// The indented envelope up to the xml element's first child: the operation
+// element with the session key, and the xml element with its attributes
+// (written by the caller, ending in an open ComId value) and the request id.
+void openIndented(QString& out, const IndentedForm& form, QStringView operation,
+                  const QString& sessionKey, QStringView xmlAttributes, const QString& comId) {
+    out += kDeclaration;
+    out += u"<soap:Envelope ";
+    out += kXsi;
+    out += form.namespaceBreak;
+    out += kXsd;
+    out += form.namespaceBreak;
+    out += kSoap;
+    out += u">\n";
+    appendIndent(out, form, 1);
+    out += u"<soap:Body>\n";
+    appendIndent(out, form, 2);
+    out += u'<';
+    out += operation;
+    out += u" xmlns=\"";
+    out += serviceNamespace();
+    out += u"\">\n";
+    appendElement(out, form, 3, u"Session", xmlPrettyEscape(sessionKey));
+    appendIndent(out, form, 3);
+    out += u"<job>\n";
+    appendIndent(out, form, 4);
+    out += u"<xml ";
+    out += xmlAttributes;
+    out += xmlPrettyEscape(comId);
+    out += u"\">\n";
+}
+
+void closeIndented(QString& out, const IndentedForm& form, QStringView operation) {
+    appendIndent(out, form, 4);
+    out += u"</xml>\n";
+    appendIndent(out, form, 3);
+    out += u"</job>\n";
+    appendIndent(out, form, 2);
+    out += u"</";
+    out += operation;
+    out += u">\n";
+    appendIndent(out, form, 1);
+    out += u"</soap:Body>\n</soap:Envelope>\n";
+}
+
+// The Mob form aligns the namespace declarations under the first one.
+constexpr IndentedForm kPrettyMob{u"  ", u"\n               "};
+constexpr IndentedForm kSx{u"\t", u"\n\t"};
 
 }  // namespace
 
@@ -35,24 +97,11 @@ QString PosEnvelope::prettyMob(const QString& sessionKey, const QString& comId,
                                const PosEnvelopeFields& fields) {
     QString out;
     out.reserve(640 + fields.size() * 48);
-    out += kDeclaration;
-    out += u"<soap:Envelope ";
-    out += kXsi;
-    out += u"\n               ";
-    out += kXsd;
-    out += u"\n               ";
-    out += kSoap;
-    out += u">\n  <soap:Body>\n    <Mob xmlns=\"";
-    out += serviceNamespace();
-    out += u"\">\n";
-    appendElement(out, u"      ", u"Session", xmlPrettyEscape(sessionKey));
-    out += u"      <job>\n        <xml ComId=\"";
-    out += xmlPrettyEscape(comId);
-    out += u"\">\n";
+    openIndented(out, kPrettyMob, u"Mob", sessionKey, u"ComId=\"", comId);
     for (const auto& [name, value] : fields) {
-        appendElement(out, u"          ", name, xmlPrettyEscape(value));
+        appendElement(out, kPrettyMob, 5, name, xmlPrettyEscape(value));
     }
-    out += u"        </xml>\n      </job>\n    </Mob>\n  </soap:Body>\n</soap:Envelope>\n";
+    closeIndented(out, kPrettyMob, u"Mob");
     return out;
 }
 
@@ -86,30 +135,17 @@ QString PosEnvelope::sx(const QString& sessionKey, const QString& comId, const Q
                         const QString& empresa, const QString& query, const QString& fragment) {
     QString out;
     out.reserve(640 + fragment.size() + query.size());
-    out += kDeclaration;
-    out += u"<soap:Envelope ";
-    out += kXsi;
-    out += u"\n\t";
-    out += kXsd;
-    out += u"\n\t";
-    out += kSoap;
-    out += u">\n\t<soap:Body>\n\t\t<SX xmlns=\"";
-    out += serviceNamespace();
-    out += u"\">\n";
-    appendElement(out, u"\t\t\t", u"Session", xmlPrettyEscape(sessionKey));
-    out += u"\t\t\t<job>\n\t\t\t\t<xml xmlns=\"\" ComId=\"";
-    out += xmlPrettyEscape(comId);
-    out += u"\">\n";
-    appendElement(out, u"\t\t\t\t\t", u"Action", xmlPrettyEscape(action));
-    appendElement(out, u"\t\t\t\t\t", u"Version", QStringLiteral("1.0"));
-    appendElement(out, u"\t\t\t\t\t", u"Empresa", xmlPrettyEscape(empresa));
-    appendElement(out, u"\t\t\t\t\t", u"Query", xmlPrettyEscape(query.trimmed()));
-    appendElement(out, u"\t\t\t\t\t", u"Page", QStringLiteral("0"));
+    openIndented(out, kSx, u"SX", sessionKey, u"xmlns=\"\" ComId=\"", comId);
+    appendElement(out, kSx, 5, u"Action", xmlPrettyEscape(action));
+    appendElement(out, kSx, 5, u"Version", QStringLiteral("1.0"));
+    appendElement(out, kSx, 5, u"Empresa", xmlPrettyEscape(empresa));
+    appendElement(out, kSx, 5, u"Query", xmlPrettyEscape(query.trimmed()));
+    appendElement(out, kSx, 5, u"Page", QStringLiteral("0"));
     if (!fragment.isEmpty()) {
-        out += u"\t\t\t\t\t";
+        appendIndent(out, kSx, 5);
         out += fragment;
         out += u'\n';
     }
-    out += u"\t\t\t\t</xml>\n\t\t\t</job>\n\t\t</SX>\n\t</soap:Body>\n</soap:Envelope>\n";
+    closeIndented(out, kSx, u"SX");
     return out;
 }

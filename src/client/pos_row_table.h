@@ -1,10 +1,13 @@
 #pragma once
 
 #include "client/pos_field_map.h"
+#include "client/soap_payload.h"
+#include "foundation/xml_tree.h"
 
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +29,15 @@ class PosRowTable {
     // A text that is not in the owner (joined pieces, computed texts), kept
     // as long as the rows live.
     std::string_view keep(std::string text);
+    // The text of a leaf (SoapPayload::textIfLeaf), none for another element.
+    // A text in several pieces is joined in scratch and kept here.
+    std::optional<std::string_view> leafText(XmlElement element, std::string& scratch) {
+        std::optional<std::string_view> text = SoapPayload::textIfLeaf(element, scratch);
+        if (text && text->data() == scratch.data()) {
+            text = keep(scratch);
+        }
+        return text;
+    }
     // A row of these fields; a repeated name keeps its first place and takes
     // the later value.
     void addRow(std::span<const Field> fields);

@@ -1,5 +1,6 @@
 #include "client/pos_soap_rows.h"
 
+#include "client/nested_row_reader.h"
 #include "client/pos_row_table.h"
 #include "client/soap_payload.h"
 #include "foundation/pos_exception.h"
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kDeepestLevel = 8;
 
 bool isRowKey(std::string_view name) {
     return name == "Referencia" || name == "Talao" || name == "Tipo_Documento" ||
@@ -30,6 +29,18 @@ struct Child {
 // One document of the reply: its rows, and what it carries to be read deeper.
 class SoapRowLevel {
   public:
+    // Levels 0 to 8 are read; a document nested deeper refuses the reply.
+    static constexpr int kLevels = 9;
+    [[noreturn]] static void tooDeep() {
+        throw FormatException(QStringLiteral("Resposta SOAP demasiado aninhada."));
+    }
+    [[noreturn]] static void throwFault(const XmlDocument& document) {
+        throw FormatException(
+            document.root().innerText().contains(QLatin1String("POS_SESSION_EXPIRED"))
+                ? QStringLiteral("Sessão terminada. Volte a entrar no POS.")
+                : QStringLiteral("O servidor devolveu um erro SOAP."));
+    }
+
     bool fault = false;
     std::string fragments;
     // Documents carried in result leaves, each with the number of this
@@ -50,7 +61,7 @@ class SoapRowLevel {
         bool allLeaves = true;
         bool keyed = false;
         element.forEachChild([&](XmlElement child) {
-            const std::optional<std::string_view> text = textOf(child);
+            const std::optional<std::string_view> text = m_rows.leafText(child, m_scratch);
             if (!text) {
                 allLeaves = false;
                 return;
@@ -96,75 +107,14 @@ class SoapRowLevel {
         m_rows.addRow(m_fields);
     }
 
-    // The text of a leaf, none for another element. A text in several pieces
-    // is joined and kept with the rows.
-    std::optional<std::string_view> textOf(XmlElement child) {
-        std::optional<std::string_view> text = SoapPayload::textIfLeaf(child, m_scratch);
-        if (text && text->data() == m_scratch.data()) {
-            text = m_rows.keep(m_scratch);
-        }
-        return text;
-    }
-
     PosRowTable& m_rows;
     std::vector<Child> m_children;
     std::vector<PosRowTable::Field> m_fields;
     std::string m_scratch;
 };
 
-class SoapRowReader {
-  public:
-    explicit SoapRowReader(QList<PosFieldMap>& rows) : m_rows(rows) {}
-
-    void read(QByteArray text, int level) {
-        if (level > kDeepestLevel) {
-            throw FormatException(QStringLiteral("Resposta SOAP demasiado aninhada."));
-        }
-        if (SoapPayload::isEscaped(SoapPayload::view(text))) {
-            read(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
-            return;
-        }
-        const size_t textBytes = size_t(text.size());
-        const auto document =
-            std::make_shared<const XmlDocument>(XmlDocument::parseUtf8(std::move(text)));
-        PosRowTable table(document, textBytes);
-        SoapRowLevel found(table);
-        SoapPayload::forEachElement(*document,
-                                    [&found](XmlElement element) { return found.visit(element); });
-        if (found.fault) {
-            throw FormatException(
-                document->root().innerText().contains(QLatin1String("POS_SESSION_EXPIRED"))
-                    ? QStringLiteral("Sessão terminada. Volte a entrar no POS.")
-                    : QStringLiteral("O servidor devolveu um erro SOAP."));
-        }
-        if (!SoapPayload::trimmed(found.fragments).empty()) {
-            read(QByteArray::fromStdString(found.fragments), level + 1);
-        }
-        QList<PosFieldMap> rows = table.takeRows();
-        if (found.payloads.empty() && m_rows.isEmpty()) {
-            m_rows = std::move(rows);
-            return;
-        }
-        qsizetype taken = 0;
-        for (auto& [before, payload] : found.payloads) {
-            for (; taken < before; ++taken) {
-                m_rows.append(std::move(rows[taken]));
-            }
-            read(std::move(payload), level + 1);
-        }
-        for (; taken < rows.size(); ++taken) {
-            m_rows.append(std::move(rows[taken]));
-        }
-    }
-
-  private:
-    QList<PosFieldMap>& m_rows;
-};
-
 }  // namespace
 
 QList<PosFieldMap> readPosSoapRows(const QString& reply) {
-    QList<PosFieldMap> rows;
-    SoapRowReader(rows).read(reply.toUtf8(), 0);
-    return rows;
+    return NestedRowReader<SoapRowLevel>::read(reply);
 }

@@ -39,16 +39,8 @@ QCoro::Task<PosTemporaryResult> request(GlobalData session, PosTemporaryService:
                                         std::chrono::milliseconds timeout) {
     const QString comId = PosService::newComId(session);
     entry.table = PosTemporaryService::normalizeTable(entry.table);
-    const QString envelope = PosTemporaryService::buildEnvelope(session, comId, entry);
-    const PosRequest post{PosEnvelope::soapAction(u"Mob"), QString(),
-                          PosService::_apiOverride(session), timeout};
-    PosTemporaryService::SendStep send = [post](QString text) {
-        PosRequest once = post;
-        once.envelope = std::move(text);
-        return PosRequest::send(std::move(once));
-    };
-    const std::optional<QString> reply =
-        co_await PosTemporaryService::postWithSingleRetry(envelope, std::move(send));
+    const std::optional<QString> reply = co_await PosTemporaryService::postMobWithSingleRetry(
+        session, PosTemporaryService::buildEnvelope(session, comId, entry), timeout);
     co_return PosTemporaryService::parseResponse(reply.value_or(QString()), comId, entry.table,
                                                  entry.operation);
 }
@@ -145,6 +137,18 @@ QCoro::Task<std::optional<QString>> PosTemporaryService::postWithSingleRetry(QSt
         reply = co_await send(envelope);
     }
     co_return reply;
+}
+
+QCoro::Task<std::optional<QString>> PosTemporaryService::postMobWithSingleRetry(
+    const GlobalData& session, QString envelope, std::chrono::milliseconds timeout) {
+    const PosRequest post{PosEnvelope::soapAction(u"Mob"), QString(),
+                          PosService::_apiOverride(session), timeout};
+    SendStep send = [post](QString text) {
+        PosRequest once = post;
+        once.envelope = std::move(text);
+        return PosRequest::send(std::move(once));
+    };
+    return postWithSingleRetry(std::move(envelope), std::move(send));
 }
 
 PosTemporaryResult PosTemporaryService::parseResponse(const QString& reply, const QString& comId,

@@ -67,6 +67,11 @@ class PosTemporaryService {
     // send step, such as an expired session, reach the caller at once.
     static QCoro::Task<std::optional<QString>> postWithSingleRetry(QString envelope, SendStep send);
 
+    // A one-line Mob envelope posted to the session's server with
+    // postWithSingleRetry.
+    static QCoro::Task<std::optional<QString>> postMobWithSingleRetry(
+        const GlobalData& session, QString envelope, std::chrono::milliseconds timeout);
+
     // The confirmed outcome, or a FormatException: the reply must hold exactly
     // one PosEntry that confirms the contract, the status, the identifier, the
     // operation and the table, and lists lines that each have a reference and

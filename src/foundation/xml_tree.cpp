@@ -107,30 +107,13 @@ QString XmlElement::innerText() const {
         }
     }
     std::string text;
-    int depth = 1;
-    pugi::xml_node current = m_node.first_child();
-    while (current && current != m_node) {
-        const auto type = current.type();
+    walkBelow([&text](pugi::xml_node node) {
+        const auto type = node.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            text += current.value();
-        } else if (type == pugi::node_element) {
-            if (pugi::xml_node child = current.first_child()) {
-                if (++depth > kMaxDepth) {
-                    throwTooDeep();
-                }
-                current = child;
-                continue;
-            }
+            text += node.value();
         }
-        while (current != m_node && !current.next_sibling()) {
-            current = current.parent();
-            --depth;
-        }
-        if (current == m_node) {
-            break;
-        }
-        current = current.next_sibling();
-    }
+        return type == pugi::node_element;
+    });
     return utf8ToQString(text);
 }
 

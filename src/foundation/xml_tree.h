@@ -85,6 +85,11 @@ class XmlElement {
     void forEachDescendant(Visitor&& visit) const;
 
   private:
+    // Visits every node below this element in document order, text as well
+    // as elements; `visit` answers whether to go below the node it was given.
+    template <typename NodeVisitor>
+    void walkBelow(NodeVisitor&& visit) const;
+
     pugi::xml_node m_node;
 };
 
@@ -112,23 +117,16 @@ class XmlDocument {
     std::unique_ptr<pugi::xml_document> m_document;
 };
 
-template <typename Visitor>
-void XmlElement::forEachDescendant(Visitor&& visit) const {
+template <typename NodeVisitor>
+void XmlElement::walkBelow(NodeVisitor&& visit) const {
     if (!m_node) {
         return;
     }
     int depth = 1;
     pugi::xml_node current = m_node.first_child();
     while (current && current != m_node) {
-        if (current.type() == pugi::node_element) {
-            bool descend = true;
-            if constexpr (std::is_same_v<decltype(visit(XmlElement(current))), WalkStep>) {
-                descend = visit(XmlElement(current)) == WalkStep::Descend;
-            } else {
-                visit(XmlElement(current));
-            }
-            pugi::xml_node child = descend ? current.first_child() : pugi::xml_node();
-            if (child) {
+        if (visit(current)) {
+            if (pugi::xml_node child = current.first_child()) {
                 if (++depth > kMaxDepth) {
                     throwTooDeep();
                 }
@@ -145,6 +143,21 @@ void XmlElement::forEachDescendant(Visitor&& visit) const {
         }
         current = current.next_sibling();
     }
+}
+
+template <typename Visitor>
+void XmlElement::forEachDescendant(Visitor&& visit) const {
+    walkBelow([&visit](pugi::xml_node node) {
+        if (node.type() != pugi::node_element) {
+            return false;
+        }
+        if constexpr (std::is_same_v<decltype(visit(XmlElement(node))), WalkStep>) {
+            return visit(XmlElement(node)) == WalkStep::Descend;
+        } else {
+            visit(XmlElement(node));
+            return true;
+        }
+    });
 }
 
 inline QString utf8ToQString(std::string_view text) {

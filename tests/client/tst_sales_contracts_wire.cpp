@@ -7,6 +7,7 @@
 #include "settings/build_settings.h"
 #include "support/back_office_actions.h"
 #include "support/back_office_sales_contracts.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
@@ -18,30 +19,6 @@ namespace {
 
 const QString kEntryRoute = QStringLiteral("Mob:POS.Entry");
 const QString kCommandRoute = QStringLiteral("Mob:POS.Command");
-
-template <typename T>
-struct Outcome {
-    std::optional<T> value;
-    QString error;
-};
-
-// QCoro::waitFor never returns from a task that throws, so the error is
-// caught inside.
-template <typename T>
-QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task) {
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (const PosException& error) {
-        outcome.error = error.userText();
-    }
-    co_return outcome;
-}
-
-template <typename T>
-Outcome<T> await(QCoro::Task<T> task) {
-    return QCoro::waitFor(outcomeOf(std::move(task)));
-}
 
 QStringList referencesAndQuantities(const QList<LinhaPos>& lines) {
     QStringList out;
@@ -83,9 +60,9 @@ class TstSalesContractsWire : public QObject {
         return found;
     }
 
-    Outcome<PosTemporaryResult> insert(const QString& command, const QString& reference,
-                                       int quantity, std::chrono::milliseconds timeout = 25s) {
-        return await(PosTemporaryService::insertTemporary(
+    TaskOutcome<PosTemporaryResult> insert(const QString& command, const QString& reference,
+                                           int quantity, std::chrono::milliseconds timeout = 25s) {
+        return awaitOutcome(PosTemporaryService::insertTemporary(
             command, session(), QStringLiteral("007"), QStringLiteral("01"), quantity, reference,
             QStringLiteral("0"), QStringLiteral("0"), timeout));
     }
@@ -109,7 +86,7 @@ class TstSalesContractsWire : public QObject {
     void unansweredEntryIsSentOnceMoreUnchanged() {
         BackOfficeSalesContracts::holdBackFirstAnswer(*m_server, kEntryRoute, 900ms);
 
-        const Outcome<PosTemporaryResult> outcome =
+        const TaskOutcome<PosTemporaryResult> outcome =
             insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2, 250ms);
         QCOMPARE(outcome.error, QString());
         QCOMPARE(referencesAndQuantities(outcome.value->lines()), QStringList{"CAFEx2"});
@@ -132,7 +109,7 @@ class TstSalesContractsWire : public QObject {
         m_server->enqueue(ScriptedReply::silence(), kEntryRoute);
         m_server->enqueue(ScriptedReply::fault(QStringLiteral("third")), kEntryRoute);
 
-        const Outcome<PosTemporaryResult> outcome =
+        const TaskOutcome<PosTemporaryResult> outcome =
             insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1, 200ms);
         QCOMPARE(outcome.error,
                  QStringLiteral("FormatException: Sem confirmação da entrada pelo servidor."));
@@ -164,8 +141,8 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 0).error,
                  QStringLiteral("Invalid argument(s) (quantity): A quantidade deve estar entre 1 "
                                 "e 999999: 0."));
-        QCOMPARE(await(PosTemporaryService::readTemporary(session(), QStringLiteral("-1"),
-                                                          QStringLiteral("01")))
+        QCOMPARE(awaitOutcome(PosTemporaryService::readTemporary(session(), QStringLiteral("-1"),
+                                                                 QStringLiteral("01")))
                      .error,
                  QStringLiteral("FormatException: Mesa/comanda deve ter até 6 dígitos numéricos."));
         QVERIFY(m_server->requests().isEmpty());
@@ -193,37 +170,40 @@ class TstSalesContractsWire : public QObject {
                                                                      {"Position", "01"},
                                                                      {"RequestId", first.comId}}));
 
-        const Outcome<PosTemporaryResult> read = await(PosTemporaryService::readTemporary(
-            session(), QStringLiteral("7"), QStringLiteral("01")));
+        const TaskOutcome<PosTemporaryResult> read =
+            awaitOutcome(PosTemporaryService::readTemporary(session(), QStringLiteral("7"),
+                                                            QStringLiteral("01")));
         QCOMPARE(read.value->operation(), QStringLiteral("Read"));
         QCOMPARE(referencesAndQuantities(read.value->lines()), QStringList({"CAFEx1", "AGUAx1"}));
 
-        const Outcome<PosTemporaryResult> commit = await(PosTemporaryService::commitTemporary(
-            session(), QStringLiteral("7"), QStringLiteral("01")));
+        const TaskOutcome<PosTemporaryResult> commit =
+            awaitOutcome(PosTemporaryService::commitTemporary(session(), QStringLiteral("7"),
+                                                              QStringLiteral("01")));
         QCOMPARE(commit.error, QString());
         QCOMPARE(commit.value->operation(), QStringLiteral("Commit"));
         QCOMPARE(referencesAndQuantities(commit.value->lines()), QStringList({"CAFEx1", "AGUAx1"}));
         QCOMPARE(m_server->world().lines.size(), 2);
         QCOMPARE(m_server->world().tickets.first().table, QStringLiteral("7"));
 
-        QVERIFY(await(PosTemporaryService::readTemporary(session(), QStringLiteral("7"),
-                                                         QStringLiteral("01")))
+        QVERIFY(awaitOutcome(PosTemporaryService::readTemporary(session(), QStringLiteral("7"),
+                                                                QStringLiteral("01")))
                     .value->lines()
                     .isEmpty());
     }
 
     void removingEveryLineSendsQuantityZero() {
         QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 3).error, QString());
-        const Outcome<PosTemporaryResult> removed = insert(QStringLiteral("R"), QString(), 0);
+        const TaskOutcome<PosTemporaryResult> removed = insert(QStringLiteral("R"), QString(), 0);
         QCOMPARE(removed.error, QString());
         QVERIFY(removed.value->lines().isEmpty());
         QCOMPARE(requestsOn(kEntryRoute).last().element(u"Quantity"), QStringLiteral("0.000"));
     }
 
     void commandIsRegisteredAndReadBack() {
-        const Outcome<PosCommandRegistration> registered = await(PosCommandService::registerCommand(
-            session(), QStringLiteral("012"), QStringLiteral(" Rui & Sá "),
-            QStringLiteral(" 912 345 678 ")));
+        const TaskOutcome<PosCommandRegistration> registered =
+            awaitOutcome(PosCommandService::registerCommand(session(), QStringLiteral("012"),
+                                                            QStringLiteral(" Rui & Sá "),
+                                                            QStringLiteral(" 912 345 678 ")));
         QCOMPARE(registered.error, QString());
         QCOMPARE(*registered.value, PosCommandRegistration({"Rui & Sá", "912 345 678"}));
 
@@ -237,8 +217,8 @@ class TstSalesContractsWire : public QObject {
                                                                     {"RequestId", sent.comId}}));
         QVERIFY(sent.body.contains("<Name>Rui &amp; Sá</Name>"));
 
-        const Outcome<PosCommandRegistration> read =
-            await(PosCommandService::read(session(), QStringLiteral("12")));
+        const TaskOutcome<PosCommandRegistration> read =
+            awaitOutcome(PosCommandService::read(session(), QStringLiteral("12")));
         QCOMPARE(read.error, QString());
         QCOMPARE(*read.value, PosCommandRegistration({"Rui & Sá", "912 345 678"}));
         QCOMPARE(requestsOn(kCommandRoute).last().element(u"Name"), QString());
@@ -261,7 +241,7 @@ class TstSalesContractsWire : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, phone);
         QFETCH(bool, sent);
-        const Outcome<PosCommandRegistration> outcome = await(
+        const TaskOutcome<PosCommandRegistration> outcome = awaitOutcome(
             PosCommandService::registerCommand(session(), QStringLiteral("bad"), name, phone));
         // The texts are checked before the number.
         QCOMPARE(
@@ -270,8 +250,8 @@ class TstSalesContractsWire : public QObject {
                  : QStringLiteral("FormatException: Nome e telefone permitem até 50 caracteres."));
         QVERIFY(m_server->requests().isEmpty());
         if (sent) {
-            QCOMPARE(await(PosCommandService::registerCommand(session(), QStringLiteral("5"), name,
-                                                              phone))
+            QCOMPARE(awaitOutcome(PosCommandService::registerCommand(session(), QStringLiteral("5"),
+                                                                     name, phone))
                          .error,
                      QString());
             QCOMPARE(requestsOn(kCommandRoute).size(), 1);
@@ -280,8 +260,9 @@ class TstSalesContractsWire : public QObject {
 
     void unansweredCommandIsSentOnceMore() {
         BackOfficeSalesContracts::holdBackFirstAnswer(*m_server, kCommandRoute, 900ms);
-        const Outcome<PosCommandRegistration> outcome = await(PosCommandService::registerCommand(
-            session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 250ms));
+        const TaskOutcome<PosCommandRegistration> outcome =
+            awaitOutcome(PosCommandService::registerCommand(
+                session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 250ms));
         QCOMPARE(outcome.error, QString());
         const QList<RecordedRequest> sent = requestsOn(kCommandRoute);
         QCOMPARE(sent.size(), 2);

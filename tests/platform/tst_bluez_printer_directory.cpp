@@ -1,5 +1,5 @@
 #include "platform/bluez_printer_directory.h"
-#include "settings/task_throws.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>

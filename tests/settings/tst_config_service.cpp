@@ -1,7 +1,7 @@
 #include "platform/memory_preference_store.h"
 #include "settings/config_service.h"
 
-#include "settings/task_throws.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QTest>

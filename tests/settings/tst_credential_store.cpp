@@ -4,7 +4,7 @@
 #include "settings/config_service.h"
 #include "settings/credential_store.h"
 
-#include "settings/task_throws.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QTest>

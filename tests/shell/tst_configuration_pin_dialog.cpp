@@ -1,7 +1,7 @@
 #include "i18n/pos_text.h"
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
-#include "settings/task_throws.h"
+#include "support/task_outcome.h"
 #include "shell/configuration_pin_dialog.h"
 #include "shell/pin_field.h"
 #include "shell/progress_ring.h"

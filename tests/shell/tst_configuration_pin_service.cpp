@@ -1,6 +1,6 @@
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
-#include "settings/task_throws.h"
+#include "support/task_outcome.h"
 #include "shell/configuration_pin_service.h"
 #include "support/manual_clock.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,6 +9,9 @@
 
 // One answer of the test back-office server: what it sends, when, or how it
 // fails to. A scripted reply is used once; a handler makes one per request.
+class QObject;
+class QTcpSocket;
+
 struct ScriptedReply {
     enum class Kind {
         Answer,           // status line, headers and body
@@ -33,4 +38,11 @@ struct ScriptedReply {
     static ScriptedReply closeConnection();
 
     ScriptedReply after(std::chrono::milliseconds wait) const;
+
+    // Answers on the socket as the reply says: at once, after its delay (for as
+    // long as context and the socket live), never, or by dropping the
+    // connection. onAnswered runs each time a status line and body are written.
+    void deliver(QTcpSocket* socket, QObject* context, std::function<void()> onAnswered = {}) const;
+    // Writes the answer now; false when nothing was written.
+    bool writeTo(QTcpSocket* socket) const;
 };

@@ -6,26 +6,8 @@
 #include <QMetaEnum>
 #include <QSslConfiguration>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
-
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 400:
-            return "Bad Request";
-        case 404:
-            return "Not Found";
-        case 500:
-            return "Internal Server Error";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return "Status";
-    }
-}
 
 QByteArray methodName(QHttpServerRequest::Method method) {
     return QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method)))
@@ -81,23 +63,14 @@ bool TestBackOfficeServer::handleRequest(const QHttpServerRequest& request, QTcp
     m_requests.append(std::move(recorded));
     emit requestRecorded(int(m_requests.size()) - 1);
 
-    if (reply.kind == ScriptedReply::Kind::Silence) {
-        return true;
-    }
-    if (reply.delay.count() <= 0) {
-        send(socket, reply);
-        return true;
-    }
-    QTimer::singleShot(reply.delay, this, [this, target = QPointer<QTcpSocket>(socket), reply] {
-        if (target) {
-            send(target, reply);
-        }
-    });
+    reply.deliver(socket, this, [this] { ++m_answersSent; });
     return true;
 }
 
 void TestBackOfficeServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-    send(socket, ScriptedReply::text(QString(), 404));
+    if (ScriptedReply::text(QString(), 404).writeTo(socket)) {
+        ++m_answersSent;
+    }
 }
 
 ScriptedReply TestBackOfficeServer::replyFor(const RecordedRequest& request) {
@@ -112,23 +85,4 @@ ScriptedReply TestBackOfficeServer::replyFor(const RecordedRequest& request) {
     }
     return ScriptedReply::fault(QStringLiteral("The test back office has no answer for ") +
                                 (route.isEmpty() ? QStringLiteral("this request") : route));
-}
-
-void TestBackOfficeServer::send(QTcpSocket* socket, const ScriptedReply& reply) {
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        return;
-    }
-    if (reply.kind == ScriptedReply::Kind::CloseConnection) {
-        socket->disconnectFromHost();
-        return;
-    }
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    if (!reply.contentType.isEmpty()) {
-        head += "Content-Type: " + reply.contentType + "\r\n";
-    }
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head + reply.body);
-    ++m_answersSent;
 }

@@ -64,7 +64,6 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     };
 
     ScriptedReply replyFor(const RecordedRequest& request);
-    void send(QTcpSocket* socket, const ScriptedReply& reply);
 
     quint16 m_port = 0;
     QList<Queued> m_queue;

@@ -6,9 +6,7 @@
 
 #include <QHttpServerRequest>
 #include <QMetaEnum>
-#include <QPointer>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
@@ -95,23 +93,12 @@ bool ViesStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     const ScriptedReply reply = replyFor(recorded);
     m_requests.append(std::move(recorded));
 
-    if (reply.kind == ScriptedReply::Kind::Silence) {
-        return true;
-    }
-    if (reply.delay.count() <= 0) {
-        send(socket, reply);
-        return true;
-    }
-    QTimer::singleShot(reply.delay, this, [this, target = QPointer<QTcpSocket>(socket), reply] {
-        if (target) {
-            send(target, reply);
-        }
-    });
+    reply.deliver(socket, this);
     return true;
 }
 
 void ViesStandIn::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-    send(socket, ScriptedReply::text(QString(), 404));
+    ScriptedReply::text(QString(), 404).writeTo(socket);
 }
 
 ScriptedReply ViesStandIn::replyFor(const RecordedRequest& request) {
@@ -125,21 +112,4 @@ ScriptedReply ViesStandIn::replyFor(const RecordedRequest& request) {
     }
     return ScriptedReply::text(
         answer(asked.countryCode, asked.vatNumber, true, found->name, found->address));
-}
-
-void ViesStandIn::send(QTcpSocket* socket, const ScriptedReply& reply) {
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        return;
-    }
-    if (reply.kind == ScriptedReply::Kind::CloseConnection) {
-        socket->disconnectFromHost();
-        return;
-    }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
-    if (!reply.contentType.isEmpty()) {
-        head += "Content-Type: " + reply.contentType + "\r\n";
-    }
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head + reply.body);
 }

@@ -57,7 +57,6 @@ class ViesStandIn : public QAbstractHttpServer {
     };
 
     ScriptedReply replyFor(const RecordedRequest& request);
-    void send(QTcpSocket* socket, const ScriptedReply& reply);
 
     quint16 m_port = 0;
     QList<ScriptedReply> m_queue;

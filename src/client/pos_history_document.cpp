@@ -1,6 +1,7 @@
 #include "client/pos_history_document.h"
 
 #include "client/pos_field_lookup.h"
+#include "client/pos_fiscal_parser.h"
 #include "client/pos_invoice_customer.h"
 
 #include <QStringList>
@@ -9,10 +10,40 @@
 
 namespace {
 
+constexpr QStringView kTicketNames[] = {u"Talao", u"Documento", u"Query"};
+constexpr QStringView kTypeNames[] = {u"Tipo_Documento", u"TipoDocumento", u"Doc_Type",
+                                      u"DocumentType"};
+constexpr QStringView kSeriesNames[] = {u"Serie",           u"Series",         u"Serial",
+                                        u"Serie_Documento", u"SerieDocumento", u"DocumentSerie",
+                                        u"DocumentSeries"};
+constexpr QStringView kNumberNames[] = {
+    u"Numero_Documento", u"NumeroDocumento", u"Number",         u"Numero",        u"Num_Documento",
+    u"Documento_Numero", u"DocumentoNumero", u"DocumentNumber", u"InvoiceNumber", u"InvoiceNo"};
+constexpr QStringView kDateNames[] = {u"Data_Talao", u"DataDocumento", u"Data", u"Date"};
+constexpr QStringView kTotalNames[] = {u"Valor_Total", u"ValorTotal", u"Total", u"GrossTotal"};
+constexpr QStringView kTableNames[] = {u"Mesa", u"Table"};
+
 constexpr std::array<QStringView, 4> kUniqueIdNames = {u"uNike", u"UNike", u"UniqueId",
                                                        u"Documento"};
 
 }  // namespace
+
+PosHistoryDocument PosHistoryDocument::fromRow(const PosFieldMap& row) {
+    const PosFieldLookup lookup(row);
+    const auto field = [&lookup](std::span<const QStringView> names) {
+        return lookup.first(names).value_or(QString());
+    };
+    return {.ticket = field(kTicketNames),
+            .documentType = field(kTypeNames),
+            .series = field(kSeriesNames),
+            .number = field(kNumberNames),
+            .date = field(kDateNames),
+            .total = field(kTotalNames),
+            .customerName = PosFiscalParser::customerNameFromFields(row),
+            .customerVat = PosFiscalParser::customerVatFromFields(row),
+            .table = field(kTableNames),
+            .raw = row};
+}
 
 QString PosHistoryDocument::displayNumber() const {
     const QString type = documentType.trimmed();

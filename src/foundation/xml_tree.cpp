@@ -141,17 +141,19 @@ void XmlElement::throwTooDeep() {
         QStringLiteral("XML demasiado aninhado: mais de %1 níveis.").arg(kMaxDepth));
 }
 
-XmlDocument XmlDocument::parse(const QString& text) {
-    return parseUtf8(text.toUtf8());
+XmlDocument XmlDocument::parse(const QString& text, BlankText blank) {
+    return parseUtf8(text.toUtf8(), blank);
 }
 
-XmlDocument XmlDocument::parseUtf8(QByteArray bytes) {
+XmlDocument XmlDocument::parseUtf8(QByteArray bytes, BlankText blank) {
     XmlDocument result;
     result.m_buffer = std::move(bytes);
     result.m_document = std::make_unique<pugi::xml_document>();
     // White space between tags is not kept as text: replies are read by element.
-    constexpr unsigned options =
-        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+    // Keeping an element's whole white-space text costs a node only where there is one.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                             pugi::parse_wconv_attribute |
+                             (blank == BlankText::KeepInLeaves ? pugi::parse_ws_pcdata_single : 0U);
     // The buffer is ours and outlives the tree, so the parser works on it in place.
     const pugi::xml_parse_result parsed = result.m_document->load_buffer_inplace(
         result.m_buffer.data(), size_t(result.m_buffer.size()), options, pugi::encoding_utf8);

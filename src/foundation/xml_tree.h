@@ -99,8 +99,13 @@ class XmlElement {
 // The parser itself is not recursive, so depth is checked by the walks.
 class XmlDocument {
   public:
-    static XmlDocument parse(const QString& text);
-    static XmlDocument parseUtf8(QByteArray bytes);
+    // White space between tags is never text. The white space that is all an
+    // element holds is dropped too, unless kept for a reader that joins the
+    // texts of elements as they stand.
+    enum class BlankText { Drop, KeepInLeaves };
+
+    static XmlDocument parse(const QString& text, BlankText blank = BlankText::Drop);
+    static XmlDocument parseUtf8(QByteArray bytes, BlankText blank = BlankText::Drop);
 
     XmlElement root() const;
     QList<XmlElement> descendants() const;

@@ -95,6 +95,8 @@ class Navigator : public QWidget {
     void takeOff(qsizetype index, const QVariant& result);
     static QCoro::Task<QVariant> awaitOutcome(std::shared_ptr<Outcome> outcome);
     static void complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result);
+    // Without a result, resuming its waiter at once.
+    static void completeNow(const std::shared_ptr<Outcome>& outcome);
     void placeDialog(const DialogEntry& entry);
 
     QStackedLayout* m_stack;
@@ -102,4 +104,5 @@ class Navigator : public QWidget {
     QList<PageEntry> m_entries;
     QList<DialogEntry> m_dialogs;
     NotificationBar* m_notificationBar;
+    bool m_closing = false;
 };

@@ -155,7 +155,7 @@ class TstSalesContractsWire : public QObject {
                      insert(QStringLiteral("E"), QStringLiteral("CAFE"), 1).value->lines()),
                  QStringList({"CAFEx1", "AGUAx1"}));
 
-        const RecordedRequest& first = requestsOn(kEntryRoute).first();
+        const RecordedRequest first = requestsOn(kEntryRoute).first();
         QCOMPARE(first.elements, (QList<std::pair<QString, QString>>{{"Action", "POS.Entry"},
                                                                      {"Version", "1.0"},
                                                                      {"Query", "Insert"},
@@ -207,7 +207,7 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(registered.error, QString());
         QCOMPARE(*registered.value, PosCommandRegistration({"Rui & Sá", "912 345 678"}));
 
-        const RecordedRequest& sent = requestsOn(kCommandRoute).first();
+        const RecordedRequest sent = requestsOn(kCommandRoute).first();
         QCOMPARE(sent.elements, (QList<std::pair<QString, QString>>{{"Action", "POS.Command"},
                                                                     {"Version", "1.0"},
                                                                     {"Query", "Register"},

@@ -30,8 +30,6 @@ const EscPosStyle kTotalAmount{
     .align = EscPosAlign::right, .bold = true, .doubleHeight = true, .codeTable = kCp1252};
 const EscPosStyle kPlain{};
 
-const QString kTotalPrefix = QStringLiteral("TOTAL ");
-
 // A row column; rows here are multi-line unless said otherwise.
 EscPosColumn column(const QString& text, int width, const EscPosStyle& style) {
     return {text, width, style};

@@ -6,6 +6,7 @@
 #include "client/pos_service.h"
 #include "client/pos_soap_rows.h"
 #include "documents/pos_invoice_builder.h"
+#include "documents/pos_invoice_portugal_text_formatter.h"
 #include "support/back_office_actions.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
@@ -140,6 +141,25 @@ class TstInvoiceFromBackOffice : public QObject {
         QCOMPARE(invoice.certificationText,
                  QStringLiteral("Processado por programa certificado n.º 0000/AT"));
         QCOMPARE(invoice.footer, QStringLiteral("Obrigado pela sua visita"));
+
+        // The fiscal ticket of that document prints: nothing is missing.
+        PosInvoicePortugalTextFormatter::validateFiscalPrint(invoice);
+        const QStringList text = PosInvoicePortugalTextFormatter::format(invoice, {});
+        const QString day = invoice.date.toString(u"dd/MM/yyyy");
+        for (const QString& line :
+             {QStringLiteral("         Loja de Teste"), QStringLiteral("Documento: FS A/1"),
+              QStringLiteral("Data: ") + day, QStringLiteral("SILVA & FILHOS, LDA"),
+              QStringLiteral("TOSTA - Tosta mista"),
+              QStringLiteral("Qtd. 2                Preco 0,80"),
+              QStringLiteral("4,15           23,00        0,95"),
+              QStringLiteral("Numerário                   5,10"),
+              QStringLiteral("TOTAL                   5,10 EUR"),
+              QStringLiteral("        ATCUD: JJFSTA-1"), QStringLiteral("__POS_INVOICE_QR_CODE__"),
+              QStringLiteral("      ") + issued, QStringLiteral("  Rua do Comércio, 1, 1100-001"),
+              QStringLiteral("             Lisboa")}) {
+            QVERIFY2(text.contains(line),
+                     qPrintable(line + QStringLiteral("\n\n") + text.join(u'\n')));
+        }
     }
 };
 

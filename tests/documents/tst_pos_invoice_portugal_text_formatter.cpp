@@ -45,7 +45,7 @@ PosInvoice fiscalInvoice() {
         .payment = PosInvoicePayment{"Multiplos",
                                      "14,60",
                                      "Totalmente pago",
-                                     {{"NU", "Numerário", "10,00"}, {"MB", "Multibanco", "4,60"}}},
+                                     {{"NU", "Numerário", "10,00"}, {"MB", "Multibanco", "4.60"}}},
         .footer = QStringLiteral("Obrigado pela sua visita"),
         .certificationText = QStringLiteral("Processado por programa certificado n.º 0000/AT"),
         .atSubmissionText = QStringLiteral("Enviado para a AT às 2024-03-05 09:07:02."),

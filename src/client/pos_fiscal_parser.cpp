@@ -97,7 +97,8 @@ class FieldCollector {
         if (level > kDeepestLevel || SoapPayload::trimmed(SoapPayload::view(text)).empty()) {
             return;
         }
-        const XmlDocument document = XmlDocument::parseUtf8(std::move(text));
+        const XmlDocument document =
+            XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves);
         // The wrappers around a carried document all share its text: read it once.
         QSet<QByteArray> read;
         std::string scratch;

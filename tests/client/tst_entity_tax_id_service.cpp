@@ -488,13 +488,15 @@ class TstEntityTaxIdService : public QObject {
     }
 
     void noAnswerWithinTheLimit() {
-        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 300ms);
+        // Long enough for the request to reach the server in a slow (sanitized) build.
+        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 1500ms);
         m_vies->enqueue(ScriptedReply::silence());
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
-        QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 5000,
+        QVERIFY2(clock.elapsed() >= 1450 && clock.elapsed() < 6000,
                  QByteArray::number(clock.elapsed()).constData());
+        QCOMPARE(m_vies->requests().size(), 1);
 
         // The check that ran out is no longer in flight: the next one asks again.
         m_vies->registerNumber(QStringLiteral("PT"), kNumber, kName, kAddress);

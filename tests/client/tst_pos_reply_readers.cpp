@@ -119,7 +119,7 @@ class TestPosReplyReaders : public QObject {
             << "xml_fragments_blank.xml"
             << "[{Referencia=2, Descricao=Pão de ló}]"
             << "[{Referencia=2, Descricao=Pão de ló}]" << none
-            << "{XML_1=<…>, XML_3=de ló</Descricao></Table>}";
+            << "{Referencia=2, Descricao=Pão de ló, XML_1=<…>, XML_3=de ló</Descricao></Table>}";
         QTest::newRow("string wrapper")
             << "string_wrapper.xml" << catalogue << catalogue << catalogueElements
             << "{string=<…>, " + catalogueFields + "}";

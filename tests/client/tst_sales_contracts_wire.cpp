@@ -99,8 +99,10 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(m_server->world().entryLines.size(), 1);
         QCOMPARE(m_server->world().contractAnswers.first().received, 2);
 
-        // The late first answer still comes; nothing is sent a third time.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->answersSent(), 2, 5000);
+        // The first request was aborted at its time-out: its late answer finds
+        // no connection, and nothing is sent a third time.
+        QTest::qWait(1200);
+        QCOMPARE(m_server->answersSent(), 1);
         QCOMPARE(requestsOn(kEntryRoute).size(), 2);
     }
 

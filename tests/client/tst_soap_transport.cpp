@@ -16,8 +16,15 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <vector>
+
+#ifdef __SANITIZE_ADDRESS__
+// From the AddressSanitizer runtime: the bytes the program holds allocated now.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace std::chrono_literals;
 
@@ -45,7 +52,7 @@ const QString kEnvelope = QStringLiteral(
 
 // Text in UTF-16 or UTF-32 (units of 2 or 4 bytes), with a byte-order mark when asked.
 QByteArray wide(const QString& text, int unitSize, bool bigEndian, bool mark = false) {
-    QList<char32_t> codes = text.toUcs4();
+    QList<uint> codes = text.toUcs4();
     if (mark) {
         codes.prepend(0xFEFF);
     }
@@ -65,24 +72,41 @@ QByteArray wide(const QString& text, int unitSize, bool bigEndian, bool mark = f
     return bytes;
 }
 
-// The peak resident size of the process since the last reset, in bytes.
-qint64 peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
+// The most memory the process holds while a call runs, sampled every few
+// milliseconds: the live heap under AddressSanitizer (whose quarantine keeps
+// freed memory resident), else the resident size.
+class PeakMemory {
+  public:
+    PeakMemory() : m_start(now()) {
+        m_sampler.setInterval(2);
+        QObject::connect(&m_sampler, &QTimer::timeout,
+                         [this] { m_peak = std::max(m_peak, now()); });
+        m_sampler.start();
     }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-        }
-    }
-    return -1;
-}
+    qint64 grown() const { return std::max(m_peak, now()) - m_start; }
 
-bool resetPeakResidentBytes() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
+  private:
+    static qint64 now() {
+#ifdef __SANITIZE_ADDRESS__
+        return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+            }
+        }
+        return 0;
+#endif
+    }
+
+    QTimer m_sampler;
+    qint64 m_start;
+    qint64 m_peak = 0;
+};
 
 struct Outcome {
     std::optional<QString> reply;
@@ -312,8 +336,8 @@ class TstSoapTransport : public QObject {
         row("utf-32, past U+10FFFF", "utf-32le",
             wide(QStringLiteral("<d>"), 4, false) + QByteArray("\x00\x00\x11\x00", 4), none);
         row("utf-32, surrogate", "utf-32be", QByteArray("\x00\x00\xd8\x00", 4), none);
-        row("utf-32, length not a multiple of four", "utf-32le", wide(clef, 4, false) + "\0\0",
-            none);
+        row("utf-32, length not a multiple of four", "utf-32le",
+            wide(clef, 4, false) + QByteArray(2, '\0'), none);
     }
     void charsets() {
         QFETCH(QByteArray, contentType);
@@ -437,13 +461,14 @@ class TstSoapTransport : public QObject {
         BuildSettings::instance().maxReplyBytes = kCap;
         const auto restore = qScopeGuard([] { BuildSettings::instance() = BuildSettings{}; });
         m_server->enqueue(ScriptedReply::stream(bytes));
-        QVERIFY(resetPeakResidentBytes());
-        const qint64 before = peakResidentBytes();
+        const PeakMemory memory;
+        QElapsedTimer clock;
+        clock.start();
         const Outcome outcome = post({.returnBodyOnError = true, .timeout = 20s});
         QVERIFY(!outcome.reply);
         QVERIFY(!outcome.expired);
-        const qint64 grown = peakResidentBytes() - before;
-        QVERIFY2(grown < 16 * kCap, qPrintable(QString::number(grown)));
+        QVERIFY2(clock.elapsed() < 10'000, "the reply was taken in until the time-out");
+        QVERIFY2(memory.grown() < 8 * kCap, qPrintable(QString::number(memory.grown())));
 
         // Just within the cap is a reply like any other.
         m_server->enqueue(ScriptedReply::stream(kCap));

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QRawFont>
 #include <QString>
 
 // The two faces every drawn document (sheet and PDF) is measured and drawn
-// with, read once per process from the assets. They are held as raw faces, not
-// looked up by family: this machine's own Roboto, with an italic face that the
-// documents must not use, would answer to the same family name.
+// with, registered once per process from the assets. Each is checked to be the
+// asset itself: this machine's own Roboto answers to the same family name.
+// Italic text is the regular face slanted, never the machine's italic face.
 class DocumentFonts {
   public:
     enum class Face { regular, medium };
@@ -22,9 +21,9 @@ class DocumentFonts {
     QRawFont font(Face face, qreal size);
 
   private:
-    DocumentFonts(QByteArray regular, QByteArray medium);
+    DocumentFonts(QRawFont regular, QRawFont medium);
 
-    QByteArray m_regular;
-    QByteArray m_medium;
+    QRawFont m_regular;
+    QRawFont m_medium;
     QHash<quint64, QRawFont> m_sized;
 };

@@ -7,6 +7,8 @@
 #include "support/qr_image_reader.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRawFont>
 #include <QTest>
 
 namespace {
@@ -273,6 +275,75 @@ class TstDocumentPaper : public QObject {
         // Portuguese as the second language translates nothing, and adds no title.
         QCOMPARE(sheetTexts(fixtures::fiscalDocument(), PosDocumentLanguage::ptPt),
                  sheetTexts(fixtures::fiscalDocument(), PosDocumentLanguage::none));
+    }
+
+    void formsDiffer_data() {
+        QTest::addColumn<bool>("sheet");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<qreal>("titleSize");
+        QTest::addColumn<qreal>("totalSize");
+        QTest::addColumn<qreal>("ruleWeight");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("sheet compact") << true << true << 18.0 << 15.5 << 1.0 << "1,60 €";
+        QTest::newRow("sheet wide") << true << false << 18.54 << 15.965 << 1.0 << "1,60 €";
+        QTest::newRow("pdf narrow") << false << true << 13.5 << 12.5 << 0.8 << "1,60";
+        QTest::newRow("pdf wide") << false << false << 15.0 << 14.0 << 0.8 << "1,60";
+    }
+    void formsDiffer() {
+        QFETCH(bool, sheet);
+        QFETCH(bool, small);
+        QFETCH(qreal, titleSize);
+        QFETCH(qreal, totalSize);
+        QFETCH(qreal, ruleWeight);
+        QFETCH(QString, amount);
+        const DocumentForm form = sheet ? DocumentForm::sheet(small) : DocumentForm::pdf(small);
+        const DocumentLayout layout =
+            DocumentLayout::build(fixtures::fiscalDocument(), form, PosDocumentLanguage::none, 200);
+        const auto blockOf = [&layout](const QString& text) {
+            return *std::find_if(layout.blocks().cbegin(), layout.blocks().cend(),
+                                 [&text](const DocumentBlock& b) { return b.text == text; });
+        };
+        const DocumentBlock title = blockOf(QStringLiteral("Fatura Simplificada"));
+        QVERIFY(qAbs(title.style.size - titleSize) < 1e-9);
+        QCOMPARE(title.style.face, DocumentFonts::Face::medium);
+        QCOMPARE(title.alignment, Qt::AlignHCenter);
+        QVERIFY(qAbs(blockOf(QStringLiteral("TOTAL EUR")).style.size - totalSize) < 1e-9);
+        QVERIFY(qAbs(layout.blocks().first().style.size - titleSize +
+                     (sheet ? 4.5 * (small ? 1 : 1.03) : 2)) < 1e-9);
+        // The line total: bold with " €" on the sheet, plain without a sign in the PDF.
+        const DocumentBlock lineTotal = blockOf(amount);
+        QCOMPARE(lineTotal.style.face,
+                 sheet ? DocumentFonts::Face::medium : DocumentFonts::Face::regular);
+        QCOMPARE(lineTotal.alignment, Qt::AlignRight);
+        QVERIFY(qAbs(lineTotal.rect.right() - 200) < 1e-6);
+        QVERIFY(blockOf(QStringLiteral("Sem açúcar")).style.italic);
+        const auto rules = std::count_if(layout.blocks().cbegin(), layout.blocks().cend(),
+                                         [ruleWeight](const DocumentBlock& b) {
+                                             return b.kind == DocumentBlock::Kind::rule &&
+                                                    qAbs(b.rect.height() - ruleWeight) < 1e-9;
+                                         });
+        // Header, date, customer, items, total (in two pieces on the sheet), footer, thanks.
+        QCOMPARE(rules, sheet ? 8 : 7);
+    }
+
+    void drawnWithTheAssetFaces() {
+        const auto assetHead = [](const char* path) {
+            QFile file(QString::fromLatin1(path));
+            return file.open(QIODevice::ReadOnly) ? QRawFont(file.readAll(), 10).fontTable("head")
+                                                  : QByteArray();
+        };
+        const DocumentLayout layout = DocumentLayout::build(
+            fixtures::fiscalDocument(), DocumentForm::sheet(true), PosDocumentLanguage::none, 286);
+        for (const DocumentBlock& block : layout.blocks()) {
+            if (block.kind != DocumentBlock::Kind::text || block.text.isEmpty()) {
+                continue;
+            }
+            const bool medium = block.style.face == DocumentFonts::Face::medium;
+            QCOMPARE(
+                block.glyphs.rawFont().fontTable("head"),
+                assetHead(medium ? ":/assets/Roboto-Medium.ttf" : ":/assets/Roboto-Regular.ttf"));
+            QVERIFY(!block.glyphs.glyphIndexes().contains(0));
+        }
     }
 
     void sheetAsSeen_data() {

@@ -13,6 +13,7 @@ constexpr qreal kBadge = 42;
 constexpr qreal kLogo = 48;
 constexpr qreal kGap = 10;
 constexpr qreal kInset = 8;
+constexpr qreal kCorner = 6;
 
 // Seen by assistive technology as nothing: no role, no name, no children.
 class HiddenAccessible : public QAccessibleWidget {
@@ -71,7 +72,9 @@ void ClassicBrandHeader::paintEvent(QPaintEvent*) {
     QLinearGradient back(0, 0, 0, height());
     back.setColorAt(0, ClassicTheme::brandGradientTop());
     back.setColorAt(1, ClassicTheme::brandGradientBottom());
-    p.fillRect(rect(), back);
+    p.setPen(Qt::NoPen);
+    p.setBrush(back);
+    p.drawRoundedRect(QRectF(rect()), kCorner * s, kCorner * s);
 
     const qreal mark = (m_brand == ClassicBrand::zivizidi ? kBadge : kLogo) * s;
     const QRectF markBox(kInset * s, (height() - mark) / 2, mark, mark);

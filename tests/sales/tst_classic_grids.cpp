@@ -1,9 +1,11 @@
 // The category and article grids through their widgets: the fixed slots,
 // blank tiles, page keys and the three kinds of tap.
 #include "sales/classic_article_grid.h"
+#include "sales/classic_brand_header.h"
 #include "sales/classic_category_grid.h"
 #include "ui/classic_theme.h"
 
+#include <QAccessible>
 #include <QTest>
 
 namespace {
@@ -219,6 +221,28 @@ class TstClassicGrids : public QObject {
 
         items.setArticles({});
         QCOMPARE(shown(items), QStringList(25, QString()));
+    }
+
+    void brandHeaders() {
+        ClassicBrandHeader header(ClassicBrand::zarozi);
+        header.resize(255, 70);
+        QImage image(header.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        header.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The canvas artwork carries this brand: the header leaves it showing.
+        QCOMPARE(qAlpha(image.pixel(30, 35)), 0);
+
+        header.setBrand(ClassicBrand::zivizidi);
+        image.fill(Qt::transparent);
+        header.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(QColor(image.pixel(12, 35)), ClassicTheme::zivizidiBadge());
+        QCOMPARE(qAlpha(image.pixel(200, 10)), 255);
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&header);
+        QVERIFY(accessible);
+        QVERIFY(accessible->state().invisible);
+        QCOMPARE(accessible->role(), QAccessible::NoRole);
+        QCOMPARE(accessible->text(QAccessible::Name), QString());
     }
 
     void nothingReactsWhileBusy() {

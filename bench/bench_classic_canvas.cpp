@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -100,28 +101,48 @@ struct SalesCanvas {
     void paint() { canvas.render(&target); }
 };
 
-double g_plain = 0;
-double g_pictures = 0;
-
-void measure(benchmark::State& state, bool pictures, double& perPaint) {
+void paintLoop(benchmark::State& state, bool pictures) {
     SalesCanvas sales(pictures);
     if (pictures && !sales.allShown()) {
         state.SkipWithError("the pictures did not load");
         return;
     }
-    QElapsedTimer timer;
-    timer.start();
     for (auto _ : state) {
         sales.paint();
     }
-    perPaint = double(timer.nsecsElapsed()) / double(state.iterations());
 }
 
 void BM_CanvasWithPlainTiles(benchmark::State& state) {
-    measure(state, false, g_plain);
+    paintLoop(state, false);
 }
 void BM_CanvasWithPictureTiles(benchmark::State& state) {
-    measure(state, true, g_pictures);
+    paintLoop(state, true);
+}
+
+// Both canvases painted in turn, so the machine's other load falls on both
+// alike; the fastest paint of each is compared, as load only adds to a paint.
+void printRatio() {
+    SalesCanvas plain(false);
+    SalesCanvas pictures(true);
+    if (!pictures.allShown()) {
+        std::printf("the pictures did not load\n");
+        return;
+    }
+    double fastestPlain = 1e18;
+    double fastestPictures = 1e18;
+    QElapsedTimer timer;
+    for (int i = 0; i < 200; ++i) {
+        timer.start();
+        plain.paint();
+        fastestPlain = std::min(fastestPlain, double(timer.nsecsElapsed()));
+        timer.start();
+        pictures.paint();
+        fastestPictures = std::min(fastestPictures, double(timer.nsecsElapsed()));
+    }
+    std::printf(
+        "fastest paint at 1280 x 800: plain tiles %.0f us, picture tiles %.0f us, "
+        "ratio %.2f (at most 1.50)\n",
+        fastestPlain / 1000, fastestPictures / 1000, fastestPictures / fastestPlain);
 }
 
 }  // namespace
@@ -140,10 +161,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_plain > 0 && g_pictures > 0) {
-        std::printf(
-            "plain tiles %.0f us, picture tiles %.0f us per paint: ratio %.2f (at most 1.50)\n",
-            g_plain / 1000, g_pictures / 1000, g_pictures / g_plain);
-    }
+    printRatio();
     return 0;
 }

@@ -79,7 +79,26 @@ void CachedArticleImage::paintEvent(QPaintEvent*) {
         // The answer may come at once, from memory; it is drawn next time.
         load();
     }
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6")
+                            .arg(int(m_state))
+                            .arg(m_article.description)
+                            .arg(width())
+                            .arg(height())
+                            .arg(DesignSurface::scaleFor(this))
+                            .arg(ratio);
+    if (key != m_contentKey) {
+        m_contentKey = key;
+        m_content = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_content.setDevicePixelRatio(ratio);
+        m_content.fill(Qt::transparent);
+        QPainter painter(&m_content);
+        paintContent(painter);
+    }
+    QPainter(this).drawPixmap(QPointF(0, 0), m_content);
+}
+
+void CachedArticleImage::paintContent(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = DesignSurface::scaleFor(this);
     const QFont font = ClassicTheme::font(kDescriptionSize * s, true);

@@ -33,6 +33,7 @@ class CachedArticleImage : public QWidget {
     void load();
     void settle(quint64 generation, const QImage& image, bool failed);
     void paintPicture(QPainter& painter, const QRectF& box);
+    void paintContent(QPainter& painter);
 
     QString m_namespace;
     ClassicArticle m_article;
@@ -41,4 +42,7 @@ class CachedArticleImage : public QWidget {
     quint64 m_generation = 0;
     QImage m_image;
     QPixmap m_scaled;
+    // The whole content, drawn once per state, text and size.
+    QPixmap m_content;
+    QString m_contentKey;
 };

@@ -2,6 +2,7 @@
 // button draws its frames, announces itself and runs its action.
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
+#include "ui/classic_label.h"
 #include "ui/classic_theme.h"
 
 #include <QAccessible>
@@ -107,6 +108,33 @@ class TstClassicCanvas : public QObject {
                  qRound(ClassicTheme::kTextSize * canvas.scale()));
         QCOMPARE(label->palette().color(QPalette::WindowText), ClassicTheme::text());
         qApp->setStyleSheet(QString());
+    }
+
+    void canvasTextsKeepTheirLineHeight() {
+        ClassicCanvas canvas;
+        auto* label = new ClassicLabel(QStringLiteral("Linha\nLinha"));
+        label->setWordWrap(true);
+        canvas.place(label, QRectF(14, 286, 250, 100), ClassicTheme::font(20));
+        settle(canvas, QSize(970, 600));
+        QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The first row with ink of each line.
+        QList<int> starts;
+        bool inked = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool row = false;
+            for (int x = 0; x < image.width() && !row; ++x) {
+                row = qGray(image.pixel(x, y)) < 160;
+            }
+            if (row && !inked) {
+                starts.append(y);
+            }
+            inked = row;
+        }
+        QCOMPARE(starts.size(), 2);
+        QVERIFY(qAbs(starts[1] - starts[0] - 23) <= 1);  // 20 x 1.15
+        QCOMPARE(QColor(label->palette().color(QPalette::WindowText)), ClassicTheme::text());
     }
 
     void aTextFieldWorksAtEveryScale() {

@@ -65,7 +65,7 @@ void drawFrame(QPainter& p, const QRectF& r, const QColor& base, int frame) {
         p.fillRect(QRectF(r.left(), r.bottom() - edge, r.width(), edge), base.darker(135));
     } else if (frame == 1) {
         // Selected: a bright inner ring that reads at a glance.
-        const qreal ring = std::max<qreal>(3, r.height() * 0.04);
+        const qreal ring = std::max<qreal>(4, r.height() * 0.075);
         QPen pen(QColor(255, 255, 255, 230), ring);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);

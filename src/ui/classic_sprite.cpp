@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QImage>
 
-
 namespace {
 
 // Index, frame count and device size packed into one key.

@@ -191,6 +191,18 @@ class TstClassicCanvas : public QObject {
         QCOMPARE(taps, 2);
     }
 
+    void aTapShowsAShortRipple() {
+        ClassicButton button(QString(), QStringLiteral("pos_botoes_azul_peq.png"), 12);
+        button.setOnTap([] {});
+        settle(button, QSize(75, 25));
+        const QPoint point(20, 12);
+        const int resting = qGray(rendered(button).pixel(point));
+        QTest::mousePress(&button, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, point);
+        QVERIFY(qGray(rendered(button).pixel(point)) > resting + 10);
+        QTRY_COMPARE_WITH_TIMEOUT(qGray(rendered(button).pixel(point)), resting, 1000);
+    }
+
     void theSelectedButtonShowsTheSecondFrame() {
         const QImage sheet(QStringLiteral(":/assets/classic/pos_botoes_cinza_peq.png"));
         QVERIFY(!sheet.isNull());

@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -49,7 +48,9 @@ DocumentFonts::DocumentFonts(QRawFont regular, QRawFont medium)
     : m_regular(std::move(regular)), m_medium(std::move(medium)) {}
 
 DocumentFonts& DocumentFonts::instance() {
-    static std::optional<DocumentFonts> fonts;
+    // Never destroyed: the faces must not outlive the application's font
+    // database at exit.
+    static DocumentFonts* fonts = nullptr;
     static QString failure;
     if (!fonts && failure.isEmpty()) {
         try {
@@ -57,7 +58,7 @@ DocumentFonts& DocumentFonts::instance() {
                 registeredFace({QStringLiteral(":/assets/Roboto-Regular.ttf"), QFont::Normal});
             QRawFont medium =
                 registeredFace({QStringLiteral(":/assets/Roboto-Medium.ttf"), QFont::Medium});
-            fonts.emplace(DocumentFonts(std::move(regular), std::move(medium)));
+            fonts = new DocumentFonts(std::move(regular), std::move(medium));
         } catch (const PosException& error) {
             failure = error.message();
         }

@@ -108,6 +108,36 @@ class Composer {
     void _totalRow(const QString& label, const QString& value);
     void qrCode(const QString& data);
 
+    // The document's rows; the PDF's _row, _pdfItemHeader, _pdfItemRow,
+    // _pdfTaxHeader and _pdfTaxRow are these in the PDF's form.
+    void _kv(const QString& label, const QString& value) { _row(label, value, m_form.body); }
+    void _amountRow(const QString& label, const QString& amount) {
+        _row(label, money(amount), m_form.body);
+    }
+    void _itemHeader(const PosInvoiceLabels& labels) {
+        columns({{labels.quantity(), m_form.small, Qt::AlignHCenter},
+                 {labels.price(), m_form.small, Qt::AlignHCenter},
+                 {labels.vat(), m_form.small, Qt::AlignHCenter},
+                 {labels.amount(), m_form.small, Qt::AlignRight}});
+    }
+    void _itemRow(const PosInvoiceItem& item) {
+        columns({{Paper::_qty(item.quantity), m_form.small, Qt::AlignHCenter},
+                 {money(item.unitPrice), m_form.small, Qt::AlignHCenter},
+                 {Paper::_rate(item.vatRate), m_form.small, Qt::AlignHCenter},
+                 {money(item.lineTotal), m_form.itemTotal, Qt::AlignRight}},
+                true);
+    }
+    void _taxHeader(const PosInvoiceLabels& labels) {
+        columns({{labels.rate(), m_form.taxHeader},
+                 {labels.taxable(), m_form.taxHeader, Qt::AlignRight},
+                 {labels.vat(), m_form.taxHeader, Qt::AlignRight}});
+    }
+    void _taxRow(const PosInvoiceTaxSummary& row) {
+        columns({{Paper::_rate(row.rate), m_form.small},
+                 {money(row.base), m_form.small, Qt::AlignRight},
+                 {money(row.vatAmount), m_form.small, Qt::AlignRight}});
+    }
+
     QString money(const QString& amount) const { return Paper::_money(amount) + m_form.currency; }
 
     const DocumentForm& m_form;
@@ -294,7 +324,7 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
         centred(QStringLiteral("Documento: ") + number, f.title);
     }
     _gap(f.afterTitle);
-    _row(labels.date(), Paper::_date(invoice.date), f.body);
+    _kv(labels.date(), Paper::_date(invoice.date));
     _gap(f.beforeDateRule);
     _line();
     _gap(f.afterDateRule);
@@ -312,10 +342,7 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     // The items.
     text(labels.itemsSection(), f.strong);
     _gap(f.afterItemsHeading);
-    columns({{labels.quantity(), f.small, Qt::AlignHCenter},
-             {labels.price(), f.small, Qt::AlignHCenter},
-             {labels.vat(), f.small, Qt::AlignHCenter},
-             {labels.amount(), f.small, Qt::AlignRight}});
+    _itemHeader(labels);
     _gap(f.afterItemHeader);
     for (const PosInvoiceItem& item : invoice.items) {
         QString heading =
@@ -325,11 +352,7 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
         }
         text(heading, f.strong);
         _gap(f.beforeItemRow);
-        columns({{Paper::_qty(item.quantity), f.small, Qt::AlignHCenter},
-                 {money(item.unitPrice), f.small, Qt::AlignHCenter},
-                 {Paper::_rate(item.vatRate), f.small, Qt::AlignHCenter},
-                 {money(item.lineTotal), f.itemTotal, Qt::AlignRight}},
-                true);
+        _itemRow(item);
         const QString detail = Paper::_cleanDetail(item.detail);
         if (!detail.isEmpty()) {
             _gap(f.beforeItemNote);
@@ -349,18 +372,14 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     // The taxes.
     text(labels.taxSummarySection(), f.strong);
     _gap(f.afterTaxHeading);
-    columns({{labels.rate(), f.taxHeader},
-             {labels.taxable(), f.taxHeader, Qt::AlignRight},
-             {labels.vat(), f.taxHeader, Qt::AlignRight}});
+    _taxHeader(labels);
     _thinLine();
     QList<PosInvoiceTaxSummary> taxRows = invoice.taxSummary;
     if (taxRows.isEmpty()) {
         taxRows.append({.base = invoice.netSubtotal, .vatAmount = invoice.taxes});
     }
     for (const PosInvoiceTaxSummary& row : std::as_const(taxRows)) {
-        columns({{Paper::_rate(row.rate), f.small},
-                 {money(row.base), f.small, Qt::AlignRight},
-                 {money(row.vatAmount), f.small, Qt::AlignRight}});
+        _taxRow(row);
     }
     const auto withLaw =
         std::find_if(invoice.taxSummary.cbegin(), invoice.taxSummary.cend(),
@@ -369,8 +388,8 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
         text(labels.law() + QStringLiteral(": ") + Paper::_cleanDetail(withLaw->law), f.small);
     }
     _gap(f.afterTaxes);
-    _row(labels.subtotal(), money(invoice.netSubtotal), f.body);
-    _row(labels.taxes(), money(invoice.taxes), f.body);
+    _amountRow(labels.subtotal(), invoice.netSubtotal);
+    _amountRow(labels.taxes(), invoice.taxes);
 
     // The payment.
     if (invoice.payment) {
@@ -466,11 +485,16 @@ QStringList DocumentLayout::texts() const {
     return lines;
 }
 
-void DocumentLayout::paint(QPainter& painter) const {
+void DocumentLayout::paint(QPainter& painter, const QRectF& visible) const {
+    // Slanted glyphs and antialiased edges reach a little past their boxes.
+    const QRectF reach = visible.adjusted(-4, -4, 4, 4);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::black);
     for (const DocumentBlock& block : m_blocks) {
+        if (!visible.isNull() && !reach.intersects(block.rect)) {
+            continue;
+        }
         switch (block.kind) {
             case DocumentBlock::Kind::text:
                 if (block.style.italic) {

@@ -43,8 +43,9 @@ class DocumentLayout {
     // The text lines top to bottom.
     QStringList texts() const;
 
-    // Draws every block in black, the content's top left at the painter's origin.
-    void paint(QPainter& painter) const;
+    // Draws the blocks in black, the content's top left at the painter's
+    // origin: those that reach into `visible` (content coordinates), or all.
+    void paint(QPainter& painter, const QRectF& visible = QRectF()) const;
 
   private:
     QList<DocumentBlock> m_blocks;

@@ -139,8 +139,9 @@ void DocumentPaper::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), shadowFor(sheet), event->rect());
     const QRect sheetRect(QPoint(kShadowMargins.left(), kShadowMargins.top()), sheet);
     painter.fillRect(sheetRect, Qt::white);
-    painter.translate(sheetRect.left() + m_form.sideMargin, sheetRect.top() + m_form.topMargin);
-    laidOut.paint(painter);
+    const QPointF origin(sheetRect.left() + m_form.sideMargin, sheetRect.top() + m_form.topMargin);
+    painter.translate(origin);
+    laidOut.paint(painter, QRectF(event->rect()).translated(-origin));
 }
 
 // --- the document text rules ----------------------------------------------

@@ -27,6 +27,8 @@ class TstPosDocumentAmount : public QObject {
         QTest::newRow("letters") << "12 EUR" << 0LL;
         QTest::newRow("Infinity") << "Infinity" << 0LL;
         QTest::newRow("point alone") << "." << 0LL;
+        QTest::newRow("largest exact")
+            << "9.223.372.036.854,775807" << std::numeric_limits<qlonglong>::max();
         QTest::newRow("huge saturates") << "1e400" << std::numeric_limits<qlonglong>::max();
         QTest::newRow("20 digits saturate")
             << "-99999999999999999999" << -std::numeric_limits<qlonglong>::max();

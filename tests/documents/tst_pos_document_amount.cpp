@@ -73,6 +73,9 @@ class TstPosDocumentAmount : public QObject {
         QCOMPARE((a("0,1") + a("0,2")).moneyText(), QStringLiteral("0,30"));
         QCOMPARE(a("123") * a("23") / (a("100") + a("23")), a("23"));
         QCOMPARE(a("1") / a("0"), PosDocumentAmount());
+        QCOMPARE(
+            PosDocumentAmount::fromMicros(std::numeric_limits<qlonglong>::min()).abs().micros(),
+            std::numeric_limits<qlonglong>::max());
         QCOMPARE(a("1e12") * a("1e12"),
                  PosDocumentAmount::fromMicros(std::numeric_limits<qlonglong>::max()));
     }

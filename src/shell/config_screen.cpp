@@ -5,16 +5,18 @@
 #include "settings/build_settings.h"
 #include "settings/enum_names.h"
 #include "shell/configuration_pin_dialog.h"
-#include "shell/field_error_label.h"
-#include "shell/labelled_choice.h"
-#include "shell/segmented_choice.h"
 #include "shell/server_list_view.h"
-#include "shell/settings_glyph.h"
-#include "shell/toggle_switch.h"
-#include "shell/touch_combo_box.h"
 #include "shell/voice_preview.h"
+#include "ui/field_error_label.h"
+#include "ui/labelled_choice.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+#include "ui/segmented_choice.h"
+#include "ui/settings_glyph.h"
+#include "ui/toggle_switch.h"
+#include "ui/touch_combo_box.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -33,8 +35,14 @@
 namespace {
 
 constexpr int kMaxWidth = 640;
-const QColor kPrimary(0x15, 0x65, 0xc0);
-const QColor kMuted(0x60, 0x7d, 0x8b);
+
+QColor primary() {
+    return PosTheme::colour(PosTheme::Colour::primary);
+}
+
+QColor onPrimary() {
+    return PosTheme::colour(PosTheme::Colour::onPrimary);
+}
 
 QFrame* sectionCard(QWidget* parent) {
     auto* card = new QFrame(parent);
@@ -55,7 +63,7 @@ QLabel* mutedLabel(QWidget* parent) {
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #e0e4e7;"));
+    line->setStyleSheet(PosTheme::styleSheet(QStringLiteral("background: @outlineVariant;")));
     return line;
 }
 
@@ -208,7 +216,7 @@ QWidget* ConfigScreen::buildLocked() {
     layout->setSpacing(14);
     layout->addStretch();
     auto* icon = new QLabel(page);
-    icon->setPixmap(PosIcon::pixmap(PosIcon::Kind::Lock, 56, kPrimary));
+    icon->setPixmap(PosIcon::pixmap(PosIcon::Kind::Lock, 56, primary()));
     icon->setFixedSize(56, 56);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     m_lockedTitle = new QLabel(page);
@@ -223,14 +231,14 @@ QWidget* ConfigScreen::buildLocked() {
     m_unlock = new QPushButton(page);
     m_unlock->setObjectName(QStringLiteral("unlockSettings"));
     m_unlock->setProperty("role", "primary");
-    m_unlock->setIcon(PosIcon::icon(PosIcon::Kind::Lock, Qt::white));
-    m_unlock->setMinimumSize(240, 48);
+    m_unlock->setIcon(PosIcon::icon(PosIcon::Kind::Lock, onPrimary()));
+    m_unlock->setMinimumSize(240, PosTheme::comfortableTouch);
     connect(m_unlock, &QPushButton::clicked, this, [this] { run(m_state->unlockConfiguration()); });
     layout->addWidget(m_unlock, 0, Qt::AlignHCenter);
     m_back = new QPushButton(page);
     m_back->setObjectName(QStringLiteral("lockedBack"));
     m_back->setProperty("role", "text");
-    m_back->setIcon(PosIcon::icon(PosIcon::Kind::Back, kPrimary));
+    m_back->setIcon(PosIcon::icon(PosIcon::Kind::Back, primary()));
     m_back->setMinimumWidth(240);
     connect(m_back, &QPushButton::clicked, this, &ConfigScreen::leave);
     layout->addWidget(m_back, 0, Qt::AlignHCenter);
@@ -268,8 +276,8 @@ QWidget* ConfigScreen::buildForm() {
     m_save = new QPushButton(column);
     m_save->setObjectName(QStringLiteral("saveEnter"));
     m_save->setProperty("role", "primary");
-    m_save->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, Qt::white));
-    m_save->setMinimumHeight(52);
+    m_save->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, onPrimary()));
+    m_save->setMinimumHeight(PosTheme::largeTouch);
     connect(m_save, &QPushButton::clicked, this, [this] { run(m_state->save()); });
     content->addWidget(m_save);
     content->addStretch();
@@ -284,7 +292,8 @@ QWidget* ConfigScreen::buildForm() {
 QLabel* ConfigScreen::sectionTitle(QWidget* card, const QString& key) {
     auto* title = new QLabel(card);
     title->setObjectName(key + QStringLiteral("Title"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 500; color: #1565c0;"));
+    title->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("font-size: @sectionSize; font-weight: 500; color: @primary;")));
     m_sectionTitles.append({title, key});
     return title;
 }
@@ -346,7 +355,7 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
     m_refreshPrinters = new QPushButton(m_bluetoothBox);
     m_refreshPrinters->setObjectName(QStringLiteral("refreshList"));
     m_refreshPrinters->setProperty("role", "text");
-    m_refreshPrinters->setIcon(PosIcon::icon(PosIcon::Kind::Wireless, kPrimary));
+    m_refreshPrinters->setIcon(PosIcon::icon(PosIcon::Kind::Wireless, primary()));
     connect(m_refreshPrinters, &QPushButton::clicked, this,
             [this] { run(m_state->loadPairedPrinters()); });
     bluetooth->addWidget(m_refreshPrinters, 0, Qt::AlignLeft);
@@ -466,7 +475,7 @@ QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
             [this](bool on) { run(m_state->setConfigurationPinEnabled(on)); });
     m_changePin = new QPushButton(card);
     m_changePin->setObjectName(QStringLiteral("changePin"));
-    m_changePin->setIcon(PosIcon::icon(PosIcon::Kind::Lock, kPrimary));
+    m_changePin->setIcon(PosIcon::icon(PosIcon::Kind::Lock, primary()));
     connect(m_changePin, &QPushButton::clicked, this,
             [this] { run(m_state->changeConfigurationPin()); });
     layout->addWidget(m_changePin, 0, Qt::AlignLeft);
@@ -601,7 +610,7 @@ void ConfigScreen::redrawVoice(const PosText& text) {
     m_preview->setText(
         text.config(playing ? QStringLiteral("playing") : QStringLiteral("listenSample")));
     m_preview->setIcon(SettingsGlyph::icon(
-        playing ? SettingsGlyph::Kind::Hourglass : SettingsGlyph::Kind::Speaker, kPrimary));
+        playing ? SettingsGlyph::Kind::Hourglass : SettingsGlyph::Kind::Speaker, primary()));
     m_preview->setEnabled(voices.voiceReadingEnabled() && !playing);
 }
 
@@ -655,11 +664,11 @@ void ConfigScreen::leave() {
         return;
     }
     // Opened with nothing beneath: a new sign-in, never an empty window.
-    nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+    nav->pushNamedAndRemoveAll(Routes::login);
 }
 
 void ConfigScreen::leaveToSignIn() {
     if (Navigator* nav = navigator()) {
-        nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+        nav->pushNamedAndRemoveAll(Routes::login);
     }
 }

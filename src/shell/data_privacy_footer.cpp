@@ -6,6 +6,7 @@
 #include "settings/build_settings.h"
 #include "settings/config_service.h"
 #include "ui/frame_locale.h"
+#include "ui/pos_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
     m_link->setObjectName(QStringLiteral("privacyLink"));
     m_link->setTextFormat(Qt::RichText);
     m_link->setCursor(Qt::PointingHandCursor);
-    m_link->setMinimumHeight(44);
+    m_link->setMinimumHeight(PosTheme::minimumTouch);
     connect(m_link, &QLabel::linkActivated, this, [this] { openPolicy(); });
     row->addWidget(m_link);
     m_contact->setObjectName(QStringLiteral("privacyContact"));
@@ -57,8 +58,9 @@ QUrl DataPrivacyFooter::dataPrivacyUriForLocale(const std::optional<QString>& co
 
 void DataPrivacyFooter::retranslate() {
     const PosText text = FrameLocale::placeText();
-    m_link->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:#1565c0;\">%1</a>")
-                        .arg(text.privacyTitle().toHtmlEscaped()));
+    m_link->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:%1;\">%2</a>")
+                        .arg(PosTheme::colour(PosTheme::Colour::primary).name(),
+                             text.privacyTitle().toHtmlEscaped()));
     m_contact->setText(QStringLiteral("· ") + BuildSettings::instance().contactEmail);
 }
 

@@ -1,7 +1,7 @@
 #include "shell/verify_pin_dialog.h"
 
 #include "foundation/edge_runner.h"
-#include "shell/pin_field.h"
+#include "ui/pin_field.h"
 
 #include <QPointer>
 

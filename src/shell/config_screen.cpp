@@ -1,6 +1,5 @@
 #include "shell/config_screen.h"
 
-#include "foundation/edge_runner.h"
 #include "i18n/pos_locale_catalog.h"
 #include "settings/build_settings.h"
 #include "settings/enum_names.h"
@@ -24,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -174,12 +172,12 @@ ConfigScreen::ConfigScreen(ConfigState::Dependencies dependencies, QWidget* pare
     outer->addWidget(m_pages);
 
     connect(m_state, &ConfigState::changed, this, &ConfigScreen::redraw);
-    connect(m_state, &ConfigState::notification, this, &ConfigScreen::showNotification);
+    showNotificationsOf(*m_state);
     connect(m_state, &ConfigState::leaveToSignIn, this, &ConfigScreen::leaveToSignIn);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_state,
             &ConfigState::handleApplicationState);
     retranslate();
-    run(m_state->loadConfig());
+    runAction(*m_state, [this] { return m_state->loadConfig(); });
 }
 
 ConfigState::PinPrompts ConfigScreen::pinPrompts() {
@@ -233,7 +231,8 @@ QWidget* ConfigScreen::buildLocked() {
     m_unlock->setProperty("role", "primary");
     m_unlock->setIcon(PosIcon::icon(PosIcon::Kind::Lock, onPrimary()));
     m_unlock->setMinimumSize(240, PosTheme::comfortableTouch);
-    connect(m_unlock, &QPushButton::clicked, this, [this] { run(m_state->unlockConfiguration()); });
+    connect(m_unlock, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->unlockConfiguration(); }); });
     layout->addWidget(m_unlock, 0, Qt::AlignHCenter);
     m_back = new QPushButton(page);
     m_back->setObjectName(QStringLiteral("lockedBack"));
@@ -278,7 +277,8 @@ QWidget* ConfigScreen::buildForm() {
     m_save->setProperty("role", "primary");
     m_save->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, onPrimary()));
     m_save->setMinimumHeight(PosTheme::largeTouch);
-    connect(m_save, &QPushButton::clicked, this, [this] { run(m_state->save()); });
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->save(); }); });
     content->addWidget(m_save);
     content->addStretch();
 
@@ -332,8 +332,9 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
     m_printerType = segmented<PrinterType>(card, QStringLiteral("printerType"),
                                            {{PrinterType::bluetooth, QStringLiteral("Bluetooth")},
                                             {PrinterType::ip, QStringLiteral("IP")}});
-    connect(m_printerType, &SegmentedChoice::chosen, this,
-            [this](int value) { run(m_state->setPrinterType(PrinterType(value))); });
+    connect(m_printerType, &SegmentedChoice::chosen, this, [this](int value) {
+        runAction(*m_state, [this, value] { return m_state->setPrinterType(PrinterType(value)); });
+    });
     layout->addWidget(m_printerType);
     m_paperSize = segmented<PrinterPaperSize>(card, QStringLiteral("paperSize"),
                                               {{PrinterPaperSize::mm58, QStringLiteral("58mm")},
@@ -357,7 +358,7 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
     m_refreshPrinters->setProperty("role", "text");
     m_refreshPrinters->setIcon(PosIcon::icon(PosIcon::Kind::Wireless, primary()));
     connect(m_refreshPrinters, &QPushButton::clicked, this,
-            [this] { run(m_state->loadPairedPrinters()); });
+            [this] { runAction(*m_state, [this] { return m_state->loadPairedPrinters(); }); });
     bluetooth->addWidget(m_refreshPrinters, 0, Qt::AlignLeft);
     layout->addWidget(m_bluetoothBox);
 
@@ -409,8 +410,9 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
     layout->addSpacing(4);
     m_language = new LabelledChoice(QStringLiteral("languageAccent"), card);
     m_language->comboBox()->setMaxVisibleItems(8);
-    connect(m_language, &LabelledChoice::chosen, this,
-            [this](const QString& code) { run(m_state->setLanguageCode(code)); });
+    connect(m_language, &LabelledChoice::chosen, this, [this](const QString& code) {
+        runAction(*m_state, [this, code] { return m_state->setLanguageCode(code); });
+    });
     layout->addWidget(m_language);
 
     m_voice = new LabelledChoice(QStringLiteral("readingVoice"), card);
@@ -425,7 +427,8 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
     m_preview = new QPushButton(card);
     m_preview->setObjectName(QStringLiteral("listenSample"));
     m_preview->setIconSize(QSize(22, 22));
-    connect(m_preview, &QPushButton::clicked, this, [this] { run(m_state->previewVoice()); });
+    connect(m_preview, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->previewVoice(); }); });
     layout->addWidget(m_preview, 0, Qt::AlignLeft);
 
     layout->addSpacing(4);
@@ -471,13 +474,14 @@ QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
     layout->addSpacing(4);
     layout->addLayout(switchRow(card, QStringLiteral("protectSettings"), m_protect, m_protectLabel,
                                 m_protectHelp));
-    connect(m_protect, &ToggleSwitch::clicked, this,
-            [this](bool on) { run(m_state->setConfigurationPinEnabled(on)); });
+    connect(m_protect, &ToggleSwitch::clicked, this, [this](bool on) {
+        runAction(*m_state, [this, on] { return m_state->setConfigurationPinEnabled(on); });
+    });
     m_changePin = new QPushButton(card);
     m_changePin->setObjectName(QStringLiteral("changePin"));
     m_changePin->setIcon(PosIcon::icon(PosIcon::Kind::Lock, primary()));
     connect(m_changePin, &QPushButton::clicked, this,
-            [this] { run(m_state->changeConfigurationPin()); });
+            [this] { runAction(*m_state, [this] { return m_state->changeConfigurationPin(); }); });
     layout->addWidget(m_changePin, 0, Qt::AlignLeft);
     return card;
 }
@@ -636,21 +640,6 @@ void ConfigScreen::keyPressEvent(QKeyEvent* event) {
         return;
     }
     NavigatorPage::keyPressEvent(event);
-}
-
-void ConfigScreen::run(QCoro::Task<> task) {
-    QPointer<ConfigScreen> self(this);
-    EdgeRunner::start(std::move(task), [self](const QString& text) {
-        if (self) {
-            self->showNotification(text);
-        }
-    });
-}
-
-void ConfigScreen::showNotification(const QString& text) {
-    if (Navigator* nav = navigator()) {
-        nav->showNotification(text);
-    }
 }
 
 void ConfigScreen::leave() {

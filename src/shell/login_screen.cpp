@@ -1,6 +1,5 @@
 #include "shell/login_screen.h"
 
-#include "foundation/edge_runner.h"
 #include "settings/build_settings.h"
 #include "shell/app_version.h"
 #include "shell/data_privacy_footer.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -102,11 +100,12 @@ LoginScreen::LoginScreen(SessionStartFactory sessionStart, LoginState::Dependenc
     outer->addWidget(scroll);
 
     connect(m_state, &LoginState::changed, this, &LoginScreen::redraw);
-    connect(m_state, &LoginState::notification, this, &LoginScreen::showNotification);
+    showNotificationsOf(*m_state);
     connect(m_state, &LoginState::signedIn, this, &LoginScreen::openNext);
     retranslate();
     // Once the screen is in its place, so that a failure can be shown on it.
-    QTimer::singleShot(0, this, [this] { run(m_state->start()); });
+    QTimer::singleShot(0, this,
+                       [this] { runAction(*m_state, [this] { return m_state->start(); }); });
 }
 
 QWidget* LoginScreen::buildHeader() {
@@ -191,7 +190,9 @@ QWidget* LoginScreen::buildFormCard() {
         "#serverPicker::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
         " width: 36px; border: none; }"));
     connect(m_serverPicker, &QComboBox::activated, this, [this](int index) {
-        run(m_state->selectServer(m_serverPicker->itemData(index).toString()));
+        runAction(*m_state, [this, id = m_serverPicker->itemData(index).toString()] {
+            return m_state->selectServer(id);
+        });
     });
     serverLayout->addWidget(m_serverPicker);
     layout->addWidget(m_serverRow);
@@ -266,11 +267,8 @@ QWidget* LoginScreen::buildFormCard() {
     connect(m_reveal, &QToolButton::clicked, m_state, &LoginState::togglePasswordHidden);
     eyeRow->addWidget(m_reveal);
     connect(m_passwordField, &QLineEdit::textEdited, m_state, &LoginState::setPassword);
-    connect(m_passwordField, &QLineEdit::returnPressed, this, [this] {
-        if (!m_state->busy()) {
-            run(m_state->signIn());
-        }
-    });
+    connect(m_passwordField, &QLineEdit::returnPressed, this,
+            [this] { runAction(*m_state, [this] { return m_state->signIn(); }); });
     form->addWidget(m_passwordField);
     form->addSpacing(8);
 
@@ -281,7 +279,8 @@ QWidget* LoginScreen::buildFormCard() {
     m_signIn->setProperty("role", "primary");
     m_signIn->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, colour(PosTheme::Colour::onPrimary)));
     m_signIn->setMinimumHeight(PosTheme::comfortableTouch);
-    connect(m_signIn, &QPushButton::clicked, this, [this] { run(m_state->signIn()); });
+    connect(m_signIn, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->signIn(); }); });
     m_signInSlot->addWidget(m_signIn);
     auto* busy = new QWidget(m_signInSlot);
     busy->setObjectName(QStringLiteral("signInBusy"));
@@ -293,7 +292,8 @@ QWidget* LoginScreen::buildFormCard() {
     m_finger = new QPushButton(m_form);
     m_finger->setObjectName(QStringLiteral("fingerButton"));
     m_finger->setIcon(PosIcon::icon(PosIcon::Kind::Fingerprint, colour(PosTheme::Colour::primary)));
-    connect(m_finger, &QPushButton::clicked, this, [this] { run(m_state->signInWithFinger()); });
+    connect(m_finger, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->signInWithFinger(); }); });
     form->addWidget(m_finger);
 
     m_settings = new QPushButton(m_form);
@@ -311,7 +311,9 @@ void LoginScreen::showEvent(QShowEvent* event) {
     NavigatorPage::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        QTimer::singleShot(0, this, [this] { run(m_state->checkForUpdates()); });
+        QTimer::singleShot(0, this, [this] {
+            runAction(*m_state, [this] { return m_state->checkForUpdates(); });
+        });
     }
 }
 
@@ -386,21 +388,6 @@ void LoginScreen::redrawServers() {
     m_serverPicker->setCurrentIndex(selected ? m_serverPicker->findData(*selected) : -1);
 }
 
-void LoginScreen::run(QCoro::Task<> task) {
-    QPointer<LoginScreen> self(this);
-    EdgeRunner::start(std::move(task), [self](const QString&) {
-        if (self) {
-            self->showNotification(FrameLocale::placeText().serverError());
-        }
-    });
-}
-
-void LoginScreen::showNotification(const QString& text) {
-    if (Navigator* nav = navigator()) {
-        nav->showNotification(text);
-    }
-}
-
 void LoginScreen::openRoute(const QString& route) {
     if (Navigator* nav = navigator()) {
         // Leaving the opened screen comes back here; nothing to read from it.
@@ -416,7 +403,7 @@ void LoginScreen::openNext(LoginState::Destination destination) {
     }
     const bool toSettings = destination == LoginState::Destination::settings;
     if (toSettings ? !nav->hasRoute(Routes::config) : !m_sessionStart) {
-        showNotification(FrameLocale::placeText().serverError());
+        showNotification(m_state->genericFailureText());
         return;
     }
     try {
@@ -426,7 +413,7 @@ void LoginScreen::openNext(LoginState::Destination destination) {
             nav->push(m_sessionStart(*m_state->session()));
         }
     } catch (const std::exception&) {
-        showNotification(FrameLocale::placeText().serverError());
+        showNotification(m_state->genericFailureText());
         return;
     }
     // The sign-in and what it opened over itself leave the stack; going back

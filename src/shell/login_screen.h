@@ -4,8 +4,6 @@
 #include "shell/login_state.h"
 #include "ui/navigator_page.h"
 
-#include <QCoroTask>
-
 #include <functional>
 
 class CardButton;
@@ -46,8 +44,6 @@ class LoginScreen : public NavigatorPage {
     QWidget* buildFormCard();
     void redraw();
     void redrawServers();
-    void run(QCoro::Task<> task);
-    void showNotification(const QString& text);
     void openNext(LoginState::Destination destination);
     void openRoute(const QString& route);
 

@@ -9,6 +9,7 @@
 #include "shell/app_update_service.h"
 #include "shell/biometric_login_service.h"
 #include "shell/client_identity_service.h"
+#include "ui/screen_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -23,7 +24,7 @@
 // remembered pair of the active server, the server switch, the demo access,
 // the Access request and its outcome. The view draws from it and hands every
 // intent back. Its tasks never throw: every failure becomes a notification.
-class LoginState : public QObject {
+class LoginState : public ScreenState {
     Q_OBJECT
 
   public:
@@ -58,7 +59,6 @@ class LoginState : public QObject {
     bool canRevealPassword() const { return !m_passwordRemembered; }
     void togglePasswordHidden();
 
-    bool busy() const { return m_busy; }
     bool loaded() const { return m_loaded; }
     bool demoCardUsed() const { return m_demoCardUsed; }
     bool biometricAvailable() const { return m_biometricAvailable; }
@@ -78,9 +78,10 @@ class LoginState : public QObject {
     // The session of the last successful sign-in.
     const std::optional<GlobalData>& session() const { return m_session; }
 
+    // The sign-in shows the server error for any failure of its own.
+    QString genericFailureText() const override;
+
   signals:
-    void changed();
-    void notification(const QString& text);
     // A sign-in succeeded: the view puts the destination in its place.
     void signedIn(LoginState::Destination destination);
 
@@ -88,8 +89,6 @@ class LoginState : public QObject {
     QCoro::Task<> loadLogin();
     QCoro::Task<> logarComCredenciais(QString username, QString password);
     QCoro::Task<> attempt(QString username, QString password);
-    void setBusy(bool busy);
-    void notify(const QString& text);
 
     ConfigService m_configService;
     CredentialStore m_credentials;
@@ -104,7 +103,6 @@ class LoginState : public QObject {
     bool m_passwordRemembered = false;
     bool m_demoCardUsed = false;
     bool m_passwordHidden = true;
-    bool m_busy = false;
     bool m_loaded = false;
     bool m_biometricAvailable = false;
     bool m_automaticBiometricTried = false;

@@ -1,13 +1,13 @@
 #include "shell/login_state.h"
 
+#include "client/access_request.h"
 #include "client/pos_session_expired_exception.h"
-#include "client/shared_functions.h"
+#include "client/shared_functions_transport.h"
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/settings_preference_store.h"
 #include "settings/build_settings.h"
 #include "settings/pos_access_policy.h"
-#include "shell/access_request.h"
 #include "shell/login_rules.h"
 #include "ui/frame_locale.h"
 
@@ -28,6 +28,8 @@ LoginState::Dependencies LoginState::Dependencies::defaults() {
     dependencies.deviceCountry = [] {
         return QLocale::territoryToCode(QLocale::system().territory());
     };
+    dependencies.transport =
+        std::make_shared<SharedFunctionsTransport>(ConfigService(dependencies.preferences));
     return dependencies;
 }
 
@@ -37,7 +39,10 @@ LoginState::LoginState(Dependencies dependencies, QObject* parent)
       m_credentials(dependencies.preferences, dependencies.secrets),
       m_preferences(dependencies.preferences),
       m_biometric(std::move(dependencies.biometric)),
-      m_deviceCountry(std::move(dependencies.deviceCountry)) {}
+      m_deviceCountry(std::move(dependencies.deviceCountry)),
+      m_transport(dependencies.transport
+                      ? std::move(dependencies.transport)
+                      : std::make_shared<SharedFunctionsTransport>(m_configService)) {}
 
 QCoro::Task<> LoginState::start() {
     const AliveGuard alive = aliveGuard();
@@ -259,6 +264,7 @@ QCoro::Task<> LoginState::attempt(QString username, QString password) {
     const ConfigService configService = m_configService;
     const CredentialStore credentials = m_credentials;
     const ClientIdentityService identity = m_identity;
+    const std::shared_ptr<const SoapTransport> transport = m_transport;
     const std::optional<QString> selected = m_selectedServerId;
     const bool demoCardUsed = m_demoCardUsed;
     const QString deviceCountry = m_deviceCountry ? m_deviceCountry() : QString();
@@ -274,10 +280,10 @@ QCoro::Task<> LoginState::attempt(QString username, QString password) {
         demoApiOverrideUri(username, password, deviceCountry, testCountry);
     const QString clientIp = co_await identity.clientIp();
 
-    const std::optional<QString> reply =
-        co_await SharedFunctions(configService)
-            .soapPost(AccessRequest::soapAction(),
-                      AccessRequest::envelope(username, password, clientIp), endpoint);
+    QCoro::Task<std::optional<QString>> posting =
+        transport->soapPost(AccessRequest::soapAction(),
+                            AccessRequest::envelope(username, password, clientIp), endpoint, {});
+    const std::optional<QString> reply = co_await posting;
     if (!alive) {
         co_return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/soap_transport.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
 #include "settings/api_configuration.h"
@@ -36,9 +37,11 @@ class LoginState : public ScreenState {
         std::shared_ptr<BiometricLoginService> biometric;
         // The country code of the device's primary locale ("PT", "BR"); may be empty.
         std::function<QString()> deviceCountry;
+        // Where the Access request goes; none: SharedFunctions over these preferences.
+        std::shared_ptr<const SoapTransport> transport;
 
-        // The application's preferences and vault, this build's biometric check
-        // and the system locale.
+        // The application's preferences and vault, this build's biometric check,
+        // the system locale and the real transport.
         static Dependencies defaults();
     };
 
@@ -95,6 +98,7 @@ class LoginState : public ScreenState {
     std::shared_ptr<PreferenceStore> m_preferences;
     std::shared_ptr<BiometricLoginService> m_biometric;
     std::function<QString()> m_deviceCountry;
+    std::shared_ptr<const SoapTransport> m_transport;
     AppUpdateService m_updates;
     ClientIdentityService m_identity;
 

@@ -42,13 +42,20 @@ QColor onPrimary() {
     return PosTheme::colour(PosTheme::Colour::onPrimary);
 }
 
-QFrame* sectionCard(QWidget* parent) {
+// A section of the form: a card named name and the column it lays out.
+struct SectionCard {
+    QFrame* card;
+    QVBoxLayout* layout;
+};
+
+SectionCard sectionCard(QWidget* parent, const QString& name) {
     auto* card = new QFrame(parent);
+    card->setObjectName(name);
     card->setProperty("role", "card");
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(10);
-    return card;
+    return {card, layout};
 }
 
 QLabel* mutedLabel(QWidget* parent) {
@@ -299,9 +306,7 @@ QLabel* ConfigScreen::sectionTitle(QWidget* card, const QString& key) {
 }
 
 QWidget* ConfigScreen::buildServerSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("apiSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("apiSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("apiSection")));
 
     m_serverList = new ServerListView(card);
@@ -324,9 +329,7 @@ QWidget* ConfigScreen::buildServerSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("printerSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("printerSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("printer")));
 
     m_printerType = segmented<PrinterType>(card, QStringLiteral("printerType"),
@@ -381,9 +384,7 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("voiceAiSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("voiceAiSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("voiceAi")));
 
     m_aiResource =
@@ -443,9 +444,7 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildTerminalSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("terminalSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("terminalSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("terminalSection")));
     m_terminal = new LabelledChoice(QStringLiteral("terminal"), card);
     onEnumChosen<PosTerminal>(m_terminal, m_state,
@@ -455,9 +454,7 @@ QWidget* ConfigScreen::buildTerminalSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("securitySection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("securitySection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("security")));
 
     layout->addLayout(switchRow(card, QStringLiteral("biometricLogin"), m_biometric,
@@ -487,9 +484,7 @@ QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildUpdatesSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("updatesSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("updatesSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("updates")));
     layout->addLayout(switchRow(card, QStringLiteral("showUpdates"), m_showUpdates,
                                 m_showUpdatesLabel, m_showUpdatesHelp));

@@ -5,12 +5,12 @@
 #include "i18n/pos_locale_controller.h"
 #include "settings/build_settings.h"
 #include "settings/config_service.h"
+#include "ui/alive_guard.h"
 #include "ui/frame_locale.h"
 #include "ui/pos_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 
 DataPrivacyFooter::DataPrivacyFooter(QWidget* parent)
     : DataPrivacyFooter(std::make_shared<DesktopUrlLauncher>(), std::make_shared<ConfigService>(),
@@ -65,14 +65,13 @@ void DataPrivacyFooter::retranslate() {
 }
 
 void DataPrivacyFooter::openPolicy() {
-    QPointer<DataPrivacyFooter> self(this);
     auto launcher = m_launcher;
     auto configService = m_configService;
     const PosLocaleTag placeLocale = FrameLocale::tag();
     EdgeRunner::start(
-        [self, launcher, configService, placeLocale]() -> QCoro::Task<> {
+        [alive = AliveGuard(this), launcher, configService, placeLocale]() -> QCoro::Task<> {
             const auto config = co_await configService->load();
-            if (!self) {
+            if (!alive) {
                 co_return;
             }
             std::optional<QString> code = PosLocaleController::configuredCode();

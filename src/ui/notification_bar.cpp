@@ -11,7 +11,7 @@ NotificationBar::NotificationBar(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("notificationBar"));
     setWordWrap(true);
     setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    setMinimumHeight(48);
+    setMinimumHeight(PosTheme::comfortableTouch);
     setContentsMargins(16, 8, 16, 8);
     setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("#notificationBar { background: @inverseSurface; color: @onInverseSurface;"

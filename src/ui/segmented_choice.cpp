@@ -37,6 +37,7 @@ void SegmentedChoice::addOption(int value, const QString& label) {
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_group->addButton(button, value);
+    m_buttons.insert(value, button);
     layout()->addWidget(button);
 }
 
@@ -57,5 +58,5 @@ int SegmentedChoice::value() const {
 }
 
 QPushButton* SegmentedChoice::button(int value) const {
-    return qobject_cast<QPushButton*>(m_group->button(value));
+    return m_buttons.value(value);
 }

@@ -46,6 +46,10 @@ PosText ConfigState::text() const {
     return PosText::fromCode(m_languageCode);
 }
 
+QString ConfigState::genericFailureText() const {
+    return text().serverError();
+}
+
 QCoro::Task<> ConfigState::loadConfig() {
     const AliveGuard alive = aliveGuard();
     const ConfigService configService = m_configService;

@@ -75,6 +75,8 @@ class ConfigState : public ScreenState {
 
     // The texts of the language being edited.
     PosText text() const;
+    // The server error in the language being edited.
+    QString genericFailureText() const override;
 
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }

@@ -150,8 +150,8 @@ QCoro::Task<> LoginState::selectServer(QString id) {
     if (id.isEmpty()) {
         co_return;
     }
-    const BusyScope busy = holdBusy();
-    if (!busy) {
+    const BusyScope scope = holdBusy();
+    if (!scope) {
         co_return;
     }
     const AliveGuard alive = aliveGuard();
@@ -239,8 +239,8 @@ QCoro::Task<> LoginState::logarComCredenciais(QString username, QString password
         notify(FrameLocale::placeText().emptyLogin());
         co_return;
     }
-    const BusyScope busy = holdBusy();
-    if (!busy) {
+    const BusyScope scope = holdBusy();
+    if (!scope) {
         co_return;
     }
     const AliveGuard alive = aliveGuard();

@@ -41,8 +41,8 @@ class ProbeState : public ScreenState {
     std::optional<QString> answer;
 
     QCoro::Task<> askFor(NavigatorPage* page) {
-        const BusyScope busy = holdBusy();
-        if (!busy) {
+        const BusyScope scope = holdBusy();
+        if (!scope) {
             co_return;
         }
         ++runs;

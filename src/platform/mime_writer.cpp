@@ -72,8 +72,10 @@ QByteArray fromHeader(const MailMessage& message) {
     if (name.isEmpty()) {
         return address;
     }
-    const QByteArray phrase = fitsPlain(name) ? quotedString(name) : encodedWords(name);
-    return phrase + " <" + address + '>';
+    if (fitsPlain(name)) {
+        return quotedString(name) + " <" + address + '>';
+    }
+    return encodedWords(name) + kCrlf + " <" + address + '>';
 }
 
 QByteArray base64Lines(const QByteArray& content) {
@@ -111,11 +113,10 @@ QByteArray nameParameter(const QByteArray& attribute, const QString& fileName) {
 }
 
 QByteArray attachmentPart(const MailAttachment& attachment) {
-    return "Content-Type: " + safeContentType(attachment.contentType) + "; " +
-           nameParameter("name", attachment.fileName) + kCrlf +
-           "Content-Disposition: attachment; " + nameParameter("filename", attachment.fileName) +
-           kCrlf + "Content-Transfer-Encoding: base64" + kCrlf + kCrlf +
-           base64Lines(attachment.content);
+    return "Content-Type: " + safeContentType(attachment.contentType) + ";" + kCrlf + ' ' +
+           nameParameter("name", attachment.fileName) + kCrlf + "Content-Disposition: attachment;" +
+           kCrlf + ' ' + nameParameter("filename", attachment.fileName) + kCrlf +
+           "Content-Transfer-Encoding: base64" + kCrlf + kCrlf + base64Lines(attachment.content);
 }
 
 // "=_" never occurs in quoted-printable or base64 text, so no content can
@@ -176,10 +177,11 @@ QByteArray MimeWriter::write(const MailMessage& message, const QDateTime& date,
     out += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + kCrlf;
     out += "Message-ID: <" + messageId + '>' + kCrlf;
     out += "MIME-Version: 1.0" + kCrlf;
-    out += "Content-Type: multipart/mixed; boundary=\"" + mixed + '"' + kCrlf + kCrlf;
+    out += "Content-Type: multipart/mixed;" + kCrlf + " boundary=\"" + mixed + '"' + kCrlf + kCrlf;
 
     out += "--" + mixed + kCrlf;
-    out += "Content-Type: multipart/alternative; boundary=\"" + alternative + '"' + kCrlf + kCrlf;
+    out += "Content-Type: multipart/alternative;" + kCrlf + " boundary=\"" + alternative + '"' +
+           kCrlf + kCrlf;
     out += "--" + alternative + kCrlf + textPart("plain", message.textBody);
     out += "--" + alternative + kCrlf + textPart("html", message.htmlBody);
     out += "--" + alternative + "--" + kCrlf;

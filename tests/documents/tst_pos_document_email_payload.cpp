@@ -226,12 +226,12 @@ class TstPosDocumentEmailPayload : public QObject {
                                             << ""
                                             << "__FT  B/3__"
                                             << "FT_B_3.xml";
-        QTest::newRow("nothing safe") << "ção"
+        QTest::newRow("nothing safe") << "çã"
                                       << ""
                                       << ""
                                       << ""
                                       << ""
-                                      << "ção"
+                                      << "çã"
                                       << "documento.xml";
     }
 

@@ -40,8 +40,7 @@ SmtpStandIn::Message messageFrom(const QJsonObject& event) {
         message.parts.append({part.value(u"type").toString(), part.value(u"multipart").toBool(),
                               part.value(u"filename").toString(),
                               part.value(u"disposition").toString(),
-                              part.value(u"charset").toString(),
-                              part.value(u"encoding").toString(),
+                              part.value(u"charset").toString(), part.value(u"encoding").toString(),
                               QByteArray::fromBase64(part.value(u"bytes").toString().toLatin1())});
     }
     return message;
@@ -100,11 +99,11 @@ bool SmtpStandIn::start(const Options& options) {
     const QString mode = options.mode == Mode::StartTls      ? QStringLiteral("starttls")
                          : options.mode == Mode::ImplicitTls ? QStringLiteral("implicit")
                                                              : QStringLiteral("plain");
-    m_process.start(kPython, {QStringLiteral(POS_SMTP_STAND_IN_SCRIPT), QStringLiteral("--mode"),
-                              mode, QStringLiteral("--cert"), cert, QStringLiteral("--key"), key,
-                              QStringLiteral("--user"), options.user,
-                              QStringLiteral("--password"), options.password,
-                              QStringLiteral("--refuse"), options.refusedRecipient});
+    m_process.start(kPython,
+                    {QStringLiteral(POS_SMTP_STAND_IN_SCRIPT), QStringLiteral("--mode"), mode,
+                     QStringLiteral("--cert"), cert, QStringLiteral("--key"), key,
+                     QStringLiteral("--user"), options.user, QStringLiteral("--password"),
+                     options.password, QStringLiteral("--refuse"), options.refusedRecipient});
     if (!m_process.waitForStarted(10000)) {
         return false;
     }

@@ -10,7 +10,9 @@ import argparse
 import asyncio
 import base64
 import email
+import email.header
 import email.policy
+import email.utils
 import json
 import ssl
 import sys
@@ -31,11 +33,14 @@ def describe(envelope, server):
     raw = envelope.original_content
     message = email.message_from_bytes(raw, policy=email.policy.default)
     head = raw.split(b"\r\n\r\n", 1)[0].decode("utf-8", "replace")
-    sender = message["From"]
-    addresses = sender.addresses if sender is not None else ()
+    # The display name is decoded by the RFC 2047 decoder itself: the default
+    # policy's address parser puts a blank between adjacent encoded words.
+    name, address = email.utils.parseaddr(email.message_from_bytes(raw)["From"] or "")
+    name = str(email.header.make_header(email.header.decode_header(name)))
     parts = []
     for part in message.walk():
-        entry = {"type": part.get_content_type(), "multipart": part.is_multipart()}
+        entry = {
+    "type" : part.get_content_type(), "multipart" : part.is_multipart()}
         if not part.is_multipart():
             payload = part.get_payload(decode=True) or b""
             entry.update({
@@ -52,8 +57,8 @@ def describe(envelope, server):
         "rcpt_tos": list(envelope.rcpt_tos),
         "headers": [[name, str(value)] for name, value in message.items()],
         "raw_headers": head.split("\r\n"),
-        "from_name": addresses[0].display_name if addresses else "",
-        "from_address": addresses[0].addr_spec if addresses else "",
+        "from_name": name,
+        "from_address": address,
         "tls": over_tls(server),
         "parts": parts,
     }
@@ -86,7 +91,7 @@ def authenticator(user, password):
         success = auth_data.login == user.encode() and auth_data.password == password.encode()
         emit({"event": "auth", "login": login, "mechanism": mechanism, "success": success,
               "tls": over_tls(server)})
-        return AuthResult(success=success)
+        return AuthResult(success=success, handled=False)
     return check
 
 

@@ -15,80 +15,174 @@ namespace {
 // Escaped XML is followed this many levels below the reply.
 constexpr int kDeepestLevel = 3;
 
-bool nameHoldsMail(std::string_view name) {
-    for (size_t at = 0; at + 4 <= name.size(); ++at) {
-        if ((name[at] | 0x20) == 'm' && (name[at + 1] | 0x20) == 'a' &&
-            (name[at + 2] | 0x20) == 'i' && (name[at + 3] | 0x20) == 'l') {
+// Whether the local name (after any prefix) holds "mail" in any case. Reads
+// the name once, without measuring it first.
+bool nameHoldsMail(const char* name) {
+    int matched = 0;
+    for (const char* c = name; *c; ++c) {
+        if (*c == ':') {
+            matched = 0;
+            continue;
+        }
+        const char lower = char(*c | 0x20);
+        matched = lower == "mail"[matched] ? matched + 1 : (lower == 'm' ? 1 : 0);
+        if (matched == 4) {
+            for (const char* rest = c + 1; *rest; ++rest) {
+                if (*rest == ':') {
+                    return nameHoldsMail(rest + 1);
+                }
+            }
             return true;
         }
     }
     return false;
 }
 
-// Every text and CDATA piece below the node, in document order, each after
-// the separator when one is given and something came before.
-std::string joinedText(pugi::xml_node top, char separator) {
-    std::string text;
+// Visits every text and CDATA node below `top` in document order, until the
+// visitor answers false.
+template <typename Visitor>
+void forEachText(pugi::xml_node top, Visitor&& visit) {
     pugi::xml_node current = top.first_child();
     while (current) {
         const auto type = current.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            if (separator && !text.empty()) {
-                text += separator;
+            if (!visit(current)) {
+                return;
             }
-            text += current.value();
-        }
-        if (pugi::xml_node child = current.first_child()) {
+        } else if (pugi::xml_node child = current.first_child()) {
             current = child;
             continue;
         }
-        while (current != top && !current.next_sibling()) {
+        pugi::xml_node next = current.next_sibling();
+        while (!next) {
             current = current.parent();
+            if (current == top) {
+                return;
+            }
+            next = current.next_sibling();
         }
-        if (current == top) {
-            break;
-        }
-        current = current.next_sibling();
+        current = next;
     }
+}
+
+// The texts below the node joined, with the separator between pieces when one is given.
+std::string joinedText(pugi::xml_node top, char separator) {
+    std::string text;
+    forEachText(top, [&](pugi::xml_node node) {
+        if (separator && !text.empty()) {
+            text += separator;
+        }
+        text += node.value();
+        return true;
+    });
     return text;
+}
+
+// Whether the first text below the node that is not all white space starts
+// with "<". Reads no further than that character, however long the text.
+bool textOpensMarkup(pugi::xml_node top) {
+    bool opens = false;
+    forEachText(top, [&](pugi::xml_node node) {
+        for (const char* c = node.value(); *c; ++c) {
+            if (!QChar::isSpace(uchar(*c))) {
+                opens = *c == '<';
+                return false;
+            }
+        }
+        return true;
+    });
+    return opens;
+}
+
+// The one text node below the node, or a null node when there are none or several.
+pugi::xml_node soleText(pugi::xml_node top) {
+    pugi::xml_node sole;
+    bool several = false;
+    forEachText(top, [&](pugi::xml_node node) {
+        several = bool(sole);
+        sole = node;
+        return !several;
+    });
+    return several ? pugi::xml_node() : sole;
 }
 
 class AddressWalk {
   public:
+    // Every element of the document in document order: its addresses when
+    // its name holds "mail", then the document its text carries.
     void walk(const XmlDocument& document, int level) {
-        SoapPayload::forEachElement(document, [&](XmlElement element) {
-            // The pieces are joined with a blank: elements that each hold one
-            // address must not run together into a wrong one.
-            if (nameHoldsMail(element.localNameView())) {
-                const std::string text = joinedText(element.node(), ' ');
-                m_found +=
-                    findEmailAddresses(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        const pugi::xml_node top = document.root().node();
+        visit(top, level);
+        int depth = 1;
+        pugi::xml_node current = top.first_child();
+        while (current) {
+            if (current.type() == pugi::node_element) {
+                visit(current, level);
+                if (pugi::xml_node child = current.first_child()) {
+                    if (++depth > XmlElement::kMaxDepth) {
+                        XmlElement::throwTooDeep();
+                    }
+                    current = child;
+                    continue;
+                }
             }
-            if (level < kDeepestLevel && SoapPayload::innerTextStartsWith(element, '<')) {
-                followNested(element, level + 1);
+            pugi::xml_node next = current.next_sibling();
+            while (!next) {
+                current = current.parent();
+                --depth;
+                if (current == top) {
+                    break;
+                }
+                next = current.next_sibling();
             }
-        });
+            current = next;
+        }
+        if (level < kDeepestLevel) {
+            m_walkedNodes[size_t(level + 1)].clear();
+        }
     }
 
     QStringList& found() { return m_found; }
 
   private:
-    // Elements that share one carried text as their only content carry the
-    // same document: it is walked once per level.
-    void followNested(XmlElement element, int level) {
-        const std::string joined = joinedText(element.node(), '\0');
-        const std::string_view text = SoapPayload::trimmed(joined);
-        if (text.find('>') == std::string_view::npos) {
-            return;
+    void visit(pugi::xml_node element, int level) {
+        // The pieces are joined with a blank: elements that each hold one
+        // address must not run together into a wrong one.
+        if (nameHoldsMail(element.name())) {
+            const std::string text = joinedText(element, ' ');
+            m_found += findEmailAddresses(QString::fromUtf8(text.data(), qsizetype(text.size())));
         }
-        const auto [walked, isNew] = m_walked[size_t(level)].emplace(text);
-        if (!isNew) {
+        if (level < kDeepestLevel && textOpensMarkup(element)) {
+            followNested(element, level + 1);
+        }
+    }
+
+    // Elements that share one carried text as their only content carry the
+    // same document: it is walked once per level. A text in one node is known
+    // by that node while its document lives, so the common case of a result
+    // wrapped in several elements is neither copied nor hashed.
+    void followNested(pugi::xml_node element, int level) {
+        std::string joined;
+        std::string_view text;
+        if (const pugi::xml_node sole = soleText(element)) {
+            if (!m_walkedNodes[size_t(level)].insert(sole.internal_object()).second) {
+                return;
+            }
+            text = SoapPayload::trimmed(sole.value());
+        } else {
+            joined = joinedText(element, '\0');
+            text = SoapPayload::trimmed(joined);
+            if (text.find('>') != std::string_view::npos &&
+                !m_walkedTexts[size_t(level)].emplace(text).second) {
+                return;
+            }
+        }
+        if (text.find('>') == std::string_view::npos) {
             return;
         }
         std::optional<XmlDocument> nested;
         try {
-            nested.emplace(
-                XmlDocument::parseUtf8(QByteArray(walked->data(), qsizetype(walked->size()))));
+            nested.emplace(XmlDocument::parseUtf8(QByteArray(text.data(), qsizetype(text.size()))));
         } catch (const XmlParseError&) {
             return;
         }
@@ -96,15 +190,20 @@ class AddressWalk {
     }
 
     QStringList m_found;
-    std::array<std::unordered_set<std::string>, kDeepestLevel + 1> m_walked;
+    // Per level: the carrier's text nodes already followed, and joined texts.
+    std::array<std::unordered_set<const void*>, kDeepestLevel + 1> m_walkedNodes;
+    std::array<std::unordered_set<std::string>, kDeepestLevel + 1> m_walkedTexts;
 };
 
 QStringList withoutRepeats(const QStringList& addresses) {
     QStringList unique;
+    unique.reserve(addresses.size());
     QSet<QString> seen;
+    seen.reserve(addresses.size());
     for (const QString& address : addresses) {
-        if (!seen.contains(address.toLower())) {
-            seen.insert(address.toLower());
+        const qsizetype before = seen.size();
+        seen.insert(address.toLower());
+        if (seen.size() > before) {
             unique.append(address);
         }
     }

@@ -2,6 +2,7 @@
 // account, the SMTP stand-in receives the message, and what arrived is read
 // back as a mail reader would. Refusals leave nothing sent.
 #include "documents/pos_email_delivery_service.h"
+#include "foundation/xml_text.h"
 #include "settings/build_settings.h"
 #include "support/back_office_actions.h"
 #include "support/smtp_stand_in.h"
@@ -11,6 +12,7 @@
 
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -199,8 +201,7 @@ class TstPosEmailDelivery : public QObject {
         QCOMPARE(leaves[0].contentType, u"text/plain");
         QCOMPARE(leaves[0].charset, u"utf-8");
         QCOMPARE(leaves[0].transferEncoding, u"quoted-printable");
-        QCOMPARE(bodyText(leaves[0].bytes),
-                 expectedPlain(QStringLiteral("FS A/12"), company));
+        QCOMPARE(bodyText(leaves[0].bytes), expectedPlain(QStringLiteral("FS A/12"), company));
         QCOMPARE(leaves[1].contentType, u"text/html");
         const QString html = QString::fromUtf8(leaves[1].bytes);
         QVERIFY2(html.startsWith(u"<p>Segue em anexo o documento FS A/12 emitido por "
@@ -208,7 +209,8 @@ class TstPosEmailDelivery : public QObject {
                                  u"Lda. 😀.</p>"),
                  qPrintable(html));
         QVERIFY(html.contains(u"<p>Este envio é efetuado por conta da empresa emissora.</p>"));
-        QVERIFY(html.contains(QStringLiteral("<br>Contacto: ") + BuildSettings::instance().contactEmail));
+        QVERIFY(html.contains(QStringLiteral("<br>Contacto: ") +
+                              BuildSettings::instance().contactEmail));
         QVERIFY(!html.contains(u"& "));
 
         QCOMPARE(leaves[2].contentType, u"application/pdf");
@@ -220,6 +222,40 @@ class TstPosEmailDelivery : public QObject {
         QCOMPARE(leaves[3].disposition, u"attachment");
         QCOMPARE(leaves[3].fileName, u"FS_A_12.xml");
         QVERIFY(leaves[3].bytes.startsWith("<Documento><Tipo>FS</Tipo><Serie>A</Serie>"));
+    }
+
+    void sendingLeavesTheEventLoopRunning() {
+        startSmtp({.acceptDelayMs = 600});
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(10);
+        QCOMPARE(send(invoice()).error, QString());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QCOMPARE(m_smtp->messages().size(), 1);
+    }
+
+    void payloadNestedAndEscaped() {
+        startSmtp({});
+        const BackOfficeWorld::MailAccount& mail = world().mail;
+        const QString row = QStringLiteral(
+                                "<NewDataSet><Table><SmtpHost>%1</SmtpHost><SmtpPort>%2</SmtpPort>"
+                                "<SmtpUser>%3</SmtpUser><SmtpPassword>%4</SmtpPassword>"
+                                "<FromEmail>loja@example.com</FromEmail><SmtpSecure>1</SmtpSecure>"
+                                "<Xml>%5</Xml><Documento>FR B/7</Documento>"
+                                "<Empresa_Nome>Loja &amp; Cª</Empresa_Nome></Table></NewDataSet>")
+                                .arg(mail.host, mail.port, mail.user, mail.password,
+                                     xmlPrettyEscape(QStringLiteral("<Doc>ç</Doc>")));
+        const QString carrier = QStringLiteral("<NewDataSet><Table><Dados>") +
+                                xmlPrettyEscape(row) +
+                                QStringLiteral("</Dados></Table></NewDataSet>");
+        m_server->enqueue(ScriptedReply::result(QStringLiteral("Mob"), carrier),
+                          QStringLiteral("Mob:ReadDocumentEmailPayload"));
+        QCOMPARE(send(invoice()).error, QString());
+        const SmtpStandIn::Message message = m_smtp->messages().value(0);
+        QCOMPARE(message.header("Subject"), u"FR B/7 - Loja & Cª");
+        QCOMPARE(message.leaves().value(3).fileName, u"FR_B_7.xml");
+        QCOMPARE(message.leaves().value(3).bytes, QByteArray("<Doc>\xc3\xa7</Doc>"));
     }
 
     void blankCompanyIsTheIssuer() {

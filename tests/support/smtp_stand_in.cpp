@@ -103,7 +103,8 @@ bool SmtpStandIn::start(const Options& options) {
                     {QStringLiteral(POS_SMTP_STAND_IN_SCRIPT), QStringLiteral("--mode"), mode,
                      QStringLiteral("--cert"), cert, QStringLiteral("--key"), key,
                      QStringLiteral("--user"), options.user, QStringLiteral("--password"),
-                     options.password, QStringLiteral("--refuse"), options.refusedRecipient});
+                     options.password, QStringLiteral("--refuse"), options.refusedRecipient,
+                     QStringLiteral("--data-delay-ms"), QString::number(options.acceptDelayMs)});
     if (!m_process.waitForStarted(10000)) {
         return false;
     }

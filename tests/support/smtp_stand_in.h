@@ -31,6 +31,8 @@ class SmtpStandIn : public QObject {
         QString user = QStringLiteral("pos");
         QString password = QStringLiteral("pos-mail");
         QString refusedRecipient = QStringLiteral("recusado@example.com");
+        // How long the server takes to accept a message it has received.
+        int acceptDelayMs = 0;
     };
     struct Part {
         QString contentType;

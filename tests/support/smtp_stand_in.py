@@ -33,8 +33,8 @@ def describe(envelope, server):
     raw = envelope.original_content
     message = email.message_from_bytes(raw, policy=email.policy.default)
     head = raw.split(b"\r\n\r\n", 1)[0].decode("utf-8", "replace")
-    # The display name is decoded by the RFC 2047 decoder itself: the default
-    # policy's address parser puts a blank between adjacent encoded words.
+#The display name is decoded by the RFC 2047 decoder itself : the default
+#policy's address parser puts a blank between adjacent encoded words.
     name, address = email.utils.parseaddr(email.message_from_bytes(raw)["From"] or "")
     name = str(email.header.make_header(email.header.decode_header(name)))
     parts = []
@@ -65,8 +65,9 @@ def describe(envelope, server):
 
 
 class Handler:
-    def __init__(self, refused):
+    def __init__(self, refused, data_delay):
         self.refused = refused.lower()
+        self.data_delay = data_delay
 
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         emit({"event": "mail", "address": address})
@@ -81,6 +82,7 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        await asyncio.sleep(self.data_delay)
         emit(describe(envelope, server))
         return "250 Message accepted"
 
@@ -98,7 +100,7 @@ def authenticator(user, password):
 async def serve(arguments):
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(arguments.cert, arguments.key)
-    handler = Handler(arguments.refuse)
+    handler = Handler(arguments.refuse, arguments.data_delay_ms / 1000.0)
     check = authenticator(arguments.user, arguments.password)
     mode = arguments.mode
 
@@ -127,6 +129,7 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--refuse", default="")
+    parser.add_argument("--data-delay-ms", type=int, default=0)
     asyncio.run(serve(parser.parse_args()))
 
 

@@ -12,8 +12,10 @@ namespace {
 constexpr qsizetype kEncodedWordBytes = 39;
 constexpr qsizetype kQuotedPrintableLine = 76;
 constexpr qsizetype kBase64Line = 76;
-// Plain ASCII header texts up to this length go as they are.
-constexpr qsizetype kPlainHeaderText = 160;
+// Plain ASCII header texts up to this length go as they are: with the
+// header's name, and for a sender the quotes, they stay within 78 characters.
+constexpr qsizetype kPlainHeaderText = 60;
+constexpr qsizetype kHeaderLine = 78;
 
 const QByteArray kCrlf = QByteArrayLiteral("\r\n");
 
@@ -72,10 +74,13 @@ QByteArray fromHeader(const MailMessage& message) {
     if (name.isEmpty()) {
         return address;
     }
+    const QByteArray angled = " <" + address + '>';
     if (fitsPlain(name)) {
-        return quotedString(name) + " <" + address + '>';
+        const QByteArray phrase = quotedString(name);
+        const qsizetype line = qsizetype(sizeof("From: ")) - 1 + phrase.size() + angled.size();
+        return phrase + (line > kHeaderLine ? kCrlf : QByteArray()) + angled;
     }
-    return encodedWords(name) + kCrlf + " <" + address + '>';
+    return encodedWords(name) + kCrlf + angled;
 }
 
 QByteArray base64Lines(const QByteArray& content) {

@@ -139,8 +139,8 @@ TransferResult perform(std::shared_ptr<Transfer> transfer) {
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(handle, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+    curl_easy_setopt(handle, CURLOPT_CAPATH, static_cast<char*>(nullptr));
     curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &authorities);
     curl_easy_setopt(handle, CURLOPT_USERNAME, transfer->user.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, transfer->password.constData());

@@ -4,17 +4,13 @@
 
 #include <QBluetoothAddress>
 #include <QBluetoothUuid>
-#include <QCoroSignal>
-#include <QDeadlineTimer>
+#include "foundation/signal_wait.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString kAdapterInterface = QStringLiteral("org.bluez.Adapter1");
-
-// How often a connection attempt looks at the time left.
-constexpr std::chrono::milliseconds kLookAgain{100};
 
 [[noreturn]] void raiseUnavailable() {
     throw PrinterLinkUnavailable(
@@ -85,20 +81,18 @@ QCoro::Task<bool> BluetoothRfcommLink::connect(QString address) {
     // A socket in error is done with; closing it ends any wait on it.
     QObject::connect(socket.get(), &QBluetoothSocket::errorOccurred, socket.get(),
                      &QBluetoothSocket::abort, Qt::QueuedConnection);
-    const QDeadlineTimer deadline(m_limits.connect);
+    SignalWait wait(m_limits.connect);
+    wait.wakeOn(socket.get(), &QBluetoothSocket::stateChanged);
+    wait.wakeOn(socket.get(), &QBluetoothSocket::errorOccurred);
     socket->connectToService(device, QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::SerialPort));
     while (socket->state() != QBluetoothSocket::SocketState::ConnectedState) {
         if (socket->error() == QBluetoothSocket::SocketError::UnsupportedProtocolError) {
             raiseUnavailable();
         }
-        if (socket->state() == QBluetoothSocket::SocketState::UnconnectedState ||
-            deadline.hasExpired()) {
+        if (socket->state() == QBluetoothSocket::SocketState::UnconnectedState || wait.expired()) {
             co_return false;
         }
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        auto change =
-            qCoro(socket.get(), &QBluetoothSocket::stateChanged, std::min(left, kLookAgain));
-        co_await change;
+        co_await wait.next();
     }
     m_socket = std::move(socket);
     co_return true;

@@ -1,9 +1,8 @@
 #include "platform/ticket_stream_writer.h"
 
-#include <QCoroSignal>
-#include <QDeadlineTimer>
+#include "foundation/signal_wait.h"
 
-#include <algorithm>
+#include <QTimer>
 
 namespace {
 
@@ -19,7 +18,13 @@ bool stillOpen(const QIODevice& stream) {
 
 QCoro::Task<bool> TicketStreamWriter::write(QIODevice& stream, QByteArray ticket,
                                             std::chrono::milliseconds limit) {
-    const QDeadlineTimer deadline(limit);
+    SignalWait wait(limit);
+    QTimer lookAgain;
+    lookAgain.start(kLookAgain);
+    wait.wakeOn(&lookAgain, &QTimer::timeout);
+    wait.wakeOn(&stream, &QIODevice::bytesWritten);
+    wait.wakeOn(&stream, &QIODevice::aboutToClose);
+    wait.wakeOn(&stream, &QIODevice::readChannelFinished);
     if (!stillOpen(stream) || stream.write(ticket) != ticket.size()) {
         stream.close();
         co_return false;
@@ -28,13 +33,11 @@ QCoro::Task<bool> TicketStreamWriter::write(QIODevice& stream, QByteArray ticket
         if (!stillOpen(stream)) {
             co_return false;
         }
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        if (deadline.hasExpired()) {
+        if (wait.expired()) {
             stream.close();
             co_return false;
         }
-        auto progress = qCoro(&stream, &QIODevice::bytesWritten, std::min(left, kLookAgain));
-        co_await progress;
+        co_await wait.next();
     }
     co_return stillOpen(stream);
 }

@@ -2,20 +2,14 @@
 
 #include "platform/ticket_stream_writer.h"
 
-#include <QCoroSignal>
-#include <QDeadlineTimer>
+#include "foundation/signal_wait.h"
+
 #include <QHostAddress>
 
 #include <algorithm>
 
 const QString TestPrinterLink::kDisconnectFailure =
     QStringLiteral("A ligacao de teste falhou ao desligar.");
-
-namespace {
-
-constexpr std::chrono::milliseconds kLookAgain{20};
-
-}  // namespace
 
 void TestPrinterLink::LaterDelete::operator()(QTcpSocket* socket) const {
     socket->abort();
@@ -46,7 +40,7 @@ QCoro::Task<bool> TestPrinterLink::isBluetoothOn() {
 QCoro::Task<> TestPrinterLink::disconnect() {
     enter(Operation::Disconnect, QStringLiteral("disconnect"));
     m_socket.reset();
-    if (failDisconnect) {
+    if (failingDisconnects.contains(++m_disconnects)) {
         throw PlainException(kDisconnectFailure);
     }
     co_return;
@@ -67,18 +61,17 @@ QCoro::Task<bool> TestPrinterLink::connect(QString address) {
     }
     std::unique_ptr<QTcpSocket, LaterDelete> socket(new QTcpSocket);
     const int taken = m_printer.connectionCount();
-    const QDeadlineTimer deadline(connectLimit);
+    SignalWait wait(connectLimit);
+    wait.wakeOn(&m_printer, &StandInPrinter::connectionTaken);
+    wait.wakeOn(socket.get(), &QAbstractSocket::stateChanged);
     socket->connectToHost(QHostAddress::LocalHost, m_printer.port());
     // Up once the printer has taken it, as an RFCOMM connection is up once
     // the device has answered.
     while (m_printer.connectionCount() == taken) {
-        if (socket->state() == QAbstractSocket::UnconnectedState || deadline.hasExpired()) {
+        if (socket->state() == QAbstractSocket::UnconnectedState || wait.expired()) {
             co_return false;
         }
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        auto taking =
-            qCoro(&m_printer, &StandInPrinter::connectionTaken, std::min(left, kLookAgain));
-        co_await taking;
+        co_await wait.next();
     }
     if (sendBuffer > 0) {
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, sendBuffer);

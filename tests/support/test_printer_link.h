@@ -26,7 +26,8 @@ class TestPrinterLink final : public PrinterLink {
     bool bluetoothOn = true;
     bool permissionGranted = true;
     QSet<Operation> unavailableAt;
-    bool failDisconnect = false;
+    // Which disconnections fail, counted from 1.
+    QSet<int> failingDisconnects;
     std::chrono::milliseconds connectLimit{15000};
     std::chrono::milliseconds writeLimit{30000};
     // Send buffer of the link's socket (0 keeps the system's).
@@ -53,5 +54,6 @@ class TestPrinterLink final : public PrinterLink {
     void enter(Operation operation, const QString& entry);
 
     StandInPrinter& m_printer;
+    int m_disconnects = 0;
     std::unique_ptr<QTcpSocket, LaterDelete> m_socket;
 };

@@ -110,9 +110,6 @@ std::optional<std::int64_t> microsOfLiteral(QStringView text) {
         for (qsizetype k = 0; k < kept; ++k) {
             micros = micros * 10 + digits[k].digitValue();
         }
-        if (kept >= 0 && digits[kept].digitValue() >= 5) {
-            micros += 1;
-        }
     }
     const std::int64_t magnitude = saturate(micros);
     return negative ? -magnitude : magnitude;

@@ -18,7 +18,8 @@ class PosDocumentAmount {
     // ignored; with both "." and "," the points group thousands and the comma
     // is the decimal point, otherwise either one is the decimal point. A sign,
     // digits and an exponent are accepted; anything else reads as 0. Digits
-    // beyond the sixth decimal are rounded half away from zero.
+    // beyond the sixth decimal are dropped, so that rounding to cents later
+    // still sees 1,0049999 below the half.
     static PosDocumentAmount read(QStringView text);
     static constexpr PosDocumentAmount fromMicros(std::int64_t micros) {
         PosDocumentAmount amount;

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <stdexcept>
+
 namespace {
 
 const EscPosStyle kCp1252{.codeTable = QStringLiteral("CP1252")};
@@ -34,6 +36,8 @@ class TstEscPosGenerator : public QObject {
     void textsPrintInWindows1252();
     void characterOutsideTheTableFailsNamingIt();
     void controlCharactersPrintAsBlanks();
+    void decoderRefusesWhatNoTicketMaySend_data();
+    void decoderRefusesWhatNoTicketMaySend();
 };
 
 void TstEscPosGenerator::stylesSetWhatTheyName() {
@@ -243,6 +247,23 @@ void TstEscPosGenerator::controlCharactersPrintAsBlanks() {
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0].text(), u"a p  z V b t  c "_qs);
     QCOMPARE(lines[1].text(), u"\u00E9"_qs);
+}
+
+void TstEscPosGenerator::decoderRefusesWhatNoTicketMaySend_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cash drawer") << QByteArray("\x1Bp\x00\x19\xFA", 5);
+    QTest::newRow("real-time status") << QByteArray("\x10\x04\x01", 3);
+    QTest::newRow("code page 2") << QByteArray("\x1Bt\x02", 3);
+    QTest::newRow("double width") << QByteArray("\x1D!\x11", 3);
+    QTest::newRow("partial cut") << QByteArray("\x1DV\x01", 3);
+    QTest::newRow("byte missing on page 16") << QByteArray("\x1Bt\x10\x81\n", 5);
+    QTest::newRow("text never printed") << QByteArray("abc");
+    QTest::newRow("cut short") << QByteArray("\x1B");
+}
+
+void TstEscPosGenerator::decoderRefusesWhatNoTicketMaySend() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, play(bytes));
 }
 
 QTEST_GUILESS_MAIN(TstEscPosGenerator)

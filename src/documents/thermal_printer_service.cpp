@@ -1,5 +1,6 @@
 #include "documents/thermal_printer_service.h"
 
+#include "documents/pos_invoice_portugal_text_formatter.h"
 #include "documents/thermal_ticket_builder.h"
 #include "foundation/clock.h"
 #include "foundation/turn_queue.h"
@@ -56,8 +57,18 @@ ThermalPrinterService::ThermalPrinterService(ConfigService config, PrinterLink& 
                                              RuntimePermissions& permissions)
     : m_config(std::move(config)), m_link(&link), m_permissions(&permissions) {}
 
-QCoro::Task<> ThermalPrinterService::printTextLines(QList<QString> lines) const {
+QCoro::Task<> ThermalPrinterService::printInvoice(PosInvoice invoice,
+                                                  PosDocumentLanguage language) const {
     // Copied before the first wait: the task may outlive a temporary service.
+    const ThermalPrinterService self = *this;
+    PosInvoicePortugalTextFormatter::validateFiscalPrint(invoice);
+    const PrinterConfig config = co_await _loadPrinterConfig(self.m_config);
+    QByteArray ticket =
+        ThermalTicketBuilder::_buildInvoiceTicket(invoice, config.paperSize, language);
+    co_await _connectAndWrite(std::move(ticket), config, *self.m_link, *self.m_permissions);
+}
+
+QCoro::Task<> ThermalPrinterService::printTextLines(QList<QString> lines) const {
     const ThermalPrinterService self = *this;
     const PrinterConfig config = co_await _loadPrinterConfig(self.m_config);
     QByteArray ticket = ThermalTicketBuilder::_buildTextTicket(lines, config.paperSize);

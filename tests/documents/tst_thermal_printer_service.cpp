@@ -56,6 +56,41 @@ AppConfig::Fields printerFields() {
     return fields;
 }
 
+// An issued Portuguese document with everything the fiscal gate asks for.
+PosInvoice fiscalInvoice() {
+    PosInvoice invoice;
+    invoice.company = {.name = QStringLiteral("Cafe Central Lda"),
+                       .address = QStringLiteral("Rua Augusta 10, Lisboa"),
+                       .vatNumber = QStringLiteral("509999999")};
+    invoice.customer = {.name = QStringLiteral("Joana Silva"),
+                        .vatNumber = QStringLiteral("123456789")};
+    invoice.items = {{.reference = QStringLiteral("CAF"),
+                      .description = QStringLiteral("Caf\u00E9"),
+                      .quantity = QStringLiteral("2"),
+                      .unitPrice = QStringLiteral("0,80"),
+                      .vatRate = QStringLiteral("23"),
+                      .lineTotal = QStringLiteral("1,60")}};
+    invoice.taxSummary = {{.rate = QStringLiteral("23,00"),
+                           .base = QStringLiteral("1,30"),
+                           .vatAmount = QStringLiteral("0,30")}};
+    invoice.title = QStringLiteral("FATURA SIMPLIFICADA");
+    invoice.documentType = QStringLiteral("FS");
+    invoice.number = QStringLiteral("12");
+    invoice.uniqueId = QStringLiteral("FS A/12");
+    invoice.date = QDateTime(QDate(2026, 12, 16), QTime(10, 30));
+    invoice.grossSubtotal = QStringLiteral("1,30");
+    invoice.netSubtotal = QStringLiteral("1,30");
+    invoice.discounts = QStringLiteral("0,00");
+    invoice.serviceFee = QStringLiteral("0,00");
+    invoice.taxes = QStringLiteral("0,30");
+    invoice.total = QStringLiteral("1,60");
+    invoice.atcud = QStringLiteral("JFQ3XY-12");
+    invoice.qrText = QStringLiteral(
+        "A:509999999*B:123456789*C:PT*D:FS*E:N*F:20261216*G:FS A/12*H:JFQ3XY-12*O:1.60*Q:abcd");
+    invoice.footer = QStringLiteral("Obrigado pela sua visita");
+    return invoice;
+}
+
 QStringList reportLines(int count) {
     QStringList lines;
     for (int i = 0; i < count; ++i) {
@@ -64,12 +99,12 @@ QStringList reportLines(int count) {
     return lines;
 }
 
-// The texts a printer shows for the stream, empty fed lines and the cut left out.
+// The trimmed texts a printer shows for the stream, without fed lines and the cut.
 QStringList printedTexts(const QByteArray& bytes, PrinterPaperSize paper) {
     QStringList texts;
     for (const PrintedLine& line : EscPosDecoder::decode(bytes, paper)) {
         if (line.kind == PrintedLine::Kind::text && !line.isEmptyText()) {
-            texts.append(line.text());
+            texts.append(line.text().trimmed());
         }
     }
     return texts;
@@ -107,6 +142,7 @@ enum class Setup {
 }  // namespace
 
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(PosDocumentLanguage)
 
 class TestThermalPrinterService : public QObject {
     Q_OBJECT
@@ -255,6 +291,88 @@ class TestThermalPrinterService : public QObject {
         expected[6] = expected[6].arg(ticket.size());
         QCOMPARE(m_link->log, expected);
         QCOMPARE(m_clock.pauses, (QList<std::chrono::milliseconds>{500ms, 1200ms}));
+    }
+
+    void fiscalInvoiceJobWritesTheBuiltTicket_data() {
+        QTest::addColumn<PrinterPaperSize>("paper");
+        QTest::addColumn<PosDocumentLanguage>("language");
+        QTest::newRow("58 mm") << PrinterPaperSize::mm58
+                               << PosDocumentLanguage(PosDocumentLanguage::none);
+        QTest::newRow("80 mm, English beside")
+            << PrinterPaperSize::mm80 << PosDocumentLanguage(PosDocumentLanguage::enGb);
+    }
+
+    void fiscalInvoiceJobWritesTheBuiltTicket() {
+        QFETCH(PrinterPaperSize, paper);
+        QFETCH(PosDocumentLanguage, language);
+        AppConfig::Fields fields = printerFields();
+        fields.printerPaperSize = paper;
+        store(fields);
+        const PosInvoice invoice = fiscalInvoice();
+
+        const auto job = start(service().printInvoice(invoice, language));
+        QTRY_VERIFY(job->done);
+
+        QCOMPARE(job->error, QString());
+        QCOMPARE(m_printer->received(), QList<QByteArray>{ThermalTicketBuilder::_buildInvoiceTicket(
+                                            invoice, paper, language)});
+        const QList<PrintedLine> printed =
+            EscPosDecoder::decode(m_printer->received().constFirst(), paper);
+        const QStringList texts = printedTexts(m_printer->received().constFirst(), paper);
+        QVERIFY2(texts.contains(QStringLiteral("FATURA SIMPLIFICADA")),
+                 qPrintable(texts.join(u'\n')));
+        QVERIFY(std::any_of(texts.cbegin(), texts.cend(),
+                            [](const QString& text) { return text.contains(u"Caf\u00E9"); }));
+        QVERIFY(texts.contains(QStringLiteral("TOTAL 1,60 EUR")));
+        const auto qr = std::find_if(printed.cbegin(), printed.cend(), [](const PrintedLine& line) {
+            return line.kind == PrintedLine::Kind::qrCode;
+        });
+        QVERIFY(qr != printed.cend());
+        QCOMPARE(qr->qrData, invoice.qrText->toLatin1());
+        QCOMPARE(printed.constLast().kind, PrintedLine::Kind::cut);
+        QCOMPARE(m_link->log.size(), kWholeJob.size());
+    }
+
+    void fiscalGateStopsTheJobFirst() {
+        store(printerFields());
+        // Were the settings read, the broken store would say so instead.
+        m_store->failReads = true;
+        PosInvoice invoice = fiscalInvoice();
+        invoice.customer.name.clear();
+
+        const auto job = start(service().printInvoice(invoice, PosDocumentLanguage::none));
+        QTRY_VERIFY(job->done);
+
+        QVERIFY2(job->error.startsWith(QStringLiteral("Bad state: Impressao fiscal bloqueada")),
+                 qPrintable(job->error));
+        QVERIFY(m_link->log.isEmpty());
+        QCOMPARE(m_printer->connectionCount(), 0);
+    }
+
+    void ipPrinterBuildsTheTicketThenRefuses() {
+        AppConfig::Fields fields = printerFields();
+        fields.printerType = PrinterType::ip;
+        fields.printerIp = QStringLiteral("192.0.2.7");
+        store(fields);
+
+        const auto refused =
+            start(service().printInvoice(fiscalInvoice(), PosDocumentLanguage::none));
+        QTRY_VERIFY(refused->done);
+        QCOMPARE(
+            refused->error,
+            QStringLiteral("Exception: Impressao por IP ainda nao esta implementada. Configure "
+                           "uma impressora Bluetooth para imprimir agora."));
+        QCOMPARE(m_link->log, QStringList{"disconnect"});
+
+        // A ticket that cannot be built fails before the printer type is looked at.
+        m_link->log.clear();
+        PosInvoice unprintable = fiscalInvoice();
+        unprintable.items[0].description = QStringLiteral("Caf\u00E9 \u2713");
+        const auto failed = start(service().printInvoice(unprintable, PosDocumentLanguage::none));
+        QTRY_VERIFY(failed->done);
+        QVERIFY2(failed->error.startsWith(QStringLiteral("Exception: A impressora nao imprime")),
+                 qPrintable(failed->error));
+        QVERIFY(m_link->log.isEmpty());
     }
 
     void linkStepsAndPausesInOrder() {

@@ -265,6 +265,8 @@ class TestThermalPrinterService : public QObject {
         Clock::setInstance(nullptr);
         m_link.reset();
         m_printer.reset();
+        // The link lets its sockets go later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void textJobWritesTheBuiltTicket_data() {

@@ -39,6 +39,9 @@ class TestBluetoothRfcommLink : public QObject {
         m_bluez.objects.clear();
     }
 
+    // The link lets its sockets go later.
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     void switchedOnWhileAnAdapterIsPowered_data() {
         QTest::addColumn<StandInBluez::ManagedObjects>("objects");
         QTest::addColumn<bool>("on");

@@ -1,10 +1,10 @@
 #include "platform/bluetooth_rfcomm_link.h"
 
+#include "foundation/signal_wait.h"
 #include "platform/ticket_stream_writer.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothUuid>
-#include "foundation/signal_wait.h"
 
 #include <algorithm>
 

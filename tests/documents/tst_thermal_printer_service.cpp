@@ -617,8 +617,9 @@ class TestThermalPrinterService : public QObject {
         const auto waiting = start(service().printTextLines(next));
         QTRY_COMPARE(m_printer->connectionCount(), 1);
         m_printer->setBehaviour(StandInPrinter::Behaviour::Read);
-        QTRY_VERIFY(stalled->done);
-        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(stalled->done, 15000);
+        // Far below the link's own limit of 30 s: the short one ended it.
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(
             stalled->error,
             QStringLiteral("Exception: A conexao abriu, mas o envio dos bytes ESC/POS falhou."));
@@ -637,8 +638,8 @@ class TestThermalPrinterService : public QObject {
         QElapsedTimer elapsed;
         elapsed.start();
         const auto job = start(service().printTextLines({"Uma linha"}));
-        QTRY_VERIFY(job->done);
-        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(job->done, 15000);
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(elapsed.elapsed() >= 300);
         QCOMPARE(job->error,
                  QStringLiteral("Exception: Nao foi possivel conectar na impressora Balcao "

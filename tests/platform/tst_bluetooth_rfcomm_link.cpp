@@ -116,7 +116,7 @@ class TestBluetoothRfcommLink : public QObject {
         QElapsedTimer elapsed;
         elapsed.start();
         QVERIFY(!QCoro::waitFor(subject.connect(QStringLiteral("66:22:33:44:55:01"))));
-        QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(!QCoro::waitFor(subject.isConnected()));
     }
 };

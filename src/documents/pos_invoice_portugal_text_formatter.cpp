@@ -1,5 +1,6 @@
 #include "documents/pos_invoice_portugal_text_formatter.h"
 
+#include "documents/pos_document_amount.h"
 #include "documents/pos_document_rules.h"
 #include "documents/pos_invoice_labels.h"
 #include "foundation/pos_exception.h"
@@ -382,9 +383,11 @@ void TicketText::addPayment(const PosInvoicePayment& payment) {
         _addWrappedLabel(dual(QStringLiteral("Forma"), QStringLiteral("invoicePaymentMethod")),
                          payment.methodLabel);
     } else {
+        // Parts keep the payment screen's own writing ("5.10"); the ticket
+        // shows them as money like every other amount.
         for (const PosInvoicePaymentPart& part : payment.parts) {
             add(_left(part.methodLabel, kLabelColumns) +
-                _right(_display(part.amount), kValueColumns));
+                _right(PosDocumentAmount::read(part.amount).moneyText(), kValueColumns));
         }
     }
     _addAmount(dual(QStringLiteral("Valor pago"), QStringLiteral("invoicePaidAmount")),

@@ -114,9 +114,7 @@ QByteArray ThermalTicketBuilder::_buildInvoiceTicket80(EscPosGenerator& g,
     const PosInvoiceLabels labels(language);
     const bool second = language != PosDocumentLanguage::none;
     const auto law = [&labels](const QString& text) {
-        return PosInvoiceLabels::dual(QStringLiteral("Lei"),
-                                      labels.invoice(QStringLiteral("invoiceLaw"))) +
-               QStringLiteral(": ") + text;
+        return labels.law() + QStringLiteral(": ") + text;
     };
     QByteArray out;
 

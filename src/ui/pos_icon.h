@@ -23,6 +23,10 @@ class PosIcon {
         Lock,
         Back,
         Fingerprint,
+        // A picture still on its way.
+        Image,
+        // A picture that cannot be shown.
+        ImageNotSupported,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

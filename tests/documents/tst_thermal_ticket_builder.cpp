@@ -282,9 +282,11 @@ void TstThermalTicketBuilder::ticket58WithoutQrTextPrintsNothingForIt() {
     invoice.qrText = std::nullopt;
     const QList<PrintedLine> lines = print(invoice, PrinterPaperSize::mm58);
     QCOMPARE(indexOfKind(lines, PrintedLine::Kind::qrCode), -1);
-    const qsizetype atcud = indexOf(lines, u"        ATCUD: JFQ3XY-12"_qs);
-    QVERIFY(atcud > 0);
-    QVERIFY(!lines[atcud + 1].isEmptyText());
+    const auto atcud = std::find_if(lines.begin(), lines.end(), [](const PrintedLine& line) {
+        return line.text().trimmed() == u"ATCUD: JFQ3XY-12"_qs;
+    });
+    QVERIFY(atcud != lines.end());
+    QVERIFY((atcud + 1)->text().contains(u"Processado por programa"_qs));
 }
 
 void TstThermalTicketBuilder::ticket58SecondLanguageTotalLabelFollowsTheRow() {

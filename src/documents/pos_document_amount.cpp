@@ -11,8 +11,9 @@ __extension__ typedef __int128 Wide;
 constexpr std::int64_t kMicrosPerUnit = 1000000;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = -kMax;
-// Beyond this many digits a value saturates whatever the exponent says.
-constexpr int kMaxExponent = 40;
+// Millionths of more digits than this are beyond the range (19 digits) and
+// saturate; 20 digits still fit the wide integer they are gathered in.
+constexpr int kMaxDigits = 20;
 
 std::int64_t saturate(Wide value) {
     if (value > Wide(kMax)) {
@@ -93,7 +94,7 @@ std::optional<std::int64_t> microsOfLiteral(QStringView text) {
     if (digits == QLatin1String("0")) {
         micros = 0;
     } else if (shift >= 0) {
-        if (digits.size() + shift > kMaxExponent) {
+        if (digits.size() + shift > kMaxDigits) {
             return negative ? kMin : kMax;
         }
         for (QChar c : digits) {
@@ -104,7 +105,7 @@ std::optional<std::int64_t> microsOfLiteral(QStringView text) {
         }
     } else {
         const qsizetype kept = digits.size() + shift;
-        if (kept > kMaxExponent) {
+        if (kept > kMaxDigits) {
             return negative ? kMin : kMax;
         }
         for (qsizetype k = 0; k < kept; ++k) {

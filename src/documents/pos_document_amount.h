@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <limits>
 
 // An amount or quantity of a document, held exactly in millionths so that the
 // document rules decide on differences of 0.01 or 0.005 as written, which
@@ -21,9 +23,10 @@ class PosDocumentAmount {
     // beyond the sixth decimal are dropped, so that rounding to cents later
     // still sees 1,0049999 below the half.
     static PosDocumentAmount read(QStringView text);
+    // The range is symmetric, so negating never overflows.
     static constexpr PosDocumentAmount fromMicros(std::int64_t micros) {
         PosDocumentAmount amount;
-        amount.m_micros = micros;
+        amount.m_micros = std::max(micros, -std::numeric_limits<std::int64_t>::max());
         return amount;
     }
     // Whole hundredths: fromCents(1) is 0,01.

@@ -27,6 +27,8 @@ class TstPosDocumentAmount : public QObject {
         QTest::newRow("letters") << "12 EUR" << 0LL;
         QTest::newRow("Infinity") << "Infinity" << 0LL;
         QTest::newRow("point alone") << "." << 0LL;
+        QTest::newRow("largest exact")
+            << "9.223.372.036.854,775807" << std::numeric_limits<qlonglong>::max();
         QTest::newRow("huge saturates") << "1e400" << std::numeric_limits<qlonglong>::max();
         QTest::newRow("20 digits saturate")
             << "-99999999999999999999" << -std::numeric_limits<qlonglong>::max();
@@ -71,6 +73,9 @@ class TstPosDocumentAmount : public QObject {
         QCOMPARE((a("0,1") + a("0,2")).moneyText(), QStringLiteral("0,30"));
         QCOMPARE(a("123") * a("23") / (a("100") + a("23")), a("23"));
         QCOMPARE(a("1") / a("0"), PosDocumentAmount());
+        QCOMPARE(
+            PosDocumentAmount::fromMicros(std::numeric_limits<qlonglong>::min()).abs().micros(),
+            std::numeric_limits<qlonglong>::max());
         QCOMPARE(a("1e12") * a("1e12"),
                  PosDocumentAmount::fromMicros(std::numeric_limits<qlonglong>::max()));
     }

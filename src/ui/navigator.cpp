@@ -3,7 +3,6 @@
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -29,6 +28,7 @@ Navigator::~Navigator() {
     // loop may run again to resume it later. What they try to open meanwhile
     // is not shown.
     m_closing = true;
+    resumeCompleted();
     const QList<DialogEntry> dialogs = std::exchange(m_dialogs, {});
     const QList<PageEntry> entries = std::exchange(m_entries, {});
     for (const DialogEntry& entry : dialogs) {
@@ -98,9 +98,19 @@ void Navigator::complete(const std::shared_ptr<Outcome>& outcome, const QVariant
     }
     outcome->done = true;
     outcome->result = result;
-    if (const auto waiter = std::exchange(outcome->waiter, {})) {
-        // Resume from the event loop, never from inside the call that removed the page.
-        QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
+    if (outcome->waiter) {
+        // Resume from the event loop, never from inside the call that removed
+        // the page; a navigator that goes first resumes it on its way out.
+        m_resuming.push_back(outcome);
+        QTimer::singleShot(0, this, [this] { resumeCompleted(); });
+    }
+}
+
+void Navigator::resumeCompleted() {
+    for (const std::shared_ptr<Outcome>& outcome : std::exchange(m_resuming, {})) {
+        if (const auto waiter = std::exchange(outcome->waiter, {})) {
+            waiter.resume();
+        }
     }
 }
 

@@ -17,6 +17,9 @@
 
 #include <malloc.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr int kRows = 20000;
@@ -155,15 +158,22 @@ void BM_EntitiesBareParse(benchmark::State& state) {
     bareParse(state, entities());
 }
 
-// The delivery view reads every child of every row, by name and text.
+// A screen of search results reads every field of every row by its name.
 void BM_EntitySearchRowsRead(benchmark::State& state) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> result;
+        for (const auto& [name, value] : bench::entityRow(0)) {
+            result.push_back(name.toStdString());
+        }
+        return result;
+    }();
     for (auto _ : state) {
         const EntitySearchRows rows = entitySearchRows(entities());
         qsizetype characters = 0;
         for (const XmlElement& row : rows) {
-            row.forEachChild([&characters](XmlElement field) {
-                characters += field.localName().size() + field.innerText().trimmed().size();
-            });
+            for (const std::string& name : names) {
+                characters += row.firstChild(name).innerText().trimmed().size();
+            }
         }
         requireRows(state, rows.size(), kRows);
         benchmark::DoNotOptimize(characters);
@@ -215,6 +225,11 @@ int main(int argc, char** argv) {
     // back to the system between iterations and the figures measure page faults.
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    // Built before any timing, so that no benchmark's first run pays for them.
+    for (const QString* reply :
+         {&catalogue(), &products(), &entities(), &layout(), &closedDocument(), &vatSummary()}) {
+        benchmark::DoNotOptimize(reply->size());
+    }
     return bench::runWithRatios(argc, argv,
                                 {
                                     {"BM_ClassicRowsEveryField", "BM_CatalogueBareParse", 2.0},

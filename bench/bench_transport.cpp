@@ -4,6 +4,7 @@
 // bare QNetworkAccessManager posts of the same envelope. The server runs on a
 // thread of its own so that both sides measure the client.
 #include "client/pos_request.h"
+#include "client/shared_functions.h"
 #include "foundation/xml_text.h"
 #include "ratio_reporter.h"
 #include "settings/config_service.h"
@@ -141,6 +142,28 @@ void BM_SoapPostRoundTrip(benchmark::State& state) {
     }
 }
 
+// The same post with its endpoint given, as the sign-in makes it: what the
+// transport costs without the configuration read.
+QCoro::Task<qsizetype> endpointRoundTrip(QUrl endpoint) {
+    QCoro::Task<std::optional<QString>> sending = SharedFunctions().soapPost(
+        QStringLiteral("urn:pos/Mob"), kEnvelope, endpoint, {.returnBodyOnError = true});
+    const std::optional<QString> reply = co_await sending;
+    co_return reply ? reply->size() : -1;
+}
+
+void BM_SoapPostEndpointGiven(benchmark::State& state) {
+    const QUrl endpoint = loopback().endpoint;
+    QCoro::waitFor(endpointRoundTrip(endpoint));
+    for (auto _ : state) {
+        const qsizetype size = QCoro::waitFor(endpointRoundTrip(endpoint));
+        if (size <= 0) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        benchmark::DoNotOptimize(size);
+    }
+}
+
 void BM_BareNetworkAccessPost(benchmark::State& state) {
     const QUrl endpoint = loopback().endpoint;
     QNetworkAccessManager manager;
@@ -162,6 +185,10 @@ BENCHMARK(BM_BareNetworkAccessPost)
     ->Iterations(kRoundTrips)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+BENCHMARK(BM_SoapPostEndpointGiven)
+    ->Iterations(kRoundTrips)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_SoapPostRoundTrip)
     ->Iterations(kRoundTrips)
     ->Unit(benchmark::kMicrosecond)
@@ -175,5 +202,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("DaduviBench"));
     QCoreApplication::setApplicationName(QStringLiteral("DaduviBench"));
     return bench::runWithRatios(argc, argv,
-                                {{"BM_SoapPostRoundTrip", "BM_BareNetworkAccessPost", 1.3}});
+                                {{"BM_SoapPostRoundTrip", "BM_BareNetworkAccessPost", 1.3},
+                                 {"BM_SoapPostEndpointGiven", "BM_BareNetworkAccessPost", 1.3}});
 }

@@ -14,9 +14,11 @@ count() {
   [ -n "${per_iteration[$name]:-}" ] && return
   valgrind --tool=callgrind --toggle-collect="*${name}(*" --callgrind-out-file="$out/$name" \
     "$program" --benchmark_filter="^${name}\$" --benchmark_repetitions=1 \
-    --benchmark_min_time=0.2 --benchmark_format=csv >"$out/$name.csv" 2>/dev/null
+    --benchmark_min_time=0.2 --benchmark_color=false >"$out/$name.txt" 2>/dev/null
   local iterations total
-  iterations="$(awk -F, 'NR > 1 && $1 ~ /'"$name"'/ { print $2; exit }' "$out/$name.csv")"
+  # name, time, unit, CPU time, unit, iterations
+  sed -i "s/\x1b\[[0-9;]*m//g" "$out/$name.txt"
+  iterations="$(awk '$1 == "'"$name"'" { print $6; exit }' "$out/$name.txt")"
   total="$(callgrind_annotate "$out/$name" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
   per_iteration[$name]="$((total / iterations))"
 }

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "i18n/pos_translation_assets.h"
+#include "ui/classic_theme.h"
 #include "ui/pos_theme.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));
     PosTheme::apply(app);
+    ClassicTheme::registerFonts();
 
     std::unique_ptr<MyApp> window;
     QCoro::Task<> started = startUp(window);

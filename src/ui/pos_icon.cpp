@@ -131,6 +131,18 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             p.drawLine(QPointF(12, 12), QPointF(12, 17));
             break;
         }
+        case Kind::Image:
+        case Kind::ImageNotSupported: {
+            p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
+            p.drawPolyline(QPolygonF({QPointF(3, 17), QPointF(9, 11), QPointF(13, 15),
+                                      QPointF(16, 12), QPointF(21, 17)}));
+            if (kind == Kind::Image) {
+                p.drawEllipse(QPointF(16, 8.5), 1.6, 1.6);
+            } else {
+                p.drawLine(QPointF(2, 2), QPointF(22, 22));
+            }
+            break;
+        }
     }
 }
 

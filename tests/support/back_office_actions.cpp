@@ -277,8 +277,14 @@ QString fiscalRow(World& world, const World::Ticket& ticket) {
                    {QStringLiteral("Payment_Type"), ticket.paymentType},
                    {QStringLiteral("Valor_Pago"), ticket.amount}});
     if (ticket.closed) {
-        fields.append({QStringLiteral("Certificacao"),
-                       QStringLiteral("Processado por programa certificado n.º 0000/AT")});
+        fields.append({{QStringLiteral("Cabecalho"), world.companyHeader},
+                       {QStringLiteral("Certificacao"),
+                        QStringLiteral("Processado por programa certificado n.º 0000/AT")},
+                       {QStringLiteral("EnvioAT"),
+                        QStringLiteral("Enviado para a AT às %1.").arg(ticket.date)}});
+        if (world.uniqueIds) {
+            fields.append({QStringLiteral("uNike"), documentLabel(ticket)});
+        }
     }
     return row(fields);
 }

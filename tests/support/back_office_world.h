@@ -118,6 +118,12 @@ struct BackOfficeWorld {
     QString documentType = QStringLiteral("FS");
     QString companyName = QStringLiteral("Loja de Teste");
     QString companyVat = QStringLiteral("509999999");
+    // The company's header on issued documents (Cabecalho), HTML.
+    QString companyHeader = QStringLiteral(
+        "<p><strong>Loja de Teste</strong></p><p>Rua do Comércio, 1<br/>1100-001 "
+        "Lisboa</p><p>NIF: 509999999</p>");
+    // Whether issued documents carry their unique id (uNike), as "FS A/1".
+    bool uniqueIds = false;
     QList<Product> products{};
     QList<Entity> entities{};
     QList<Address> addresses{};

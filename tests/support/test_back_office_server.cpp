@@ -7,6 +7,8 @@
 #include <QSslConfiguration>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace {
 
 QByteArray methodName(QHttpServerRequest::Method method) {
@@ -59,12 +61,53 @@ bool TestBackOfficeServer::handleRequest(const QHttpServerRequest& request, QTcp
     recorded.body = request.body();
     recorded.readEnvelope();
 
+    const QString path = request.url().path();
+    const auto picture = m_pictures.constFind(path);
+    if (request.method() == QHttpServerRequest::Method::Get && picture != m_pictures.constEnd()) {
+        m_requests.append(std::move(recorded));
+        emit requestRecorded(int(m_requests.size()) - 1);
+        if (picture->held) {
+            m_heldPictures.append({socket, path});
+        } else {
+            picture->reply.deliver(socket, this, [this] { ++m_answersSent; });
+        }
+        return true;
+    }
+
     const ScriptedReply reply = replyFor(recorded);
     m_requests.append(std::move(recorded));
     emit requestRecorded(int(m_requests.size()) - 1);
 
     reply.deliver(socket, this, [this] { ++m_answersSent; });
     return true;
+}
+
+void TestBackOfficeServer::setPicture(const QString& path, ScriptedReply reply, bool held) {
+    m_pictures.insert(path, {std::move(reply), held});
+}
+
+void TestBackOfficeServer::releasePictures() {
+    for (Picture& picture : m_pictures) {
+        picture.held = false;
+    }
+    const QList<HeldPicture> held = std::exchange(m_heldPictures, {});
+    for (const HeldPicture& waiting : held) {
+        if (waiting.socket) {
+            m_pictures.value(waiting.path).reply.deliver(waiting.socket, this, [this] {
+                ++m_answersSent;
+            });
+        }
+    }
+}
+
+int TestBackOfficeServer::pictureRequests(const QString& path) const {
+    int count = 0;
+    for (const RecordedRequest& request : m_requests) {
+        if (request.method == "GET" && QUrl(QString::fromUtf8(request.path)).path() == path) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void TestBackOfficeServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {

@@ -42,6 +42,14 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     void enqueue(ScriptedReply reply, const QString& route = {});
     // Answers every request of a route ("Mob:POS.Get", "Access") not scripted.
     void setHandler(const QString& route, ActionHandler handler);
+    // Answers every GET of that path (the picture paths the catalogue names,
+    // "/img/cafe.png") with the reply, from now on. A held picture waits,
+    // unanswered, until releasePictures().
+    void setPicture(const QString& path, ScriptedReply reply, bool held = false);
+    // Answers every held picture request and holds none from then on.
+    void releasePictures();
+    // GET requests received for that path.
+    int pictureRequests(const QString& path) const;
 
     BackOfficeWorld& world() { return m_world; }
     const QList<RecordedRequest>& requests() const { return m_requests; }
@@ -65,7 +73,18 @@ class TestBackOfficeServer : public QAbstractHttpServer {
 
     ScriptedReply replyFor(const RecordedRequest& request);
 
+    struct Picture {
+        ScriptedReply reply;
+        bool held = false;
+    };
+    struct HeldPicture {
+        QPointer<QTcpSocket> socket;
+        QString path;
+    };
+
     quint16 m_port = 0;
+    QHash<QString, Picture> m_pictures;
+    QList<HeldPicture> m_heldPictures;
     QList<Queued> m_queue;
     QHash<QString, ActionHandler> m_handlers;
     BackOfficeWorld m_world;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLabel>
+
+// A text of the classic canvas in its text style: lines 1.15 times the font
+// size apart, in the label's font and colour, placed by its alignment.
+// Rich text is never interpreted: server texts show as they are.
+class ClassicLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit ClassicLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,171 @@
+#include "ui/design_surface.h"
+
+#include "ui/classic_theme.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The application's style sheet would win over QWidget::setFont, so the
+// scaled font travels in the child's own sheet, ahead of its design sheet.
+QString fontRule(const QFont& font, int pixels) {
+    return QStringLiteral(
+               "* { font-family: \"%1\"; font-size: %2px; font-weight: %3; "
+               "font-style: %4; color: %5; }\n")
+        .arg(font.family())
+        .arg(pixels)
+        .arg(font.weight())
+        .arg(font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
+        .arg(ClassicTheme::text().name());
+}
+
+int designPixels(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF());
+}
+
+}  // namespace
+
+DesignSurface::DesignSurface(QSize designSize, Fit fit, QWidget* parent)
+    : QWidget(parent), m_designSize(designSize), m_fit(fit) {}
+
+void DesignSurface::setFit(Fit fit) {
+    if (m_fit != fit) {
+        m_fit = fit;
+        relayout();
+        update();
+    }
+}
+
+void DesignSurface::place(QWidget* child, const QRectF& rect, const QFont& font,
+                          const QString& styleSheet) {
+    if (child->parentWidget() != this) {
+        child->setParent(this);
+        child->show();
+    }
+    Placement* placement = placementOf(child);
+    if (!placement) {
+        m_placements.push_back({child, rect, font, styleSheet});
+        placement = &m_placements.back();
+    } else {
+        *placement = {child, rect, font, styleSheet};
+    }
+    apply(*placement);
+}
+
+void DesignSurface::place(QWidget* child, const QRectF& rect) {
+    if (const Placement* placed = placementOf(child)) {
+        place(child, rect, placed->font, placed->styleSheet);
+    } else {
+        place(child, rect, defaultFont());
+    }
+}
+
+void DesignSurface::setDesignStyle(QWidget* child, const QFont& font, const QString& styleSheet) {
+    if (Placement* placement = placementOf(child)) {
+        placement->font = font;
+        placement->styleSheet = styleSheet;
+        placement->appliedPixels = 0;
+        apply(*placement);
+    }
+}
+
+QRectF DesignSurface::designRect(const QWidget* child) const {
+    for (const Placement& placement : m_placements) {
+        if (placement.widget == child) {
+            return placement.rect;
+        }
+    }
+    return {};
+}
+
+QRectF DesignSurface::area() const {
+    if (m_fit == Fit::Stretch) {
+        return QRectF(rect());
+    }
+    const qreal s = scale();
+    const QSizeF size = QSizeF(m_designSize) * s;
+    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+qreal DesignSurface::scaleX() const {
+    if (m_fit == Fit::Uniform) {
+        return scale();
+    }
+    return qreal(width()) / m_designSize.width();
+}
+
+qreal DesignSurface::scaleY() const {
+    if (m_fit == Fit::Uniform) {
+        return scale();
+    }
+    return qreal(height()) / m_designSize.height();
+}
+
+qreal DesignSurface::scale() const {
+    return std::min(qreal(width()) / m_designSize.width(), qreal(height()) / m_designSize.height());
+}
+
+QRect DesignSurface::toWidget(const QRectF& design) const {
+    // Both edges are rounded, so neighbours keep their gaps at every scale.
+    const QRectF a = area();
+    const qreal sx = scaleX();
+    const qreal sy = scaleY();
+    const int left = int(std::lround(a.left() + design.left() * sx));
+    const int top = int(std::lround(a.top() + design.top() * sy));
+    const int right = int(std::lround(a.left() + design.right() * sx));
+    const int bottom = int(std::lround(a.top() + design.bottom() * sy));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+qreal DesignSurface::scaleFor(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto* surface = qobject_cast<const DesignSurface*>(w)) {
+            return surface->width() > 0 ? surface->scale() : 1.0;
+        }
+    }
+    return 1.0;
+}
+
+QFont DesignSurface::defaultFont() const {
+    return ClassicTheme::font(ClassicTheme::kTextSize);
+}
+
+void DesignSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+DesignSurface::Placement* DesignSurface::placementOf(const QWidget* child) {
+    for (Placement& placement : m_placements) {
+        if (placement.widget == child) {
+            return &placement;
+        }
+    }
+    return nullptr;
+}
+
+void DesignSurface::apply(Placement& placement) {
+    QWidget* child = placement.widget;
+    if (!child || child->parentWidget() != this) {
+        return;
+    }
+    child->setGeometry(toWidget(placement.rect));
+    const qreal s = width() > 0 ? scale() : 1.0;
+    const int pixels = std::max(1, int(std::lround(designPixels(placement.font) * s)));
+    if (pixels != placement.appliedPixels) {
+        placement.appliedPixels = pixels;
+        child->setStyleSheet(fontRule(placement.font, pixels) + placement.styleSheet);
+    }
+}
+
+void DesignSurface::relayout() {
+    std::erase_if(m_placements, [this](const Placement& placement) {
+        return !placement.widget || placement.widget->parentWidget() != this;
+    });
+    for (Placement& placement : m_placements) {
+        apply(placement);
+    }
+}

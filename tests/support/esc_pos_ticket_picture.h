@@ -1,0 +1,17 @@
+#pragma once
+
+#include "support/esc_pos_decoder.h"
+
+#include <QImage>
+#include <QString>
+
+// Draws decoded tickets as the paper would look: each font at its cell size,
+// QR codes drawn from their data, the cut as a dashed line.
+class EscPosTicketPicture {
+  public:
+    static QImage draw(const QList<PrintedLine>& lines, PrinterPaperSize paper);
+    // Saves it as <build dir>/screenshots/<name>.png, beside the screen
+    // snapshots; returns the path.
+    static QString save(const QList<PrintedLine>& lines, PrinterPaperSize paper,
+                        const QString& name);
+};

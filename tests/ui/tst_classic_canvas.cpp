@@ -1,0 +1,227 @@
+// The classic canvas places and scales real child widgets; the sprite
+// button draws its frames, announces itself and runs its action.
+#include "ui/classic_button.h"
+#include "ui/classic_canvas.h"
+#include "ui/classic_label.h"
+#include "ui/classic_theme.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+Q_DECLARE_METATYPE(DesignSurface::Fit)
+
+namespace {
+
+const QRectF kArticleArea(480, 90, 475, 495);
+
+void settle(QWidget& widget, QSize size) {
+    widget.resize(size);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QApplication::processEvents();
+}
+
+QImage rendered(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 8) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+}  // namespace
+
+class TstClassicCanvas : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(ClassicTheme::registerFonts()); }
+
+    void childrenSitAtTheirScaledRectangle_data() {
+        QTest::addColumn<DesignSurface::Fit>("fit");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("expected");
+        using Fit = DesignSurface::Fit;
+        QTest::newRow("design size") << Fit::Uniform << QSize(970, 600) << QRect(480, 90, 475, 495);
+        QTest::newRow("uniform 1280 x 800")
+            << Fit::Uniform << QSize(1280, 800) << QRect(633, 123, 627, 653);
+        QTest::newRow("uniform tall and narrow")
+            << Fit::Uniform << QSize(400, 900) << QRect(198, 363, 196, 205);
+        QTest::newRow("stretched design size")
+            << Fit::Stretch << QSize(970, 600) << QRect(480, 90, 475, 495);
+        QTest::newRow("stretched 1280 x 800")
+            << Fit::Stretch << QSize(1280, 800) << QRect(633, 120, 627, 660);
+        QTest::newRow("stretched tall and narrow")
+            << Fit::Stretch << QSize(400, 900) << QRect(198, 135, 196, 743);
+    }
+    void childrenSitAtTheirScaledRectangle() {
+        QFETCH(DesignSurface::Fit, fit);
+        QFETCH(QSize, window);
+        QFETCH(QRect, expected);
+        ClassicCanvas canvas(fit);
+        auto* child = new QWidget;
+        canvas.place(child, kArticleArea);
+        settle(canvas, window);
+        QCOMPARE(child->geometry(), expected);
+    }
+
+    void theSurroundShowsOnlyBesideAUniformCanvas() {
+        ClassicCanvas canvas;
+        settle(canvas, QSize(400, 900));
+        const QImage image = rendered(canvas);
+        QCOMPARE(QColor(image.pixel(200, 20)), ClassicTheme::surround());
+        QVERIFY(QColor(image.pixel(200, 450)) != ClassicTheme::surround());
+        canvas.setFit(DesignSurface::Fit::Stretch);
+        QVERIFY(QColor(rendered(canvas).pixel(200, 20)) != ClassicTheme::surround());
+    }
+
+    void fontsAreDesignPixelsThatScale_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("design size") << QSize(970, 600) << 12;
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << 16;  // 12 x 1.3196
+        QTest::newRow("half size") << QSize(485, 300) << 6;
+    }
+    void fontsAreDesignPixelsThatScale() {
+        QFETCH(QSize, window);
+        QFETCH(int, pixels);
+        // The application's style sheet must not win over the canvas.
+        qApp->setStyleSheet(
+            QStringLiteral("QWidget { font-family: \"Roboto\"; font-size: 15px; }"));
+        ClassicCanvas canvas;
+        auto* label = new QLabel(QStringLiteral("Tempo Espera :"));
+        canvas.place(label, QRectF(14, 166, 250, 18), ClassicTheme::font(12));
+        auto* plain = new QLabel(QStringLiteral("Total"));
+        canvas.place(plain, QRectF(14, 207, 250, 28));
+        settle(canvas, window);
+        QCOMPARE(QFontInfo(label->font()).pixelSize(), pixels);
+        QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(plain->font()).pixelSize(),
+                 qRound(ClassicTheme::kTextSize * canvas.scale()));
+        QCOMPARE(label->palette().color(QPalette::WindowText), ClassicTheme::text());
+        qApp->setStyleSheet(QString());
+    }
+
+    void canvasTextsKeepTheirLineHeight() {
+        ClassicCanvas canvas;
+        auto* label = new ClassicLabel(QStringLiteral("Linha\nLinha"));
+        label->setWordWrap(true);
+        canvas.place(label, QRectF(14, 286, 250, 100), ClassicTheme::font(20));
+        settle(canvas, QSize(970, 600));
+        QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The first row with ink of each line.
+        QList<int> starts;
+        bool inked = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool row = false;
+            for (int x = 0; x < image.width() && !row; ++x) {
+                row = qGray(image.pixel(x, y)) < 160;
+            }
+            if (row && !inked) {
+                starts.append(y);
+            }
+            inked = row;
+        }
+        QCOMPARE(starts.size(), 2);
+        QVERIFY(qAbs(starts[1] - starts[0] - 23) <= 1);  // 20 x 1.15
+        QCOMPARE(QColor(label->palette().color(QPalette::WindowText)), ClassicTheme::text());
+    }
+
+    void aTextFieldWorksAtEveryScale() {
+        ClassicCanvas canvas;
+        auto* field = new QLineEdit;
+        canvas.place(field, QRectF(375, 44, 85, 25), ClassicTheme::font(12, true));
+        settle(canvas, QSize(1293, 800));  // scale 1.333
+        QVERIFY(qAbs(canvas.scale() - 1.333) < 0.001);
+        QCOMPARE(field->geometry(), QRect(500, 59, 113, 33));
+        canvas.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&canvas));
+        QCOMPARE(QApplication::focusWidget(), &canvas);
+
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, 16));
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("ABC123"));
+        QCOMPARE(field->text(), QStringLiteral("ABC123"));
+        QCOMPARE(field->cursorPosition(), 6);
+        QVERIFY(field->rect().contains(field->inputMethodQuery(Qt::ImCursorRectangle).toRect()));
+        QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("ABC123"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QString());
+    }
+
+    void buttonAnnouncesItselfByItsAction() {
+        ClassicButton button(QStringLiteral("Elim. tudo"),
+                             QStringLiteral("pos_botoes_cinza_peq.png"), 12);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Elim. tudo"));
+        QVERIFY(accessible->state().disabled);
+        button.setOnTap([] {});
+        QVERIFY(!accessible->state().disabled);
+        button.setLabel(QStringLiteral("Silva & Filhos"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Silva & Filhos"));
+    }
+
+    void aTapRunsTheActionIfThereIsOne() {
+        ClassicCanvas canvas;
+        auto* button = new ClassicButton(QStringLiteral("Inserir"),
+                                         QStringLiteral("pos_botoes_cinza_peq.png"), 12);
+        canvas.place(button, QRectF(480, 14, 75, 25));
+        settle(canvas, QSize(1280, 800));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));  // no action: nothing
+        int taps = 0;
+        button->setOnTap([&] { ++taps; });
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, button->height() - 2));
+        QCOMPARE(taps, 2);
+        button->setOnTap({});
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(taps, 2);
+    }
+
+    void aTapShowsAShortRipple() {
+        ClassicButton button(QString(), QStringLiteral("pos_botoes_azul_peq.png"), 12);
+        button.setOnTap([] {});
+        settle(button, QSize(75, 25));
+        const QPoint point(20, 12);
+        const int resting = qGray(rendered(button).pixel(point));
+        QTest::mousePress(&button, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, point);
+        QVERIFY(qGray(rendered(button).pixel(point)) > resting + 10);
+        QTRY_COMPARE_WITH_TIMEOUT(qGray(rendered(button).pixel(point)), resting, 1000);
+    }
+
+    void theSelectedButtonShowsTheSecondFrame() {
+        const QImage sheet(QStringLiteral(":/assets/classic/pos_botoes_cinza_peq.png"));
+        QVERIFY(!sheet.isNull());
+        const int frame = sheet.height() / ClassicButton::kFrames;
+        // The middle of the left quarter: clear of the label, the corners and the ring.
+        const QRgb normal = sheet.pixel(sheet.width() / 4, frame / 2);
+        const QRgb selected = sheet.pixel(sheet.width() / 4, frame + frame / 2);
+        QVERIFY(!near(normal, selected));
+
+        ClassicButton button(QString(), QStringLiteral("pos_botoes_cinza_peq.png"), 12);
+        settle(button, QSize(75, 25));
+        QVERIFY(near(rendered(button).pixel(18, 12), normal));
+        button.setSelected(true);
+        QCOMPARE(button.shownFrame(), 1);
+        QVERIFY(near(rendered(button).pixel(18, 12), selected));
+        // The corners are cut round.
+        QCOMPARE(qAlpha(rendered(button).pixel(0, 0)), 0);
+    }
+};
+
+QTEST_MAIN(TstClassicCanvas)
+#include "tst_classic_canvas.moc"

@@ -18,7 +18,7 @@ count() {
   local iterations total
   # name, time, unit, CPU time, unit, iterations
   sed -i "s/\x1b\[[0-9;]*m//g" "$out/$name.txt"
-  iterations="$(awk '$1 == "'"$name"'" { print $6; exit }' "$out/$name.txt")"
+  iterations="$(awk -v n="$name" '$1 == n || index($1, n "/") == 1 { print $6; exit }' "$out/$name.txt")"
   total="$(callgrind_annotate "$out/$name" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
   per_iteration[$name]="$((total / iterations))"
 }

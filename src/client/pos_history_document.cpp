@@ -5,12 +5,9 @@
 
 #include <QStringList>
 
-#include <array>
-
 namespace {
 
-constexpr std::array<QStringView, 4> kUniqueIdNames = {u"uNike", u"UNike", u"UniqueId",
-                                                       u"Documento"};
+const PosFieldNames kUniqueIdNames = {u"uNike", u"UNike", u"UniqueId", u"Documento"};
 
 }  // namespace
 

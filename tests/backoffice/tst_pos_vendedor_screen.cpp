@@ -1,0 +1,157 @@
+// The salesperson screen as a person sees it: screenshots of its sections at
+// tablet and phone size in both directions, the exit to sign-in, and the cost
+// of a keystroke on a card with a long city list.
+#include "backoffice/pos_vendedor_screen.h"
+#include "backoffice/vendor_lookup_field.h"
+#include "client/entity_tax_id_service.h"
+#include "platform/memory_preference_store.h"
+#include "support/back_office_actions.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "support/vies_stand_in.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TstPosVendedorScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+    std::unique_ptr<ViesStandIn> m_vies;
+
+    GlobalData session(const QString& level = u"1"_s) const {
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.nivel = level;
+        fields.pais = u"PT"_s;
+        fields.utilizador = u"ana"_s;
+        return m_office->session(fields);
+    }
+
+    PosVendedorScreen* makeScreen(const GlobalData& s) {
+        PosVendedorState::Dependencies deps;
+        deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
+        const QUrl vies = m_vies->endpoint();
+        deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };
+        return new PosVendedorScreen(s, std::move(deps));
+    }
+
+    void snapshots(QWidget* page, const QString& name) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            page->setLayoutDirection(direction);
+            const QString suffix = direction == Qt::LeftToRight ? u"-ltr"_s : u"-rtl"_s;
+            saveSnapshot(page, {1280, 800}, name + suffix);
+            saveSnapshot(page, {390, 844}, name + u"-phone"_s + suffix);
+        }
+        page->setLayoutDirection(Qt::LeftToRight);
+    }
+
+  private slots:
+    void initTestCase() { PosTheme::apply(*qApp); }
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        m_vies = std::make_unique<ViesStandIn>();
+        QVERIFY(m_vies->start());
+        QVERIFY(m_office->server().start());
+        BackOfficeActions::install(m_office->server());
+        BackOfficeActions::seedSampleShop(m_office->server().world());
+    }
+    void cleanup() {
+        m_office.reset();
+        m_vies.reset();
+    }
+
+    void screenshots() {
+        std::unique_ptr<PosVendedorScreen> locked(makeScreen(session(u"3"_s)));
+        snapshots(locked.get(), u"vendedor-locked"_s);
+
+        std::unique_ptr<PosVendedorScreen> screen(makeScreen(session()));
+        PosVendedorState& state = screen->state();
+        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        state.showSection(VendorSection::menu);
+        snapshots(screen.get(), u"vendedor-menu"_s);
+
+        state.showSection(VendorSection::pesquisarEntidade);
+        QCoro::waitFor(state.searchClients(u"a"_s + u"l"_s));
+        snapshots(screen.get(), u"vendedor-search"_s);
+
+        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        snapshots(screen.get(), u"vendedor-card-saved"_s);
+
+        state.newClient();
+        QTRY_VERIFY(!state.loadingStates());
+        snapshots(screen.get(), u"vendedor-card-new"_s);
+
+        state.chooseCountry(u"BR"_s);
+        state.editTaxId(u"123"_s);
+        QTRY_VERIFY(!state.taxIdChecking() && !state.loadingStates());
+        snapshots(screen.get(), u"vendedor-card-brazil"_s);
+        QVERIFY(screen->findChild<QWidget*>(u"vendor-tax-id"_s));
+        QVERIFY(screen->findChild<QWidget*>(u"vendor-color-0-Green"_s));
+    }
+
+    void exitLeavesOnlyTheSignIn() {
+        Navigator navigator;
+        navigator.registerRoute(Routes::login, [] { return new NavigatorPage; });
+        PosVendedorScreen* screen = makeScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        auto* exitButton = screen->findChild<QPushButton*>(u"vendorExit"_s);
+        QVERIFY(exitButton);
+        exitButton->click();
+        QTRY_COMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.routeOf(navigator.currentPage()), Routes::login);
+    }
+
+    // A keystroke in the name redraws the card; a city list of 5 000 entries
+    // must not make that dearer, as the list is set again only when it changes.
+    void keystrokeCostDoesNotGrowWithTheCityList() {
+        const auto timeKeystrokes = [&](int cities, qint64& perKeystroke) {
+            auto& world = m_office->server().world();
+            world.cities.clear();
+            for (int i = 0; i < cities; ++i) {
+                world.cities.append({u"C%1"_s.arg(i), u"Cidade %1"_s.arg(i), u"11"_s});
+            }
+            std::unique_ptr<PosVendedorScreen> screen(makeScreen(session()));
+            screen->resize(1280, 800);
+            PosVendedorState& state = screen->state();
+            QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+            state.newClient();
+            QTRY_VERIFY(!state.loadingStates());
+            state.chooseState(u"11"_s);
+            QTRY_VERIFY(!state.loadingCities());
+            QCOMPARE(state.cities().size(), cities);
+            auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
+            QElapsedTimer timer;
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int round = 0; round < 5; ++round) {
+                timer.start();
+                for (int i = 0; i < 200; ++i) {
+                    QTest::keyClick(name, Qt::Key_A);
+                }
+                best = std::min(best, timer.nsecsElapsed());
+            }
+            perKeystroke = best / 200;
+        };
+        qint64 none = 0;
+        qint64 many = 0;
+        timeKeystrokes(0, none);
+        QVERIFY(!QTest::currentTestFailed());
+        timeKeystrokes(5000, many);
+        QVERIFY(!QTest::currentTestFailed());
+        const double ratio = double(many) / double(none);
+        qInfo("keystroke redraw: %lld ns with no cities, %lld ns with 5000, ratio %.2f", none, many,
+              ratio);
+        QVERIFY2(ratio <= 1.2, qPrintable(u"ratio %1"_s.arg(ratio)));
+    }
+};
+
+QTEST_MAIN(TstPosVendedorScreen)
+#include "tst_pos_vendedor_screen.moc"

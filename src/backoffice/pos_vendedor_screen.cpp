@@ -5,6 +5,7 @@
 #include "shell/entity_color.h"
 #include "shell/session_company_footer.h"
 #include "ui/card_button.h"
+#include "ui/clamped_label.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
@@ -272,11 +273,9 @@ QWidget* PosVendedorScreen::menuSection() {
     auto* title = new QLabel(uiText(this, u"menu"_s), menu.frame);
     title->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
     titleRow->addWidget(title);
-    m_menuClient = new QLabel(menu.frame);
+    m_menuClient = new ClampedLabel(1, menu.frame);
     m_menuClient->setObjectName(u"vendor-menu-selected-client"_s);
     m_menuClient->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
-    m_menuClient->setMinimumWidth(0);
-    m_menuClient->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_menuClient, 1);
     menu.layout->addLayout(titleRow);
 
@@ -326,10 +325,7 @@ void PosVendedorScreen::refreshMenu() {
     const bool shown = m_state.entityCode() != u"0" && !name.isEmpty();
     m_menuClient->setVisible(shown);
     m_menuClient->setToolTip(shown ? name : QString());
-    const QString text = u" - "_s + name;
-    m_menuClient->setText(shown ? m_menuClient->fontMetrics().elidedText(
-                                      text, Qt::ElideRight, qMax(80, m_menuClient->width()))
-                                : QString());
+    m_menuClient->setFullText(shown ? u"- "_s + name : QString());
 }
 
 QWidget* PosVendedorScreen::searchSection() {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 
+class ClampedLabel;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -61,7 +62,7 @@ class PosVendedorScreen : public NavigatorPage {
     std::optional<VendorSection> m_builtSection;
 
     // Controls of the section shown, rebuilt with it.
-    QLabel* m_menuClient = nullptr;
+    ClampedLabel* m_menuClient = nullptr;
     QLineEdit* m_search = nullptr;
     QProgressBar* m_searchProgress = nullptr;
     QVBoxLayout* m_tiles = nullptr;

@@ -4,6 +4,7 @@
 #include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/vendor_lookup_field.h"
 #include "client/entity_tax_id_service.h"
+#include "i18n/pos_translation_assets.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/page_snapshot.h"
@@ -54,7 +55,10 @@ class TstPosVendedorScreen : public QObject {
     }
 
   private slots:
-    void initTestCase() { PosTheme::apply(*qApp); }
+    void initTestCase() {
+        PosTheme::apply(*qApp);
+        QCoro::waitFor(PosTranslationAssets::load());
+    }
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         m_vies = std::make_unique<ViesStandIn>();

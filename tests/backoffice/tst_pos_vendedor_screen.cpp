@@ -116,14 +116,15 @@ class TstPosVendedorScreen : public QObject {
 
     // A keystroke in the name redraws the card; a city list of 5 000 entries
     // must not make that dearer, as the list is set again only when it changes.
+    // The two cards are timed in turns, so that load on the machine falls on both.
     void keystrokeCostDoesNotGrowWithTheCityList() {
-        const auto timeKeystrokes = [&](int cities, qint64& perKeystroke) {
+        const auto openCard = [&](int cities, std::unique_ptr<PosVendedorScreen>& screen) {
             auto& world = m_office->server().world();
             world.cities.clear();
             for (int i = 0; i < cities; ++i) {
                 world.cities.append({u"C%1"_s.arg(i), u"Cidade %1"_s.arg(i), u"11"_s});
             }
-            std::unique_ptr<PosVendedorScreen> screen(makeScreen(session()));
+            screen.reset(makeScreen(session()));
             screen->resize(1280, 800);
             PosVendedorState& state = screen->state();
             QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
@@ -132,24 +133,28 @@ class TstPosVendedorScreen : public QObject {
             state.chooseState(u"11"_s);
             QTRY_VERIFY(!state.loadingCities());
             QCOMPARE(state.cities().size(), cities);
+        };
+        std::unique_ptr<PosVendedorScreen> empty;
+        std::unique_ptr<PosVendedorScreen> full;
+        openCard(0, empty);
+        QVERIFY(!QTest::currentTestFailed());
+        openCard(5000, full);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto perKeystroke = [](PosVendedorScreen* screen) {
             auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
             QElapsedTimer timer;
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int round = 0; round < 5; ++round) {
-                timer.start();
-                for (int i = 0; i < 200; ++i) {
-                    QTest::keyClick(name, Qt::Key_A);
-                }
-                best = std::min(best, timer.nsecsElapsed());
+            timer.start();
+            for (int i = 0; i < 100; ++i) {
+                QTest::keyClick(name, Qt::Key_A);
             }
-            perKeystroke = best / 200;
+            return timer.nsecsElapsed() / 100;
         };
-        qint64 none = 0;
-        qint64 many = 0;
-        timeKeystrokes(0, none);
-        QVERIFY(!QTest::currentTestFailed());
-        timeKeystrokes(5000, many);
-        QVERIFY(!QTest::currentTestFailed());
+        qint64 none = std::numeric_limits<qint64>::max();
+        qint64 many = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 15; ++round) {
+            none = std::min(none, perKeystroke(empty.get()));
+            many = std::min(many, perKeystroke(full.get()));
+        }
         const double ratio = double(many) / double(none);
         qInfo("keystroke redraw: %lld ns with no cities, %lld ns with 5000, ratio %.2f", none, many,
               ratio);

@@ -27,6 +27,9 @@ VendorLookupField::VendorLookupField(QWidget* parent)
     row->setSpacing(8);
     auto* holder = new QWidget(this);
     m_stack = new QStackedLayout(holder);
+    // Its width comes from the form, never from measuring thousands of entries.
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(8);
     m_stack->addWidget(m_combo);
     m_empty->setReadOnly(true);
     m_stack->addWidget(m_empty);

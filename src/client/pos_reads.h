@@ -69,6 +69,16 @@ class PosReads {
     QCoro::Task<std::optional<EntitySearchRows>> entityAddresses(GlobalData session,
                                                                  QString entity) const;
 
+    // Back office, read with backOfficeRows.
+
+    // readEntityAddresses (ReadAddress), the delivery addresses of a customer.
+    QCoro::Task<std::optional<EntitySearchRows>> deliveryAddresses(GlobalData session,
+                                                                   QString entity) const;
+    // readVendorLookup: a reference list of the customer form.
+    QCoro::Task<std::optional<EntitySearchRows>> vendorLookup(GlobalData session, QString action,
+                                                              QString query, bool includeVersion,
+                                                              std::optional<QString> state) const;
+
   private:
     std::shared_ptr<const SoapTransport> m_transport;
 };

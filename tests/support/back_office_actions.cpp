@@ -730,6 +730,17 @@ ScriptedReply saveEntity(const RecordedRequest& request, World& world) {
         }
         world.entities.append({nextEntityCode(world), name, QString()});
         entity = &world.entities.last();
+        // The shop's server keeps a new customer's own address as its first delivery address.
+        const QStringList parts = {request.element(u"Address").trimmed(),
+                                   request.element(u"Number").trimmed(),
+                                   request.element(u"District").trimmed()};
+        QStringList given;
+        for (const QString& part : parts) {
+            if (!part.isEmpty()) {
+                given.append(part);
+            }
+        }
+        world.addresses.append({entity->code, QStringLiteral("1"), given.join(u", ")});
     }
     entity->name = name;
     entity->vatNumber = request.element(u"VatNumber").trimmed();

@@ -169,11 +169,9 @@ QLineEdit* ClassicPaymentScreen::field(const QString& caption, const QString& va
 }
 
 void ClassicPaymentScreen::runPending(const QString& title) {
-    runAction(m_state, [this, title]() -> QCoro::Task<> {
-        if (Navigator* nav = navigator()) {
-            co_await ClassicPaymentState::pending(*nav, title);
-        }
-    });
+    if (Navigator* nav = navigator()) {
+        runAction(m_state, [nav, title] { return ClassicPaymentState::pending(*nav, title); });
+    }
 }
 
 void ClassicPaymentScreen::build() {
@@ -205,11 +203,9 @@ void ClassicPaymentScreen::build() {
                                        }));
     }
     m_partial = button(QStringLiteral("Parcial"), kGrey, 15, QRectF(284, 94, 175, 45), [this] {
-        runAction(m_state, [this]() -> QCoro::Task<> {
-            if (Navigator* nav = navigator()) {
-                co_await m_state.selectPartial(*nav);
-            }
-        });
+        if (Navigator* nav = navigator()) {
+            runAction(m_state, [this, nav] { return m_state.selectPartial(*nav); });
+        }
     });
 
     if (!in.hidePosition) {

@@ -179,7 +179,7 @@ std::optional<ClassicPaymentRequest> ClassicPaymentState::finish() {
     };
 }
 
-QCoro::Task<> ClassicPaymentState::pending(Navigator& navigator, const QString& title) {
+QCoro::Task<> ClassicPaymentState::pending(Navigator& navigator, QString title) {
     auto* notice = new MessageDialog(
         title, QStringLiteral("A ligação desta função ao POS ainda está pendente."),
         {QStringLiteral("OK")});

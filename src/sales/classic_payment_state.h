@@ -70,7 +70,7 @@ class ClassicPaymentState : public ScreenState {
     // "Inserir/Fechar": the request, or nothing when the payment is refused.
     std::optional<ClassicPaymentRequest> finish();
     // A function not linked to the server yet: a notice titled by its name.
-    static QCoro::Task<> pending(Navigator& navigator, const QString& title);
+    static QCoro::Task<> pending(Navigator& navigator, QString title);
 
     double payableTotal() const;
     double paymentPartsTotal() const;

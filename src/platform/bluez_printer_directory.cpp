@@ -1,33 +1,16 @@
 #include "platform/bluez_printer_directory.h"
 
-#include <QCoroDBusPendingCall>
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <optional>
 
-const QString BluezPrinterDirectory::kService = QStringLiteral("org.bluez");
+const QString BluezPrinterDirectory::kService = BluezObjectManager::kService;
 
 namespace {
 
-constexpr int kCallTimeoutMs = 10000;
-
-const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 const QString kDeviceInterface = QStringLiteral("org.bluez.Device1");
-const QString kManagedObjectsSignature = QStringLiteral("a{oa{sa{sv}}}");
-
-// No Bluetooth service to ask: none installed or running, or one that could
-// not be started. Any other error is a failure of a service that is there.
-bool meansNoBluetooth(const QDBusError& error) {
-    return error.type() == QDBusError::ServiceUnknown ||
-           error.name() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           error.name().startsWith(QStringLiteral("org.freedesktop.DBus.Error.Spawn."));
-}
 
 QString textProperty(const QVariantMap& properties, const QString& name) {
     const QVariant value = properties.value(name);
@@ -55,35 +38,19 @@ std::optional<PairedPrinter> pairedDevice(const QVariantMap& properties) {
     return PairedPrinter{name, address.toUpper()};
 }
 
-// Walks the object manager's answer: object path -> interface -> properties.
-QList<PairedPrinter> pairedDevices(const QDBusArgument& objects) {
+QList<PairedPrinter> pairedDevices(const QList<BluezInterface>& interfaces) {
     QList<PairedPrinter> devices;
     QSet<QString> seen;
-    objects.beginMap();
-    while (!objects.atEnd()) {
-        objects.beginMapEntry();
-        QDBusObjectPath path;
-        objects >> path;
-        objects.beginMap();
-        while (!objects.atEnd()) {
-            objects.beginMapEntry();
-            QString interface;
-            QVariantMap properties;
-            objects >> interface >> properties;
-            objects.endMapEntry();
-            if (interface != kDeviceInterface) {
-                continue;
-            }
-            if (const auto device = pairedDevice(properties);
-                device && !seen.contains(device->address)) {
-                seen.insert(device->address);
-                devices.append(*device);
-            }
+    for (const BluezInterface& interface : interfaces) {
+        if (interface.name != kDeviceInterface) {
+            continue;
         }
-        objects.endMap();
-        objects.endMapEntry();
+        if (const auto device = pairedDevice(interface.properties);
+            device && !seen.contains(device->address)) {
+            seen.insert(device->address);
+            devices.append(*device);
+        }
     }
-    objects.endMap();
     std::sort(devices.begin(), devices.end(), [](const PairedPrinter& a, const PairedPrinter& b) {
         const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.address < b.address;
@@ -93,32 +60,19 @@ QList<PairedPrinter> pairedDevices(const QDBusArgument& objects) {
 
 }  // namespace
 
-BluezPrinterDirectory::BluezPrinterDirectory()
-    : BluezPrinterDirectory(QDBusConnection::systemBus(), kService) {}
-
 BluezPrinterDirectory::BluezPrinterDirectory(QDBusConnection connection, QString service)
-    : m_connection(std::move(connection)), m_service(std::move(service)) {}
+    : m_bluez(std::move(connection), std::move(service)) {}
 
 QCoro::Task<QList<PairedPrinter>> BluezPrinterDirectory::pairedPrinters() {
-    if (!m_connection.isConnected()) {
-        co_return {};
-    }
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        m_service, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
-    const QDBusPendingCall pending = m_connection.asyncCall(call, kCallTimeoutMs);
-    const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        const QDBusError error(reply);
-        if (meansNoBluetooth(error)) {
-            co_return {};
-        }
+    // Copied before the first wait: the task may outlive a temporary directory.
+    const BluezObjectManager bluez = m_bluez;
+    std::optional<QList<BluezInterface>> interfaces;
+    try {
+        interfaces = co_await bluez.interfaces();
+    } catch (const BluezError& error) {
         throw PrinterDirectoryError(
             QStringLiteral("Não foi possível listar impressoras emparelhadas (%1).")
-                .arg(error.message().isEmpty() ? error.name() : error.message()));
+                .arg(error.message()));
     }
-    if (reply.signature() != kManagedObjectsSignature) {
-        throw PrinterDirectoryError(QStringLiteral(
-            "Não foi possível listar impressoras emparelhadas (resposta do Bluetooth ilegível)."));
-    }
-    co_return pairedDevices(reply.arguments().constFirst().value<QDBusArgument>());
+    co_return interfaces ? pairedDevices(*interfaces) : QList<PairedPrinter>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/bluetooth_printer_directory.h"
+#include "platform/bluez_object_manager.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -11,7 +12,7 @@
 class BluezPrinterDirectory final : public BluetoothPrinterDirectory {
   public:
     // BlueZ on the system bus.
-    BluezPrinterDirectory();
+    BluezPrinterDirectory() = default;
     BluezPrinterDirectory(QDBusConnection connection, QString service);
 
     QCoro::Task<QList<PairedPrinter>> pairedPrinters() override;
@@ -19,6 +20,5 @@ class BluezPrinterDirectory final : public BluetoothPrinterDirectory {
     static const QString kService;
 
   private:
-    QDBusConnection m_connection;
-    QString m_service;
+    BluezObjectManager m_bluez;
 };

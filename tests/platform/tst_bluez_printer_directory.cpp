@@ -1,58 +1,14 @@
 #include "platform/bluez_printer_directory.h"
+#include "support/stand_in_bluez.h"
 #include "support/task_outcome.h"
 
 #include <QCoroTask>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVirtualObject>
 #include <QTest>
-
-using Properties = QVariantMap;
-using Interfaces = QMap<QString, Properties>;
-using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
-Q_DECLARE_METATYPE(Interfaces)
-Q_DECLARE_METATYPE(ManagedObjects)
 
 namespace {
 
-// BlueZ's object manager as a test scripts it: answers GetManagedObjects with
-// the objects given, with an error, or with a reply of the wrong shape.
-class StandInBluez final : public QDBusVirtualObject {
-  public:
-    enum class Answer { Objects, AccessDenied, WrongShape };
-
-    Answer answer = Answer::Objects;
-    ManagedObjects objects;
-    int calls = 0;
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != u"org.freedesktop.DBus.ObjectManager" ||
-            message.member() != u"GetManagedObjects") {
-            return false;
-        }
-        ++calls;
-        switch (answer) {
-            case Answer::Objects:
-                connection.send(message.createReply(QVariant::fromValue(objects)));
-                break;
-            case Answer::AccessDenied:
-                connection.send(message.createErrorReply(QDBusError::AccessDenied,
-                                                         QStringLiteral("Not allowed")));
-                break;
-            case Answer::WrongShape:
-                connection.send(message.createReply(QStringLiteral("no objects here")));
-                break;
-        }
-        return true;
-    }
-};
-
 QDBusObjectPath path(const char* text) {
-    return QDBusObjectPath(QString::fromLatin1(text));
+    return bluezPath(text);
 }
 
 }  // namespace
@@ -61,28 +17,19 @@ class TestBluezPrinterDirectory : public QObject {
     Q_OBJECT
 
   private:
-    StandInBluez m_bluez;
-    QString m_service;
-    QDBusConnection m_client{QString()};
+    StandInBluezService m_stand{QStringLiteral("printer-directory")};
+    StandInBluez& m_bluez = m_stand.bluez();
 
-    BluezPrinterDirectory directory() const { return BluezPrinterDirectory(m_client, m_service); }
+    BluezPrinterDirectory directory() const {
+        return BluezPrinterDirectory(m_stand.client(), m_stand.service());
+    }
 
   private slots:
     void initTestCase() {
-        qDBusRegisterMetaType<Interfaces>();
-        qDBusRegisterMetaType<ManagedObjects>();
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
+        // The directory asks over a connection of its own, as it would ask BlueZ.
+        if (!m_stand.isUp()) {
             QSKIP("no D-Bus session (run through scripts/test-session)");
         }
-        m_service =
-            QStringLiteral("org.daduvi.test.bluez%1").arg(QCoreApplication::applicationPid());
-        QVERIFY(bus.registerService(m_service));
-        QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &m_bluez));
-        // The directory asks over a connection of its own, as it would ask BlueZ.
-        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                 QStringLiteral("printer-directory"));
-        QVERIFY(m_client.isConnected());
     }
 
     void init() {
@@ -136,7 +83,7 @@ class TestBluezPrinterDirectory : public QObject {
 
     void noBluetoothServiceGivesEmptyList() {
         const int before = m_bluez.calls;
-        BluezPrinterDirectory absent(m_client, QStringLiteral("org.daduvi.test.nobluez"));
+        BluezPrinterDirectory absent(m_stand.client(), QStringLiteral("org.daduvi.test.nobluez"));
         QVERIFY(QCoro::waitFor(absent.pairedPrinters()).isEmpty());
         QCOMPARE(m_bluez.calls, before);
     }
@@ -152,11 +99,6 @@ class TestBluezPrinterDirectory : public QObject {
         m_bluez.answer = StandInBluez::Answer(answer);
         BluezPrinterDirectory subject = directory();
         QVERIFY(taskThrows<PrinterDirectoryError>(subject.pairedPrinters()));
-    }
-
-    void cleanupTestCase() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("printer-directory"));
-        QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/"));
     }
 };
 

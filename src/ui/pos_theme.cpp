@@ -48,6 +48,8 @@ const QList<ColourRole>& colourRoles() {
         {C::inverseSurface, "inverseSurface", QColor(0x32, 0x32, 0x32)},
         {C::onInverseSurface, "onInverseSurface", QColor(0xff, 0xff, 0xff)},
         {C::scrim, "scrim", QColor(0, 0, 0, 110)},
+        {C::chosenOutline, "chosenOutline", QColor(0xef, 0x6c, 0x00)},
+        {C::chosenSurface, "chosenSurface", QColor(0xff, 0xf3, 0xe0)},
     };
     return roles;
 }

@@ -49,6 +49,9 @@ class PosTheme {
         onInverseSurface,
         // The dimming behind a dialog.
         scrim,
+        // A card the user has picked: its outline and its fill.
+        chosenOutline,
+        chosenSurface,
     };
 
     enum class Font {

@@ -10,8 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TitleBarPage::TitleBarPage(int maxContentWidth, QWidget* parent) : NavigatorPage(parent) {
+TitleBarPage::TitleBarPage(int maxContentWidth, QWidget* parent)
+    : NavigatorPage(parent), m_maxContentWidth(maxContentWidth) {
     auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
@@ -57,4 +59,24 @@ TitleBarPage::TitleBarPage(int maxContentWidth, QWidget* parent) : NavigatorPage
 
 void TitleBarPage::setTitle(const QString& title) {
     m_title->setText(title);
+}
+
+QWidget* TitleBarPage::centred(QWidget* widget) {
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(16, 16, 16, 0);
+    widget->setMaximumWidth(m_maxContentWidth);
+    row->addStretch();
+    row->addWidget(widget, 100);
+    row->addStretch();
+    return holder;
+}
+
+void TitleBarPage::setHeader(QWidget* header) {
+    m_outer->insertWidget(1, centred(header));
+}
+
+void TitleBarPage::setFooter(QWidget* footer) {
+    footer->setParent(this);
+    m_outer->addWidget(footer);
 }

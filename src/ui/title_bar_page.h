@@ -17,8 +17,16 @@ class TitleBarPage : public NavigatorPage {
   protected:
     void setTitle(const QString& title);
     QVBoxLayout* contentLayout() const { return m_content; }
+    // Pinned above the scrolling content, at its width; the page owns it.
+    void setHeader(QWidget* header);
+    // Pinned under the scrolling content across the whole page; the page owns it.
+    void setFooter(QWidget* footer);
 
   private:
+    QWidget* centred(QWidget* widget);
+
+    int m_maxContentWidth;
+    QVBoxLayout* m_outer;
     QLabel* m_title;
     QToolButton* m_back;
     QVBoxLayout* m_content;

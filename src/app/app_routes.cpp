@@ -7,6 +7,7 @@
 #include "shell/login_screen.h"
 #include "shell/manual_screen.h"
 #include "ui/navigator.h"
+#include "ui/routes.h"
 #include "ui/unavailable_screen_page.h"
 
 namespace {
@@ -16,7 +17,7 @@ NavigatorPage* unavailable(const QString& screen) {
     auto* page = new UnavailableScreenPage(screen, QStringLiteral("Voltar à entrada"));
     QObject::connect(page, &UnavailableScreenPage::backRequested, page, [page] {
         if (Navigator* nav = page->navigator()) {
-            nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+            nav->pushNamedAndRemoveAll(Routes::login);
         }
     });
     return page;

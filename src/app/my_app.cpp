@@ -5,6 +5,7 @@
 #include "ui/frame_locale.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
+#include "ui/routes.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -24,9 +25,9 @@ MyApp::MyApp(AppRoutes routes, std::shared_ptr<ConfigService> configService,
     setCentralWidget(m_navigator);
     resize(1280, 800);
 
-    m_navigator->registerRoute(QStringLiteral("/config"), routes.config);
-    m_navigator->registerRoute(QStringLiteral("/login"), routes.login);
-    m_navigator->registerRoute(QStringLiteral("/manual"), routes.manual);
+    m_navigator->registerRoute(Routes::config, routes.config);
+    m_navigator->registerRoute(Routes::login, routes.login);
+    m_navigator->registerRoute(Routes::manual, routes.manual);
     connect(&m_state, &MyAppState::settingsChanged, this, &MyApp::applyLocale);
     applyLocale(m_state.settings());
     installSessionWarning();
@@ -62,7 +63,7 @@ void MyApp::installSessionWarning() {
         dialog->setObjectName(QStringLiteral("sessionExpiredDialog"));
         co_await navigator->showDialog(dialog, false);
         if (navigator) {
-            navigator->pushNamedAndRemoveAll(QStringLiteral("/login"));
+            navigator->pushNamedAndRemoveAll(Routes::login);
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "app/session_start_screen.h"
 
 #include "ui/navigator.h"
+#include "ui/routes.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -50,7 +51,7 @@ SessionStartScreen::SessionStartScreen(GlobalData session, WorkingScreenFactory 
     back->setObjectName(QStringLiteral("backToLogin"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = navigator()) {
-            nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+            nav->pushNamedAndRemoveAll(Routes::login);
         }
     });
     failureLayout->addWidget(back, 0, Qt::AlignHCenter);

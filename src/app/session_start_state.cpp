@@ -3,33 +3,30 @@
 #include "foundation/edge_runner.h"
 #include "settings/config_service.h"
 
-#include <QPointer>
-
 SessionStartState::SessionStartState(std::shared_ptr<ConfigService> configService, QObject* parent)
-    : QObject(parent), m_configService(std::move(configService)) {}
+    : ScreenState(parent), m_configService(std::move(configService)) {}
 
 void SessionStartState::start() {
     if (m_started) {
         return;
     }
     m_started = true;
-    QPointer<SessionStartState> self(this);
     auto configService = m_configService;
     EdgeRunner::start(
-        [self, configService]() -> QCoro::Task<> {
+        [this, alive = aliveGuard(), configService]() -> QCoro::Task<> {
             const auto config = co_await configService->load();
-            if (!self) {
+            if (!alive) {
                 co_return;
             }
-            self->m_terminal = config ? config->terminal() : PosTerminal::mesaZero;
-            self->m_status = Status::loaded;
-            emit self->changed();
+            m_terminal = config ? config->terminal() : PosTerminal::mesaZero;
+            m_status = Status::loaded;
+            update();
         },
         // Only a failing preference store gets here: an unreadable record reads as none.
-        [self](const QString&) {
-            if (self) {
-                self->m_status = Status::failed;
-                emit self->changed();
+        [this, alive = aliveGuard()](const QString&) {
+            if (alive) {
+                m_status = Status::failed;
+                update();
             }
         });
 }

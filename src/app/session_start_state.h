@@ -2,6 +2,8 @@
 
 #include "settings/pos_terminal.h"
 
+#include "ui/screen_state.h"
+
 #include <QObject>
 
 #include <memory>
@@ -9,7 +11,7 @@
 class ConfigService;
 
 // Reads the configuration once to learn the terminal's kind.
-class SessionStartState : public QObject {
+class SessionStartState : public ScreenState {
     Q_OBJECT
 
   public:
@@ -22,9 +24,6 @@ class SessionStartState : public QObject {
     Status status() const { return m_status; }
     // The kind to open once loaded: mesaZero when there is no configuration.
     PosTerminal terminal() const { return m_terminal; }
-
-  signals:
-    void changed();
 
   private:
     std::shared_ptr<ConfigService> m_configService;

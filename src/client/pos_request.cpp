@@ -32,10 +32,15 @@ PosRequest PosRequest::sx(const GlobalData& session, const QString& comId, const
 }
 
 QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request) {
+    return send(std::move(request), *SoapTransport::standard());
+}
+
+QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request,
+                                                     const SoapTransport& transport) {
     SoapPostOptions options;
     options.returnBodyOnError = true;
     options.timeout = request.timeout;
-    co_return co_await SharedFunctions().soapPost(std::move(request.soapAction),
-                                                  std::move(request.envelope),
-                                                  std::move(request.endpoint), options);
+    co_return co_await transport.soapPost(std::move(request.soapAction),
+                                          std::move(request.envelope), std::move(request.endpoint),
+                                          options);
 }

@@ -2,6 +2,7 @@
 
 #include "client/pos_envelope.h"
 #include "client/shared_functions.h"
+#include "client/soap_transport.h"
 #include "settings/global_data.h"
 
 #include <QCoroTask>
@@ -36,4 +37,7 @@ struct PosRequest {
     // Posts once to the session's endpoint; an error status with a body still
     // yields the body, for the caller's reader to judge.
     static QCoro::Task<std::optional<QString>> send(PosRequest request);
+    // The same through a given transport, which must outlive the post.
+    static QCoro::Task<std::optional<QString>> send(PosRequest request,
+                                                    const SoapTransport& transport);
 };

@@ -6,7 +6,8 @@ namespace {
 
 const QString kOrder = QStringLiteral("Encomenda");
 
-PosEnvelopeField field(const char* name, const QString& value) {
+// An element of the request with the value trimmed.
+PosEnvelopeField trimmedField(const char* name, const QString& value) {
     return {QString::fromLatin1(name), value.trimmed()};
 }
 
@@ -31,7 +32,8 @@ PosRequest entitySearch(const GlobalData& session, const QString& comId, const Q
 PosRequest PosService::readEntityAddressesRequest(const GlobalData& session, const QString& comId,
                                                   const QString& entity) {
     return PosRequest::mobAction(session, comId, QStringLiteral("ReadAddress"),
-                                 QStringLiteral("2.0"), QString(), {field("Entity", entity)});
+                                 QStringLiteral("2.0"), QString(),
+                                 {trimmedField("Entity", entity)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::readEntityAddresses(GlobalData session,
@@ -74,13 +76,13 @@ PosRequest PosService::readVendorLookupRequest(const GlobalData& session, const 
                                                const QString& action, const QString& query,
                                                bool includeVersion,
                                                const std::optional<QString>& state) {
-    PosEnvelopeFields fields = {field("Action", action)};
+    PosEnvelopeFields fields = {trimmedField("Action", action)};
     if (includeVersion) {
-        fields.append(field("Version", QStringLiteral("1.0")));
+        fields.append(trimmedField("Version", QStringLiteral("1.0")));
     }
-    fields.append(field("Query", query));
+    fields.append(trimmedField("Query", query));
     if (state) {
-        fields.append(field("State", *state));
+        fields.append(trimmedField("State", *state));
     }
     fields.append({{QStringLiteral("Empresa"), session.empresa()},
                    {QStringLiteral("User"), session.utilizador()}});
@@ -108,7 +110,7 @@ PosRequest PosService::getDocumentEmailPayloadRequest(const GlobalData& session,
     return PosRequest::mobAction(
         session, comId, QStringLiteral("ReadDocumentEmailPayload"), QStringLiteral("1.0"),
         *document,
-        {field("Document", *document),
+        {trimmedField("Document", *document),
          {QStringLiteral("Codigo_Lingua"),
           languageCode.isEmpty() ? session.codigoLingua() : languageCode}});
 }
@@ -125,7 +127,7 @@ PosRequest PosService::searchDocumentEmailsByVatRequest(const GlobalData& sessio
                                                         const QString& vatNumber) {
     return PosRequest::mobAction(session, comId, QStringLiteral("POS.Email.Candidates"),
                                  QStringLiteral("1.0"), vatNumber.trimmed(),
-                                 {field("VatNumber", vatNumber)});
+                                 {trimmedField("VatNumber", vatNumber)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::searchDocumentEmailsByVat(GlobalData session,
@@ -138,10 +140,10 @@ PosRequest PosService::saveStockRequest(const GlobalData& session, const QString
                                         const StockEntry& entry) {
     return PosRequest::mobAction(
         session, comId, QStringLiteral("SaveStock"), QStringLiteral("2.0"), entry.mode.trimmed(),
-        {field("Entity", trimmedOr(entry.entity, QStringLiteral("0"))),
-         field("Product", entry.product), field("Qty", decimalPoint(entry.quantity)),
-         field("GrossQty", decimalPoint(entry.grossQuantity)),
-         field("Type", trimmedOr(entry.unit, QStringLiteral("Un")))});
+        {trimmedField("Entity", trimmedOr(entry.entity, QStringLiteral("0"))),
+         trimmedField("Product", entry.product), trimmedField("Qty", decimalPoint(entry.quantity)),
+         trimmedField("GrossQty", decimalPoint(entry.grossQuantity)),
+         trimmedField("Type", trimmedOr(entry.unit, QStringLiteral("Un")))});
 }
 
 QCoro::Task<std::optional<QString>> PosService::saveStock(GlobalData session, StockEntry entry) {
@@ -152,11 +154,11 @@ PosRequest PosService::saveRequestRequest(const GlobalData& session, const QStri
                                           const OrderLine& line) {
     return PosRequest::mobAction(
         session, comId, QStringLiteral("SaveRequest"), QStringLiteral("2.0"), kOrder,
-        {field("Entity", line.entity), field("Address", line.address),
-         field("Product", line.product), field("Qty", decimalPoint(line.quantity)),
-         field("Price", decimalPoint(line.price)),
-         field("Type", trimmedOr(line.unit, QStringLiteral("Un"))),
-         field("Discount", decimalPoint(line.discount))});
+        {trimmedField("Entity", line.entity), trimmedField("Address", line.address),
+         trimmedField("Product", line.product), trimmedField("Qty", decimalPoint(line.quantity)),
+         trimmedField("Price", decimalPoint(line.price)),
+         trimmedField("Type", trimmedOr(line.unit, QStringLiteral("Un"))),
+         trimmedField("Discount", decimalPoint(line.discount))});
 }
 
 QCoro::Task<std::optional<QString>> PosService::saveRequest(GlobalData session, OrderLine line) {
@@ -165,9 +167,9 @@ QCoro::Task<std::optional<QString>> PosService::saveRequest(GlobalData session, 
 
 PosRequest PosService::closeRequestRequest(const GlobalData& session, const QString& comId,
                                            const QString& address, const QString& entity) {
-    return PosRequest::mobAction(session, comId, QStringLiteral("CloseRequest"),
-                                 QStringLiteral("2.0"), kOrder,
-                                 {field("Entity", entity), field("Address", address)});
+    return PosRequest::mobAction(
+        session, comId, QStringLiteral("CloseRequest"), QStringLiteral("2.0"), kOrder,
+        {trimmedField("Entity", entity), trimmedField("Address", address)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::closeRequest(GlobalData session, QString address,
@@ -179,38 +181,38 @@ QCoro::Task<std::optional<QString>> PosService::closeRequest(GlobalData session,
 PosRequest PosService::saveEntityRequest(const GlobalData& session, const QString& comId,
                                          const CustomerRecord& customer) {
     const QString entity = customer.entity.trimmed();
-    return PosRequest::mobAction(session, comId, QStringLiteral("SaveEntity"),
-                                 QStringLiteral("2.0"),
-                                 entity.isEmpty() ? QStringLiteral("0") : entity,
-                                 {
-                                     field("Entity", entity),
-                                     field("Country", customer.country),
-                                     field("Name", customer.name),
-                                     field("Alias", customer.alias),
-                                     field("Type", QStringLiteral("C")),
-                                     field("Activity", customer.activity),
-                                     field("VatNumber", customer.vatNumber),
-                                     field("Address", customer.address),
-                                     field("Number", customer.number),
-                                     field("Address_", QString()),
-                                     field("District", customer.district),
-                                     field("State", customer.state),
-                                     field("City", customer.city),
-                                     field("ZipCode", customer.zipCode),
-                                     field("Zip", customer.zip),
-                                     field("Contact", customer.contact),
-                                     field("Phone", customer.phone),
-                                     field("Mobile", customer.mobile),
-                                     field("Email", customer.email),
-                                     field("Note", customer.note),
-                                     field("Date", QString()),
-                                     field("StateRegistration", customer.stateRegistration),
-                                     field("MunicipalRegistration", customer.municipalRegistration),
-                                     field("Inscricao_Estadual", customer.stateRegistration),
-                                     field("Inscricao_Municipal", customer.municipalRegistration),
-                                     field("Color", customer.color),
-                                     field("Cor", customer.color),
-                                 });
+    return PosRequest::mobAction(
+        session, comId, QStringLiteral("SaveEntity"), QStringLiteral("2.0"),
+        entity.isEmpty() ? QStringLiteral("0") : entity,
+        {
+            trimmedField("Entity", entity),
+            trimmedField("Country", customer.country),
+            trimmedField("Name", customer.name),
+            trimmedField("Alias", customer.alias),
+            trimmedField("Type", QStringLiteral("C")),
+            trimmedField("Activity", customer.activity),
+            trimmedField("VatNumber", customer.vatNumber),
+            trimmedField("Address", customer.address),
+            trimmedField("Number", customer.number),
+            trimmedField("Address_", QString()),
+            trimmedField("District", customer.district),
+            trimmedField("State", customer.state),
+            trimmedField("City", customer.city),
+            trimmedField("ZipCode", customer.zipCode),
+            trimmedField("Zip", customer.zip),
+            trimmedField("Contact", customer.contact),
+            trimmedField("Phone", customer.phone),
+            trimmedField("Mobile", customer.mobile),
+            trimmedField("Email", customer.email),
+            trimmedField("Note", customer.note),
+            trimmedField("Date", QString()),
+            trimmedField("StateRegistration", customer.stateRegistration),
+            trimmedField("MunicipalRegistration", customer.municipalRegistration),
+            trimmedField("Inscricao_Estadual", customer.stateRegistration),
+            trimmedField("Inscricao_Municipal", customer.municipalRegistration),
+            trimmedField("Color", customer.color),
+            trimmedField("Cor", customer.color),
+        });
 }
 
 QCoro::Task<std::optional<QString>> PosService::saveEntity(GlobalData session,

@@ -7,7 +7,8 @@ namespace {
 const QString kNoQuery;
 const QString kAllRows = QStringLiteral("%");
 
-PosEnvelopeField field(const char* name, const QString& value) {
+// An element of the request with the value exactly as given.
+PosEnvelopeField fieldAsGiven(const char* name, const QString& value) {
     return {QString::fromLatin1(name), value};
 }
 
@@ -40,7 +41,7 @@ QCoro::Task<std::optional<QString>> PosService::dazUzaTables(GlobalData session)
 PosRequest PosService::getMesaLinhasRequest(const GlobalData& session, const QString& comId,
                                             const QString& table) {
     return PosRequest::mobAction(session, comId, QStringLiteral("POS.Lines"), QStringLiteral("1.0"),
-                                 kNoQuery, {field("Table", _formatMesa(table))});
+                                 kNoQuery, {fieldAsGiven("Table", _formatMesa(table))});
 }
 
 QCoro::Task<std::optional<QString>> PosService::getMesaLinhas(GlobalData session, QString table) {
@@ -116,7 +117,7 @@ PosRequest PosService::posVatRequest(const GlobalData& session, const QString& c
                                      const QString& table, const QString& vatNumber) {
     return PosRequest::mobAction(
         session, comId, QStringLiteral("Pos.Vat"), QStringLiteral("1.0"), kNoQuery,
-        {field("Table", _formatMesa(table)), field("VatNumber", vatNumber)});
+        {fieldAsGiven("Table", _formatMesa(table)), fieldAsGiven("VatNumber", vatNumber)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::posVat(GlobalData session, QString table,
@@ -131,8 +132,8 @@ PosRequest PosService::searchProdutosRequest(const GlobalData& session, const QS
     return PosRequest::mobAction(
         session, comId, QStringLiteral("POS.ReadProduct"), QStringLiteral("2.0"),
         searchText.trimmed(),
-        {field("Entity", entityCode.isEmpty() ? QStringLiteral("0") : entityCode),
-         field("Reference", QString())});
+        {fieldAsGiven("Entity", entityCode.isEmpty() ? QStringLiteral("0") : entityCode),
+         fieldAsGiven("Reference", QString())});
 }
 
 QCoro::Task<std::optional<QString>> PosService::searchProdutos(GlobalData session, QString entity,
@@ -144,10 +145,10 @@ QCoro::Task<std::optional<QString>> PosService::searchProdutos(GlobalData sessio
 PosRequest PosService::addTalaoPaymentPOSRequest(const GlobalData& session, const QString& comId,
                                                  const PosInvoicePaymentPart& part,
                                                  const QString& ticket) {
-    return PosRequest::mobAction(session, comId, QStringLiteral("POS.Payment.Add"),
-                                 QStringLiteral("1.0"), ticket,
-                                 {field("Talao", ticket), field("Payment_Type", part.typeCode),
-                                  field("Amount", part.amount), field("Method", part.methodLabel)});
+    return PosRequest::mobAction(
+        session, comId, QStringLiteral("POS.Payment.Add"), QStringLiteral("1.0"), ticket,
+        {fieldAsGiven("Talao", ticket), fieldAsGiven("Payment_Type", part.typeCode),
+         fieldAsGiven("Amount", part.amount), fieldAsGiven("Method", part.methodLabel)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::addTalaoPaymentPOS(GlobalData session,
@@ -160,7 +161,7 @@ QCoro::Task<std::optional<QString>> PosService::addTalaoPaymentPOS(GlobalData se
 PosRequest PosService::clearTalaoPaymentsPOSRequest(const GlobalData& session, const QString& comId,
                                                     const QString& ticket) {
     return PosRequest::mobAction(session, comId, QStringLiteral("POS.Payment.Clear"),
-                                 QStringLiteral("1.0"), ticket, {field("Talao", ticket)});
+                                 QStringLiteral("1.0"), ticket, {fieldAsGiven("Talao", ticket)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::clearTalaoPaymentsPOS(GlobalData session,
@@ -175,11 +176,12 @@ PosRequest PosService::insertPOSRequest(const GlobalData& session, const QString
     const QString position = change.position.trimmed();
     return PosRequest::mobAction(
         session, comId, QStringLiteral("POS.Insert"), change.version, kNoQuery,
-        {field("Command", change.command.trimmed()), field("Reference", change.reference.trimmed()),
-         field("Quantity", QString::number(change.quantity)),
-         field("Price", change.price.trimmed()), field("Discount", change.discount.trimmed()),
-         field("Table", table),
-         field("Position", position.isEmpty() ? QStringLiteral("00") : position)});
+        {fieldAsGiven("Command", change.command.trimmed()),
+         fieldAsGiven("Reference", change.reference.trimmed()),
+         fieldAsGiven("Quantity", QString::number(change.quantity)),
+         fieldAsGiven("Price", change.price.trimmed()),
+         fieldAsGiven("Discount", change.discount.trimmed()), fieldAsGiven("Table", table),
+         fieldAsGiven("Position", position.isEmpty() ? QStringLiteral("00") : position)});
 }
 
 QCoro::Task<std::optional<QString>> PosService::insertPOS(GlobalData session, LineChange change) {
@@ -192,18 +194,18 @@ PosRequest PosService::closePOSRequest(const GlobalData& session, const QString&
         throw FormatException(QStringLiteral("TAX_ID_REQUIRED"));
     }
     PosEnvelopeFields own = {
-        field("Doc_Type", close.docType),
-        field("Serie", close.series),
-        field("Payment_Type", close.paymentType),
-        field("Amount", close.amount),
-        field("Contribuinte", close.vatNumber),
-        field("Nome", close.name.value_or(QString())),
-        field("Telefone", QString()),
-        field("Email", close.email.value_or(QString())),
+        fieldAsGiven("Doc_Type", close.docType),
+        fieldAsGiven("Serie", close.series),
+        fieldAsGiven("Payment_Type", close.paymentType),
+        fieldAsGiven("Amount", close.amount),
+        fieldAsGiven("Contribuinte", close.vatNumber),
+        fieldAsGiven("Nome", close.name.value_or(QString())),
+        fieldAsGiven("Telefone", QString()),
+        fieldAsGiven("Email", close.email.value_or(QString())),
     };
     if (isCorrectionNote(close.docType)) {
-        own.append(
-            {field("Serial", QString()), field("Number", QString()), field("Raison", QString())});
+        own.append({fieldAsGiven("Serial", QString()), fieldAsGiven("Number", QString()),
+                    fieldAsGiven("Raison", QString())});
     }
     PosRequest request = PosRequest::mobAction(session, comId, QStringLiteral("POS.Close"),
                                                QStringLiteral("1.0"), close.ticket, own);

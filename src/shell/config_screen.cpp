@@ -1,20 +1,21 @@
 #include "shell/config_screen.h"
 
-#include "foundation/edge_runner.h"
 #include "i18n/pos_locale_catalog.h"
 #include "settings/build_settings.h"
 #include "settings/enum_names.h"
 #include "shell/configuration_pin_dialog.h"
-#include "shell/field_error_label.h"
-#include "shell/labelled_choice.h"
-#include "shell/segmented_choice.h"
 #include "shell/server_list_view.h"
-#include "shell/settings_glyph.h"
-#include "shell/toggle_switch.h"
-#include "shell/touch_combo_box.h"
 #include "shell/voice_preview.h"
+#include "ui/field_error_label.h"
+#include "ui/labelled_choice.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+#include "ui/segmented_choice.h"
+#include "ui/settings_glyph.h"
+#include "ui/toggle_switch.h"
+#include "ui/touch_combo_box.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,16 +33,29 @@
 namespace {
 
 constexpr int kMaxWidth = 640;
-const QColor kPrimary(0x15, 0x65, 0xc0);
-const QColor kMuted(0x60, 0x7d, 0x8b);
 
-QFrame* sectionCard(QWidget* parent) {
+QColor primary() {
+    return PosTheme::colour(PosTheme::Colour::primary);
+}
+
+QColor onPrimary() {
+    return PosTheme::colour(PosTheme::Colour::onPrimary);
+}
+
+// A section of the form: a card named name and the column it lays out.
+struct SectionCard {
+    QFrame* card;
+    QVBoxLayout* layout;
+};
+
+SectionCard sectionCard(QWidget* parent, const QString& name) {
     auto* card = new QFrame(parent);
+    card->setObjectName(name);
     card->setProperty("role", "card");
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(10);
-    return card;
+    return {card, layout};
 }
 
 QLabel* mutedLabel(QWidget* parent) {
@@ -55,7 +68,7 @@ QLabel* mutedLabel(QWidget* parent) {
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #e0e4e7;"));
+    line->setStyleSheet(PosTheme::styleSheet(QStringLiteral("background: @outlineVariant;")));
     return line;
 }
 
@@ -166,12 +179,12 @@ ConfigScreen::ConfigScreen(ConfigState::Dependencies dependencies, QWidget* pare
     outer->addWidget(m_pages);
 
     connect(m_state, &ConfigState::changed, this, &ConfigScreen::redraw);
-    connect(m_state, &ConfigState::notification, this, &ConfigScreen::showNotification);
+    showNotificationsOf(*m_state);
     connect(m_state, &ConfigState::leaveToSignIn, this, &ConfigScreen::leaveToSignIn);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_state,
             &ConfigState::handleApplicationState);
     retranslate();
-    run(m_state->loadConfig());
+    runAction(*m_state, [this] { return m_state->loadConfig(); });
 }
 
 ConfigState::PinPrompts ConfigScreen::pinPrompts() {
@@ -208,7 +221,7 @@ QWidget* ConfigScreen::buildLocked() {
     layout->setSpacing(14);
     layout->addStretch();
     auto* icon = new QLabel(page);
-    icon->setPixmap(PosIcon::pixmap(PosIcon::Kind::Lock, 56, kPrimary));
+    icon->setPixmap(PosIcon::pixmap(PosIcon::Kind::Lock, 56, primary()));
     icon->setFixedSize(56, 56);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     m_lockedTitle = new QLabel(page);
@@ -223,14 +236,15 @@ QWidget* ConfigScreen::buildLocked() {
     m_unlock = new QPushButton(page);
     m_unlock->setObjectName(QStringLiteral("unlockSettings"));
     m_unlock->setProperty("role", "primary");
-    m_unlock->setIcon(PosIcon::icon(PosIcon::Kind::Lock, Qt::white));
-    m_unlock->setMinimumSize(240, 48);
-    connect(m_unlock, &QPushButton::clicked, this, [this] { run(m_state->unlockConfiguration()); });
+    m_unlock->setIcon(PosIcon::icon(PosIcon::Kind::Lock, onPrimary()));
+    m_unlock->setMinimumSize(240, PosTheme::comfortableTouch);
+    connect(m_unlock, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->unlockConfiguration(); }); });
     layout->addWidget(m_unlock, 0, Qt::AlignHCenter);
     m_back = new QPushButton(page);
     m_back->setObjectName(QStringLiteral("lockedBack"));
     m_back->setProperty("role", "text");
-    m_back->setIcon(PosIcon::icon(PosIcon::Kind::Back, kPrimary));
+    m_back->setIcon(PosIcon::icon(PosIcon::Kind::Back, primary()));
     m_back->setMinimumWidth(240);
     connect(m_back, &QPushButton::clicked, this, &ConfigScreen::leave);
     layout->addWidget(m_back, 0, Qt::AlignHCenter);
@@ -268,9 +282,10 @@ QWidget* ConfigScreen::buildForm() {
     m_save = new QPushButton(column);
     m_save->setObjectName(QStringLiteral("saveEnter"));
     m_save->setProperty("role", "primary");
-    m_save->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, Qt::white));
-    m_save->setMinimumHeight(52);
-    connect(m_save, &QPushButton::clicked, this, [this] { run(m_state->save()); });
+    m_save->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, onPrimary()));
+    m_save->setMinimumHeight(PosTheme::largeTouch);
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->save(); }); });
     content->addWidget(m_save);
     content->addStretch();
 
@@ -284,15 +299,14 @@ QWidget* ConfigScreen::buildForm() {
 QLabel* ConfigScreen::sectionTitle(QWidget* card, const QString& key) {
     auto* title = new QLabel(card);
     title->setObjectName(key + QStringLiteral("Title"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 500; color: #1565c0;"));
+    title->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("font-size: @sectionSize; font-weight: 500; color: @primary;")));
     m_sectionTitles.append({title, key});
     return title;
 }
 
 QWidget* ConfigScreen::buildServerSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("apiSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("apiSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("apiSection")));
 
     m_serverList = new ServerListView(card);
@@ -315,16 +329,15 @@ QWidget* ConfigScreen::buildServerSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("printerSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("printerSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("printer")));
 
     m_printerType = segmented<PrinterType>(card, QStringLiteral("printerType"),
                                            {{PrinterType::bluetooth, QStringLiteral("Bluetooth")},
                                             {PrinterType::ip, QStringLiteral("IP")}});
-    connect(m_printerType, &SegmentedChoice::chosen, this,
-            [this](int value) { run(m_state->setPrinterType(PrinterType(value))); });
+    connect(m_printerType, &SegmentedChoice::chosen, this, [this](int value) {
+        runAction(*m_state, [this, value] { return m_state->setPrinterType(PrinterType(value)); });
+    });
     layout->addWidget(m_printerType);
     m_paperSize = segmented<PrinterPaperSize>(card, QStringLiteral("paperSize"),
                                               {{PrinterPaperSize::mm58, QStringLiteral("58mm")},
@@ -346,9 +359,9 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
     m_refreshPrinters = new QPushButton(m_bluetoothBox);
     m_refreshPrinters->setObjectName(QStringLiteral("refreshList"));
     m_refreshPrinters->setProperty("role", "text");
-    m_refreshPrinters->setIcon(PosIcon::icon(PosIcon::Kind::Wireless, kPrimary));
+    m_refreshPrinters->setIcon(PosIcon::icon(PosIcon::Kind::Wireless, primary()));
     connect(m_refreshPrinters, &QPushButton::clicked, this,
-            [this] { run(m_state->loadPairedPrinters()); });
+            [this] { runAction(*m_state, [this] { return m_state->loadPairedPrinters(); }); });
     bluetooth->addWidget(m_refreshPrinters, 0, Qt::AlignLeft);
     layout->addWidget(m_bluetoothBox);
 
@@ -371,9 +384,7 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("voiceAiSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("voiceAiSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("voiceAi")));
 
     m_aiResource =
@@ -400,8 +411,9 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
     layout->addSpacing(4);
     m_language = new LabelledChoice(QStringLiteral("languageAccent"), card);
     m_language->comboBox()->setMaxVisibleItems(8);
-    connect(m_language, &LabelledChoice::chosen, this,
-            [this](const QString& code) { run(m_state->setLanguageCode(code)); });
+    connect(m_language, &LabelledChoice::chosen, this, [this](const QString& code) {
+        runAction(*m_state, [this, code] { return m_state->setLanguageCode(code); });
+    });
     layout->addWidget(m_language);
 
     m_voice = new LabelledChoice(QStringLiteral("readingVoice"), card);
@@ -416,7 +428,8 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
     m_preview = new QPushButton(card);
     m_preview->setObjectName(QStringLiteral("listenSample"));
     m_preview->setIconSize(QSize(22, 22));
-    connect(m_preview, &QPushButton::clicked, this, [this] { run(m_state->previewVoice()); });
+    connect(m_preview, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->previewVoice(); }); });
     layout->addWidget(m_preview, 0, Qt::AlignLeft);
 
     layout->addSpacing(4);
@@ -431,9 +444,7 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildTerminalSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("terminalSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("terminalSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("terminalSection")));
     m_terminal = new LabelledChoice(QStringLiteral("terminal"), card);
     onEnumChosen<PosTerminal>(m_terminal, m_state,
@@ -443,9 +454,7 @@ QWidget* ConfigScreen::buildTerminalSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("securitySection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("securitySection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("security")));
 
     layout->addLayout(switchRow(card, QStringLiteral("biometricLogin"), m_biometric,
@@ -462,21 +471,20 @@ QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
     layout->addSpacing(4);
     layout->addLayout(switchRow(card, QStringLiteral("protectSettings"), m_protect, m_protectLabel,
                                 m_protectHelp));
-    connect(m_protect, &ToggleSwitch::clicked, this,
-            [this](bool on) { run(m_state->setConfigurationPinEnabled(on)); });
+    connect(m_protect, &ToggleSwitch::clicked, this, [this](bool on) {
+        runAction(*m_state, [this, on] { return m_state->setConfigurationPinEnabled(on); });
+    });
     m_changePin = new QPushButton(card);
     m_changePin->setObjectName(QStringLiteral("changePin"));
-    m_changePin->setIcon(PosIcon::icon(PosIcon::Kind::Lock, kPrimary));
+    m_changePin->setIcon(PosIcon::icon(PosIcon::Kind::Lock, primary()));
     connect(m_changePin, &QPushButton::clicked, this,
-            [this] { run(m_state->changeConfigurationPin()); });
+            [this] { runAction(*m_state, [this] { return m_state->changeConfigurationPin(); }); });
     layout->addWidget(m_changePin, 0, Qt::AlignLeft);
     return card;
 }
 
 QWidget* ConfigScreen::buildUpdatesSection(QWidget* parent) {
-    QFrame* card = sectionCard(parent);
-    card->setObjectName(QStringLiteral("updatesSection"));
-    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const auto [card, layout] = sectionCard(parent, QStringLiteral("updatesSection"));
     layout->addWidget(sectionTitle(card, QStringLiteral("updates")));
     layout->addLayout(switchRow(card, QStringLiteral("showUpdates"), m_showUpdates,
                                 m_showUpdatesLabel, m_showUpdatesHelp));
@@ -601,7 +609,7 @@ void ConfigScreen::redrawVoice(const PosText& text) {
     m_preview->setText(
         text.config(playing ? QStringLiteral("playing") : QStringLiteral("listenSample")));
     m_preview->setIcon(SettingsGlyph::icon(
-        playing ? SettingsGlyph::Kind::Hourglass : SettingsGlyph::Kind::Speaker, kPrimary));
+        playing ? SettingsGlyph::Kind::Hourglass : SettingsGlyph::Kind::Speaker, primary()));
     m_preview->setEnabled(voices.voiceReadingEnabled() && !playing);
 }
 
@@ -629,21 +637,6 @@ void ConfigScreen::keyPressEvent(QKeyEvent* event) {
     NavigatorPage::keyPressEvent(event);
 }
 
-void ConfigScreen::run(QCoro::Task<> task) {
-    QPointer<ConfigScreen> self(this);
-    EdgeRunner::start(std::move(task), [self](const QString& text) {
-        if (self) {
-            self->showNotification(text);
-        }
-    });
-}
-
-void ConfigScreen::showNotification(const QString& text) {
-    if (Navigator* nav = navigator()) {
-        nav->showNotification(text);
-    }
-}
-
 void ConfigScreen::leave() {
     Navigator* nav = navigator();
     if (!nav) {
@@ -655,11 +648,11 @@ void ConfigScreen::leave() {
         return;
     }
     // Opened with nothing beneath: a new sign-in, never an empty window.
-    nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+    nav->pushNamedAndRemoveAll(Routes::login);
 }
 
 void ConfigScreen::leaveToSignIn() {
     if (Navigator* nav = navigator()) {
-        nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+        nav->pushNamedAndRemoveAll(Routes::login);
     }
 }

@@ -50,8 +50,6 @@ class ConfigScreen : public NavigatorPage {
     ConfigState::PinPrompts pinPrompts();
     void redraw();
     void redrawVoice(const PosText& text);
-    void run(QCoro::Task<> task);
-    void showNotification(const QString& text);
     void leave();
     void leaveToSignIn();
 

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QPointer>
 #include <QTimer>
 
 ConfigState::Dependencies ConfigState::Dependencies::defaults() {
@@ -30,7 +29,7 @@ ConfigState::Dependencies ConfigState::Dependencies::defaults() {
 }
 
 ConfigState::ConfigState(Dependencies dependencies, PinPrompts prompts, QObject* parent)
-    : QObject(parent),
+    : ScreenState(parent),
       m_configService(dependencies.preferences),
       m_pinService(dependencies.preferences, dependencies.secrets),
       m_printerDirectory(std::move(dependencies.printers)),
@@ -47,8 +46,12 @@ PosText ConfigState::text() const {
     return PosText::fromCode(m_languageCode);
 }
 
+QString ConfigState::genericFailureText() const {
+    return text().serverError();
+}
+
 QCoro::Task<> ConfigState::loadConfig() {
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     const ConfigService configService = m_configService;
     const ConfigurationPinService pinService = m_pinService;
 
@@ -66,7 +69,7 @@ QCoro::Task<> ConfigState::loadConfig() {
         // Unreadable PIN state locks: the PIN entry then shows the failure.
         pinEnabled = true;
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     apply(config);
@@ -81,16 +84,16 @@ QCoro::Task<> ConfigState::loadConfig() {
         // Once the locked view is on screen.
         QTimer::singleShot(0, this, [this] {
             EdgeRunner::start(unlockConfiguration(),
-                              [self = QPointer<ConfigState>(this)](const QString& text) {
-                                  if (self) {
-                                      self->notify(text);
+                              [this, alive = aliveGuard()](const QString& text) {
+                                  if (alive) {
+                                      notify(text);
                                   }
                               });
         });
     }
 
     co_await m_voices->loadVoices();
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     if (m_printerType == PrinterType::bluetooth) {
@@ -200,7 +203,7 @@ QCoro::Task<> ConfigState::save() {
         notify(text().config(QStringLiteral("requiredConfig")));
         co_return;
     }
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     const ConfigService configService = m_configService;
     const QString languageCode = m_languageCode;
     m_saving = true;
@@ -208,7 +211,7 @@ QCoro::Task<> ConfigState::save() {
     try {
         co_await configService.save(config);
     } catch (const std::exception& error) {
-        if (self) {
+        if (alive) {
             m_saving = false;
             update();
             notify(userTextOf(error));
@@ -216,7 +219,7 @@ QCoro::Task<> ConfigState::save() {
         co_return;
     }
     PosLocaleController::useConfiguredCode(languageCode);
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     m_saving = false;
@@ -228,7 +231,7 @@ QCoro::Task<> ConfigState::unlockConfiguration() {
     if (!locked() || m_unlockOpen) {
         co_return;
     }
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     m_unlockOpen = true;
     bool answer = false;
     QString failure;
@@ -238,7 +241,7 @@ QCoro::Task<> ConfigState::unlockConfiguration() {
     } catch (const std::exception& error) {
         failure = userTextOf(error);
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     m_unlockOpen = false;
@@ -256,7 +259,7 @@ QCoro::Task<> ConfigState::setConfigurationPinEnabled(bool enabled) {
     if (m_pinBusy) {
         co_return;
     }
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     const ConfigurationPinService pinService = m_pinService;
     m_pinBusy = true;
     update();
@@ -264,19 +267,19 @@ QCoro::Task<> ConfigState::setConfigurationPinEnabled(bool enabled) {
         if (enabled) {
             QCoro::Task<bool> dialog = m_prompts.create(pinService, text());
             const bool created = co_await std::move(dialog);
-            if (!self) {
+            if (!alive) {
                 co_return;
             }
             m_pinEnabled = created;
         } else {
             QCoro::Task<bool> dialog = m_prompts.verify(pinService, text());
             const bool verified = co_await std::move(dialog);
-            if (!self) {
+            if (!alive) {
                 co_return;
             }
             if (verified) {
                 co_await pinService.disable();
-                if (!self) {
+                if (!alive) {
                     co_return;
                 }
             }
@@ -284,7 +287,7 @@ QCoro::Task<> ConfigState::setConfigurationPinEnabled(bool enabled) {
         }
     } catch (const std::exception& error) {
         // The PIN stays as it was shown.
-        if (self) {
+        if (alive) {
             endPinAction(userTextOf(error));
         }
         co_return;
@@ -297,26 +300,26 @@ QCoro::Task<> ConfigState::changeConfigurationPin() {
     if (m_pinBusy || !m_pinEnabled) {
         co_return;
     }
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     const ConfigurationPinService pinService = m_pinService;
     m_pinBusy = true;
     update();
     try {
         QCoro::Task<bool> entry = m_prompts.verify(pinService, text());
         const bool verified = co_await std::move(entry);
-        if (!self) {
+        if (!alive) {
             co_return;
         }
         if (verified) {
             // Cancelling the new PIN keeps the old one.
             QCoro::Task<bool> creation = m_prompts.create(pinService, text());
             co_await std::move(creation);
-            if (!self) {
+            if (!alive) {
                 co_return;
             }
         }
     } catch (const std::exception& error) {
-        if (self) {
+        if (alive) {
             endPinAction(userTextOf(error));
         }
         co_return;
@@ -328,7 +331,7 @@ QCoro::Task<> ConfigState::loadPairedPrinters() {
     if (m_printersLoading) {
         co_return;
     }
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     const std::shared_ptr<BluetoothPrinterDirectory> directory = m_printerDirectory;
     m_printersLoading = true;
     update();
@@ -338,7 +341,7 @@ QCoro::Task<> ConfigState::loadPairedPrinters() {
     } catch (const std::exception& error) {
         qWarning("settings: %s", qPrintable(userTextOf(error)));
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     m_printersLoading = false;
@@ -481,9 +484,9 @@ QCoro::Task<> ConfigState::setLanguageCode(QString code) {
     m_voices->setLanguageCode(code);
     update();
     // The whole application follows at once; the stored language changes only on save.
-    const QPointer<ConfigState> self(this);
+    const AliveGuard alive = aliveGuard();
     PosLocaleController::useConfiguredCode(code);
-    if (self) {
+    if (alive) {
         co_await m_voices->loadVoices(true);
     }
 }
@@ -518,12 +521,4 @@ void ConfigState::setShowUpdates(bool show) {
 
 void ConfigState::syncVoiceModes() {
     m_voices->setAssistantModes(m_responseMode, effectiveAiResource());
-}
-
-void ConfigState::notify(const QString& text) {
-    emit notification(text);
-}
-
-void ConfigState::update() {
-    emit changed();
 }

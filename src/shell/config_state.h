@@ -9,6 +9,7 @@
 #include "shell/configuration_pin_service.h"
 #include "shell/server_list_model.h"
 #include "shell/speech_engine.h"
+#include "ui/screen_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -25,7 +26,7 @@ class VoicePreview;
 // edited, the PIN lock, the paired printers, the voices, the checks and the
 // save. The view draws from it and hands every intent back. Its tasks never
 // throw: a failure ends the busy state it started and becomes a notification.
-class ConfigState : public QObject {
+class ConfigState : public ScreenState {
     Q_OBJECT
 
   public:
@@ -74,6 +75,8 @@ class ConfigState : public QObject {
 
     // The texts of the language being edited.
     PosText text() const;
+    // The server error in the language being edited.
+    QString genericFailureText() const override;
 
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
@@ -139,8 +142,6 @@ class ConfigState : public QObject {
     void setShowUpdates(bool show);
 
   signals:
-    void changed();
-    void notification(const QString& text);
     // The configuration is stored: a new sign-in takes the whole stack.
     void leaveToSignIn();
 
@@ -151,8 +152,6 @@ class ConfigState : public QObject {
     void syncVoiceModes();
     // PIN busy off; a failure is shown.
     void endPinAction(const QString& failure);
-    void notify(const QString& text);
-    void update();
 
     ConfigService m_configService;
     ConfigurationPinService m_pinService;

@@ -15,9 +15,9 @@ Navigator* navigatorOf(QWidget* place) {
     return navigator;
 }
 
-QCoro::Task<bool> answerOf(QCoro::Task<QVariant> dialog) {
-    const QVariant answer = co_await std::move(dialog);
-    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
+QCoro::Task<bool> answerOf(QCoro::Task<std::optional<bool>> dialog) {
+    const std::optional<bool> answer = co_await std::move(dialog);
+    co_return answer.value_or(false);
 }
 
 }  // namespace
@@ -25,13 +25,13 @@ QCoro::Task<bool> answerOf(QCoro::Task<QVariant> dialog) {
 QCoro::Task<bool> ConfigurationPinDialog::verify(QWidget* place, ConfigurationPinService service,
                                                  PosText text) {
     Navigator* navigator = navigatorOf(place);
-    co_return co_await answerOf(
-        navigator->showDialog(new VerifyPinDialog(std::move(service), std::move(text)), false));
+    co_return co_await answerOf(navigator->showDialog<bool>(
+        new VerifyPinDialog(std::move(service), std::move(text)), false));
 }
 
 QCoro::Task<bool> ConfigurationPinDialog::create(QWidget* place, ConfigurationPinService service,
                                                  PosText text) {
     Navigator* navigator = navigatorOf(place);
-    co_return co_await answerOf(
-        navigator->showDialog(new CreatePinDialog(std::move(service), std::move(text)), false));
+    co_return co_await answerOf(navigator->showDialog<bool>(
+        new CreatePinDialog(std::move(service), std::move(text)), false));
 }

@@ -1,9 +1,8 @@
 #include "shell/create_pin_dialog.h"
 
 #include "foundation/edge_runner.h"
-#include "shell/pin_field.h"
-
-#include <QPointer>
+#include "ui/alive_guard.h"
+#include "ui/pin_field.h"
 
 CreatePinDialog::CreatePinDialog(ConfigurationPinService service, PosText text, QWidget* parent)
     : PinDialog(text.config(QStringLiteral("createPinTitle")),
@@ -41,10 +40,10 @@ void CreatePinDialog::confirm() {
 }
 
 QCoro::Task<> CreatePinDialog::store(QString pin) {
-    const QPointer<CreatePinDialog> self(this);
+    const AliveGuard alive(this);
     const ConfigurationPinService service = m_service;
     co_await service.setPin(pin);
-    if (self) {
+    if (alive) {
         finish(true);
     }
 }

@@ -5,11 +5,12 @@
 #include "i18n/pos_locale_controller.h"
 #include "settings/build_settings.h"
 #include "settings/config_service.h"
+#include "ui/alive_guard.h"
 #include "ui/frame_locale.h"
+#include "ui/pos_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 
 DataPrivacyFooter::DataPrivacyFooter(QWidget* parent)
     : DataPrivacyFooter(std::make_shared<DesktopUrlLauncher>(), std::make_shared<ConfigService>(),
@@ -29,7 +30,7 @@ DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
     m_link->setObjectName(QStringLiteral("privacyLink"));
     m_link->setTextFormat(Qt::RichText);
     m_link->setCursor(Qt::PointingHandCursor);
-    m_link->setMinimumHeight(44);
+    m_link->setMinimumHeight(PosTheme::minimumTouch);
     connect(m_link, &QLabel::linkActivated, this, [this] { openPolicy(); });
     row->addWidget(m_link);
     m_contact->setObjectName(QStringLiteral("privacyContact"));
@@ -57,20 +58,20 @@ QUrl DataPrivacyFooter::dataPrivacyUriForLocale(const std::optional<QString>& co
 
 void DataPrivacyFooter::retranslate() {
     const PosText text = FrameLocale::placeText();
-    m_link->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:#1565c0;\">%1</a>")
-                        .arg(text.privacyTitle().toHtmlEscaped()));
+    m_link->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:%1;\">%2</a>")
+                        .arg(PosTheme::colour(PosTheme::Colour::primary).name(),
+                             text.privacyTitle().toHtmlEscaped()));
     m_contact->setText(QStringLiteral("· ") + BuildSettings::instance().contactEmail);
 }
 
 void DataPrivacyFooter::openPolicy() {
-    QPointer<DataPrivacyFooter> self(this);
     auto launcher = m_launcher;
     auto configService = m_configService;
     const PosLocaleTag placeLocale = FrameLocale::tag();
     EdgeRunner::start(
-        [self, launcher, configService, placeLocale]() -> QCoro::Task<> {
+        [alive = AliveGuard(this), launcher, configService, placeLocale]() -> QCoro::Task<> {
             const auto config = co_await configService->load();
-            if (!self) {
+            if (!alive) {
                 co_return;
             }
             std::optional<QString> code = PosLocaleController::configuredCode();

@@ -1,19 +1,22 @@
 #include "shell/login_screen.h"
 
-#include "foundation/edge_runner.h"
 #include "settings/build_settings.h"
 #include "shell/app_version.h"
 #include "shell/data_privacy_footer.h"
+#include "ui/card_button.h"
+#include "ui/clamped_label.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+#include "ui/server_picker.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,59 +32,10 @@
 namespace {
 
 constexpr int kMaxWidth = 520;
-const QColor kPrimary(0x15, 0x65, 0xc0);
-const QColor kMuted(0x60, 0x7d, 0x8b);
 
-// A wrapping text cut with an ellipsis at the end of its last allowed line.
-class ClampedLabel : public QLabel {
-  public:
-    ClampedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
-        setWordWrap(false);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-    void setFullText(const QString& text) {
-        m_fullText = text;
-        relayout();
-    }
-
-    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing() * m_maxLines}; }
-    QSize sizeHint() const override { return minimumSizeHint(); }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        relayout();
-    }
-
-  private:
-    void relayout() {
-        const int width = contentsRect().width();
-        if (width <= 0) {
-            return;
-        }
-        QStringList lines;
-        QTextLayout layout(m_fullText, font());
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            if (lines.size() + 1 == m_maxLines) {
-                lines.append(fontMetrics().elidedText(m_fullText.mid(line.textStart()).trimmed(),
-                                                      Qt::ElideRight, width));
-                break;
-            }
-            lines.append(m_fullText.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        const QString shown = lines.join(QLatin1Char('\n'));
-        if (shown != text()) {
-            setText(shown);
-        }
-    }
-
-    int m_maxLines;
-    QString m_fullText;
-};
+QColor colour(PosTheme::Colour role) {
+    return PosTheme::colour(role);
+}
 
 QLabel* iconLabel(PosIcon::Kind kind, int size, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -96,51 +50,6 @@ QLabel* passiveLabel(QWidget* parent) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
-
-// A button drawn as a tappable card: its size is that of the labels it holds.
-class CardButton : public QPushButton {
-  public:
-    CardButton(const QString& name, const QString& colours, QWidget* parent) : QPushButton(parent) {
-        setObjectName(name);
-        setStyleSheet(QStringLiteral("#%1 { %2 border-radius: 12px; padding: 0; text-align: left; }"
-                                     " #%1:pressed { background: #e3f2fd; }")
-                          .arg(name, colours));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-
-    QSize sizeHint() const override {
-        return layout() ? layout()->sizeHint().expandedTo({0, 44}) : QPushButton::sizeHint();
-    }
-    QSize minimumSizeHint() const override {
-        return layout() ? layout()->minimumSize().expandedTo({0, 44})
-                        : QPushButton::minimumSizeHint();
-    }
-    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
-    int heightForWidth(int width) const override {
-        return std::max(44, layout()->totalHeightForWidth(width));
-    }
-};
-
-// The server drop-down, with its own chevron: the style sheet's box leaves none.
-class ServerPicker : public QComboBox {
-  public:
-    using QComboBox::QComboBox;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(isEnabled() ? kMuted : QColor(0xcf, 0xd8, 0xdc), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        const QPointF centre(isRightToLeft() ? 22 : width() - 22, height() / 2.0);
-        painter.drawPolyline(
-            QPolygonF({centre + QPointF(-6, -3), centre + QPointF(0, 3), centre + QPointF(6, -3)}));
-    }
-};
 
 QProgressBar* spinner(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
@@ -191,11 +100,12 @@ LoginScreen::LoginScreen(SessionStartFactory sessionStart, LoginState::Dependenc
     outer->addWidget(scroll);
 
     connect(m_state, &LoginState::changed, this, &LoginScreen::redraw);
-    connect(m_state, &LoginState::notification, this, &LoginScreen::showNotification);
+    showNotificationsOf(*m_state);
     connect(m_state, &LoginState::signedIn, this, &LoginScreen::openNext);
     retranslate();
     // Once the screen is in its place, so that a failure can be shown on it.
-    QTimer::singleShot(0, this, [this] { run(m_state->start()); });
+    QTimer::singleShot(0, this,
+                       [this] { runAction(*m_state, [this] { return m_state->start(); }); });
 }
 
 QWidget* LoginScreen::buildHeader() {
@@ -212,9 +122,10 @@ QWidget* LoginScreen::buildHeader() {
     titleRow->addWidget(title);
     auto* versionPill = new QLabel(AppVersion::kLabel, header);
     versionPill->setObjectName(QStringLiteral("versionPill"));
-    versionPill->setStyleSheet(
-        QStringLiteral("#versionPill { background: #e3f2fd; color: #1565c0; border-radius: 11px;"
-                       " padding: 3px 10px; font-size: 13px; font-weight: 500; }"));
+    versionPill->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("#versionPill { background: @primaryContainer; color: @primary;"
+                       " border-radius: 11px; padding: 3px 10px; font-size: @captionSize;"
+                       " font-weight: 500; }")));
     titleRow->addWidget(versionPill, 0, Qt::AlignVCenter);
     titleRow->addStretch();
     layout->addLayout(titleRow);
@@ -239,26 +150,24 @@ QWidget* LoginScreen::buildHeader() {
 }
 
 QWidget* LoginScreen::buildManualCard() {
-    m_manualCard =
-        new CardButton(QStringLiteral("manualCard"),
-                       QStringLiteral("background: #ffffff; border: 1px solid #e0e4e7;"), this);
+    m_manualCard = new CardButton(QStringLiteral("manualCard"), CardButton::Look::plain, this);
     auto* layout = new QHBoxLayout(m_manualCard);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(14);
-    layout->addWidget(iconLabel(PosIcon::Kind::Book, 28, kPrimary, m_manualCard));
+    layout->addWidget(
+        iconLabel(PosIcon::Kind::Book, 28, colour(PosTheme::Colour::primary), m_manualCard));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_manualTitle = passiveLabel(m_manualCard);
-    m_manualTitle->setStyleSheet(QStringLiteral("font-weight: 500; color: #1565c0;"));
+    m_manualTitle->setStyleSheet(
+        PosTheme::styleSheet(QStringLiteral("font-weight: 500; color: @primary;")));
     texts->addWidget(m_manualTitle);
-    auto* intro = new ClampedLabel(2, m_manualCard);
-    intro->setAttribute(Qt::WA_TransparentForMouseEvents);
-    intro->setProperty("role", "muted");
-    m_manualIntro = intro;
+    m_manualIntro = new ClampedLabel(2, m_manualCard);
+    m_manualIntro->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_manualIntro->setProperty("role", "muted");
     texts->addWidget(m_manualIntro);
     layout->addLayout(texts, 1);
-    connect(m_manualCard, &QPushButton::clicked, this,
-            [this] { openRoute(QStringLiteral("/manual")); });
+    connect(m_manualCard, &QPushButton::clicked, this, [this] { openRoute(Routes::manual); });
     return m_manualCard;
 }
 
@@ -281,7 +190,9 @@ QWidget* LoginScreen::buildFormCard() {
         "#serverPicker::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
         " width: 36px; border: none; }"));
     connect(m_serverPicker, &QComboBox::activated, this, [this](int index) {
-        run(m_state->selectServer(m_serverPicker->itemData(index).toString()));
+        runAction(*m_state, [this, id = m_serverPicker->itemData(index).toString()] {
+            return m_state->selectServer(id);
+        });
     });
     serverLayout->addWidget(m_serverPicker);
     layout->addWidget(m_serverRow);
@@ -291,8 +202,9 @@ QWidget* LoginScreen::buildFormCard() {
     auto* loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->setContentsMargins(0, 24, 0, 24);
     loadingLayout->setSpacing(14);
-    loadingLayout->addWidget(iconLabel(PosIcon::Kind::Lock, 40, kMuted, m_loading), 0,
-                             Qt::AlignHCenter);
+    loadingLayout->addWidget(
+        iconLabel(PosIcon::Kind::Lock, 40, colour(PosTheme::Colour::mutedText), m_loading), 0,
+        Qt::AlignHCenter);
     loadingLayout->addWidget(spinner(m_loading), 0, Qt::AlignHCenter);
     layout->addWidget(m_loading);
 
@@ -301,13 +213,12 @@ QWidget* LoginScreen::buildFormCard() {
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
 
-    m_demoCard =
-        new CardButton(QStringLiteral("demoCard"),
-                       QStringLiteral("background: #f1f8ff; border: 1px dashed #90caf9;"), m_form);
+    m_demoCard = new CardButton(QStringLiteral("demoCard"), CardButton::Look::accent, m_form);
     auto* demoLayout = new QHBoxLayout(m_demoCard);
     demoLayout->setContentsMargins(14, 10, 14, 10);
     demoLayout->setSpacing(12);
-    demoLayout->addWidget(iconLabel(PosIcon::Kind::Person, 24, kPrimary, m_demoCard));
+    demoLayout->addWidget(
+        iconLabel(PosIcon::Kind::Person, 24, colour(PosTheme::Colour::primary), m_demoCard));
     auto* demoTexts = new QVBoxLayout;
     demoTexts->setSpacing(2);
     m_demoTitle = passiveLabel(m_demoCard);
@@ -348,7 +259,7 @@ QWidget* LoginScreen::buildFormCard() {
     eyeRow->addStretch();
     m_reveal = new QToolButton(m_passwordField);
     m_reveal->setObjectName(QStringLiteral("revealPassword"));
-    m_reveal->setFixedSize(44, 44);
+    m_reveal->setFixedSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
     m_reveal->setIconSize(QSize(22, 22));
     m_reveal->setCursor(Qt::PointingHandCursor);
     m_reveal->setStyleSheet(
@@ -356,22 +267,20 @@ QWidget* LoginScreen::buildFormCard() {
     connect(m_reveal, &QToolButton::clicked, m_state, &LoginState::togglePasswordHidden);
     eyeRow->addWidget(m_reveal);
     connect(m_passwordField, &QLineEdit::textEdited, m_state, &LoginState::setPassword);
-    connect(m_passwordField, &QLineEdit::returnPressed, this, [this] {
-        if (!m_state->busy()) {
-            run(m_state->signIn());
-        }
-    });
+    connect(m_passwordField, &QLineEdit::returnPressed, this,
+            [this] { runAction(*m_state, [this] { return m_state->signIn(); }); });
     form->addWidget(m_passwordField);
     form->addSpacing(8);
 
     m_signInSlot = new QStackedWidget(m_form);
-    m_signInSlot->setFixedHeight(48);
+    m_signInSlot->setFixedHeight(PosTheme::comfortableTouch);
     m_signIn = new QPushButton(m_signInSlot);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     m_signIn->setProperty("role", "primary");
-    m_signIn->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, Qt::white));
-    m_signIn->setMinimumHeight(48);
-    connect(m_signIn, &QPushButton::clicked, this, [this] { run(m_state->signIn()); });
+    m_signIn->setIcon(PosIcon::icon(PosIcon::Kind::SignIn, colour(PosTheme::Colour::onPrimary)));
+    m_signIn->setMinimumHeight(PosTheme::comfortableTouch);
+    connect(m_signIn, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->signIn(); }); });
     m_signInSlot->addWidget(m_signIn);
     auto* busy = new QWidget(m_signInSlot);
     busy->setObjectName(QStringLiteral("signInBusy"));
@@ -382,16 +291,16 @@ QWidget* LoginScreen::buildFormCard() {
 
     m_finger = new QPushButton(m_form);
     m_finger->setObjectName(QStringLiteral("fingerButton"));
-    m_finger->setIcon(PosIcon::icon(PosIcon::Kind::Fingerprint, kPrimary));
-    connect(m_finger, &QPushButton::clicked, this, [this] { run(m_state->signInWithFinger()); });
+    m_finger->setIcon(PosIcon::icon(PosIcon::Kind::Fingerprint, colour(PosTheme::Colour::primary)));
+    connect(m_finger, &QPushButton::clicked, this,
+            [this] { runAction(*m_state, [this] { return m_state->signInWithFinger(); }); });
     form->addWidget(m_finger);
 
     m_settings = new QPushButton(m_form);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_settings->setProperty("role", "text");
-    m_settings->setIcon(PosIcon::icon(PosIcon::Kind::Settings, kPrimary));
-    connect(m_settings, &QPushButton::clicked, this,
-            [this] { openRoute(QStringLiteral("/config")); });
+    m_settings->setIcon(PosIcon::icon(PosIcon::Kind::Settings, colour(PosTheme::Colour::primary)));
+    connect(m_settings, &QPushButton::clicked, this, [this] { openRoute(Routes::config); });
     form->addWidget(m_settings);
 
     layout->addWidget(m_form);
@@ -402,7 +311,9 @@ void LoginScreen::showEvent(QShowEvent* event) {
     NavigatorPage::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        QTimer::singleShot(0, this, [this] { run(m_state->checkForUpdates()); });
+        QTimer::singleShot(0, this, [this] {
+            runAction(*m_state, [this] { return m_state->checkForUpdates(); });
+        });
     }
 }
 
@@ -410,7 +321,7 @@ void LoginScreen::retranslate() {
     const PosText text = FrameLocale::placeText();
     const BuildSettings& build = BuildSettings::instance();
     m_manualTitle->setText(text.manualOpen());
-    static_cast<ClampedLabel*>(m_manualIntro)->setFullText(text.manualIntro());
+    m_manualIntro->setFullText(text.manualIntro());
     m_serverLabel->setText(text.settings());
     m_demoTitle->setText(text.demoAccess(build.demoUser, build.demoPassword));
     m_demoHint->setText(text.demoAccessHint());
@@ -449,7 +360,8 @@ void LoginScreen::redraw() {
     m_reveal->setEnabled(state.canRevealPassword());
     m_reveal->setIcon(
         PosIcon::icon(hidden ? PosIcon::Kind::Visibility : PosIcon::Kind::VisibilityOff,
-                      state.canRevealPassword() ? kMuted : QColor(0xcf, 0xd8, 0xdc)));
+                      colour(state.canRevealPassword() ? PosTheme::Colour::mutedText
+                                                       : PosTheme::Colour::disabledIcon)));
 
     m_signInSlot->setCurrentIndex(busy ? 1 : 0);
     m_signIn->setEnabled(!busy);
@@ -476,21 +388,6 @@ void LoginScreen::redrawServers() {
     m_serverPicker->setCurrentIndex(selected ? m_serverPicker->findData(*selected) : -1);
 }
 
-void LoginScreen::run(QCoro::Task<> task) {
-    QPointer<LoginScreen> self(this);
-    EdgeRunner::start(std::move(task), [self](const QString&) {
-        if (self) {
-            self->showNotification(FrameLocale::placeText().serverError());
-        }
-    });
-}
-
-void LoginScreen::showNotification(const QString& text) {
-    if (Navigator* nav = navigator()) {
-        nav->showNotification(text);
-    }
-}
-
 void LoginScreen::openRoute(const QString& route) {
     if (Navigator* nav = navigator()) {
         // Leaving the opened screen comes back here; nothing to read from it.
@@ -505,18 +402,18 @@ void LoginScreen::openNext(LoginState::Destination destination) {
         return;
     }
     const bool toSettings = destination == LoginState::Destination::settings;
-    if (toSettings ? !nav->hasRoute(QStringLiteral("/config")) : !m_sessionStart) {
-        showNotification(FrameLocale::placeText().serverError());
+    if (toSettings ? !nav->hasRoute(Routes::config) : !m_sessionStart) {
+        showNotification(m_state->genericFailureText());
         return;
     }
     try {
         if (toSettings) {
-            nav->pushNamed(QStringLiteral("/config"));
+            nav->pushNamed(Routes::config);
         } else {
             nav->push(m_sessionStart(*m_state->session()));
         }
     } catch (const std::exception&) {
-        showNotification(FrameLocale::placeText().serverError());
+        showNotification(m_state->genericFailureText());
         return;
     }
     // The sign-in and what it opened over itself leave the stack; going back

@@ -4,17 +4,17 @@
 #include "shell/login_state.h"
 #include "ui/navigator_page.h"
 
-#include <QCoroTask>
-
 #include <functional>
 
+class CardButton;
+class ClampedLabel;
 class DataPrivacyFooter;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class ServerPicker;
 
 // The first screen: the form filled for the active server, the server picker,
 // the demo access, the quick manual and the settings. A successful sign-in
@@ -44,8 +44,6 @@ class LoginScreen : public NavigatorPage {
     QWidget* buildFormCard();
     void redraw();
     void redrawServers();
-    void run(QCoro::Task<> task);
-    void showNotification(const QString& text);
     void openNext(LoginState::Destination destination);
     void openRoute(const QString& route);
 
@@ -53,15 +51,15 @@ class LoginScreen : public NavigatorPage {
     LoginState* m_state;
     bool m_shownOnce = false;
 
-    QPushButton* m_manualCard = nullptr;
+    CardButton* m_manualCard = nullptr;
     QLabel* m_manualTitle = nullptr;
-    QLabel* m_manualIntro = nullptr;
+    ClampedLabel* m_manualIntro = nullptr;
     QWidget* m_serverRow = nullptr;
     QLabel* m_serverLabel = nullptr;
-    QComboBox* m_serverPicker = nullptr;
+    ServerPicker* m_serverPicker = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_form = nullptr;
-    QPushButton* m_demoCard = nullptr;
+    CardButton* m_demoCard = nullptr;
     QLabel* m_demoTitle = nullptr;
     QLabel* m_demoHint = nullptr;
     QLabel* m_usernameLabel = nullptr;

@@ -1,19 +1,18 @@
 #include "shell/login_state.h"
 
+#include "client/access_request.h"
 #include "client/pos_session_expired_exception.h"
-#include "client/shared_functions.h"
+#include "client/shared_functions_transport.h"
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/settings_preference_store.h"
 #include "settings/build_settings.h"
 #include "settings/pos_access_policy.h"
-#include "shell/access_request.h"
 #include "shell/login_rules.h"
 #include "ui/frame_locale.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -29,30 +28,35 @@ LoginState::Dependencies LoginState::Dependencies::defaults() {
     dependencies.deviceCountry = [] {
         return QLocale::territoryToCode(QLocale::system().territory());
     };
+    dependencies.transport =
+        std::make_shared<SharedFunctionsTransport>(ConfigService(dependencies.preferences));
     return dependencies;
 }
 
 LoginState::LoginState(Dependencies dependencies, QObject* parent)
-    : QObject(parent),
+    : ScreenState(parent),
       m_configService(dependencies.preferences),
       m_credentials(dependencies.preferences, dependencies.secrets),
       m_preferences(dependencies.preferences),
       m_biometric(std::move(dependencies.biometric)),
-      m_deviceCountry(std::move(dependencies.deviceCountry)) {}
+      m_deviceCountry(std::move(dependencies.deviceCountry)),
+      m_transport(dependencies.transport
+                      ? std::move(dependencies.transport)
+                      : std::make_shared<SharedFunctionsTransport>(m_configService)) {}
 
 QCoro::Task<> LoginState::start() {
-    QPointer<LoginState> self(this);
+    const AliveGuard alive = aliveGuard();
     bool failed = false;
     try {
         co_await loadLogin();
     } catch (...) {
         failed = true;
     }
-    if (self && failed) {
+    if (alive && failed) {
         // An empty form still leads to the demo access, the manual and the settings.
         m_loaded = true;
         emit changed();
-        notify(FrameLocale::placeText().serverError());
+        notify(genericFailureText());
     }
 }
 
@@ -97,7 +101,7 @@ void LoginState::useDemoCard() {
 }
 
 QCoro::Task<> LoginState::loadLogin() {
-    QPointer<LoginState> self(this);
+    const AliveGuard alive = aliveGuard();
     const ConfigService configService = m_configService;
     const CredentialStore credentials = m_credentials;
     const std::shared_ptr<PreferenceStore> preferences = m_preferences;
@@ -114,7 +118,7 @@ QCoro::Task<> LoginState::loadLogin() {
     if (allowed && !username.isEmpty() && !password.isEmpty()) {
         available = co_await biometric->canAuthenticate();
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     m_loaded = true;
@@ -133,10 +137,9 @@ QCoro::Task<> LoginState::loadLogin() {
         !m_automaticBiometricTried) {
         m_automaticBiometricTried = true;
         QTimer::singleShot(0, this, [this] {
-            QPointer<LoginState> guard(this);
-            EdgeRunner::start(signInWithFinger(), [guard](const QString&) {
-                if (guard) {
-                    guard->notify(FrameLocale::placeText().serverError());
+            EdgeRunner::start(signInWithFinger(), [this, alive = aliveGuard()](const QString&) {
+                if (alive) {
+                    notify(genericFailureText());
                 }
             });
         });
@@ -144,12 +147,15 @@ QCoro::Task<> LoginState::loadLogin() {
 }
 
 QCoro::Task<> LoginState::selectServer(QString id) {
-    if (m_busy || id.isEmpty()) {
+    if (id.isEmpty()) {
         co_return;
     }
-    QPointer<LoginState> self(this);
+    const BusyScope scope = holdBusy();
+    if (!scope) {
+        co_return;
+    }
+    const AliveGuard alive = aliveGuard();
     const ConfigService configService = m_configService;
-    setBusy(true);
     m_selectedServerId = id;
     m_username.clear();
     m_password.clear();
@@ -160,32 +166,29 @@ QCoro::Task<> LoginState::selectServer(QString id) {
     bool failed = false;
     try {
         co_await configService.selectApi(id);
-        if (self) {
+        if (alive) {
             co_await loadLogin();
         }
     } catch (...) {
         failed = true;
     }
-    if (self) {
-        if (failed) {
-            notify(FrameLocale::placeText().serverError());
-        }
-        setBusy(false);
+    if (alive && failed) {
+        notify(genericFailureText());
     }
 }
 
 QCoro::Task<> LoginState::signIn() {
-    if (m_busy) {
+    if (busy()) {
         co_return;
     }
     co_await logarComCredenciais(m_username.trimmed(), m_password.trimmed());
 }
 
 QCoro::Task<> LoginState::signInWithFinger() {
-    if (m_busy) {
+    if (busy()) {
         co_return;
     }
-    QPointer<LoginState> self(this);
+    const AliveGuard alive = aliveGuard();
     const CredentialStore credentials = m_credentials;
     const std::shared_ptr<BiometricLoginService> biometric = m_biometric;
     const std::shared_ptr<PreferenceStore> preferences = m_preferences;
@@ -195,7 +198,7 @@ QCoro::Task<> LoginState::signInWithFinger() {
     try {
         const QString username = (co_await credentials.readUsername()).trimmed();
         const QString password = co_await credentials.readPassword();
-        if (!self) {
+        if (!alive) {
             co_return;
         }
         if (username.isEmpty() || password.isEmpty()) {
@@ -205,7 +208,7 @@ QCoro::Task<> LoginState::signInWithFinger() {
         const PosText text = FrameLocale::placeText();
         const bool passed = co_await biometric->authenticate(
             text.biometricTitle(), text.biometricSubtitle(), text.biometricCancel());
-        if (!self) {
+        if (!alive) {
             co_return;
         }
         if (!passed) {
@@ -221,11 +224,11 @@ QCoro::Task<> LoginState::signInWithFinger() {
     } catch (...) {
         failed = true;
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     if (failed) {
-        notify(FrameLocale::placeText().serverError());
+        notify(genericFailureText());
     } else if (remembered) {
         co_await logarComCredenciais(remembered->first, remembered->second);
     }
@@ -236,8 +239,11 @@ QCoro::Task<> LoginState::logarComCredenciais(QString username, QString password
         notify(FrameLocale::placeText().emptyLogin());
         co_return;
     }
-    QPointer<LoginState> self(this);
-    setBusy(true);
+    const BusyScope scope = holdBusy();
+    if (!scope) {
+        co_return;
+    }
+    const AliveGuard alive = aliveGuard();
     bool failed = false;
     try {
         co_await attempt(username, password);
@@ -246,21 +252,19 @@ QCoro::Task<> LoginState::logarComCredenciais(QString username, QString password
     } catch (...) {
         failed = true;
     }
-    if (self) {
-        if (failed) {
-            notify(FrameLocale::placeText().serverError());
-        }
-        setBusy(false);
+    if (alive && failed) {
+        notify(genericFailureText());
     }
 }
 
 // One attempt; whatever fails from storage, in the reply or on the way to the
 // next screen reaches the caller, which shows it as a server error.
 QCoro::Task<> LoginState::attempt(QString username, QString password) {
-    QPointer<LoginState> self(this);
+    const AliveGuard alive = aliveGuard();
     const ConfigService configService = m_configService;
     const CredentialStore credentials = m_credentials;
     const ClientIdentityService identity = m_identity;
+    const std::shared_ptr<const SoapTransport> transport = m_transport;
     const std::optional<QString> selected = m_selectedServerId;
     const bool demoCardUsed = m_demoCardUsed;
     const QString deviceCountry = m_deviceCountry ? m_deviceCountry() : QString();
@@ -276,11 +280,11 @@ QCoro::Task<> LoginState::attempt(QString username, QString password) {
         demoApiOverrideUri(username, password, deviceCountry, testCountry);
     const QString clientIp = co_await identity.clientIp();
 
-    const std::optional<QString> reply =
-        co_await SharedFunctions(configService)
-            .soapPost(AccessRequest::soapAction(),
-                      AccessRequest::envelope(username, password, clientIp), endpoint);
-    if (!self) {
+    QCoro::Task<std::optional<QString>> posting =
+        transport->soapPost(AccessRequest::soapAction(),
+                            AccessRequest::envelope(username, password, clientIp), endpoint, {});
+    const std::optional<QString> reply = co_await posting;
+    if (!alive) {
         co_return;
     }
     if (!reply) {
@@ -302,11 +306,11 @@ QCoro::Task<> LoginState::attempt(QString username, QString password) {
     if (shouldPersistLoginCredentials(username, password)) {
         co_await credentials.writeCredentials(username, password);
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     const std::optional<AppConfig> current = co_await configService.load();
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     m_session = session;
@@ -314,13 +318,6 @@ QCoro::Task<> LoginState::attempt(QString username, QString password) {
                                                              : Destination::sessionStart);
 }
 
-void LoginState::setBusy(bool busy) {
-    if (m_busy != busy) {
-        m_busy = busy;
-        emit changed();
-    }
-}
-
-void LoginState::notify(const QString& text) {
-    emit notification(text);
+QString LoginState::genericFailureText() const {
+    return FrameLocale::placeText().serverError();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/soap_transport.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
 #include "settings/api_configuration.h"
@@ -9,6 +10,7 @@
 #include "shell/app_update_service.h"
 #include "shell/biometric_login_service.h"
 #include "shell/client_identity_service.h"
+#include "ui/screen_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -23,7 +25,7 @@
 // remembered pair of the active server, the server switch, the demo access,
 // the Access request and its outcome. The view draws from it and hands every
 // intent back. Its tasks never throw: every failure becomes a notification.
-class LoginState : public QObject {
+class LoginState : public ScreenState {
     Q_OBJECT
 
   public:
@@ -35,9 +37,11 @@ class LoginState : public QObject {
         std::shared_ptr<BiometricLoginService> biometric;
         // The country code of the device's primary locale ("PT", "BR"); may be empty.
         std::function<QString()> deviceCountry;
+        // Where the Access request goes; none: SharedFunctions over these preferences.
+        std::shared_ptr<const SoapTransport> transport;
 
-        // The application's preferences and vault, this build's biometric check
-        // and the system locale.
+        // The application's preferences and vault, this build's biometric check,
+        // the system locale and the real transport.
         static Dependencies defaults();
     };
 
@@ -58,7 +62,6 @@ class LoginState : public QObject {
     bool canRevealPassword() const { return !m_passwordRemembered; }
     void togglePasswordHidden();
 
-    bool busy() const { return m_busy; }
     bool loaded() const { return m_loaded; }
     bool demoCardUsed() const { return m_demoCardUsed; }
     bool biometricAvailable() const { return m_biometricAvailable; }
@@ -78,9 +81,10 @@ class LoginState : public QObject {
     // The session of the last successful sign-in.
     const std::optional<GlobalData>& session() const { return m_session; }
 
+    // The sign-in shows the server error for any failure of its own.
+    QString genericFailureText() const override;
+
   signals:
-    void changed();
-    void notification(const QString& text);
     // A sign-in succeeded: the view puts the destination in its place.
     void signedIn(LoginState::Destination destination);
 
@@ -88,14 +92,13 @@ class LoginState : public QObject {
     QCoro::Task<> loadLogin();
     QCoro::Task<> logarComCredenciais(QString username, QString password);
     QCoro::Task<> attempt(QString username, QString password);
-    void setBusy(bool busy);
-    void notify(const QString& text);
 
     ConfigService m_configService;
     CredentialStore m_credentials;
     std::shared_ptr<PreferenceStore> m_preferences;
     std::shared_ptr<BiometricLoginService> m_biometric;
     std::function<QString()> m_deviceCountry;
+    std::shared_ptr<const SoapTransport> m_transport;
     AppUpdateService m_updates;
     ClientIdentityService m_identity;
 
@@ -104,7 +107,6 @@ class LoginState : public QObject {
     bool m_passwordRemembered = false;
     bool m_demoCardUsed = false;
     bool m_passwordHidden = true;
-    bool m_busy = false;
     bool m_loaded = false;
     bool m_biometricAvailable = false;
     bool m_automaticBiometricTried = false;

@@ -4,6 +4,8 @@
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,17 +27,15 @@ QLabel* roundIcon(PosIcon::Kind kind, const QString& number, QWidget* parent) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xe3, 0xf2, 0xfd));
+    const QColor primary = PosTheme::colour(PosTheme::Colour::primary);
+    p.setBrush(PosTheme::colour(PosTheme::Colour::primaryContainer));
     p.drawEllipse(QRectF(0, 0, 46, 46));
-    p.drawPixmap(QPointF(11, 11), PosIcon::pixmap(kind, 24, QColor(0x15, 0x65, 0xc0)));
+    p.drawPixmap(QPointF(11, 11), PosIcon::pixmap(kind, 24, primary));
     if (!number.isEmpty()) {
-        p.setBrush(QColor(0x15, 0x65, 0xc0));
+        p.setBrush(primary);
         p.drawEllipse(QRectF(32, 32, 20, 20));
-        p.setPen(Qt::white);
-        QFont font(QStringLiteral("Roboto"));
-        font.setPixelSize(12);
-        font.setWeight(QFont::Medium);
-        p.setFont(font);
+        p.setPen(PosTheme::colour(PosTheme::Colour::onPrimary));
+        p.setFont(PosTheme::font(PosTheme::Font::badge));
         p.drawText(QRectF(32, 32, 20, 20), Qt::AlignCenter, number);
     }
     p.end();
@@ -126,8 +126,9 @@ void ManualScreen::rebuild() {
     layout->addWidget(step("6", PosIcon::Kind::Receipt, text.manualTicketTitle(),
                            text.manualTicketBody(), m_body));
 
-    auto* settings = new QPushButton(PosIcon::icon(PosIcon::Kind::Settings, Qt::white),
-                                     text.openSettings(), m_body);
+    auto* settings = new QPushButton(
+        PosIcon::icon(PosIcon::Kind::Settings, PosTheme::colour(PosTheme::Colour::onPrimary)),
+        text.openSettings(), m_body);
     settings->setObjectName(QStringLiteral("openSettings"));
     settings->setProperty("role", "primary");
     connect(settings, &QPushButton::clicked, this, &ManualScreen::openSettings);
@@ -139,6 +140,6 @@ void ManualScreen::rebuild() {
 void ManualScreen::openSettings() {
     if (Navigator* nav = navigator()) {
         // Leaving the settings without saving comes back here; nothing to read.
-        nav->pushNamed(QStringLiteral("/config"));
+        nav->pushNamed(Routes::config);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/title_bar_page.h"
+#include "ui/title_bar_page.h"
 
 class QPushButton;
 

@@ -1,8 +1,9 @@
 #include "shell/pin_dialog.h"
 
-#include "shell/pin_field.h"
-#include "shell/pin_keypad.h"
-#include "shell/progress_ring.h"
+#include "ui/pin_field.h"
+#include "ui/pin_keypad.h"
+#include "ui/pos_theme.h"
+#include "ui/progress_ring.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* 
       m_cancel(new QPushButton(toolkitCancelText(), this)),
       m_confirm(new QPushButton(confirmText, this)),
       m_confirmText(confirmText),
-      m_ring(new ProgressRing(20, QColor(0x37, 0x47, 0x4f), m_confirm)) {
+      m_ring(new ProgressRing(20, PosTheme::colour(PosTheme::Colour::ink), m_confirm)) {
     setMaximumWidth(kMaxWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 12);
@@ -41,7 +42,8 @@ PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* 
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setWordWrap(true);
-    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500;"));
+    heading->setStyleSheet(
+        PosTheme::styleSheet(QStringLiteral("font-size: @dialogTitleSize; font-weight: 500;")));
     layout->addWidget(heading);
 
     m_fieldLayout->setSpacing(10);
@@ -49,7 +51,7 @@ PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* 
 
     m_error->setObjectName(QStringLiteral("pinError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_error->setStyleSheet(PosTheme::styleSheet(QStringLiteral("color: @error;")));
     // Room for two lines from the start: the card keeps its size and place
     // when an error shows.
     m_error->setMinimumHeight(2 * m_error->fontMetrics().lineSpacing() + 4);
@@ -77,7 +79,7 @@ PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* 
     buttons->addStretch();
     m_cancel->setObjectName(QStringLiteral("pinCancel"));
     m_cancel->setProperty("role", "text");
-    m_cancel->setMinimumSize(88, 44);
+    m_cancel->setMinimumSize(88, PosTheme::minimumTouch);
     // Tapping a button must not take the focus from the field being typed in.
     m_cancel->setFocusPolicy(Qt::NoFocus);
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
@@ -85,7 +87,8 @@ PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* 
     m_confirm->setObjectName(QStringLiteral("pinConfirm"));
     m_confirm->setProperty("role", "primary");
     m_confirm->setMinimumSize(
-        std::max(104, m_confirm->fontMetrics().horizontalAdvance(confirmText) + 40), 44);
+        std::max(104, m_confirm->fontMetrics().horizontalAdvance(confirmText) + 40),
+        PosTheme::minimumTouch);
     m_confirm->setFocusPolicy(Qt::NoFocus);
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     buttons->addWidget(m_confirm);

@@ -1,9 +1,10 @@
 #include "shell/server_list_view.h"
 
-#include "shell/field_error_label.h"
-#include "shell/labelled_choice.h"
-#include "shell/settings_glyph.h"
-#include "shell/toggle_switch.h"
+#include "ui/field_error_label.h"
+#include "ui/labelled_choice.h"
+#include "ui/pos_theme.h"
+#include "ui/settings_glyph.h"
+#include "ui/toggle_switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,14 +41,15 @@ ServerListView::ServerListView(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(m_add);
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("deleteApi"));
-    m_delete->setIcon(SettingsGlyph::icon(SettingsGlyph::Kind::Bin, QColor(0xc6, 0x28, 0x28)));
+    m_delete->setIcon(
+        SettingsGlyph::icon(SettingsGlyph::Kind::Bin, PosTheme::colour(PosTheme::Colour::error)));
     m_delete->setIconSize(QSize(24, 24));
-    m_delete->setFixedSize(48, 48);
+    m_delete->setFixedSize(PosTheme::comfortableTouch, PosTheme::comfortableTouch);
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setStyleSheet(
-        QStringLiteral("QToolButton { border: 1px solid #cfd8dc; border-radius: 8px;"
-                       " background: #ffffff; } QToolButton:pressed { background: #ffebee; }"
-                       " QToolButton:disabled { border-color: #e0e4e7; background: #f1f3f4; }"));
+    m_delete->setStyleSheet(PosTheme::styleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid @outline; border-radius: 8px; background: @surface; }"
+        " QToolButton:pressed { background: @errorContainer; }"
+        " QToolButton:disabled { border-color: @outlineVariant; background: @disabledSurface; }")));
     connect(m_delete, &QToolButton::clicked, this, &ServerListView::deleteRequested);
     buttons->addWidget(m_delete);
     buttons->addStretch();
@@ -68,7 +70,7 @@ ServerListView::ServerListView(QWidget* parent) : QWidget(parent) {
     m_nameCounter = new QLabel(this);
     m_nameCounter->setObjectName(QStringLiteral("apiNameCounter"));
     m_nameCounter->setProperty("role", "muted");
-    m_nameCounter->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    m_nameCounter->setStyleSheet(PosTheme::styleSheet(QStringLiteral("font-size: @captionSize;")));
     nameNotes->addWidget(m_nameCounter, 0, Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(nameNotes);
 

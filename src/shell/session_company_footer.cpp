@@ -1,6 +1,7 @@
 #include "shell/session_company_footer.h"
 
 #include "shell/app_version.h"
+#include "ui/pos_theme.h"
 
 #include <QStringList>
 
@@ -28,8 +29,9 @@ SessionCompanyFooter::SessionCompanyFooter(const GlobalData& session, QWidget* p
     setAlignment(Qt::AlignCenter);
     setMinimumHeight(36);
     setStyleSheet(
-        QStringLiteral("#sessionCompanyFooter { background: #eceff1; border-radius: 18px;"
-                       " padding: 0 16px; color: #455a64; }"));
+        PosTheme::styleSheet(QStringLiteral("#sessionCompanyFooter { background: @surfaceVariant;"
+                                            " border-radius: 18px; padding: 0 16px;"
+                                            " color: @secondaryText; }")));
     setText(m_fullText);
     setToolTip(m_fullText);
 }

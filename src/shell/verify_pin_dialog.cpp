@@ -1,9 +1,8 @@
 #include "shell/verify_pin_dialog.h"
 
 #include "foundation/edge_runner.h"
-#include "shell/pin_field.h"
-
-#include <QPointer>
+#include "ui/alive_guard.h"
+#include "ui/pin_field.h"
 
 #include <algorithm>
 
@@ -33,10 +32,10 @@ void VerifyPinDialog::confirm() {
 }
 
 QCoro::Task<> VerifyPinDialog::check(QString pin) {
-    const QPointer<VerifyPinDialog> self(this);
+    const AliveGuard alive(this);
     const ConfigurationPinService service = m_service;
     const ConfigurationPinResult result = co_await service.verify(pin);
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     switch (result.status) {

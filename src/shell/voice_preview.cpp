@@ -1,12 +1,12 @@
 #include "shell/voice_preview.h"
 
+#include "ui/alive_guard.h"
+
 #include "foundation/pos_exception.h"
 #include "i18n/pos_locale_catalog.h"
 #include "shell/pos_tts_service.h"
 #include "shell/voice_matcher.h"
 #include "shell/voice_sample.h"
-
-#include <QPointer>
 
 VoicePreview::VoicePreview(std::shared_ptr<SpeechEngine> engine, QObject* parent)
     : QObject(parent),
@@ -34,7 +34,7 @@ void VoicePreview::setChosenVoice(std::optional<QString> name, std::optional<QSt
 }
 
 QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
-    const QPointer<VoicePreview> self(this);
+    const AliveGuard alive(this);
     const std::shared_ptr<SpeechEngine> engine = m_engine;
     const QString speechCode = m_speechCode;
     if (clearSelection) {
@@ -53,7 +53,7 @@ QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
     }
     // A listing overtaken by a newer one (another language picked meanwhile)
     // leaves the list to it.
-    if (!self || listing != m_listing) {
+    if (!alive || listing != m_listing) {
         co_return;
     }
     if (listed) {
@@ -96,7 +96,7 @@ QCoro::Task<> VoicePreview::previewVoice() {
     if (!m_voiceReading || m_previewPlaying) {
         co_return;
     }
-    const QPointer<VoicePreview> self(this);
+    const AliveGuard alive(this);
     const std::shared_ptr<SpeechEngine> engine = m_engine;
     m_previewPlaying = true;
     emit changed();
@@ -116,7 +116,7 @@ QCoro::Task<> VoicePreview::previewVoice() {
         qWarning("voice preview: %s", qPrintable(userTextOf(error)));
         failed = true;
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
     if (failed) {

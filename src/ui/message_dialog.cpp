@@ -1,5 +1,7 @@
 #include "ui/message_dialog.h"
 
+#include "ui/pos_theme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +29,7 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(buttons.at(i), this);
         button->setFlat(true);
-        button->setMinimumSize(64, 44);
+        button->setMinimumSize(64, PosTheme::minimumTouch);
         connect(button, &QPushButton::clicked, this, [this, i] { finish(int(i)); });
         row->addWidget(button);
     }

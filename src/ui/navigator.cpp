@@ -1,6 +1,7 @@
 #include "ui/navigator.h"
 
 #include "ui/notification_bar.h"
+#include "ui/pos_theme.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -185,7 +186,8 @@ QCoro::Task<QVariant> Navigator::showDialog(NavigatorDialog* dialog, bool dismis
     auto* barrier = new QWidget(this);
     barrier->setObjectName(QStringLiteral("dialogBarrier"));
     barrier->setAttribute(Qt::WA_StyledBackground);
-    barrier->setStyleSheet(QStringLiteral("#dialogBarrier { background: rgba(0, 0, 0, 110); }"));
+    barrier->setStyleSheet(
+        PosTheme::styleSheet(QStringLiteral("#dialogBarrier { background: @scrim; }")));
     barrier->installEventFilter(this);
     dialog->setParent(barrier);
     dialog->m_navigator = this;

@@ -12,13 +12,16 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class NotificationBar;
 
 // The page stack of the application window: named routes, pages pushed and
 // awaited for their result, modal dialogs awaited without a nested event loop,
 // and one notification bar. A page that leaves the stack without a result
-// (removed under a new page, or replaced) hands its caller an empty QVariant.
+// (removed under a new page, or replaced) hands its caller an empty QVariant;
+// the typed forms push<T>() and showDialog<T>() yield nothing then, and also
+// for a result of another type.
 class Navigator : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,10 @@ class Navigator : public QWidget {
     bool hasRoute(const QString& name) const { return m_routes.contains(name); }
 
     QCoro::Task<QVariant> push(NavigatorPage* page);
+    template <typename T>
+    QCoro::Task<std::optional<T>> push(NavigatorPage* page) {
+        return typed<T>(push(page));
+    }
     QCoro::Task<QVariant> pushNamed(const QString& route);
     // Puts page in place of the top page, which leaves with no result.
     void replace(NavigatorPage* page);
@@ -55,6 +62,10 @@ class Navigator : public QWidget {
     // Shows dialog over the current page and waits for its answer. With
     // dismissible, a tap outside the card closes it with no answer.
     QCoro::Task<QVariant> showDialog(NavigatorDialog* dialog, bool dismissible = true);
+    template <typename T>
+    QCoro::Task<std::optional<T>> showDialog(NavigatorDialog* dialog, bool dismissible = true) {
+        return typed<T>(showDialog(dialog, dismissible));
+    }
     void closeDialog(NavigatorDialog* dialog, const QVariant& result = {});
     NavigatorDialog* currentDialog() const;
     int dialogCount() const { return int(m_dialogs.size()); }
@@ -94,6 +105,14 @@ class Navigator : public QWidget {
     NavigatorPage* build(const QString& route);
     void takeOff(qsizetype index, const QVariant& result);
     static QCoro::Task<QVariant> awaitOutcome(std::shared_ptr<Outcome> outcome);
+    template <typename T>
+    static QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> waiting) {
+        const QVariant result = co_await std::move(waiting);
+        if (result.metaType() != QMetaType::fromType<T>()) {
+            co_return std::nullopt;
+        }
+        co_return result.value<T>();
+    }
     static void complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result);
     void placeDialog(const DialogEntry& entry);
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class Navigator;
+class ScreenState;
 
 // A screen on the navigator's stack. finish() takes it off the stack and hands
 // the result to whoever pushed it.
@@ -11,6 +15,8 @@ class NavigatorPage : public QWidget {
     Q_OBJECT
 
   public:
+    using Action = std::function<QCoro::Task<>()>;
+
     explicit NavigatorPage(QWidget* parent = nullptr);
 
     // The navigator that shows this page (also when it is shown inside another
@@ -20,6 +26,16 @@ class NavigatorPage : public QWidget {
 
     // Redraws the page's texts after the interface language changed.
     virtual void retranslate() {}
+
+  protected:
+    // The one way a page runs what the user asked of its state: started at
+    // once, nothing waits for it. A tap while the state is busy is ignored
+    // (false). A failure that escapes the action is shown: one of the system's
+    // own errors by its user text, anything else by the state's generic text.
+    bool runAction(ScreenState& state, Action action);
+    // What the state notifies is shown in the notification bar.
+    void showNotificationsOf(ScreenState& state);
+    void showNotification(const QString& text);
 
   private:
     friend class Navigator;

@@ -1,5 +1,7 @@
 #include "ui/notification_bar.h"
 
+#include "ui/pos_theme.h"
+
 namespace {
 constexpr int kShownMs = 4000;
 constexpr int kMargin = 16;
@@ -9,10 +11,11 @@ NotificationBar::NotificationBar(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("notificationBar"));
     setWordWrap(true);
     setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    setMinimumHeight(48);
+    setMinimumHeight(PosTheme::comfortableTouch);
     setContentsMargins(16, 8, 16, 8);
-    setStyleSheet(QStringLiteral(
-        "#notificationBar { background: #323232; color: white; border-radius: 6px; }"));
+    setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("#notificationBar { background: @inverseSurface; color: @onInverseSurface;"
+                       " border-radius: 6px; }")));
     hide();
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pos_theme.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -30,5 +32,5 @@ class PosIcon {
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);
-    static QIcon icon(Kind kind, const QColor& color = QColor(0x37, 0x47, 0x4f));
+    static QIcon icon(Kind kind, const QColor& color = PosTheme::colour(PosTheme::Colour::ink));
 };

@@ -1,11 +1,82 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <QString>
+
 class QApplication;
 
 // The look of the whole application: Fusion with a light palette, the Roboto
-// fonts from the assets and the application style sheet.
+// fonts from the assets and the application style sheet. Screens and widgets
+// take every colour, touch size and font from its roles; style sheets name
+// them as @role (@primary, @minimumTouch, @captionSize) and styleSheet()
+// writes the values in.
 class PosTheme {
   public:
+    enum class Colour {
+        primary,
+        primaryPressed,
+        onPrimary,
+        // Pressed plain buttons, the version pill, the manual's round icons.
+        primaryContainer,
+        // The demo access card: a lighter tint under a dashed accent outline.
+        accentSurface,
+        accentOutline,
+        focusRing,
+        background,
+        surface,
+        // The session footer's pill.
+        surfaceVariant,
+        onSurface,
+        // Icons and the marks drawn on controls.
+        ink,
+        secondaryText,
+        mutedText,
+        outline,
+        outlineVariant,
+        // The off track of a switch, the outline of a segment, a scroll handle.
+        control,
+        disabledText,
+        disabledSurface,
+        disabledIcon,
+        disabledPrimary,
+        onDisabledPrimary,
+        error,
+        errorContainer,
+        success,
+        // The notification bar, dark over the light pages.
+        inverseSurface,
+        onInverseSurface,
+        // The dimming behind a dialog.
+        scrim,
+    };
+
+    enum class Font {
+        body,
+        caption,
+        badge,
+        section,
+        barTitle,
+        dialogTitle,
+        title,
+        keypad,
+        pinDigits,
+    };
+
+    // Touch targets: nothing a finger taps is smaller than minimumTouch.
+    static constexpr int minimumTouch = 44;
+    static constexpr int comfortableTouch = 48;
+    static constexpr int largeTouch = 52;
+    static constexpr int tallTouch = 56;
+
+    static QColor colour(Colour role);
+    // The role's size in pixels.
+    static int fontSize(Font role);
+    // Roboto at the role's size and weight.
+    static QFont font(Font role);
+    // sheet with every @role replaced by its value; an unknown role is left as written.
+    static QString styleSheet(const QString& sheet);
+
     // Loads the fonts and the style sheet; false when an asset is missing.
     static bool apply(QApplication& app);
 };

@@ -11,8 +11,8 @@
 #include "client/pos_sx_entity_service.h"
 #include "foundation/pos_exception.h"
 #include "support/back_office_actions.h"
+#include "support/signed_in_back_office.h"
 #include "support/test_back_office_server.h"
-#include "support/test_certificates.h"
 
 #include <QTest>
 
@@ -51,32 +51,20 @@ Q_DECLARE_METATYPE(Action)
 class TstBackOfficeActions : public QObject {
     Q_OBJECT
 
-  public:
-    TstBackOfficeActions() { trustTestCa(); }
+    std::unique_ptr<SignedInBackOffice> m_office;
 
-  private:
-    std::unique_ptr<TestBackOfficeServer> m_server;
+    GlobalData session() const { return m_office->session(); }
 
-    GlobalData session() const {
-        GlobalData::Fields fields;
-        fields.sessao = QStringLiteral("KEY-1");
-        fields.empresa = QStringLiteral("01");
-        fields.utilizador = QStringLiteral("ana");
-        fields.codigoLingua = QStringLiteral("PT");
-        fields.apiOverride = m_server->endpoint().toString();
-        return GlobalData(fields);
-    }
-
-    BackOfficeWorld& world() { return m_server->world(); }
+    BackOfficeWorld& world() { return m_office->server().world(); }
 
   private slots:
     void init() {
-        m_server = std::make_unique<TestBackOfficeServer>();
-        QVERIFY(m_server->start());
-        BackOfficeActions::install(*m_server);
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
+        BackOfficeActions::install(m_office->server());
         BackOfficeActions::seedSampleShop(world());
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup() { m_office.reset(); }
 
     void saleFromFirstLineToIssuedDocument() {
         const GlobalData s = session();

@@ -3,10 +3,9 @@
 // their pictures, and only the layout can make the load fail.
 #include "client/classic_pos_repository.h"
 #include "foundation/pos_exception.h"
-#include "settings/build_settings.h"
 #include "support/back_office_actions.h"
+#include "support/signed_in_back_office.h"
 #include "support/test_back_office_server.h"
-#include "support/test_certificates.h"
 
 #include <QTest>
 
@@ -47,25 +46,18 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class TstClassicCatalogueWire : public QObject {
     Q_OBJECT
 
-  public:
-    TstClassicCatalogueWire() { trustTestCa(); }
-
-  private:
-    std::unique_ptr<TestBackOfficeServer> m_server;
+    std::unique_ptr<SignedInBackOffice> m_office;
 
     GlobalData session() const {
-        GlobalData::Fields fields;
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
         fields.sessao = QStringLiteral("KEY&1");
-        fields.empresa = QStringLiteral("01");
-        fields.utilizador = QStringLiteral("ana");
         fields.caminho = QStringLiteral("http://fotos.example.com:8080/pos/");
-        fields.apiOverride = m_server->endpoint().toString();
-        return GlobalData(fields);
+        return m_office->session(fields);
     }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
         QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_server->requests()) {
+        for (const RecordedRequest& request : m_office->server().requests()) {
             if (request.route() == route) {
                 found.append(request);
             }
@@ -74,7 +66,7 @@ class TstClassicCatalogueWire : public QObject {
     }
 
     void setPicture(const QString& reference, const QString& image) {
-        for (BackOfficeWorld::Product& product : m_server->world().products) {
+        for (BackOfficeWorld::Product& product : m_office->server().world().products) {
             if (product.reference == reference) {
                 product.image = image;
             }
@@ -83,20 +75,16 @@ class TstClassicCatalogueWire : public QObject {
 
   private slots:
     void init() {
-        BuildSettings::instance().serviceNamespaceUri = QStringLiteral("urn:pos/");
-        m_server = std::make_unique<TestBackOfficeServer>();
-        BackOfficeActions::install(*m_server);
-        BackOfficeActions::seedSampleShop(m_server->world());
+        m_office = std::make_unique<SignedInBackOffice>();
+        BackOfficeActions::install(m_office->server());
+        BackOfficeActions::seedSampleShop(m_office->server().world());
         setPicture(QStringLiteral("CAFE"), QStringLiteral("img\\cafe.png"));
         setPicture(QStringLiteral("AGUA"), QStringLiteral("http://cdn.example.com/agua.png"));
         setPicture(QStringLiteral("TOSTA"), QStringLiteral("."));
         setPicture(QStringLiteral("ENTREGA"), QStringLiteral("ftp://cdn.example.com/entrega.png"));
-        QVERIFY(m_server->start());
+        QVERIFY(m_office->server().start());
     }
-    void cleanup() {
-        m_server.reset();
-        BuildSettings::instance() = BuildSettings{};
-    }
+    void cleanup() { m_office.reset(); }
 
     void catalogueIsReadEndToEnd() {
         ClassicPosRepository repository(session());
@@ -114,9 +102,9 @@ class TstClassicCatalogueWire : public QObject {
         QCOMPARE(picturesOf(repository.articles(QStringLiteral("3"))), QStringList{"ENTREGA -"});
         QVERIFY(repository.articles(QString()).isEmpty());
 
-        QCOMPARE(m_server->requests().size(), 2);
-        const RecordedRequest& layout = m_server->requests()[0];
-        const RecordedRequest& catalogue = m_server->requests()[1];
+        QCOMPARE(m_office->server().requests().size(), 2);
+        const RecordedRequest& layout = m_office->server().requests()[0];
+        const RecordedRequest& catalogue = m_office->server().requests()[1];
         QCOMPARE(layout.route(), kLayoutRoute);
         QCOMPARE(layout.header("SOAPAction"), QByteArray("urn:pos/Mob"));
         QCOMPARE(
@@ -144,7 +132,7 @@ class TstClassicCatalogueWire : public QObject {
     }
     void catalogueFailureOnlyCostsThePictures() {
         QFETCH(ScriptedReply, reply);
-        m_server->enqueue(reply, kCatalogueRoute);
+        m_office->server().enqueue(reply, kCatalogueRoute);
         ClassicPosRepository repository(session());
         QCOMPARE(loadError(repository), QString());
         QCOMPARE(repository.categories(), kShopCategories);
@@ -176,8 +164,8 @@ class TstClassicCatalogueWire : public QObject {
         QCOMPARE(loadError(repository), QString());
         const QList<ClassicArticle> drinks = repository.articles(QStringLiteral("1"));
 
-        m_server->world().products.removeFirst();
-        m_server->enqueue(reply, kLayoutRoute);
+        m_office->server().world().products.removeFirst();
+        m_office->server().enqueue(reply, kLayoutRoute);
         QCOMPARE(loadError(repository), error);
         QCOMPARE(repository.categories(), kShopCategories);
         QCOMPARE(repository.articles(QStringLiteral("1")), drinks);
@@ -189,9 +177,9 @@ class TstClassicCatalogueWire : public QObject {
         QCOMPARE(loadError(repository), QString());
         const QList<ClassicCategory> before = repository.categories();
 
-        m_server->world().products.append({QStringLiteral("VINHO"), QStringLiteral("Vinho"),
-                                           QStringLiteral("4.00"), QStringLiteral("Un"),
-                                           QStringLiteral("Garrafeira")});
+        m_office->server().world().products.append(
+            {QStringLiteral("VINHO"), QStringLiteral("Vinho"), QStringLiteral("4.00"),
+             QStringLiteral("Un"), QStringLiteral("Garrafeira")});
         QCOMPARE(loadError(repository), QString());
         QCOMPARE(before, kShopCategories);
         QCOMPARE(repository.categories().size(), 4);
@@ -204,7 +192,7 @@ class TstClassicCatalogueWire : public QObject {
         QCoro::Task<QString> load = errorOf(repository->loadLayout());
         repository.reset();
         QCOMPARE(QCoro::waitFor(std::move(load)), QString());
-        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_office->server().requests().size(), 2);
     }
 };
 

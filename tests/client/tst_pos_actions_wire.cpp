@@ -5,9 +5,8 @@
 #include "client/pos_sx_entity_service.h"
 #include "foundation/pos_exception.h"
 #include "foundation/xml_text.h"
-#include "settings/build_settings.h"
+#include "support/signed_in_back_office.h"
 #include "support/test_back_office_server.h"
-#include "support/test_certificates.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -54,34 +53,18 @@ Q_DECLARE_METATYPE(Rebuild)
 class TstPosActionsWire : public QObject {
     Q_OBJECT
 
-  public:
-    TstPosActionsWire() { trustTestCa(); }
+    std::unique_ptr<SignedInBackOffice> m_office;
 
-  private:
-    std::unique_ptr<TestBackOfficeServer> m_server;
-
-    GlobalData session() const {
-        GlobalData::Fields fields;
-        fields.sessao = QStringLiteral("KEY-1");
-        fields.empresa = QStringLiteral("01");
-        fields.utilizador = QStringLiteral("ana");
-        fields.codigoLingua = QStringLiteral("PT");
-        fields.apiOverride = m_server->endpoint().toString();
-        return GlobalData(fields);
-    }
+    GlobalData session() const { return m_office->session(); }
 
     Outcome run(const Call& call) { return QCoro::waitFor(outcomeOf(call, session())); }
 
   private slots:
     void init() {
-        BuildSettings::instance().serviceNamespaceUri = QStringLiteral("urn:pos/");
-        m_server = std::make_unique<TestBackOfficeServer>();
-        QVERIFY(m_server->start());
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
     }
-    void cleanup() {
-        m_server.reset();
-        BuildSettings::instance() = BuildSettings{};
-    }
+    void cleanup() { m_office.reset(); }
 
     void builtRequestReachesTheWire_data() {
         QTest::addColumn<Call>("call");
@@ -130,27 +113,27 @@ class TstPosActionsWire : public QObject {
         QFETCH(Rebuild, rebuild);
         QFETCH(QString, route);
         QFETCH(QByteArray, soapAction);
-        m_server->enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
+        m_office->server().enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
 
         const Outcome outcome = run(call);
         QCOMPARE(outcome.error, QString());
         QCOMPARE(outcome.reply, QStringLiteral("<ok/>"));
-        QCOMPARE(m_server->requests().size(), 1);
-        const RecordedRequest& request = m_server->requests().first();
+        QCOMPARE(m_office->server().requests().size(), 1);
+        const RecordedRequest& request = m_office->server().requests().first();
         QCOMPARE(request.route(), route);
         QCOMPARE(request.header("SOAPAction"), soapAction);
         QCOMPARE(request.body, compactXml(rebuild(session(), request.comId).envelope).toUtf8());
     }
 
     void faultWithErrorStatusReachesTheCaller() {
-        m_server->enqueue(ScriptedReply::fault(QStringLiteral("Talão inexistente")));
+        m_office->server().enqueue(ScriptedReply::fault(QStringLiteral("Talão inexistente")));
         const Outcome outcome = run([](GlobalData s) { return PosService::getIvaResumo(s, "5"); });
         QVERIFY(outcome.reply);
         QVERIFY(outcome.reply->contains(QStringLiteral("<faultstring>Talão inexistente")));
     }
 
     void blankErrorReplyIsNothing() {
-        m_server->enqueue(ScriptedReply::text(QStringLiteral("  "), 503));
+        m_office->server().enqueue(ScriptedReply::text(QStringLiteral("  "), 503));
         const Outcome outcome = run([](GlobalData s) { return PosService::dazUzaConfig(s); });
         QCOMPARE(outcome.reply, std::nullopt);
         QCOMPARE(outcome.error, QString());
@@ -162,7 +145,7 @@ class TstPosActionsWire : public QObject {
         PosRequest quick = PosService::closePOSRequest(session(), "C1", creditNote());
         QCOMPARE(quick.timeout, 120'000ms);
         quick.timeout = 200ms;
-        m_server->enqueue(ScriptedReply::silence());
+        m_office->server().enqueue(ScriptedReply::silence());
         QElapsedTimer elapsed;
         elapsed.start();
         QCOMPARE(QCoro::waitFor(PosRequest::send(quick)), std::nullopt);
@@ -170,7 +153,7 @@ class TstPosActionsWire : public QObject {
 
         PosRequest patient = PosService::closePOSRequest(session(), "C2", creditNote());
         patient.timeout = 10s;
-        m_server->enqueue(ScriptedReply::text(QStringLiteral("<closed/>")).after(400ms));
+        m_office->server().enqueue(ScriptedReply::text(QStringLiteral("<closed/>")).after(400ms));
         QCOMPARE(QCoro::waitFor(PosRequest::send(patient)), QStringLiteral("<closed/>"));
     }
 
@@ -216,7 +199,7 @@ class TstPosActionsWire : public QObject {
         QCOMPARE(outcome.reply, std::nullopt);
         // A request already on its way would be recorded by now.
         QTest::qWait(100);
-        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(m_office->server().requests().isEmpty());
     }
 };
 

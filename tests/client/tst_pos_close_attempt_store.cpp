@@ -10,11 +10,10 @@
 #include "platform/keychain_secure_store.h"
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
-#include "settings/build_settings.h"
 #include "support/back_office_partial_close.h"
 #include "support/back_office_world.h"
+#include "support/signed_in_back_office.h"
 #include "support/test_back_office_server.h"
-#include "support/test_certificates.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -192,22 +191,11 @@ Q_DECLARE_METATYPE(PosPartialCloseContract::Document)
 class TstPosCloseAttemptStore : public QObject {
     Q_OBJECT
 
-  public:
-    TstPosCloseAttemptStore() { trustTestCa(); }
-
-  private:
-    std::unique_ptr<TestBackOfficeServer> m_server;
+    std::unique_ptr<SignedInBackOffice> m_office;
     std::shared_ptr<MemorySecureStore> m_secrets;
     std::shared_ptr<MemoryPreferenceStore> m_preferences;
 
-    GlobalData session() const {
-        GlobalData::Fields fields;
-        fields.sessao = QStringLiteral("KEY-1");
-        fields.empresa = QStringLiteral("01");
-        fields.utilizador = QStringLiteral("ana");
-        fields.apiOverride = m_server->endpoint().toString();
-        return GlobalData(fields);
-    }
+    GlobalData session() const { return m_office->session(); }
 
     PosCloseAttemptStore memoryStore() const {
         return PosCloseAttemptStore(m_secrets, ConfigService(m_preferences));
@@ -215,7 +203,8 @@ class TstPosCloseAttemptStore : public QObject {
 
     QString recordKey() const {
         return PosCloseAttemptStore::kKeyPrefix +
-               sha256Hex(m_server->endpoint().toString() + QStringLiteral("|01|") + kTicket);
+               sha256Hex(m_office->server().endpoint().toString() + QStringLiteral("|01|") +
+                         kTicket);
     }
 
     Outcome closeWithin(const PosCloseAttemptStore& store, const QString& selection,
@@ -229,10 +218,10 @@ class TstPosCloseAttemptStore : public QObject {
             settle(PosService::partialClosePOS(session(), kAttemptText, close, store)));
     }
 
-    int executions() const { return int(m_server->world().partialCloses.size()); }
+    int executions() const { return int(m_office->server().world().partialCloses.size()); }
 
     QString replyTo(const QString& comId) const {
-        for (const BackOfficeWorld::PartialClose& done : m_server->world().partialCloses) {
+        for (const BackOfficeWorld::PartialClose& done : m_office->server().world().partialCloses) {
             if (done.comId == comId) {
                 return done.reply;
             }
@@ -242,11 +231,10 @@ class TstPosCloseAttemptStore : public QObject {
 
   private slots:
     void init() {
-        BuildSettings::instance().serviceNamespaceUri = QStringLiteral("urn:pos/");
-        m_server = std::make_unique<TestBackOfficeServer>();
-        QVERIFY(m_server->start());
-        BackOfficePartialClose::install(*m_server);
-        BackOfficeWorld& world = m_server->world();
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
+        BackOfficePartialClose::install(m_office->server());
+        BackOfficeWorld& world = m_office->server().world();
         world.tickets = {{kTicket, QStringLiteral("5"), false, QStringLiteral("2026-02-03 09:05")}};
         world.lines = {{kTicket, 1, QStringLiteral("CAFE"), QStringLiteral("Café"),
                         QStringLiteral("2"), QStringLiteral("0.80")},
@@ -255,10 +243,7 @@ class TstPosCloseAttemptStore : public QObject {
         m_secrets = std::make_shared<MemorySecureStore>();
         m_preferences = std::make_shared<MemoryPreferenceStore>();
     }
-    void cleanup() {
-        m_server.reset();
-        BuildSettings::instance() = BuildSettings{};
-    }
+    void cleanup() { m_office.reset(); }
 
     void sequences_data() {
         QTest::addColumn<QList<Step>>("steps");
@@ -312,16 +297,16 @@ class TstPosCloseAttemptStore : public QObject {
             if (step.restart) {
                 store = memoryStore();
             }
-            m_server->setHandler(kRoute, handlerFor(step.server));
-            const qsizetype before = m_server->requests().size();
+            m_office->server().setHandler(kRoute, handlerFor(step.server));
+            const qsizetype before = m_office->server().requests().size();
 
             const Outcome outcome = closeWithin(store, step.selection);
 
             QVERIFY2(outcome.error == expectedError(step.result),
                      at + ": " + outcome.error.toUtf8());
-            QVERIFY2(m_server->requests().size() - before == (step.sent ? 1 : 0), at);
+            QVERIFY2(m_office->server().requests().size() - before == (step.sent ? 1 : 0), at);
             if (step.sent) {
-                const QString comId = m_server->requests().last().comId;
+                const QString comId = m_office->server().requests().last().comId;
                 QVERIFY2(!comId.isEmpty(), at);
                 QVERIFY2(comIds.value(step.selection, comId) == comId, at + ": a new ComId");
                 comIds.insert(step.selection, comId);
@@ -340,9 +325,10 @@ class TstPosCloseAttemptStore : public QObject {
     // The second tap finds the first one's send under way and is refused
     // at once; once the first has ended, the ticket is free again.
     void twoTapsAtOnce() {
-        m_server->setHandler(kRoute, [](const RecordedRequest& request, BackOfficeWorld& world) {
-            return BackOfficePartialClose::answer(request, world).after(300ms);
-        });
+        m_office->server().setHandler(
+            kRoute, [](const RecordedRequest& request, BackOfficeWorld& world) {
+                return BackOfficePartialClose::answer(request, world).after(300ms);
+            });
         PosCloseAttemptStore store = memoryStore();
 
         QCoro::Task<Outcome> first =
@@ -353,39 +339,40 @@ class TstPosCloseAttemptStore : public QObject {
         QCOMPARE(refused.error, kUncertain);
         const Outcome accepted = QCoro::waitFor(first);
         QCOMPARE(accepted.error, QString());
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_office->server().requests().size(), 1);
 
         const Outcome again = closeWithin(store, QStringLiteral("A"));
         QCOMPARE(again.ack, accepted.ack);
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_office->server().requests().size(), 1);
         QCOMPARE(executions(), 1);
     }
 
     // The service's own composition: the 120-second wait ends at once when
     // the connection drops after the server carried the close out.
     void serviceRepeatsOnlyTheSameRequest() {
-        m_server->setHandler(kRoute, handlerFor(Server::LosesReplyAfterExecuting));
+        m_office->server().setHandler(kRoute, handlerFor(Server::LosesReplyAfterExecuting));
         const Outcome lost = partialClosePOS(memoryStore(), closeOf(QStringLiteral("A")));
         QCOMPARE(lost.error, kUncertain);
         QVERIFY(m_secrets->values().contains(recordKey()));
 
-        m_server->setHandler(kRoute, handlerFor(Server::Answers));
+        m_office->server().setHandler(kRoute, handlerFor(Server::Answers));
         const Outcome other = partialClosePOS(memoryStore(), closeOf(QStringLiteral("B")));
         QCOMPARE(other.error, kUncertain);
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_office->server().requests().size(), 1);
 
         const Outcome accepted = partialClosePOS(memoryStore(), closeOf(QStringLiteral("A")));
         QCOMPARE(accepted.error, QString());
-        QCOMPARE(m_server->requests().size(), 2);
-        const RecordedRequest& request = m_server->requests().last();
-        QCOMPARE(request.comId, m_server->requests().first().comId);
+        QCOMPARE(m_office->server().requests().size(), 2);
+        const RecordedRequest& request = m_office->server().requests().last();
+        QCOMPARE(request.comId, m_office->server().requests().first().comId);
         QCOMPARE(request.header("SOAPAction"), QByteArray("urn:pos/Mob"));
         QCOMPARE(request.element(u"Table"), QStringLiteral("5"));
-        QCOMPARE(accepted.ack->issuedTicket, m_server->world().partialCloses.first().issuedTicket);
+        QCOMPARE(accepted.ack->issuedTicket,
+                 m_office->server().world().partialCloses.first().issuedTicket);
         QCOMPARE(accepted.ack->rawResponse, replyTo(request.comId));
         QCOMPARE(executions(), 1);
         // One coffee went into the issued document, the rest stayed open.
-        const BackOfficeWorld& world = m_server->world();
+        const BackOfficeWorld& world = m_office->server().world();
         QCOMPARE(world.tickets.size(), 2);
         QCOMPARE(world.tickets.last().number, accepted.ack->issuedTicket);
         QVERIFY(world.tickets.last().closed);
@@ -426,7 +413,7 @@ class TstPosCloseAttemptStore : public QObject {
 
         QCOMPARE(partialClosePOS(memoryStore(), close).error, error);
         QVERIFY(m_secrets->values().isEmpty());
-        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_office->server().requests().size(), 0);
         // Nothing stays under way either.
         QCOMPARE(partialClosePOS(memoryStore(), closeOf(QStringLiteral("A"))).error, QString());
     }
@@ -531,7 +518,7 @@ class TstPosCloseAttemptStore : public QObject {
         m_secrets->values().insert(recordKey(), record);
 
         QCOMPARE(closeWithin(memoryStore(), QStringLiteral("A")).error, error);
-        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_office->server().requests().size(), 0);
         QCOMPARE(m_secrets->values().value(recordKey()), record);
     }
 
@@ -549,7 +536,7 @@ class TstPosCloseAttemptStore : public QObject {
 
         QCOMPARE(closeWithin(memoryStore(), QStringLiteral("A")).error,
                  QStringLiteral("Exception: O cofre de credenciais está bloqueado."));
-        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_office->server().requests().size(), 0);
 
         m_secrets->failReads = false;
         m_secrets->failWrites = false;
@@ -571,23 +558,23 @@ class TstPosCloseAttemptStore : public QObject {
         };
         QCoro::waitFor(vaultStore().confirm(session(), kTicket));
 
-        m_server->setHandler(kRoute, handlerFor(Server::LosesReplyAfterExecuting));
+        m_office->server().setHandler(kRoute, handlerFor(Server::LosesReplyAfterExecuting));
         QCOMPARE(partialClosePOS(vaultStore(), closeOf(QStringLiteral("A"))).error, kUncertain);
-        const QString comId = m_server->requests().first().comId;
+        const QString comId = m_office->server().requests().first().comId;
         KeychainSecureStore vault(service);
         const std::optional<QString> pending = QCoro::waitFor(vault.read(recordKey()));
         QVERIFY(pending.has_value());
         QVERIFY(pending->contains(QStringLiteral("\"comId\":\"%1\"").arg(comId)));
 
-        m_server->setHandler(kRoute, handlerFor(Server::Answers));
+        m_office->server().setHandler(kRoute, handlerFor(Server::Answers));
         const Outcome accepted = partialClosePOS(vaultStore(), closeOf(QStringLiteral("A")));
         QCOMPARE(accepted.error, QString());
-        QCOMPARE(m_server->requests().size(), 2);
-        QCOMPARE(m_server->requests().last().comId, comId);
+        QCOMPARE(m_office->server().requests().size(), 2);
+        QCOMPARE(m_office->server().requests().last().comId, comId);
 
         const Outcome stored = partialClosePOS(vaultStore(), closeOf(QStringLiteral("A")));
         QCOMPARE(stored.ack, accepted.ack);
-        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_office->server().requests().size(), 2);
         QCOMPARE(executions(), 1);
 
         QCoro::waitFor(vaultStore().confirm(session(), kTicket));

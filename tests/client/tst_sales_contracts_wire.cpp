@@ -4,12 +4,11 @@
 #include "client/pos_command_service.h"
 #include "client/pos_temporary_service.h"
 #include "foundation/pos_exception.h"
-#include "settings/build_settings.h"
 #include "support/back_office_actions.h"
 #include "support/back_office_sales_contracts.h"
+#include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
-#include "support/test_certificates.h"
 
 #include <QTest>
 
@@ -35,24 +34,13 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class TstSalesContractsWire : public QObject {
     Q_OBJECT
 
-  public:
-    TstSalesContractsWire() { trustTestCa(); }
+    std::unique_ptr<SignedInBackOffice> m_office;
 
-  private:
-    std::unique_ptr<TestBackOfficeServer> m_server;
-
-    GlobalData session() const {
-        GlobalData::Fields fields;
-        fields.sessao = QStringLiteral("KEY-1");
-        fields.empresa = QStringLiteral("01");
-        fields.utilizador = QStringLiteral("ana");
-        fields.apiOverride = m_server->endpoint().toString();
-        return GlobalData(fields);
-    }
+    GlobalData session() const { return m_office->session(); }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
         QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_server->requests()) {
+        for (const RecordedRequest& request : m_office->server().requests()) {
             if (request.route() == route) {
                 found.append(request);
             }
@@ -69,22 +57,18 @@ class TstSalesContractsWire : public QObject {
 
   private slots:
     void init() {
-        BuildSettings::instance().serviceNamespaceUri = QStringLiteral("urn:pos/");
-        m_server = std::make_unique<TestBackOfficeServer>();
-        BackOfficeActions::install(*m_server);
-        BackOfficeActions::seedSampleShop(m_server->world());
-        QVERIFY(m_server->start());
+        m_office = std::make_unique<SignedInBackOffice>();
+        BackOfficeActions::install(m_office->server());
+        BackOfficeActions::seedSampleShop(m_office->server().world());
+        QVERIFY(m_office->server().start());
     }
-    void cleanup() {
-        m_server.reset();
-        BuildSettings::instance() = BuildSettings{};
-    }
+    void cleanup() { m_office.reset(); }
 
     // The server carries the first request out but answers too late: the
     // client sends the very same request again, the server recognises it by
     // its RequestId, and the line is in the entry once.
     void unansweredEntryIsSentOnceMoreUnchanged() {
-        BackOfficeSalesContracts::holdBackFirstAnswer(*m_server, kEntryRoute, 900ms);
+        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kEntryRoute, 900ms);
 
         const TaskOutcome<PosTemporaryResult> outcome =
             insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2, 250ms);
@@ -96,18 +80,18 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(sent[1].body, sent[0].body);
         QCOMPARE(sent[0].element(u"RequestId"), sent[0].comId);
         QCOMPARE(sent[1].comId, sent[0].comId);
-        QCOMPARE(m_server->world().entryLines.size(), 1);
-        QCOMPARE(m_server->world().contractAnswers.first().received, 2);
+        QCOMPARE(m_office->server().world().entryLines.size(), 1);
+        QCOMPARE(m_office->server().world().contractAnswers.first().received, 2);
 
         // The late first answer still comes; nothing is sent a third time.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->answersSent(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->server().answersSent(), 2, 5000);
         QCOMPARE(requestsOn(kEntryRoute).size(), 2);
     }
 
     void neverAnsweredEntryIsRefusedAfterTwoSends() {
-        m_server->enqueue(ScriptedReply::silence(), kEntryRoute);
-        m_server->enqueue(ScriptedReply::silence(), kEntryRoute);
-        m_server->enqueue(ScriptedReply::fault(QStringLiteral("third")), kEntryRoute);
+        m_office->server().enqueue(ScriptedReply::silence(), kEntryRoute);
+        m_office->server().enqueue(ScriptedReply::silence(), kEntryRoute);
+        m_office->server().enqueue(ScriptedReply::fault(QStringLiteral("third")), kEntryRoute);
 
         const TaskOutcome<PosTemporaryResult> outcome =
             insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1, 200ms);
@@ -132,7 +116,7 @@ class TstSalesContractsWire : public QObject {
     void answeredRequestIsNotSentAgain() {
         QFETCH(ScriptedReply, reply);
         QFETCH(QString, error);
-        m_server->enqueue(reply, kEntryRoute);
+        m_office->server().enqueue(reply, kEntryRoute);
         QCOMPARE(insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1).error, error);
         QCOMPARE(requestsOn(kEntryRoute).size(), 1);
     }
@@ -145,7 +129,7 @@ class TstSalesContractsWire : public QObject {
                                                                  QStringLiteral("01")))
                      .error,
                  QStringLiteral("FormatException: Mesa/comanda deve ter até 6 dígitos numéricos."));
-        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(m_office->server().requests().isEmpty());
     }
 
     void entryIsBuiltReadAndCommitted() {
@@ -182,8 +166,8 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(commit.error, QString());
         QCOMPARE(commit.value->operation(), QStringLiteral("Commit"));
         QCOMPARE(referencesAndQuantities(commit.value->lines()), QStringList({"CAFEx1", "AGUAx1"}));
-        QCOMPARE(m_server->world().lines.size(), 2);
-        QCOMPARE(m_server->world().tickets.first().table, QStringLiteral("7"));
+        QCOMPARE(m_office->server().world().lines.size(), 2);
+        QCOMPARE(m_office->server().world().tickets.first().table, QStringLiteral("7"));
 
         QVERIFY(awaitOutcome(PosTemporaryService::readTemporary(session(), QStringLiteral("7"),
                                                                 QStringLiteral("01")))
@@ -248,7 +232,7 @@ class TstSalesContractsWire : public QObject {
             outcome.error,
             sent ? QStringLiteral("FormatException: Mesa/comanda deve ter até 6 dígitos numéricos.")
                  : QStringLiteral("FormatException: Nome e telefone permitem até 50 caracteres."));
-        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(m_office->server().requests().isEmpty());
         if (sent) {
             QCOMPARE(awaitOutcome(PosCommandService::registerCommand(session(), QStringLiteral("5"),
                                                                      name, phone))
@@ -259,7 +243,7 @@ class TstSalesContractsWire : public QObject {
     }
 
     void unansweredCommandIsSentOnceMore() {
-        BackOfficeSalesContracts::holdBackFirstAnswer(*m_server, kCommandRoute, 900ms);
+        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kCommandRoute, 900ms);
         const TaskOutcome<PosCommandRegistration> outcome =
             awaitOutcome(PosCommandService::registerCommand(
                 session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 250ms));
@@ -267,7 +251,7 @@ class TstSalesContractsWire : public QObject {
         const QList<RecordedRequest> sent = requestsOn(kCommandRoute);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].body, sent[0].body);
-        QCOMPARE(m_server->world().tickets.size(), 1);
+        QCOMPARE(m_office->server().world().tickets.size(), 1);
     }
 };
 

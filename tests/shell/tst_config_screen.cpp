@@ -3,12 +3,13 @@
 #include "settings/config_service.h"
 #include "shell/config_fakes.h"
 #include "shell/config_screen.h"
-#include "shell/field_error_label.h"
-#include "shell/segmented_choice.h"
-#include "shell/toggle_switch.h"
 #include "support/page_snapshot.h"
+#include "ui/field_error_label.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/routes.h"
+#include "ui/segmented_choice.h"
+#include "ui/toggle_switch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -125,7 +126,7 @@ class TestConfigScreen : public QObject {
         m_fakes.speech->voiceList = {{"Joana", "pt-PT"}, {"Rui", "pt-PT"}, {"Katja", "de-DE"}};
         PosLocaleController::followDevice();
         m_navigator = std::make_unique<Navigator>();
-        m_navigator->registerRoute(QStringLiteral("/login"), [] { return new SignInStub; });
+        m_navigator->registerRoute(Routes::login, [] { return new SignInStub; });
         m_navigator->resize(kWindow);
         m_navigator->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));

@@ -1,12 +1,12 @@
 #include "i18n/pos_text.h"
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
-#include "support/task_outcome.h"
 #include "shell/configuration_pin_dialog.h"
-#include "shell/pin_field.h"
-#include "shell/progress_ring.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
+#include "ui/pin_field.h"
+#include "ui/progress_ring.h"
 
 #include <QCoroTask>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
-#include "support/task_outcome.h"
 #include "shell/configuration_pin_service.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>

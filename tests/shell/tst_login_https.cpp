@@ -15,6 +15,7 @@
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
+#include "ui/routes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,8 +119,8 @@ class TstLoginHttps : public QObject {
         dependencies.biometric = m_biometric;
         dependencies.deviceCountry = [this] { return m_deviceCountry; };
         m_nav = std::make_unique<Navigator>();
-        m_nav->registerRoute(QStringLiteral("/config"), [] { return namedPage("config"); });
-        m_nav->registerRoute(QStringLiteral("/manual"), [] { return namedPage("manual"); });
+        m_nav->registerRoute(Routes::config, [] { return namedPage("config"); });
+        m_nav->registerRoute(Routes::manual, [] { return namedPage("manual"); });
         m_screen = new LoginScreen(
             [](const GlobalData& session) { return new SessionProbe(session); }, dependencies);
         m_notes = std::make_unique<QSignalSpy>(&m_screen->state(), &LoginState::notification);

@@ -1,5 +1,8 @@
-// The sign-in's state over in-memory stores: the form, the server switch, the
-// demo card, the checks before anything is sent and the biometric sign-in.
+// The sign-in's state over in-memory stores and a recording transport: the
+// form, the server switch, the demo card, the checks before anything is sent,
+// the Access request and its outcome, and the biometric sign-in.
+#include "client/access_request.h"
+#include "client/recording_soap_transport.h"
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
 #include "settings/build_settings.h"
@@ -30,6 +33,16 @@ ApiConfiguration server(const QString& id, const QString& description, const QSt
     return ApiConfiguration(id, description, host, true);
 }
 
+QString accessReply(const QString& session) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+               "<AccessResponse><AccessResult><Empresa>1</Empresa><Sessao>%1</Sessao>"
+               "<UserID>9</UserID><Nivel>1</Nivel></AccessResult></AccessResponse></soap:Body>"
+               "</soap:Envelope>")
+        .arg(session);
+}
+
 }  // namespace
 
 class TstLoginState : public QObject {
@@ -38,6 +51,8 @@ class TstLoginState : public QObject {
     std::shared_ptr<MemoryPreferenceStore> m_preferences;
     std::shared_ptr<MemorySecureStore> m_secrets;
     std::shared_ptr<FakeBiometric> m_biometric;
+    // None: the real transport.
+    std::shared_ptr<RecordingSoapTransport> m_transport;
     std::unique_ptr<LoginState> m_state;
     std::unique_ptr<QSignalSpy> m_notes;
 
@@ -47,6 +62,7 @@ class TstLoginState : public QObject {
         dependencies.secrets = m_secrets;
         dependencies.biometric = m_biometric;
         dependencies.deviceCountry = [] { return QStringLiteral("PT"); };
+        dependencies.transport = m_transport;
         m_state = std::make_unique<LoginState>(dependencies);
         m_notes = std::make_unique<QSignalSpy>(m_state.get(), &LoginState::notification);
         QCoro::waitFor(m_state->start());
@@ -86,6 +102,7 @@ class TstLoginState : public QObject {
         m_preferences = std::make_shared<MemoryPreferenceStore>();
         m_secrets = std::make_shared<MemorySecureStore>();
         m_biometric = std::make_shared<FakeBiometric>();
+        m_transport = std::make_shared<RecordingSoapTransport>();
     }
 
     void cleanup() {
@@ -245,6 +262,7 @@ class TstLoginState : public QObject {
     }
 
     void noConfigurationAndAnOrdinaryUserReachNoServer() {
+        m_transport.reset();
         makeState();
         m_state->setUsername("ana");
         m_state->setPassword("segredo");
@@ -281,6 +299,7 @@ class TstLoginState : public QObject {
         m_preferences->setBool(LoginState::kBiometricEnabledKey, true);
         m_biometric->available = true;
         m_biometric->passes = true;
+        m_transport->script(QStringLiteral("Access"), std::nullopt);
         makeState();
         QTRY_COMPARE(m_biometric->prompts, 1);
         // The remembered pair is used; the form shows the user and no password.
@@ -293,6 +312,42 @@ class TstLoginState : public QObject {
         QCoro::waitFor(m_state->selectServer("api_1"));
         QTest::qWait(20);
         QCOMPARE(m_biometric->prompts, 1);
+    }
+
+    void accessReplyDecides_data() {
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a session: on to the session start") << "K-1" << QStringList();
+        QTest::newRow("no session: refused")
+            << "" << QStringList{FrameLocale::placeText().badLogin()};
+    }
+
+    void accessReplyDecides() {
+        QFETCH(QString, session);
+        QFETCH(QStringList, shown);
+        storeConfig({server("api_1", "Loja", "loja.example.com")}, "api_1");
+        m_transport->script(QStringLiteral("Access"), accessReply(session));
+        makeState();
+        QSignalSpy signedIn(m_state.get(), &LoginState::signedIn);
+        m_state->setUsername(" ana@loja.pt ");
+        m_state->setPassword("segredo");
+        QCoro::waitFor(m_state->signIn());
+
+        QCOMPARE(notes(), shown);
+        QVERIFY(!m_state->busy());
+        QCOMPARE(m_transport->requests().size(), 1);
+        const RecordingSoapTransport::Request& request = m_transport->requests().first();
+        QCOMPARE(request.soapAction, AccessRequest::soapAction());
+        QVERIFY(request.envelope.contains(u"<Username>ana@loja.pt</Username>"));
+        // The configured server, and an error status is no reply.
+        QCOMPARE(request.endpoint, std::nullopt);
+        QVERIFY(!request.options.returnBodyOnError);
+        QCOMPARE(signedIn.size(), session.isEmpty() ? 0 : 1);
+        if (!session.isEmpty()) {
+            QCOMPARE(signedIn.first().first().value<LoginState::Destination>(),
+                     LoginState::Destination::sessionStart);
+            QCOMPARE(m_state->session()->sessao(), session);
+        }
     }
 };
 

@@ -1,4 +1,6 @@
-#include "shell/toggle_switch.h"
+#include "ui/toggle_switch.h"
+
+#include "ui/pos_theme.h"
 
 #include <QPainter>
 
@@ -16,7 +18,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
 }
 
 QSize ToggleSwitch::sizeHint() const {
-    return {kTrackWidth + 8, 44};
+    return {kTrackWidth + 8, PosTheme::minimumTouch};
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
@@ -25,20 +27,22 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const QRectF track(QPointF((width() - kTrackWidth) / 2.0, (height() - kTrackHeight) / 2.0),
                        QSizeF(kTrackWidth, kTrackHeight));
     const bool on = isChecked();
-    QColor trackColour = on ? QColor(0x15, 0x65, 0xc0) : QColor(0xb0, 0xbe, 0xc5);
+    using Colour = PosTheme::Colour;
+    Colour trackRole = on ? Colour::primary : Colour::control;
     if (!isEnabled()) {
-        trackColour = on ? QColor(0x90, 0xa4, 0xae) : QColor(0xe0, 0xe4, 0xe7);
+        trackRole = on ? Colour::disabledPrimary : Colour::outlineVariant;
     }
+    const QColor trackColour = PosTheme::colour(trackRole);
     p.setPen(Qt::NoPen);
     p.setBrush(trackColour);
     p.drawRoundedRect(track, kTrackHeight / 2.0, kTrackHeight / 2.0);
     const qreal knob = kTrackHeight - 6;
     const qreal x = on ? track.right() - 3 - knob : track.left() + 3;
-    p.setBrush(Qt::white);
+    p.setBrush(PosTheme::colour(Colour::onPrimary));
     p.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0x15, 0x65, 0xc0, 90), 2));
+        p.setPen(QPen(PosTheme::colour(Colour::focusRing), 2));
         p.drawRoundedRect(track.adjusted(-2, -2, 2, 2), kTrackHeight / 2.0 + 2,
                           kTrackHeight / 2.0 + 2);
     }

@@ -1,4 +1,6 @@
-#include "shell/pin_keypad.h"
+#include "ui/pin_keypad.h"
+
+#include "ui/pos_theme.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -8,8 +10,6 @@
 namespace {
 
 constexpr int kKeyWidth = 80;
-constexpr int kKeyHeight = 52;
-const QColor kInk(0x37, 0x47, 0x4f);
 
 enum class Glyph { erase, next, done };
 
@@ -20,7 +20,7 @@ QIcon glyph(Glyph kind) {
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(kInk, 2);
+    QPen pen(PosTheme::colour(PosTheme::Colour::ink), 2);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
@@ -47,9 +47,10 @@ QPushButton* key(const QString& name, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setMinimumSize(kKeyWidth, kKeyHeight);
+    button->setMinimumSize(kKeyWidth, PosTheme::largeTouch);
     button->setIconSize(QSize(26, 26));
-    button->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 500;"));
+    button->setStyleSheet(
+        PosTheme::styleSheet(QStringLiteral("font-size: @keypadSize; font-weight: 500;")));
     return button;
 }
 

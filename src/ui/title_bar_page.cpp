@@ -1,7 +1,8 @@
-#include "shell/title_bar_page.h"
+#include "ui/title_bar_page.h"
 
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,16 +18,18 @@ TitleBarPage::TitleBarPage(int maxContentWidth, QWidget* parent) : NavigatorPage
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("titleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral(
-        "#titleBar { background: #1565c0; } #titleBar QLabel { color: white; font-size: 19px;"
-        " font-weight: 500; } #titleBar QToolButton { border: none; }"));
-    bar->setMinimumHeight(56);
+    bar->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("#titleBar { background: @primary; } #titleBar QLabel { color: @onPrimary;"
+                       " font-size: @barTitleSize; font-weight: 500; }"
+                       " #titleBar QToolButton { border: none; }")));
+    bar->setMinimumHeight(PosTheme::tallTouch);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 0, 16, 0);
     m_back = new QToolButton(bar);
-    m_back->setIcon(PosIcon::icon(PosIcon::Kind::Back, Qt::white));
+    m_back->setIcon(
+        PosIcon::icon(PosIcon::Kind::Back, PosTheme::colour(PosTheme::Colour::onPrimary)));
     m_back->setIconSize(QSize(24, 24));
-    m_back->setMinimumSize(44, 44);
+    m_back->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
     m_back->setAccessibleName(QStringLiteral("back"));
     connect(m_back, &QToolButton::clicked, this, [this] { finish(); });
     barLayout->addWidget(m_back);

@@ -1,4 +1,6 @@
-#include "shell/segmented_choice.h"
+#include "ui/segmented_choice.h"
+
+#include "ui/pos_theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -7,14 +9,14 @@
 namespace {
 
 const QString kStyle = QStringLiteral(
-    "QPushButton[segment=\"true\"] { min-height: 44px; padding: 0 14px; border-radius: 22px;"
-    " border: 1px solid #b0bec5; background: #ffffff; color: #37474f; }"
-    " QPushButton[segment=\"true\"]:checked { background: #1565c0; border-color: #1565c0;"
-    " color: #ffffff; font-weight: 500; }"
-    " QPushButton[segment=\"true\"]:checked:disabled { background: #90a4ae;"
-    " border-color: #90a4ae; color: #eceff1; }"
-    " QPushButton[segment=\"true\"]:disabled { color: #9ea7ad; border-color: #e0e4e7;"
-    " background: #f1f3f4; }");
+    "QPushButton[segment=\"true\"] { min-height: @minimumTouch; padding: 0 14px;"
+    " border-radius: 22px; border: 1px solid @control; background: @surface; color: @ink; }"
+    " QPushButton[segment=\"true\"]:checked { background: @primary; border-color: @primary;"
+    " color: @onPrimary; font-weight: 500; }"
+    " QPushButton[segment=\"true\"]:checked:disabled { background: @disabledPrimary;"
+    " border-color: @disabledPrimary; color: @onDisabledPrimary; }"
+    " QPushButton[segment=\"true\"]:disabled { color: @disabledText;"
+    " border-color: @outlineVariant; background: @disabledSurface; }");
 
 }  // namespace
 
@@ -24,7 +26,7 @@ SegmentedChoice::SegmentedChoice(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    setStyleSheet(kStyle);
+    setStyleSheet(PosTheme::styleSheet(kStyle));
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedChoice::chosen);
 }
 
@@ -35,6 +37,7 @@ void SegmentedChoice::addOption(int value, const QString& label) {
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_group->addButton(button, value);
+    m_buttons.insert(value, button);
     layout()->addWidget(button);
 }
 
@@ -55,5 +58,5 @@ int SegmentedChoice::value() const {
 }
 
 QPushButton* SegmentedChoice::button(int value) const {
-    return qobject_cast<QPushButton*>(m_group->button(value));
+    return m_buttons.value(value);
 }

@@ -1,4 +1,4 @@
-#include "shell/access_request.h"
+#include "client/access_request.h"
 
 #include "foundation/xml_text.h"
 #include "foundation/xml_tree.h"

@@ -1,4 +1,6 @@
-#include "shell/touch_combo_box.h"
+#include "ui/touch_combo_box.h"
+
+#include "ui/pos_theme.h"
 
 #include <QListView>
 #include <QPainter>
@@ -13,15 +15,17 @@ constexpr int kArrowWidth = 40;
 TouchComboBox::TouchComboBox(QWidget* parent) : QComboBox(parent) {
     auto* list = new QListView(this);
     list->setTextElideMode(Qt::ElideRight);
-    list->setStyleSheet(QStringLiteral("QListView::item { min-height: 44px; padding: 0 12px; }"));
+    list->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
     setView(list);
     // The style sheet's frame leaves the arrow to us: drawn in paintEvent.
-    setStyleSheet(QStringLiteral("QComboBox { padding-right: %1px; }"
-                                 " QComboBox::drop-down { border: none; width: %1px; }"
-                                 " QComboBox::down-arrow { image: none; }"
-                                 " QComboBox:disabled { color: #9ea7ad; background: #f1f3f4;"
-                                 " border-color: #e0e4e7; }")
-                      .arg(kArrowWidth));
+    setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("QComboBox { padding-right: %1px; }"
+                       " QComboBox::drop-down { border: none; width: %1px; }"
+                       " QComboBox::down-arrow { image: none; }"
+                       " QComboBox:disabled { color: @disabledText; background: @disabledSurface;"
+                       " border-color: @outlineVariant; }")
+            .arg(kArrowWidth)));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -47,7 +51,8 @@ void TouchComboBox::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = isEnabled() ? QColor(0x37, 0x47, 0x4f) : QColor(0xb0, 0xbe, 0xc5);
+    const QColor colour =
+        PosTheme::colour(isEnabled() ? PosTheme::Colour::ink : PosTheme::Colour::control);
     p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF centre(width() - kArrowWidth / 2.0, height() / 2.0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;

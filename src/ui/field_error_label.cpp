@@ -1,7 +1,9 @@
-#include "shell/field_error_label.h"
+#include "ui/field_error_label.h"
+
+#include "ui/pos_theme.h"
 
 FieldErrorLabel::FieldErrorLabel(QWidget* parent) : QLabel(parent) {
-    setStyleSheet(QStringLiteral("color: #c62828; font-size: 13px;"));
+    setStyleSheet(PosTheme::styleSheet(QStringLiteral("color: @error; font-size: @captionSize;")));
     setWordWrap(true);
     hide();
 }

@@ -1,4 +1,4 @@
-#include "shell/settings_glyph.h"
+#include "ui/settings_glyph.h"
 
 #include <QPainter>
 #include <QPainterPath>

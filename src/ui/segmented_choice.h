@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -28,4 +29,5 @@ class SegmentedChoice : public QWidget {
 
   private:
     QButtonGroup* m_group;
+    QHash<int, QPushButton*> m_buttons;
 };

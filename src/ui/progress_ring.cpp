@@ -1,4 +1,4 @@
-#include "shell/progress_ring.h"
+#include "ui/progress_ring.h"
 
 #include <QPainter>
 

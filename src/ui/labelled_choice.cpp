@@ -1,6 +1,6 @@
-#include "shell/labelled_choice.h"
+#include "ui/labelled_choice.h"
 
-#include "shell/touch_combo_box.h"
+#include "ui/touch_combo_box.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/pin_action.h"
+#include "ui/pin_action.h"
 
 #include <QWidget>
 

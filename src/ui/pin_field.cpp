@@ -1,4 +1,6 @@
-#include "shell/pin_field.h"
+#include "ui/pin_field.h"
+
+#include "ui/pos_theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -30,10 +32,10 @@ PinField::PinField(const QString& label, PinAction action, QWidget* parent)
     m_input->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                  Qt::ImhNoPredictiveText);
     m_input->setAlignment(Qt::AlignCenter);
-    m_input->setMinimumHeight(56);
+    m_input->setMinimumHeight(PosTheme::tallTouch);
     // ● as the mask; the spacing keeps four dots apart on a touch screen.
-    m_input->setStyleSheet(
-        QStringLiteral("QLineEdit { lineedit-password-character: 9679; font-size: 28px; }"));
+    m_input->setStyleSheet(PosTheme::styleSheet(QStringLiteral(
+        "QLineEdit { lineedit-password-character: 9679; font-size: @pinDigitsSize; }")));
     QFont font = m_input->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 14);
     m_input->setFont(font);

@@ -1,0 +1,158 @@
+#include "client/pos_reads.h"
+
+#include "client/classic_pos_repository.h"
+#include "client/pos_fiscal_parser.h"
+#include "client/pos_iva_parser.h"
+#include "client/pos_product_reader.h"
+#include "client/pos_service.h"
+#include "client/pos_soap_rows.h"
+
+#include <utility>
+
+namespace {
+
+// Sends the built request and reads its reply, keeping the transport for as long as it posts.
+template <typename Records>
+QCoro::Task<std::optional<Records>> sendAndRead(PosRequest request,
+                                                std::shared_ptr<const SoapTransport> transport,
+                                                Records (*reader)(const QString&)) {
+    QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request), *transport);
+    const std::optional<QString> reply = co_await sending;
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    co_return reader(*reply);
+}
+
+QList<PosFieldMap> readRows(const QString& reply) {
+    return ClassicPosRepository::rows(reply);
+}
+
+QList<PosFieldMap> readHistory(const QString& reply) {
+    return readPosSoapRows(reply);
+}
+
+PosFiscalData readFiscal(const QString& reply) {
+    return PosFiscalParser::parse(reply);
+}
+
+QList<PosIvaSummary> readVat(const QString& reply) {
+    return PosIvaParser::parse(reply);
+}
+
+QList<ProdutoPos> readProducts(const QString& reply) {
+    return parseProdutosFromXml(reply);
+}
+
+EntitySearchRows readEntityRows(const QString& reply) {
+    return entitySearchRows(reply);
+}
+
+}  // namespace
+
+PosReads::PosReads(std::shared_ptr<const SoapTransport> transport)
+    : m_transport(std::move(transport)) {}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::openTables(GlobalData session) const {
+    co_return co_await sendAndRead(
+        PosService::getMesasAbertasRequest(session, PosService::newComId(session)), m_transport,
+        &readRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::tables(GlobalData session) const {
+    co_return co_await sendAndRead(
+        PosService::dazUzaTablesRequest(session, PosService::newComId(session)), m_transport,
+        &readRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::ticketLines(GlobalData session,
+                                                                     QString table) const {
+    co_return co_await sendAndRead(
+        PosService::getMesaLinhasRequest(session, PosService::newComId(session), table),
+        m_transport, &readRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::tableTickets(GlobalData session,
+                                                                      QString table,
+                                                                      bool isCommand) const {
+    co_return co_await sendAndRead(
+        PosService::getMesaTalaoRequest(session, PosService::newComId(session), table, isCommand),
+        m_transport, &readRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::terminalConfig(GlobalData session) const {
+    co_return co_await sendAndRead(
+        PosService::dazUzaConfigRequest(session, PosService::newComId(session)), m_transport,
+        &readRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::report(GlobalData session,
+                                                                QString reportQuery) const {
+    co_return co_await sendAndRead(
+        PosService::dazUzaReportRequest(session, PosService::newComId(session), reportQuery),
+        m_transport, &readRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::history(GlobalData session) const {
+    co_return co_await sendAndRead(
+        PosService::getHistoricoUltimos50Request(session, PosService::newComId(session)),
+        m_transport, &readHistory);
+}
+
+QCoro::Task<std::optional<PosFiscalData>> PosReads::fiscalData(GlobalData session,
+                                                               QString ticket) const {
+    co_return co_await sendAndRead(
+        PosService::getTalaoCompletoRequest(session, PosService::newComId(session), ticket,
+                                            QStringLiteral("2.0")),
+        m_transport, &readFiscal);
+}
+
+QCoro::Task<std::optional<QList<PosIvaSummary>>> PosReads::vatSummary(GlobalData session,
+                                                                      QString ticket) const {
+    co_return co_await sendAndRead(
+        PosService::getIvaResumoRequest(session, PosService::newComId(session), ticket),
+        m_transport, &readVat);
+}
+
+QCoro::Task<std::optional<QList<ProdutoPos>>> PosReads::products(GlobalData session, QString entity,
+                                                                 QString searchText) const {
+    co_return co_await sendAndRead(PosService::searchProdutosRequest(
+                                       session, PosService::newComId(session), entity, searchText),
+                                   m_transport, &readProducts);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::documentEmailPayload(
+    GlobalData session, QString documentId, QString language) const {
+    co_return co_await sendAndRead(
+        PosService::getDocumentEmailPayloadRequest(session, PosService::newComId(session),
+                                                   documentId, language),
+        m_transport, &readRows);
+}
+
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::entities(GlobalData session,
+                                                                QString text) const {
+    co_return co_await sendAndRead(
+        PosService::searchEntitiesRequest(session, PosService::newComId(session), text),
+        m_transport, &readEntityRows);
+}
+
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::suppliers(GlobalData session,
+                                                                 QString text) const {
+    co_return co_await sendAndRead(
+        PosService::searchSuppliersRequest(session, PosService::newComId(session), text),
+        m_transport, &readEntityRows);
+}
+
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::entityDetail(GlobalData session,
+                                                                    QString entity) const {
+    co_return co_await sendAndRead(
+        PosService::readEntityDetailRequest(session, PosService::newComId(session), entity),
+        m_transport, &readEntityRows);
+}
+
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::entityAddresses(GlobalData session,
+                                                                       QString entity) const {
+    co_return co_await sendAndRead(
+        PosService::readEntityAddressesRequest(session, PosService::newComId(session), entity),
+        m_transport, &readEntityRows);
+}

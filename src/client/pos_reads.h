@@ -1,0 +1,74 @@
+#pragma once
+
+#include "client/entity_search_rows.h"
+#include "client/pos_field_map.h"
+#include "client/pos_fiscal_data.h"
+#include "client/pos_iva_summary.h"
+#include "client/produto_pos.h"
+#include "client/soap_transport.h"
+#include "settings/global_data.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The reads the screens call: each sends one action of PosService (built by
+// its xxxRequest with a new identifier) and reads the reply with the reader
+// that goes with it, yielding the records, or nothing when no usable reply
+// came. What the reader refuses (a SOAP fault, an unreadable reply) fails the
+// task with the reader's error; a refused table fails it before anything is sent.
+class PosReads {
+  public:
+    explicit PosReads(std::shared_ptr<const SoapTransport> transport = SoapTransport::standard());
+
+    // Sales. Each reads with ClassicPosRepository::rows unless it says otherwise.
+
+    // getMesasAbertas (POS.Get 0.1, every table).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> openTables(GlobalData session) const;
+    // dazUzaTables (POS.Tables).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> tables(GlobalData session) const;
+    // getMesaLinhas (POS.Lines).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> ticketLines(GlobalData session,
+                                                               QString table) const;
+    // getMesaTalao (POS.Get 0.1, or 0.3 for a command, of one table).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> tableTickets(GlobalData session, QString table,
+                                                                bool isCommand) const;
+    // dazUzaConfig (POS.Config).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> terminalConfig(GlobalData session) const;
+    // dazUzaReport (Pos.Report).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> report(GlobalData session,
+                                                          QString reportQuery) const;
+    // getHistoricoUltimos50 (POS.Get 0.2), read with readPosSoapRows.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> history(GlobalData session) const;
+    // getTalaoCompleto (POS.Get 2.0), read with PosFiscalParser::parse.
+    QCoro::Task<std::optional<PosFiscalData>> fiscalData(GlobalData session, QString ticket) const;
+    // getIvaResumo (Pos.IVA), read with PosIvaParser::parse.
+    QCoro::Task<std::optional<QList<PosIvaSummary>>> vatSummary(GlobalData session,
+                                                                QString ticket) const;
+    // searchProdutos (POS.ReadProduct), read with parseProdutosFromXml.
+    QCoro::Task<std::optional<QList<ProdutoPos>>> products(GlobalData session, QString entity,
+                                                           QString searchText) const;
+    // getDocumentEmailPayload (ReadDocumentEmailPayload).
+    QCoro::Task<std::optional<QList<PosFieldMap>>> documentEmailPayload(GlobalData session,
+                                                                        QString documentId,
+                                                                        QString language) const;
+
+    // Back office, read with entitySearchRows.
+
+    // searchEntities (ReadEntity 2.0).
+    QCoro::Task<std::optional<EntitySearchRows>> entities(GlobalData session, QString text) const;
+    // searchSuppliers (ReadSupplier).
+    QCoro::Task<std::optional<EntitySearchRows>> suppliers(GlobalData session, QString text) const;
+    // readEntityDetail (ReadEntity 1.0).
+    QCoro::Task<std::optional<EntitySearchRows>> entityDetail(GlobalData session,
+                                                              QString entity) const;
+    // readEntityAddresses (ReadAddress).
+    QCoro::Task<std::optional<EntitySearchRows>> entityAddresses(GlobalData session,
+                                                                 QString entity) const;
+
+  private:
+    std::shared_ptr<const SoapTransport> m_transport;
+};

@@ -1,0 +1,14 @@
+#include "client/shared_functions_transport.h"
+
+SharedFunctionsTransport::SharedFunctionsTransport(ConfigService configService)
+    : m_configService(std::move(configService)) {}
+
+QCoro::Task<std::optional<QString>> SharedFunctionsTransport::soapPost(
+    QString soapAction, QString envelope, std::optional<QUrl> endpoint,
+    SoapPostOptions options) const {
+    // Taken before the wait: this transport may be gone by the time the reply comes.
+    const SharedFunctions functions =
+        m_configService ? SharedFunctions(*m_configService) : SharedFunctions();
+    co_return co_await functions.soapPost(std::move(soapAction), std::move(envelope),
+                                          std::move(endpoint), options);
+}

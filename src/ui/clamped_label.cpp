@@ -1,0 +1,51 @@
+#include "ui/clamped_label.h"
+
+#include <QStringList>
+#include <QTextLayout>
+
+ClampedLabel::ClampedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ClampedLabel::setFullText(const QString& text) {
+    m_fullText = text;
+    relayout();
+}
+
+QSize ClampedLabel::minimumSizeHint() const {
+    return {0, fontMetrics().lineSpacing() * m_maxLines};
+}
+
+QSize ClampedLabel::sizeHint() const {
+    return minimumSizeHint();
+}
+
+void ClampedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    relayout();
+}
+
+void ClampedLabel::relayout() {
+    const int width = contentsRect().width();
+    if (width <= 0) {
+        return;
+    }
+    QStringList lines;
+    QTextLayout layout(m_fullText, font());
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == m_maxLines) {
+            lines.append(fontMetrics().elidedText(m_fullText.mid(line.textStart()).trimmed(),
+                                                  Qt::ElideRight, width));
+            break;
+        }
+        lines.append(m_fullText.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const QString shown = lines.join(QLatin1Char('\n'));
+    if (shown != text()) {
+        setText(shown);
+    }
+}

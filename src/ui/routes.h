@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The names of the navigator's routes, the one place they are written.
+namespace Routes {
+inline const QString login = QStringLiteral("/login");
+inline const QString config = QStringLiteral("/config");
+inline const QString manual = QStringLiteral("/manual");
+}  // namespace Routes

@@ -1,0 +1,169 @@
+// The typed reads over the recording transport: what the fake keeps and
+// answers, and one read of each reader family from the request to the records.
+#include "client/pos_reads.h"
+#include "client/pos_service.h"
+#include "client/recording_soap_transport.h"
+#include "support/task_outcome.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString kMobGet = QStringLiteral("Mob:POS.Get");
+
+QString envelope(const QString& result) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse>"
+               "<MobResult><NewDataSet>%1</NewDataSet></MobResult></MobResponse></soap:Body>"
+               "</soap:Envelope>")
+        .arg(result);
+}
+
+QString fixture(const QString& name) {
+    QFile file(QFINDTESTDATA(QStringLiteral("fixtures/") + name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+GlobalData session() {
+    GlobalData::Fields fields;
+    fields.sessao = QStringLiteral("KEY-1");
+    fields.empresa = QStringLiteral("01");
+    fields.utilizador = QStringLiteral("ana");
+    return GlobalData(fields);
+}
+
+QStringList tablesOf(const QList<PosFieldMap>& rows) {
+    QStringList tables;
+    for (const PosFieldMap& row : rows) {
+        tables.append(row.value(u"Mesa").value_or(QString()));
+    }
+    return tables;
+}
+
+}  // namespace
+
+class TstPosReads : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<RecordingSoapTransport> m_transport;
+    PosReads reads() const { return PosReads(m_transport); }
+
+  private slots:
+    void init() { m_transport = std::make_shared<RecordingSoapTransport>(); }
+
+    void transportKeepsRequestsAndAnswersByRoute() {
+        m_transport->script(kMobGet, QStringLiteral("<ok/>"));
+        const PosRequest request =
+            PosService::getMesasAbertasRequest(session(), QStringLiteral("C-1"));
+        SoapPostOptions options;
+        options.returnBodyOnError = true;
+        const TaskOutcome<std::optional<QString>> outcome = awaitOutcome(
+            m_transport->soapPost(request.soapAction, request.envelope, std::nullopt, options));
+        QCOMPARE(outcome.value, std::optional<QString>(QStringLiteral("<ok/>")));
+
+        QCOMPARE(m_transport->requests().size(), 1);
+        const RecordingSoapTransport::Request& sent = m_transport->requests().first();
+        QCOMPARE(sent.route(), kMobGet);
+        QCOMPARE(sent.envelope, request.envelope);
+        QVERIFY(sent.options.returnBodyOnError);
+        QCOMPARE(m_transport->requestsOn(kMobGet).size(), 1);
+        QVERIFY(m_transport->requestsOn(QStringLiteral("Access")).isEmpty());
+    }
+
+    void unscriptedRouteFailsByName() {
+        const TaskOutcome<std::optional<QList<PosFieldMap>>> outcome =
+            awaitOutcome(reads().ticketLines(session(), QStringLiteral("7")));
+        QCOMPARE(outcome.error, u"Bad state: No reply scripted for Mob:POS.Lines");
+        QCOMPARE(m_transport->requests().size(), 1);
+    }
+
+    void noReplyIsNothing() {
+        m_transport->script(kMobGet, std::nullopt);
+        const TaskOutcome<std::optional<QList<PosFieldMap>>> outcome =
+            awaitOutcome(reads().openTables(session()));
+        QCOMPARE(outcome.error, QString());
+        QVERIFY(outcome.value.has_value());
+        QCOMPARE(*outcome.value, std::nullopt);
+    }
+
+    void refusedTableSendsNothing() {
+        const TaskOutcome<std::optional<QList<PosFieldMap>>> outcome =
+            awaitOutcome(reads().ticketLines(session(), QStringLiteral("mesa 7")));
+        QVERIFY(outcome.error.startsWith(u"FormatException: "));
+        QVERIFY(m_transport->requests().isEmpty());
+    }
+
+    void rowsOfTheSalesReads() {
+        m_transport->script(QStringLiteral("Mob:POS.Lines"),
+                            envelope("<Table><Mesa>7</Mesa><Referencia>CAFE</Referencia></Table>"
+                                     "<Table><Mesa>7</Mesa><Referencia>AGUA</Referencia></Table>"));
+        const auto lines = awaitOutcome(reads().ticketLines(session(), QStringLiteral("007")));
+        QCOMPARE(outcome(lines).size(), 2);
+        QCOMPARE(tablesOf(outcome(lines)), QStringList({"7", "7"}));
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Table>7</Table>"));
+    }
+
+    void historyRows() {
+        m_transport->script(kMobGet, envelope("<Table><Talao>88</Talao><Mesa>2</Mesa></Table>"));
+        const auto history = awaitOutcome(reads().history(session()));
+        QCOMPARE(tablesOf(outcome(history)), QStringList{"2"});
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>0.2</Version>"));
+    }
+
+    void fiscalData() {
+        m_transport->script(kMobGet, fixture(QStringLiteral("fiscal/fiscal_elements.xml")));
+        const auto fiscal = awaitOutcome(reads().fiscalData(session(), QStringLiteral("1042")));
+        QCOMPARE(outcome(fiscal).documentType(), u"FR");
+        QCOMPARE(outcome(fiscal).documentId(), u"88231");
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>2.0</Version>"));
+    }
+
+    void vatSummary() {
+        m_transport->script(QStringLiteral("Mob:Pos.IVA"),
+                            fixture(QStringLiteral("fiscal/iva_elements.xml")));
+        const auto vat = awaitOutcome(reads().vatSummary(session(), QStringLiteral("1042")));
+        QCOMPARE(outcome(vat).size(), 3);
+        QCOMPARE(outcome(vat).first().taxa(), u"23");
+    }
+
+    void productSearch() {
+        m_transport->script(
+            QStringLiteral("Mob:POS.ReadProduct"),
+            envelope("<Table><Referencia>AGUA</Referencia><Descricao>Água</Descricao>"
+                     "<Preco_Venda>1.00</Preco_Venda></Table>"));
+        const auto products = awaitOutcome(reads().products(session(), QString(), "ág"));
+        QCOMPARE(outcome(products).size(), 1);
+        QCOMPARE(outcome(products).first().referencia, u"AGUA");
+        QCOMPARE(outcome(products).first().precoVenda, u"1.00");
+    }
+
+    void entitySearch() {
+        m_transport->script(QStringLiteral("Mob:ReadEntity"),
+                            fixture(QStringLiteral("replies/entities.xml")));
+        const auto found = awaitOutcome(reads().entities(session(), QStringLiteral("ana")));
+        QCOMPARE(outcome(found).size(), 1);
+        QCOMPARE(outcome(found).rows().first().firstChild("Nome").innerText(), u"Ana Lopes");
+    }
+
+    void faultFailsTheRead() {
+        m_transport->script(kMobGet, fixture(QStringLiteral("replies/fault.xml")));
+        const auto tables = awaitOutcome(reads().openTables(session()));
+        QVERIFY(tables.error.startsWith(u"Bad state: "));
+    }
+
+  private:
+    // The records of a read that gave some, failing the test otherwise.
+    template <typename T>
+    static T outcome(const TaskOutcome<std::optional<T>>& read) {
+        if (!read.error.isEmpty() || !read.value || !*read.value) {
+            qWarning("no records: %s", qPrintable(read.error));
+            return T();
+        }
+        return **read.value;
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPosReads)
+#include "tst_pos_reads.moc"

@@ -1,0 +1,181 @@
+// What every screen stands on: typed page and dialog results, and the one
+// way a page runs its state's actions.
+#include "foundation/pos_exception.h"
+#include "ui/message_dialog.h"
+#include "ui/navigator.h"
+#include "ui/notification_bar.h"
+#include "ui/screen_state.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+NavigatorPage* namedPage(const QString& name) {
+    auto* page = new NavigatorPage;
+    page->setObjectName(name);
+    return page;
+}
+
+template <typename T>
+struct Awaited {
+    bool done = false;
+    std::optional<T> value;
+};
+
+template <typename T>
+QCoro::Task<> record(QCoro::Task<std::optional<T>> task, Awaited<T>* into) {
+    into->value = co_await std::move(task);
+    into->done = true;
+}
+
+// A state whose action waits for a page to finish and whose failures are chosen by the test.
+class ProbeState : public ScreenState {
+  public:
+    Navigator* navigator = nullptr;
+    int runs = 0;
+    std::optional<QString> answer;
+
+    QCoro::Task<> askFor(NavigatorPage* page) {
+        const BusyScope scope = holdBusy();
+        if (!scope) {
+            co_return;
+        }
+        ++runs;
+        QCoro::Task<std::optional<QString>> asking = navigator->push<QString>(page);
+        answer = co_await asking;
+    }
+
+    QCoro::Task<> failWith(bool ownError) {
+        if (ownError) {
+            throw StateError(QStringLiteral("Talão fechado."));
+        }
+        throw std::runtime_error("socket");
+        co_return;
+    }
+
+    QString genericFailureText() const override { return QStringLiteral("Erro genérico"); }
+};
+
+class ProbePage : public NavigatorPage {
+  public:
+    explicit ProbePage(ProbeState& state) { showNotificationsOf(state); }
+    using NavigatorPage::runAction;
+};
+
+}  // namespace
+
+class TstScreenKit : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void typedPageResult() {
+        Navigator navigator;
+        navigator.push(namedPage("home"));
+
+        NavigatorPage* editor = namedPage("editor");
+        Awaited<QString> saved;
+        auto first = record(navigator.push<QString>(editor), &saved);
+        editor->finish(QStringLiteral("saved"));
+        QVERIFY(QTest::qWaitFor([&] { return saved.done; }));
+        QCOMPARE(saved.value, u"saved");
+
+        // Removed under a new page, or finished with a value of another type: nothing.
+        Awaited<QString> replaced;
+        auto second = record(navigator.push<QString>(namedPage("start")), &replaced);
+        navigator.replace(namedPage("workspace"));
+        QVERIFY(QTest::qWaitFor([&] { return replaced.done; }));
+        QCOMPARE(replaced.value, std::nullopt);
+
+        NavigatorPage* counter = namedPage("counter");
+        Awaited<QString> mistyped;
+        auto third = record(navigator.push<QString>(counter), &mistyped);
+        counter->finish(42);
+        QVERIFY(QTest::qWaitFor([&] { return mistyped.done; }));
+        QCOMPARE(mistyped.value, std::nullopt);
+    }
+
+    void typedDialogResult_data() {
+        QTest::addColumn<bool>("tapOutside");
+        QTest::addColumn<std::optional<int>>("expected");
+        QTest::newRow("button") << false << std::optional<int>(1);
+        QTest::newRow("dismissed") << true << std::optional<int>();
+    }
+
+    void typedDialogResult() {
+        QFETCH(bool, tapOutside);
+        QFETCH(std::optional<int>, expected);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push(namedPage("home"));
+        auto* dialog = new MessageDialog("Sair", "Sair da sessão?", {"Cancelar", "OK"});
+        Awaited<int> answered;
+        auto task = record(navigator.showDialog<int>(dialog), &answered);
+        if (tapOutside) {
+            QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            dialog->finish(1);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return answered.done; }));
+        QCOMPARE(answered.value, expected);
+    }
+
+    void tapsWhileBusyAreIgnored() {
+        Navigator navigator;
+        ProbeState state;
+        state.navigator = &navigator;
+        auto* page = new ProbePage(state);
+        navigator.push(page);
+        QSignalSpy changes(&state, &ScreenState::changed);
+
+        NavigatorPage* question = namedPage("question");
+        QVERIFY(page->runAction(state, [&] { return state.askFor(question); }));
+        QVERIFY(state.busy());
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!page->runAction(state, [&] { return state.askFor(namedPage("second")); }));
+        QCOMPARE(navigator.depth(), 2);
+
+        question->finish(QStringLiteral("sim"));
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.runs, 1);
+        QCOMPARE(state.answer, u"sim");
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(page->runAction(state, [&] { return state.askFor(namedPage("third")); }));
+        QCOMPARE(state.runs, 2);
+    }
+
+    void failureRule_data() {
+        QTest::addColumn<bool>("ownError");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the system's own error: its user text")
+            << true << QStringLiteral("Bad state: Talão fechado.");
+        QTest::newRow("anything else: the screen's generic text")
+            << false << QStringLiteral("Erro genérico");
+    }
+
+    void failureRule() {
+        QFETCH(bool, ownError);
+        QFETCH(QString, shown);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        ProbeState state;
+        auto* page = new ProbePage(state);
+        navigator.push(page);
+        QSignalSpy notes(&state, &ScreenState::notification);
+
+        QVERIFY(page->runAction(state, [&] { return state.failWith(ownError); }));
+        QTRY_COMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().first().toString(), shown);
+        QCOMPARE(navigator.notificationBar()->text(), shown);
+        QVERIFY(!state.busy());
+    }
+};
+
+QTEST_MAIN(TstScreenKit)
+#include "tst_screen_kit.moc"

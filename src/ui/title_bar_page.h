@@ -1,13 +1,17 @@
 #pragma once
 
 #include "ui/navigator_page.h"
+#include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
 
 class QLabel;
+class QHBoxLayout;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
-// A page with a title bar (a back button and the title) over scrolling
-// content at most maxContentWidth wide, centred.
+// A page with a title bar (a back button, the title and the page's actions)
+// over scrolling content at most maxContentWidth wide, centred.
 class TitleBarPage : public NavigatorPage {
     Q_OBJECT
 
@@ -17,9 +21,25 @@ class TitleBarPage : public NavigatorPage {
   protected:
     void setTitle(const QString& title);
     QVBoxLayout* contentLayout() const { return m_content; }
+    void setContentMargin(int margin);
+    // An icon action at the bar's right end, in the order added.
+    QToolButton* addBarAction(PosIcon::Kind kind, const QString& toolTip);
+    // The bar in other colours than the primary ones (a camera page's black bar).
+    void setBarColours(PosTheme::Colour background, PosTheme::Colour content);
+    // Puts body in place of the scrolling content, filling the page under the bar.
+    void setBody(QWidget* body);
 
   private:
+    void styleBar();
+
+    QWidget* m_bar;
+    QHBoxLayout* m_barLayout;
     QLabel* m_title;
     QToolButton* m_back;
+    QScrollArea* m_scroll;
+    QHBoxLayout* m_row;
     QVBoxLayout* m_content;
+    PosTheme::Colour m_barColour = PosTheme::Colour::primary;
+    PosTheme::Colour m_onBarColour = PosTheme::Colour::onPrimary;
+    QList<std::pair<QToolButton*, PosIcon::Kind>> m_actions;
 };

@@ -94,6 +94,9 @@ BarcodeCapture BarcodeFrameDecoder::decodeGrey(const QImage& grey, const Barcode
                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(wanted);
+    // ZXing 1.4 fails an internal assertion when it merges the rows of several
+    // linear symbols of one frame; the first symbol is all a scan needs.
+    hints.setMaxNumberOfSymbols(1);
     for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
         const std::optional<BarcodeFormat> format = ownFormat(result.format(), formats);
         if (!result.isValid() || !format) {

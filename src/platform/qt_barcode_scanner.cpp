@@ -4,6 +4,7 @@
 
 #include <QCamera>
 #include <QMediaCaptureSession>
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QVideoSink>
 

@@ -68,14 +68,10 @@ PosBarcodeScannerScreen::PosBarcodeScannerScreen(const BarcodeScannerFactory& sc
     setObjectName(QStringLiteral("barcodeScannerPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PosTheme::styleSheet(
-        QStringLiteral("#barcodeScannerPage { background: @cameraSurface; }"
+        QStringLiteral("#barcodeScannerPage, #barcodeScannerPage CameraPreview {"
+                       " background: @cameraSurface; color: @onCamera; }"
                        " #scanHelp { background: @cameraScrim; color: @onCamera;"
                        " border-radius: 18px; font-size: 14px; font-weight: 800; }")));
-    QPalette shades = palette();
-    shades.setColor(QPalette::Window, PosTheme::colour(PosTheme::Colour::cameraSurface));
-    shades.setColor(QPalette::WindowText, PosTheme::colour(PosTheme::Colour::onCamera));
-    setPalette(shades);
-
     setBarColours(PosTheme::Colour::cameraSurface, PosTheme::Colour::onCamera);
     m_flash = addBarAction(PosIcon::Kind::Flash, {});
     m_switch = addBarAction(PosIcon::Kind::SwitchCamera, {});

@@ -76,8 +76,8 @@ void TitleBarPage::setBarColours(PosTheme::Colour background, PosTheme::Colour c
 
 void TitleBarPage::setBody(QWidget* body) {
     auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->replaceWidget(m_scroll, body);
-    m_scroll->deleteLater();
+    delete outer->replaceWidget(m_scroll, body);
+    delete m_scroll;
     m_scroll = nullptr;
 }
 

@@ -26,7 +26,8 @@ class TitleBarPage : public NavigatorPage {
     QToolButton* addBarAction(PosIcon::Kind kind, const QString& toolTip);
     // The bar in other colours than the primary ones (a camera page's black bar).
     void setBarColours(PosTheme::Colour background, PosTheme::Colour content);
-    // Puts body in place of the scrolling content, filling the page under the bar.
+    // Puts body in place of the scrolling content, filling the page under the
+    // bar; contentLayout() is gone from then on.
     void setBody(QWidget* body);
 
   private:

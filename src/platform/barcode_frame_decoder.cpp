@@ -4,6 +4,9 @@
 
 #include <QMetaObject>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <cstring>
 
 namespace {
 
@@ -36,6 +39,86 @@ std::optional<BarcodeFormat> ownFormat(ZXing::BarcodeFormat format, const Barcod
     return std::nullopt;
 }
 
+// One row of 32-bit pixels with red, green and blue at the given bytes, as
+// Rec. 601 luma in integers; fixed offsets let the compiler vectorise it.
+template <int Red, int Green, int Blue>
+void weighRow(const uchar* in, uchar* out, int width) {
+    for (int x = 0; x < width; ++x, in += 4) {
+        out[x] = uchar((in[Red] * 77 + in[Green] * 150 + in[Blue] * 29) >> 8);
+    }
+}
+
+using RowWeigher = void (*)(const uchar*, uchar*, int);
+
+RowWeigher rgbWeigher(QVideoFrameFormat::PixelFormat format) {
+    using F = QVideoFrameFormat;
+    switch (format) {
+        case F::Format_BGRA8888:
+        case F::Format_BGRA8888_Premultiplied:
+        case F::Format_BGRX8888:
+            return &weighRow<2, 1, 0>;
+        case F::Format_RGBA8888:
+        case F::Format_RGBX8888:
+            return &weighRow<0, 1, 2>;
+        case F::Format_ARGB8888:
+        case F::Format_ARGB8888_Premultiplied:
+        case F::Format_XRGB8888:
+            return &weighRow<1, 2, 3>;
+        case F::Format_ABGR8888:
+        case F::Format_XBGR8888:
+            return &weighRow<3, 2, 1>;
+        default:
+            return nullptr;
+    }
+}
+
+// Formats whose first plane is the 8-bit luma: the grey picture as it is.
+bool lumaFirst(QVideoFrameFormat::PixelFormat format) {
+    using F = QVideoFrameFormat;
+    switch (format) {
+        case F::Format_NV12:
+        case F::Format_NV21:
+        case F::Format_YUV420P:
+        case F::Format_YUV422P:
+        case F::Format_YV12:
+        case F::Format_IMC1:
+        case F::Format_IMC2:
+        case F::Format_IMC3:
+        case F::Format_IMC4:
+        case F::Format_Y8:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The grey picture read straight from the frame's memory: its luma plane, or
+// its 32-bit RGB pixels weighted; null for any other format.
+QImage mappedGrey(const QVideoFrame& source) {
+    QVideoFrame frame(source);
+    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
+    const RowWeigher rgb = rgbWeigher(format);
+    if ((!rgb && !lumaFirst(format)) || !frame.map(QVideoFrame::ReadOnly)) {
+        return {};
+    }
+    const int width = frame.width();
+    const int height = frame.height();
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    const uchar* bits = frame.bits(0);
+    const int stride = frame.bytesPerLine(0);
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = bits + qsizetype(y) * stride;
+        uchar* out = grey.scanLine(y);
+        if (rgb) {
+            rgb(in, out, width);
+        } else {
+            std::memcpy(out, in, size_t(width));
+        }
+    }
+    frame.unmap();
+    return grey;
+}
+
 }  // namespace
 
 BarcodeFrameDecoder::BarcodeFrameDecoder(BarcodeFormats formats, QObject* parent)
@@ -64,15 +147,14 @@ bool BarcodeFrameDecoder::offer(const QVideoFrame& frame) {
 }
 
 QImage BarcodeFrameDecoder::greyPicture(const QVideoFrame& frame) {
-    QImage picture = frame.toImage();
-    if (picture.isNull()) {
-        return {};
+    QImage grey = mappedGrey(frame);
+    if (grey.isNull()) {
+        grey = frame.toImage().convertToFormat(QImage::Format_Grayscale8);
     }
-    if (picture.width() > kMaximumSide || picture.height() > kMaximumSide) {
-        picture = picture.scaled(kMaximumSide, kMaximumSide, Qt::KeepAspectRatio,
-                                 Qt::FastTransformation);
+    if (grey.width() > kMaximumSide || grey.height() > kMaximumSide) {
+        grey = grey.scaled(kMaximumSide, kMaximumSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     }
-    return picture.convertToFormat(QImage::Format_Grayscale8);
+    return grey;
 }
 
 BarcodeCapture BarcodeFrameDecoder::decodeFrame(const QVideoFrame& frame,
@@ -103,8 +185,8 @@ BarcodeCapture BarcodeFrameDecoder::decodeGrey(const QImage& grey, const Barcode
             continue;
         }
         const std::string text = result.text();
-        capture.append({*format, text.empty() ? std::nullopt
-                                              : std::optional(QString::fromStdString(text))});
+        capture.append(
+            {*format, text.empty() ? std::nullopt : std::optional(QString::fromStdString(text))});
     }
     return capture;
 }

@@ -3,19 +3,18 @@
 #include "platform/camera_preview.h"
 
 #include <QCamera>
-#include <QMediaCaptureSession>
 #include <QCameraDevice>
+#include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QVideoSink>
 
 QtBarcodeScanner::QtBarcodeScanner(BarcodeFormats formats, QObject* parent)
     : BarcodeScanner(parent), m_decoder(std::move(formats)) {
-    connect(&m_decoder, &BarcodeFrameDecoder::decoded, this,
-            [this](const BarcodeCapture& capture) {
-                if (!capture.isEmpty()) {
-                    emit captured(capture);
-                }
-            });
+    connect(&m_decoder, &BarcodeFrameDecoder::decoded, this, [this](const BarcodeCapture& capture) {
+        if (!capture.isEmpty()) {
+            emit captured(capture);
+        }
+    });
     m_ownSink = std::make_unique<QVideoSink>();
     listenTo(m_ownSink.get());
     openCamera(0);
@@ -23,12 +22,11 @@ QtBarcodeScanner::QtBarcodeScanner(BarcodeFormats formats, QObject* parent)
 
 QtBarcodeScanner::QtBarcodeScanner(BarcodeFormats formats, QVideoSink* frames, QObject* parent)
     : BarcodeScanner(parent), m_decoder(std::move(formats)) {
-    connect(&m_decoder, &BarcodeFrameDecoder::decoded, this,
-            [this](const BarcodeCapture& capture) {
-                if (!capture.isEmpty()) {
-                    emit captured(capture);
-                }
-            });
+    connect(&m_decoder, &BarcodeFrameDecoder::decoded, this, [this](const BarcodeCapture& capture) {
+        if (!capture.isEmpty()) {
+            emit captured(capture);
+        }
+    });
     listenTo(frames);
     setAvailable(true);
 }

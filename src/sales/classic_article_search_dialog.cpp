@@ -114,7 +114,8 @@ ClassicArticleSearchDialog::ClassicArticleSearchDialog(
     m_field->setAccessibleName(label->text());
     m_field->setMinimumHeight(PosTheme::minimumTouch);
     boxRow->addWidget(m_field, 1);
-    m_scan = fieldAction(PosIcon::Kind::BarcodeScanner, QStringLiteral("Ler código de barras"), box);
+    m_scan =
+        fieldAction(PosIcon::Kind::BarcodeScanner, QStringLiteral("Ler código de barras"), box);
     m_search = fieldAction(PosIcon::Kind::Search, QStringLiteral("Pesquisar"), box);
     boxRow->addWidget(m_scan);
     boxRow->addWidget(m_search);
@@ -166,15 +167,14 @@ ClassicArticleSearchDialog::ClassicArticleSearchDialog(
 
 void ClassicArticleSearchDialog::start(QCoro::Task<> (ClassicArticleSearchState::*action)()) {
     const QPointer<ClassicArticleSearchDialog> self(this);
-    EdgeRunner::start(
-        [this, action]() -> QCoro::Task<> { return (m_state.*action)(); },
-        [self](const QString& text) {
-            if (self) {
-                if (Navigator* navigator = Navigator::of(self)) {
-                    navigator->showNotification(text);
-                }
-            }
-        });
+    EdgeRunner::start([this, action]() -> QCoro::Task<> { return (m_state.*action)(); },
+                      [self](const QString& text) {
+                          if (self) {
+                              if (Navigator* navigator = Navigator::of(self)) {
+                                  navigator->showNotification(text);
+                              }
+                          }
+                      });
 }
 
 void ClassicArticleSearchDialog::showEvent(QShowEvent* event) {

@@ -2,9 +2,10 @@
 
 #include "foundation/pos_exception.h"
 
-ClassicArticleSearchState::ClassicArticleSearchState(
-    GlobalData session, QString entity, BarcodeReader readBarcode,
-    std::shared_ptr<const SoapTransport> transport, QObject* parent)
+ClassicArticleSearchState::ClassicArticleSearchState(GlobalData session, QString entity,
+                                                     BarcodeReader readBarcode,
+                                                     std::shared_ptr<const SoapTransport> transport,
+                                                     QObject* parent)
     : ScreenState(parent),
       m_session(std::move(session)),
       m_entity(std::move(entity)),

@@ -92,6 +92,10 @@ void ClassicCopyDocumentDialog::copy() {
     showMessage(m_type.message, checked.typeMessage);
     showMessage(m_series.message, checked.seriesMessage);
     showMessage(m_number.message, checked.numberMessage);
+    // The messages make the card taller: it grows about its centre.
+    const QPoint centre = geometry().center();
+    adjustSize();
+    move(centre - rect().center());
     if (checked.request) {
         finish(QVariant::fromValue(*checked.request));
     }

@@ -13,8 +13,7 @@ bool asciiDigits(const QString& text, qsizetype most = -1) {
     if (text.isEmpty() || (most >= 0 && text.size() > most)) {
         return false;
     }
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // A digit string's value; failing, like the reading of any reply number, past 64 bits.
@@ -74,8 +73,9 @@ QHash<QString, ClassicTableStatus> classicOpenTableStatuses(const QList<PosField
         }
         const QString table = QString::number(tableValue(mesa));
         const double previous = statuses.value(table).total;
-        statuses.insert(table, {previous + ClassicPosRepository::number(amount.value_or(QStringLiteral("0"))),
-                                true});
+        statuses.insert(
+            table,
+            {previous + ClassicPosRepository::number(amount.value_or(QStringLiteral("0"))), true});
     }
     return statuses;
 }

@@ -39,26 +39,29 @@ const QStringList kPadLabels{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
                              u"7"_s, u"8"_s, u"9"_s, u"C"_s, u"0"_s, u"⌫"_s};
 
 QString keySheet() {
-    return PosTheme::styleSheet(QStringLiteral(
-        "QPushButton[key=\"pad\"] { min-height: %1px; max-height: %1px; padding: 0;"
-        " border: 1px solid @outline; border-radius: 12px;"
-        " color: @onSurface; font-size: 18px; font-weight: bold;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @keyTop, stop:1 @keyBottom); }"
-        " QPushButton[key=\"pad\"]:pressed { background: @keyBottom; }"
-        " QPushButton[key=\"confirm\"] { border: none; border-radius: 12px; color: @onPrimary;"
-        " font-size: 18px; font-weight: bold; background: qlineargradient(x1:0, y1:0, x2:0,"
-        " y2:1, stop:0 @confirmKeyTop, stop:1 @confirmKeyBottom); }"
-        " QPushButton[key=\"confirm\"]:pressed { background: @confirmKeyBottom; }"
-        " QPushButton[key=\"confirm\"]:disabled { color: @disabledText;"
-        " background: @disabledSurface; }"
-        " #positionField { background: @surface; border: 1px solid @control; border-radius: 8px;"
-        " padding: 6px; font-size: 32px; color: @onSurface; }"
-        " #positionField:focus { border: 2px solid @primary; }"
-        " #positionField:disabled { color: @disabledText; }"
-        " #positionLabel { color: @secondaryText; font-size: @captionSize; }"
-        " #selectorError { color: @error; font-size: @bodySize; }"
-        " #noTables { color: @mutedText; font-size: @bodySize; }")
-                                    .arg(kKeyHeight));
+    return PosTheme::styleSheet(
+        QStringLiteral(
+            "QPushButton[key=\"pad\"] { min-height: %1px; max-height: %1px; padding: 0;"
+            " border: 1px solid @outline; border-radius: 12px;"
+            " color: @onSurface; font-size: 18px; font-weight: bold;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @keyTop, stop:1 "
+            "@keyBottom); }"
+            " QPushButton[key=\"pad\"]:pressed { background: @keyBottom; }"
+            " QPushButton[key=\"confirm\"] { border: none; border-radius: 12px; color: @onPrimary;"
+            " font-size: 18px; font-weight: bold; background: qlineargradient(x1:0, y1:0, x2:0,"
+            " y2:1, stop:0 @confirmKeyTop, stop:1 @confirmKeyBottom); }"
+            " QPushButton[key=\"confirm\"]:pressed { background: @confirmKeyBottom; }"
+            " QPushButton[key=\"confirm\"]:disabled { color: @disabledText;"
+            " background: @disabledSurface; }"
+            " #positionField { background: @surface; border: 1px solid @control; border-radius: "
+            "8px;"
+            " padding: 6px; font-size: 32px; color: @onSurface; }"
+            " #positionField:focus { border: 2px solid @primary; }"
+            " #positionField:disabled { color: @disabledText; }"
+            " #positionLabel { color: @secondaryText; font-size: @captionSize; }"
+            " #selectorError { color: @error; font-size: @bodySize; }"
+            " #noTables { color: @mutedText; font-size: @bodySize; }")
+            .arg(kKeyHeight));
 }
 
 // One table: its padded number over its open amount, warm when the table has
@@ -110,8 +113,7 @@ class TableTile : public QAbstractButton {
         const int total = numberMetrics.height() + amountMetrics.height();
         const int top = (height() - total) / 2;
         painter.setFont(number);
-        painter.drawText(QRect(0, top, width(), numberMetrics.height()), Qt::AlignCenter,
-                         m_number);
+        painter.drawText(QRect(0, top, width(), numberMetrics.height()), Qt::AlignCenter, m_number);
         painter.setFont(amount);
         painter.drawText(QRect(0, top + numberMetrics.height(), width(), amountMetrics.height()),
                          Qt::AlignCenter, m_amount);
@@ -146,7 +148,9 @@ class TileGrid : public QWidget {
         const qsizetype rows = (m_tiles.size() + shape.columns - 1) / shape.columns;
         return rows == 0 ? 0 : int(rows * shape.tile.height() + (rows - 1) * kTileGap);
     }
-    QSize sizeHint() const override { return {kTileMaxWidth * 4, heightForWidth(kTileMaxWidth * 4)}; }
+    QSize sizeHint() const override {
+        return {kTileMaxWidth * 4, heightForWidth(kTileMaxWidth * 4)};
+    }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -239,8 +243,8 @@ ClassicTerminalSelectorScreen::ClassicTerminalSelectorScreen(
     m_number->setProperty("identifier", QStringLiteral("terminal-position"));
     m_number->setAlignment(Qt::AlignCenter);
     m_number->setMaxLength(ClassicTerminalSelectorState::kMaximumDigits);
-    m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s),
-                                                           m_number));
+    m_number->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), m_number));
     m_number->setInputMethodHints(Qt::ImhDigitsOnly);
     m_number->setMinimumHeight(PosTheme::tallTouch);
     connect(m_number, &QLineEdit::textEdited, this,
@@ -324,8 +328,7 @@ void ClassicTerminalSelectorScreen::redraw() {
     for (const QString& table : m_state.tables()) {
         const auto found = m_state.statuses().constFind(table);
         auto* tile = new TableTile(
-            table,
-            found == m_state.statuses().cend() ? std::nullopt : std::optional(found.value()),
+            table, found == m_state.statuses().cend() ? std::nullopt : std::optional(found.value()),
             nullptr);
         connect(tile, &QAbstractButton::clicked, this, [this, table] { choose(table); });
         tiles.append(tile);

@@ -58,8 +58,8 @@ QCoro::Task<> ClassicTerminalSelectorState::loadTables() {
         }
         const QStringList candidate = classicTableNumbers(*tableRows);
         m_tables = candidate;
-        m_statuses = openRows ? classicOpenTableStatuses(*openRows)
-                              : QHash<QString, ClassicTableStatus>();
+        m_statuses =
+            openRows ? classicOpenTableStatuses(*openRows) : QHash<QString, ClassicTableStatus>();
     } catch (...) {
         failed = true;
     }

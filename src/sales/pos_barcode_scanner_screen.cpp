@@ -50,8 +50,7 @@ class ScannerBody : public QWidget {
         m_frame->move((width() - kFrameSize.width()) / 2, (height() - kFrameSize.height()) / 2);
         const int helpWidth = std::max(0, width() - 2 * kHelpSide);
         const int helpHeight = m_help->heightForWidth(helpWidth);
-        m_help->setGeometry(kHelpSide, height() - kHelpBottom - helpHeight, helpWidth,
-                            helpHeight);
+        m_help->setGeometry(kHelpSide, height() - kHelpBottom - helpHeight, helpWidth, helpHeight);
     }
 
   private:

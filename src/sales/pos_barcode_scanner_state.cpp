@@ -1,9 +1,9 @@
 #include "sales/pos_barcode_scanner_state.h"
 
 const BarcodeFormats& PosBarcodeScannerState::formats() {
-    static const BarcodeFormats product{BarcodeFormat::Ean13,   BarcodeFormat::Ean8,
-                                        BarcodeFormat::Code39,  BarcodeFormat::Code128,
-                                        BarcodeFormat::UpcA,    BarcodeFormat::UpcE};
+    static const BarcodeFormats product{BarcodeFormat::Ean13,  BarcodeFormat::Ean8,
+                                        BarcodeFormat::Code39, BarcodeFormat::Code128,
+                                        BarcodeFormat::UpcA,   BarcodeFormat::UpcE};
     return product;
 }
 

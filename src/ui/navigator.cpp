@@ -109,6 +109,7 @@ void Navigator::takeOff(qsizetype index, const QVariant& result) {
         entry.page->hide();
         entry.page->deleteLater();
     }
+    showDialogsOfCurrentPage();
     complete(entry.outcome, result);
 }
 
@@ -156,7 +157,6 @@ void Navigator::remove(NavigatorPage* page, const QVariant& result) {
             if (!m_entries.isEmpty()) {
                 m_stack->setCurrentWidget(m_entries.last().page);
             }
-            showDialogsOfCurrentPage();
             emit pagesChanged();
             return;
         }

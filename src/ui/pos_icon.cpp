@@ -177,7 +177,8 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             } else {
                 p.drawArc(QRectF(8, 9.5, 8, 7), 30 * 16, 150 * 16);
                 p.drawArc(QRectF(8, 9.5, 8, 7), 210 * 16, 150 * 16);
-                p.drawPolyline(QPolygonF({QPointF(16.5, 10), QPointF(15.5, 12), QPointF(13.7, 11)}));
+                p.drawPolyline(
+                    QPolygonF({QPointF(16.5, 10), QPointF(15.5, 12), QPointF(13.7, 11)}));
                 p.drawPolyline(QPolygonF({QPointF(7.5, 16), QPointF(8.5, 14), QPointF(10.3, 15)}));
             }
             break;

@@ -146,8 +146,8 @@ class TstClassicTableSelector : public QObject {
         QTest::addColumn<QStringList>("tables");
         QTest::newRow("canonical and sorted")
             << QStringList{"12", "007", " 3 ", "7"} << QStringList{"3", "7", "12"};
-        QTest::newRow("no table")
-            << QStringList{"A1", "", "000", "-4", "0", "1.5"} << QStringList{};
+        QTest::newRow("no table") << QStringList{"A1", "", "000", "-4", "0", "1.5"}
+                                  << QStringList{};
         QTest::newRow("beyond 32 bits")
             << QStringList{"9223372036854775807"} << QStringList{"9223372036854775807"};
     }
@@ -161,9 +161,8 @@ class TstClassicTableSelector : public QObject {
     void tableNumberTooLargeToRead() {
         QVERIFY_THROWS_EXCEPTION(FormatException,
                                  classicTableNumbers(tableRows({"9223372036854775808"})));
-        QVERIFY_THROWS_EXCEPTION(
-            FormatException,
-            classicOpenTableStatuses(tableRows({"99999999999999999999"})));
+        QVERIFY_THROWS_EXCEPTION(FormatException,
+                                 classicOpenTableStatuses(tableRows({"99999999999999999999"})));
     }
 
     void openStatuses_data() {
@@ -172,10 +171,9 @@ class TstClassicTableSelector : public QObject {
         const auto row = [](std::initializer_list<std::pair<QString, QString>> fields) {
             return QList<std::pair<QString, QString>>(fields);
         };
-        QTest::newRow("two tickets of table 5")
-            << rowsOf({row({{"Mesa", "5"}, {"Total", "10,50"}}),
-                       row({{"Mesa", "05"}, {"Total", "2"}})})
-            << Statuses{{"5", {12.5, true}}};
+        QTest::newRow("two tickets of table 5") << rowsOf({row({{"Mesa", "5"}, {"Total", "10,50"}}),
+                                                           row({{"Mesa", "05"}, {"Total", "2"}})})
+                                                << Statuses{{"5", {12.5, true}}};
         QTest::newRow("table 0 and a letter")
             << rowsOf({row({{"Mesa", "0"}, {"Total", "3"}}), row({{"Mesa", "X"}, {"Total", "9"}})})
             << Statuses{{"0", {3, true}}};
@@ -188,8 +186,7 @@ class TstClassicTableSelector : public QObject {
                        row({{"Mesa", "6"}, {"Valor_Total", "1 234,5"}})})
             << Statuses{{"3", {4.25, true}}, {"4", {0, true}}, {"6", {1234.5, true}}};
         QTest::newRow("unreadable is 0")
-            << rowsOf({row({{"Mesa", "8"}, {"Total", "1.000,50"}})})
-            << Statuses{{"8", {0, true}}};
+            << rowsOf({row({{"Mesa", "8"}, {"Total", "1.000,50"}})}) << Statuses{{"8", {0, true}}};
     }
 
     void openStatuses() {

@@ -12,8 +12,8 @@
 #include "ui/routes.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QCameraDevice>
+#include <QLabel>
 #include <QMediaDevices>
 #include <QTest>
 #include <QToolButton>
@@ -92,10 +92,10 @@ class TstPosBarcodeScanner : public QObject {
     }
 
     void productFormatsInOrder() {
-        QCOMPARE(PosBarcodeScannerState::formats(),
-                 BarcodeFormats({BarcodeFormat::Ean13, BarcodeFormat::Ean8, BarcodeFormat::Code39,
-                                 BarcodeFormat::Code128, BarcodeFormat::UpcA,
-                                 BarcodeFormat::UpcE}));
+        QCOMPARE(
+            PosBarcodeScannerState::formats(),
+            BarcodeFormats({BarcodeFormat::Ean13, BarcodeFormat::Ean8, BarcodeFormat::Code39,
+                            BarcodeFormat::Code128, BarcodeFormat::UpcA, BarcodeFormat::UpcE}));
     }
 
     void captureRule_data() {
@@ -107,8 +107,8 @@ class TstPosBarcodeScanner : public QObject {
             << std::optional<QString>("5601234567890");
         QTest::newRow("no text, then a code")
             << Texts{std::nullopt, QString("ABC-1")} << std::optional<QString>("ABC-1");
-        QTest::newRow("only blanks") << Texts{QString(""), QString("\t")}
-                                     << std::optional<QString>();
+        QTest::newRow("only blanks")
+            << Texts{QString(""), QString("\t")} << std::optional<QString>();
         QTest::newRow("nothing") << Texts{} << std::optional<QString>();
     }
 
@@ -126,20 +126,25 @@ class TstPosBarcodeScanner : public QObject {
     void readsEachProductFormat_data() {
         QTest::addColumn<BarcodeFormat>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("EAN-13") << BarcodeFormat::Ean13 << "4006381333931";
-        QTest::newRow("EAN-8") << BarcodeFormat::Ean8 << "96385074";
-        QTest::newRow("Code 39") << BarcodeFormat::Code39 << "POS-123";
-        QTest::newRow("Code 128") << BarcodeFormat::Code128 << "Loja 128/ab";
-        QTest::newRow("UPC-A") << BarcodeFormat::UpcA << "036000291452";
-        QTest::newRow("UPC-E") << BarcodeFormat::UpcE << "01234565";
+        QTest::addColumn<FrameFormat>("frameFormat");
+        const FrameFormat camera = FrameFormat::Nv12;
+        QTest::newRow("EAN-13") << BarcodeFormat::Ean13 << "4006381333931" << camera;
+        QTest::newRow("EAN-8") << BarcodeFormat::Ean8 << "96385074" << camera;
+        QTest::newRow("Code 39") << BarcodeFormat::Code39 << "POS-123" << camera;
+        QTest::newRow("Code 128") << BarcodeFormat::Code128 << "Loja 128/ab" << camera;
+        QTest::newRow("UPC-A") << BarcodeFormat::UpcA << "036000291452" << camera;
+        QTest::newRow("UPC-E") << BarcodeFormat::UpcE << "01234565" << camera;
+        QTest::newRow("EAN-13 in RGB")
+            << BarcodeFormat::Ean13 << "4006381333931" << FrameFormat::Bgrx;
     }
 
     void readsEachProductFormat() {
         QFETCH(BarcodeFormat, format);
         QFETCH(QString, text);
+        QFETCH(FrameFormat, frameFormat);
         Result result;
         open(&result);
-        feed(format, text);
+        m_frames->setVideoFrame(videoFrameOf(barcodePicture(format, text), frameFormat));
         QTRY_VERIFY_WITH_TIMEOUT(result.done, 5000);
         QCOMPARE(result.code, std::optional<QString>(text));
         QTRY_VERIFY(m_page.isNull());
@@ -177,12 +182,11 @@ class TstPosBarcodeScanner : public QObject {
     void torchAndCameraActions() {
         Result result;
         QPointer<FakeBarcodeScanner> fake;
-        PosBarcodeScannerScreen* page =
-            open(&result, [&fake](const BarcodeFormats& formats) {
-                auto scanner = std::make_unique<FakeBarcodeScanner>(formats);
-                fake = scanner.get();
-                return scanner;
-            });
+        PosBarcodeScannerScreen* page = open(&result, [&fake](const BarcodeFormats& formats) {
+            auto scanner = std::make_unique<FakeBarcodeScanner>(formats);
+            fake = scanner.get();
+            return scanner;
+        });
         QCOMPARE(fake->formats(), PosBarcodeScannerState::formats());
         QToolButton* flash = barButton(page, "Flash");
         QToolButton* camera = barButton(page, "Trocar câmara");

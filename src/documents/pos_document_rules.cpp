@@ -2,6 +2,8 @@
 
 #include "documents/pos_document_amount.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -96,6 +98,23 @@ QString PosDocumentRules::documentLabel(const PosInvoice& invoice) {
 bool PosDocumentRules::shouldShowTableNumber(const std::optional<QString>& table) {
     const QString trimmed = table.value_or(QString()).trimmed();
     return !trimmed.isEmpty() && trimmed != u"0";
+}
+
+QString PosDocumentRules::ticketTitle(const PosInvoice& invoice) {
+    const QString title = invoice.title.trimmed();
+    if (!title.isEmpty()) {
+        return title;
+    }
+    const QString type = invoice.documentType.trimmed();
+    return type.isEmpty() ? QStringLiteral("Documento") : type;
+}
+
+QString PosDocumentRules::atcudLine(const QString& atcud) {
+    static const QRegularExpression prefix(QStringLiteral("^ATCUD\\s*:?\\s*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString rest = atcud.trimmed();
+    rest.remove(prefix);
+    return QStringLiteral("ATCUD: ") + rest;
 }
 
 QString PosDocumentRules::formatDate(const QDateTime& date) {

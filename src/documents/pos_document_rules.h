@@ -36,6 +36,11 @@ class PosDocumentRules {
     static QString documentLabel(const PosInvoice& invoice);
     // A table or command other than blank and "0".
     static bool shouldShowTableNumber(const std::optional<QString>& table);
+    // The title of the fiscal ticket text and the thermal tickets: the title,
+    // else the type code, else "Documento".
+    static QString ticketTitle(const PosInvoice& invoice);
+    // "ATCUD: " and the code, without a prefix the server may have written.
+    static QString atcudLine(const QString& atcud);
     // dd/MM/yyyy.
     static QString formatDate(const QDateTime& date);
     // The amount read by the document rule is above 0.

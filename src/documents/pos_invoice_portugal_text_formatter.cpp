@@ -148,12 +148,7 @@ bool _isPositive(const QString& amount) {
 }
 
 QString _documentTitle(const PosInvoice& invoice) {
-    const QString title = invoice.title.trimmed();
-    if (!title.isEmpty()) {
-        return title;
-    }
-    const QString type = invoice.documentType.trimmed();
-    return type.isEmpty() ? QStringLiteral("Documento") : type;
+    return Rules::ticketTitle(invoice);
 }
 
 QString _documentLabel(const PosInvoice& invoice) {
@@ -174,11 +169,7 @@ QString _emitterName(const PosInvoice& invoice) {
 }
 
 QString _atcudLine(const QString& atcud) {
-    static const QRegularExpression prefix(QStringLiteral("^ATCUD\\s*:?\\s*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString rest = atcud.trimmed();
-    rest.remove(prefix);
-    return QStringLiteral("ATCUD: ") + rest;
+    return Rules::atcudLine(atcud);
 }
 
 QString _taxHeader(const QString& taxable, const QString& rate, const QString& vat) {

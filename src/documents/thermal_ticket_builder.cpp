@@ -4,8 +4,6 @@
 #include "documents/pos_invoice_portugal_text_formatter.h"
 #include "settings/build_settings.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
@@ -37,25 +35,6 @@ EscPosColumn column(const QString& text, int width, const EscPosStyle& style) {
 
 QString trimmed(const std::optional<QString>& text) {
     return text.value_or(QString()).trimmed();
-}
-
-// The fiscal text's title: the title, else the type, else "Documento".
-QString documentTitle(const PosInvoice& invoice) {
-    const QString title = invoice.title.trimmed();
-    if (!title.isEmpty()) {
-        return title;
-    }
-    const QString type = invoice.documentType.trimmed();
-    return type.isEmpty() ? QStringLiteral("Documento") : type;
-}
-
-// "ATCUD: " and the code, without a prefix the server may have written.
-QString atcudLine(const QString& atcud) {
-    static const QRegularExpression prefix(QStringLiteral("^ATCUD\\s*:?\\s*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString rest = atcud.trimmed();
-    rest.remove(prefix);
-    return QStringLiteral("ATCUD: ") + rest;
 }
 
 QByteArray ending(EscPosGenerator& generator) {
@@ -123,7 +102,7 @@ QByteArray ThermalTicketBuilder::_buildInvoiceTicket80(EscPosGenerator& g,
         out += g.text(header[i].trimmed(), i == 0 ? kCentredBold : kCentred);
     }
     out += g.rule();
-    const QString title = documentTitle(invoice);
+    const QString title = Rules::ticketTitle(invoice);
     out += g.text(title, kCentredBold);
     if (second) {
         const QString secondTitle = labels.documentTitle(title).trimmed();
@@ -283,7 +262,7 @@ QByteArray ThermalTicketBuilder::_buildInvoiceTicket80(EscPosGenerator& g,
     }
 
     if (Rules::hasValue(invoice.atcud)) {
-        out += g.text(atcudLine(*invoice.atcud), kCentredBold);
+        out += g.text(Rules::atcudLine(*invoice.atcud), kCentredBold);
     }
     if (Rules::hasValue(invoice.qrText)) {
         out += g.qrCode(*invoice.qrText, _qrSize(invoice), EscPosQrLevel::l);

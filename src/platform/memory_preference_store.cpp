@@ -39,6 +39,15 @@ std::optional<qint64> MemoryPreferenceStore::getInt(const QString& key) {
     return it->toLongLong();
 }
 
+std::optional<QStringList> MemoryPreferenceStore::getStringList(const QString& key) {
+    checkRead();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend() || it->typeId() != QMetaType::QStringList) {
+        return std::nullopt;
+    }
+    return it->toStringList();
+}
+
 void MemoryPreferenceStore::setString(const QString& key, const QString& value) {
     checkWrite();
     m_values.insert(key, value);
@@ -52,6 +61,11 @@ void MemoryPreferenceStore::setBool(const QString& key, bool value) {
 void MemoryPreferenceStore::setInt(const QString& key, qint64 value) {
     checkWrite();
     m_values.insert(key, QVariant::fromValue<qint64>(value));
+}
+
+void MemoryPreferenceStore::setStringList(const QString& key, const QStringList& value) {
+    checkWrite();
+    m_values.insert(key, value);
 }
 
 void MemoryPreferenceStore::remove(const QString& key) {

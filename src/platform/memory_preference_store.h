@@ -15,9 +15,11 @@ class MemoryPreferenceStore final : public PreferenceStore {
     std::optional<QString> getString(const QString& key) override;
     std::optional<bool> getBool(const QString& key) override;
     std::optional<qint64> getInt(const QString& key) override;
+    std::optional<QStringList> getStringList(const QString& key) override;
     void setString(const QString& key, const QString& value) override;
     void setBool(const QString& key, bool value) override;
     void setInt(const QString& key, qint64 value) override;
+    void setStringList(const QString& key, const QStringList& value) override;
     void remove(const QString& key) override;
     bool contains(const QString& key) override;
 

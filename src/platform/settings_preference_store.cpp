@@ -82,6 +82,13 @@ std::optional<qint64> SettingsPreferenceStore::getInt(const QString& key) {
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
+// The INI file holds a list as comma-separated, quoted texts; a single text
+// stored under the key reads as a list of that one text.
+std::optional<QStringList> SettingsPreferenceStore::getStringList(const QString& key) {
+    const auto value = read(key);
+    return value ? std::optional<QStringList>(value->toStringList()) : std::nullopt;
+}
+
 void SettingsPreferenceStore::setString(const QString& key, const QString& value) {
     write(key, value);
 }
@@ -92,6 +99,10 @@ void SettingsPreferenceStore::setBool(const QString& key, bool value) {
 
 void SettingsPreferenceStore::setInt(const QString& key, qint64 value) {
     write(key, QString::number(value));
+}
+
+void SettingsPreferenceStore::setStringList(const QString& key, const QStringList& value) {
+    write(key, value);
 }
 
 void SettingsPreferenceStore::remove(const QString& key) {

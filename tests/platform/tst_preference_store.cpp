@@ -32,6 +32,34 @@ class TestPreferenceStore : public QObject {
         QVERIFY(!store.getInt("app_config").has_value());
     }
 
+    void listsKeepTheirTexts_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("several") << QStringList{"ana@x.pt", "Rui@Y.pt", "c@z.pt"};
+        QTest::newRow("one") << QStringList{"ana@x.pt"};
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("commas, quotes and accents")
+            << QStringList{"a,b@x.pt", "\"quoted\" text", " spaced ", "joão@café.pt", ""};
+    }
+
+    void listsKeepTheirTexts() {
+        QFETCH(QStringList, list);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.ini");
+        SettingsPreferenceStore(path).setStringList("pos_document_email_by_vat_PT123", list);
+        QCOMPARE(SettingsPreferenceStore(path).getStringList("pos_document_email_by_vat_PT123"),
+                 list);
+        QVERIFY(!SettingsPreferenceStore(path).getStringList("other").has_value());
+
+        MemoryPreferenceStore memory;
+        memory.setStringList("k", list);
+        QCOMPARE(memory.getStringList("k"), list);
+        QVERIFY(!memory.getString("k").has_value());
+        memory.failReads = true;
+        QVERIFY_THROWS_EXCEPTION(StorageError, memory.getStringList("k"));
+        memory.failWrites = true;
+        QVERIFY_THROWS_EXCEPTION(StorageError, memory.setStringList("k", {}));
+    }
+
     void unwritableSettingsFail() {
         QTemporaryDir dir;
         const QString path = dir.filePath("prefs.ini");

@@ -1,0 +1,143 @@
+#include "documents/pos_email_suggestion_service.h"
+
+#include "client/entity_search_rows.h"
+#include "client/pos_service.h"
+#include "documents/email_address.h"
+#include "documents/email_candidate_collector.h"
+#include "documents/emails_from_xml_response.h"
+
+#include <initializer_list>
+
+namespace {
+
+const QString kUserSource = QStringLiteral("Utilizador");
+const QString kEntityZeroSource = QStringLiteral("Entidade 0");
+const QString kCustomerRecordSource = QStringLiteral("Ficha do cliente");
+const QString kDocumentsSource = QStringLiteral("Talões do NIF");
+const QString kRememberedSource = QStringLiteral("Guardado no POS");
+const QString kFinalConsumerVat = QStringLiteral("999999990");
+
+// The first direct child bearing one of the names, in any case.
+QString childText(XmlElement row, std::initializer_list<QStringView> names) {
+    QString text;
+    bool found = false;
+    row.forEachChild([&](XmlElement child) {
+        if (found) {
+            return;
+        }
+        const QString name = child.localName();
+        for (const QStringView wanted : names) {
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                text = child.innerText().trimmed();
+                found = true;
+                return;
+            }
+        }
+    });
+    return text;
+}
+
+// The addresses a server read offers; a failed or missing reply offers none.
+QCoro::Task<QStringList> addressesFrom(QCoro::Task<std::optional<QString>> request) {
+    try {
+        const std::optional<QString> reply = co_await std::move(request);
+        co_return emailsFromXmlResponse(reply.value_or(QString()));
+    } catch (const std::exception&) {
+        co_return QStringList();
+    }
+}
+
+}  // namespace
+
+QString normalizeVat(const QString& text) {
+    QString vat;
+    vat.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
+            vat.append(c);
+        }
+    }
+    return vat;
+}
+
+PosEmailSuggestionService::PosEmailSuggestionService(std::shared_ptr<PreferenceStore> preferences)
+    : m_preferences(std::move(preferences)) {}
+
+bool PosEmailSuggestionService::_hasRealVat(const QString& vat) {
+    QString digits;
+    for (const QChar c : vat) {
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        }
+    }
+    return !digits.isEmpty() && digits != kFinalConsumerVat;
+}
+
+QString PosEmailSuggestionService::rememberedKey(const QString& vat) {
+    return QStringLiteral("pos_document_email_by_vat_") + vat;
+}
+
+QCoro::Task<QString> PosEmailSuggestionService::_findEntityByVat(GlobalData session, QString vat) {
+    try {
+        auto searching = PosService::searchEntities(session, vat);
+        const std::optional<QString> reply = co_await searching;
+        if (!reply || reply->trimmed().isEmpty()) {
+            co_return QString();
+        }
+        const EntitySearchRows rows = entitySearchRows(*reply);
+        for (const XmlElement& row : rows) {
+            if (normalizeVat(childText(row, {u"Contribuinte", u"VatNumber", u"NIF"})) == vat) {
+                co_return childText(row, {u"Entidade", u"Entity", u"Numero"});
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    co_return QString();
+}
+
+QCoro::Task<PosEmailSuggestionResult> PosEmailSuggestionService::resolve(GlobalData session,
+                                                                         PosInvoice invoice) {
+    PosEmailSuggestionResult result;
+    result.vat = normalizeVat(invoice.customer.vatNumber);
+    EmailCandidateCollector collector;
+    collector.add(session.utilizador(), kUserSource);
+
+    auto entityZero = addressesFrom(PosService::readEntityDetail(session, QStringLiteral("0")));
+    collector.addAll(co_await entityZero, kEntityZeroSource);
+
+    if (_hasRealVat(result.vat)) {
+        auto finding = _findEntityByVat(session, result.vat);
+        const QString code = (co_await finding).trimmed();
+        result.entityFound = !code.isEmpty() && code != u"0";
+        if (result.entityFound) {
+            auto record = addressesFrom(PosService::readEntityDetail(session, code));
+            collector.addAll(co_await record, kCustomerRecordSource);
+        } else {
+            auto documents =
+                addressesFrom(PosService::searchDocumentEmailsByVat(session, result.vat));
+            collector.addAll(co_await documents, kDocumentsSource);
+            collector.addAll(
+                m_preferences->getStringList(rememberedKey(result.vat)).value_or(QStringList()),
+                kRememberedSource);
+        }
+    }
+    result.candidates = collector.candidates();
+    co_return result;
+}
+
+QCoro::Task<void> PosEmailSuggestionService::rememberManualEmail(QString address,
+                                                                 PosEmailSuggestionResult result) {
+    const QString email = address.trimmed();
+    if (result.entityFound || !_hasRealVat(result.vat) || !isValidEmailAddress(email)) {
+        co_return;
+    }
+    const QString key = rememberedKey(result.vat);
+    QStringList remembered{email};
+    for (const QString& old : m_preferences->getStringList(key).value_or(QStringList())) {
+        if (old.compare(email, Qt::CaseInsensitive) != 0) {
+            remembered.append(old);
+        }
+    }
+    m_preferences->setStringList(key, remembered.mid(0, kRememberedPerVat));
+}

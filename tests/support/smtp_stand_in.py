@@ -1,0 +1,137 @@
+"""An SMTP server on loopback for the mail tests, on Debian's aiosmtpd.
+
+Started by SmtpStandIn. It prints one JSON object per line on stdout: first
+{"event": "ready", "port": N}, then one per AUTH attempt, MAIL command and
+accepted message (the message as Python's e-mail parser reads it). The
+password is never printed.
+"""
+
+import argparse
+import asyncio
+import base64
+import email
+import email.header
+import email.policy
+import email.utils
+import json
+import ssl
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult
+
+
+def emit(event):
+    sys.stdout.write(json.dumps(event) + "\n")
+    sys.stdout.flush()
+
+
+def over_tls(server):
+    return server.transport is not None and server.transport.get_extra_info("ssl_object") is not None
+
+
+def describe(envelope, server):
+    raw = envelope.original_content
+    message = email.message_from_bytes(raw, policy=email.policy.default)
+    head = raw.split(b"\r\n\r\n", 1)[0].decode("utf-8", "replace")
+#The display name is decoded by the RFC 2047 decoder itself : the default
+#policy's address parser puts a blank between adjacent encoded words.
+    name, address = email.utils.parseaddr(email.message_from_bytes(raw)["From"] or "")
+    name = str(email.header.make_header(email.header.decode_header(name)))
+    parts = []
+    for part in message.walk():
+        entry = {
+    "type" : part.get_content_type(), "multipart" : part.is_multipart()}
+        if not part.is_multipart():
+            payload = part.get_payload(decode=True) or b""
+            entry.update({
+                "filename": part.get_filename() or "",
+                "disposition": part.get_content_disposition() or "",
+                "charset": part.get_content_charset() or "",
+                "encoding": part.get("Content-Transfer-Encoding", ""),
+                "bytes": base64.b64encode(payload).decode("ascii"),
+            })
+        parts.append(entry)
+    return {
+        "event": "message",
+        "mail_from": envelope.mail_from,
+        "rcpt_tos": list(envelope.rcpt_tos),
+        "headers": [[name, str(value)] for name, value in message.items()],
+        "raw_headers": head.split("\r\n"),
+        "from_name": name,
+        "from_address": address,
+        "tls": over_tls(server),
+        "parts": parts,
+    }
+
+
+class Handler:
+    def __init__(self, refused, data_delay):
+        self.refused = refused.lower()
+        self.data_delay = data_delay
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        emit({"event": "mail", "address": address})
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() == self.refused:
+            return "550 5.1.1 Recipient refused"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        await asyncio.sleep(self.data_delay)
+        emit(describe(envelope, server))
+        return "250 Message accepted"
+
+
+def authenticator(user, password):
+    def check(server, session, envelope, mechanism, auth_data):
+        login = auth_data.login.decode("utf-8", "replace")
+        success = auth_data.login == user.encode() and auth_data.password == password.encode()
+        emit({"event": "auth", "login": login, "mechanism": mechanism, "success": success,
+              "tls": over_tls(server)})
+        return AuthResult(success=success, handled=False)
+    return check
+
+
+async def serve(arguments):
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(arguments.cert, arguments.key)
+    handler = Handler(arguments.refuse, arguments.data_delay_ms / 1000.0)
+    check = authenticator(arguments.user, arguments.password)
+    mode = arguments.mode
+
+    def factory():
+        if mode == "starttls":
+            return SMTP(handler, tls_context=context, require_starttls=True,
+                        auth_require_tls=True, authenticator=check, auth_required=True)
+        if mode == "implicit":
+            return SMTP(handler, authenticator=check, auth_required=True,
+                        auth_require_tls=False)
+        return SMTP(handler, authenticator=check, auth_required=True, auth_require_tls=False)
+
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(
+        factory, host="127.0.0.1", port=0, ssl=context if mode == "implicit" else None)
+    emit({"event": "ready", "port": server.sockets[0].getsockname()[1]})
+    async with server:
+        await server.serve_forever()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mode", choices=["starttls", "implicit", "plain"], required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--refuse", default="")
+    parser.add_argument("--data-delay-ms", type=int, default=0)
+    asyncio.run(serve(parser.parse_args()))
+
+
+if __name__ == "__main__":
+    main()

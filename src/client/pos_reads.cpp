@@ -13,13 +13,14 @@
 namespace {
 
 // Sends the built request and reads its reply, keeping the transport for as long as it posts.
+// A blank reply is as good as none: there is nothing in it to read.
 template <typename Records>
 QCoro::Task<std::optional<Records>> sendAndRead(PosRequest request,
                                                 std::shared_ptr<const SoapTransport> transport,
                                                 Records (*reader)(const QString&)) {
     QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request), *transport);
     const std::optional<QString> reply = co_await sending;
-    if (!reply) {
+    if (!reply || reply->trimmed().isEmpty()) {
         co_return std::nullopt;
     }
     co_return reader(*reply);

@@ -1,8 +1,13 @@
-// The transport's cost per request: soapPost round trips to the loopback test
-// back office against bare QNetworkAccessManager posts of the same envelope.
-// The server runs on a thread of its own so that both sides measure the client.
+// The transport's cost per request: round trips to the loopback test back
+// office the way every screen makes them (a request without an endpoint, so
+// the server comes from the configuration in the preference store) against
+// bare QNetworkAccessManager posts of the same envelope. The server runs on a
+// thread of its own so that both sides measure the client.
+#include "client/pos_request.h"
 #include "client/shared_functions.h"
 #include "foundation/xml_text.h"
+#include "ratio_reporter.h"
+#include "settings/config_service.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
@@ -10,15 +15,14 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 namespace {
 
-constexpr int kRoundTrips = 1000;
+constexpr int kRoundTrips = 200;
 
 const QString kEnvelope = QStringLiteral(
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -93,12 +97,22 @@ Loopback& loopback() {
     return instance;
 }
 
-double g_transportMicros = 0;
-double g_bareMicros = 0;
+// The application's configuration, naming the loopback server as the active entry.
+void storeConfiguration(const QUrl& endpoint) {
+    AppConfig::Fields fields;
+    fields.apiConfigurations = {ApiConfiguration::fromUrl(
+        endpoint.toString(), QStringLiteral("Loja"), true, QStringLiteral("api_1"))};
+    fields.activeApiId = QStringLiteral("api_1");
+    QCoro::waitFor(ConfigService().save(AppConfig(fields)));
+}
 
-QCoro::Task<qsizetype> transportRoundTrip(QUrl endpoint) {
-    const std::optional<QString> reply = co_await SharedFunctions().soapPost(
-        QStringLiteral("urn:pos/Mob"), kEnvelope, endpoint, {.returnBodyOnError = true});
+QCoro::Task<qsizetype> transportRoundTrip() {
+    // No endpoint: the configured server, as for every screen.
+    PosRequest request{.soapAction = QStringLiteral("urn:pos/Mob"),
+                       .envelope = kEnvelope,
+                       .endpoint = std::nullopt};
+    QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request));
+    const std::optional<QString> reply = co_await sending;
     co_return reply ? reply->size() : -1;
 }
 
@@ -115,11 +129,33 @@ QCoro::Task<qsizetype> bareRoundTrip(QNetworkAccessManager& manager, QUrl endpoi
 }
 
 void BM_SoapPostRoundTrip(benchmark::State& state) {
-    const QUrl endpoint = loopback().endpoint;
+    storeConfiguration(loopback().endpoint);
     // The connection is set up before timing starts, as it is for the bare posts.
-    QCoro::waitFor(transportRoundTrip(endpoint));
+    QCoro::waitFor(transportRoundTrip());
     for (auto _ : state) {
-        const qsizetype size = QCoro::waitFor(transportRoundTrip(endpoint));
+        const qsizetype size = QCoro::waitFor(transportRoundTrip());
+        if (size <= 0) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        benchmark::DoNotOptimize(size);
+    }
+}
+
+// The same post with its endpoint given, as the sign-in makes it: what the
+// transport costs without the configuration read.
+QCoro::Task<qsizetype> endpointRoundTrip(QUrl endpoint) {
+    QCoro::Task<std::optional<QString>> sending = SharedFunctions().soapPost(
+        QStringLiteral("urn:pos/Mob"), kEnvelope, endpoint, {.returnBodyOnError = true});
+    const std::optional<QString> reply = co_await sending;
+    co_return reply ? reply->size() : -1;
+}
+
+void BM_SoapPostEndpointGiven(benchmark::State& state) {
+    const QUrl endpoint = loopback().endpoint;
+    QCoro::waitFor(endpointRoundTrip(endpoint));
+    for (auto _ : state) {
+        const qsizetype size = QCoro::waitFor(endpointRoundTrip(endpoint));
         if (size <= 0) {
             state.SkipWithError("no reply");
             break;
@@ -143,50 +179,29 @@ void BM_BareNetworkAccessPost(benchmark::State& state) {
     }
 }
 
-// Keeps the mean real time of each run, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "mean") {
-                continue;
-            }
-            const double micros = run.GetAdjustedRealTime() *
-                                  (run.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
-            if (run.benchmark_name().find("SoapPost") != std::string::npos) {
-                g_transportMicros = micros;
-            } else if (run.benchmark_name().find("Bare") != std::string::npos) {
-                g_bareMicros = micros;
-            }
-        }
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_BareNetworkAccessPost)
     ->Iterations(kRoundTrips)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_SoapPostEndpointGiven)
+    ->Iterations(kRoundTrips)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_SoapPostRoundTrip)
     ->Iterations(kRoundTrips)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
+    // A preference store of the benchmark's own, away from the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_bareMicros > 0) {
-        std::printf("soapPost %.1f us, bare post %.1f us per request: ratio %.2f (limit 1.30)\n",
-                    g_transportMicros, g_bareMicros, g_transportMicros / g_bareMicros);
-    }
-    benchmark::Shutdown();
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("DaduviBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("DaduviBench"));
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_SoapPostRoundTrip", "BM_BareNetworkAccessPost", 1.3},
+                                 {"BM_SoapPostEndpointGiven", "BM_BareNetworkAccessPost", 1.3}});
 }

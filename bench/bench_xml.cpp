@@ -1,6 +1,7 @@
 // Reading a large reply: the XML layer against a bare pugixml parse and a bare
 // QXmlStreamReader pass over the same 20 000 rows.
 #include "foundation/xml_tree.h"
+#include "ratio_reporter.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -86,13 +87,12 @@ void BM_BareQXmlStreamReader(benchmark::State& state) {
 BENCHMARK(BM_XmlLayerRowsFromQString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePugixmlParseUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQXmlStreamReader)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     // Keep freed memory in the process: otherwise glibc hands the 5 MB buffers
     // back to the system between iterations and the figures measure page faults.
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_XmlLayerRowsFromQString", "BM_BarePugixmlParseUtf8", 3.0}});
 }

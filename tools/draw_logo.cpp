@@ -1,5 +1,7 @@
 // Draws assets/logo.png, the sign-in logo: a rounded badge with a receipt and
-// the name. Run: build/tools/draw_logo assets/logo.png
+// the name, at the size the sign-in screen shows it on a double-density
+// screen (112 pixels high), so that it is decoded as it stands.
+// Run: build/tools/draw_logo assets/Roboto-Medium.ttf assets/logo.png
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -17,10 +19,13 @@ int main(int argc, char* argv[]) {
     const int fontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[1]));
     const QString family = QFontDatabase::applicationFontFamilies(fontId).value(0, "Roboto");
 
-    QImage image(720, 240, QImage::Format_ARGB32_Premultiplied);
+    // Drawn on a 720 x 240 grid.
+    constexpr qreal kScale = 112.0 / 240.0;
+    QImage image(336, 112, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(kScale, kScale);
 
     // Badge
     QLinearGradient fill(0, 0, 200, 200);

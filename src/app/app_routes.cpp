@@ -1,6 +1,7 @@
 #include "app/app_routes.h"
 
 #include "app/session_start_screen.h"
+#include "backoffice/pos_vendedor_screen.h"
 #include "settings/config_service.h"
 #include "settings/enum_names.h"
 #include "shell/config_screen.h"
@@ -27,8 +28,6 @@ QString workingScreenName(PosTerminal kind) {
     switch (kind) {
         case PosTerminal::stock:
             return QStringLiteral("PosStockScreen");
-        case PosTerminal::vendedor:
-            return QStringLiteral("PosVendedorScreen");
         default:
             return QStringLiteral("ClassicWorkspace");
     }
@@ -40,7 +39,10 @@ AppRoutes AppRoutes::defaults() {
     AppRoutes routes;
     routes.config = [] { return new ConfigScreen; };
     routes.manual = [] { return new ManualScreen; };
-    routes.workingScreen = [](PosTerminal kind, const GlobalData&) -> QWidget* {
+    routes.workingScreen = [](PosTerminal kind, const GlobalData& session) -> QWidget* {
+        if (kind == PosTerminal::vendedor) {
+            return new PosVendedorScreen(session);
+        }
         return unavailable(workingScreenName(kind));
     };
     routes.login = [workingScreen = routes.workingScreen] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/pos_field_map.h"
+#include "client/pos_field_names.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,27 +9,54 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // The tolerant lookup of a value that different servers name differently:
 // listed names first, exactly and in list order; then any field whose name
 // matches a listed one once both are reduced to lower-case letters and digits,
-// in field order.
+// in field order. The fields are indexed once, on their UTF-8 names, so each
+// lookup costs a few hash probes and decodes only the value it gives.
 class PosFieldLookup {
   public:
     explicit PosFieldLookup(const PosFieldMap& fields);
+    // The index points into the lookup's own names.
+    PosFieldLookup(const PosFieldLookup&) = delete;
+    PosFieldLookup& operator=(const PosFieldLookup&) = delete;
+    PosFieldLookup(PosFieldLookup&&) = delete;
+    PosFieldLookup& operator=(PosFieldLookup&&) = delete;
 
     // The first non-blank value, trimmed; none when no name carries one.
-    std::optional<QString> first(std::span<const QStringView> names) const;
+    std::optional<QString> first(const PosFieldNames& names) const;
     // Every non-blank value, untrimmed: those under exact names in list order
     // (a value may repeat), then those of matching names in field order that
     // are not in the list yet.
-    QStringList valuesFor(std::span<const QStringView> names) const;
+    QStringList valuesFor(const PosFieldNames& names) const;
 
     // The name with everything but A-Z, a-z and 0-9 removed, lower-cased.
     static QString normalizedName(QStringView name);
+    // The same of a UTF-8 name: every byte of a character outside ASCII goes.
+    static std::string normalizedName(std::string_view name);
 
   private:
+    static void appendNormalized(std::string_view name, std::string& result);
+
+    struct Entry {
+        std::string_view name;
+        qsizetype index;
+        friend auto operator<=>(const Entry&, const Entry&) = default;
+    };
+
+    // The field with a non-blank value under exactly this name, or -1.
+    qsizetype exact(std::string_view name) const;
+    // The fields with a non-blank value under this normalised name, in field order.
+    std::span<const Entry> normalized(std::string_view name) const;
+
     PosFieldMap m_fields;
-    QList<PosFieldMap::Field> m_decoded;
-    QStringList m_normalizedFieldNames;
+    // Every normalised name, one after another.
+    std::string m_normalizedNames;
+    // Sorted; the names point into the fields' storage and m_normalizedNames.
+    std::vector<Entry> m_byName;
+    std::vector<Entry> m_byNormalizedName;
 };

@@ -1,5 +1,7 @@
 #include "client/pos_field_map.h"
 
+#include "foundation/xml_tree.h"
+
 namespace {
 
 // Rows have a handful of fields; scanning them beats hashing.
@@ -7,23 +9,6 @@ constexpr qsizetype kLinearLimit = 16;
 
 QString decoded(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// Compares without decoding while the text is ASCII, as field names are.
-bool sameText(QStringView text, std::string_view utf8) {
-    if (qsizetype(utf8.size()) < text.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[size_t(i)]);
-        if (byte >= 0x80) {
-            return decoded(utf8) == text;
-        }
-        if (text[i].unicode() != byte) {
-            return false;
-        }
-    }
-    return qsizetype(utf8.size()) == text.size();
 }
 
 }  // namespace
@@ -98,7 +83,7 @@ qsizetype PosFieldMap::indexOf(QStringView name) const {
         return m_index.value(name.toString(), -1);
     }
     for (qsizetype i = 0; i < m_count; ++i) {
-        if (sameText(name, slot(i).name)) {
+        if (utf8Equals(slot(i).name, name)) {
             return i;
         }
     }

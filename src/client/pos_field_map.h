@@ -80,6 +80,7 @@ class PosFieldMap {
 
   private:
     friend class PosRowTable;
+    friend class PosFieldLookup;
 
     struct Slot {
         std::string_view name;

@@ -2,73 +2,79 @@
 
 #include "client/pos_field_lookup.h"
 #include "client/pos_money.h"
+#include "client/pos_row_table.h"
 #include "client/soap_payload.h"
 
-#include <QSet>
-
+#include <deque>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 // Levels 0 to 2 are read.
 constexpr int kDeepestLevel = 2;
 
-constexpr QStringView kNumber[] = {
+const PosFieldNames kNumber = {
     u"Numero_Documento", u"NumeroDocumento", u"Num_Documento", u"NumDocumento",
     u"DocumentNumber",   u"InvoiceNo",       u"InvoiceNumber", u"No"};
-constexpr QStringView kDocumentId[] = {u"Documento",  u"Documento_Id", u"DocumentoID",
-                                       u"DocumentId", u"ID_Documento", u"IdDocumento"};
-constexpr QStringView kDocumentType[] = {u"Tipo_Documento", u"TipoDocumento", u"Doc_Type",
-                                         u"DocumentType"};
-constexpr QStringView kSeries[] = {u"Serie", u"Series"};
-constexpr QStringView kDate[] = {u"Data_Documento", u"DataDocumento", u"Data_Talao",
-                                 u"Data",           u"Date",          u"IssueDate"};
-constexpr QStringView kAtcud[] = {u"ATCUD",        u"Atcud",       u"CodigoATCUD",
-                                  u"Codigo_ATCUD", u"ATCUDCodigo", u"ATCUD_Codigo"};
-constexpr QStringView kQrData[] = {u"QRCode", u"QR_Code", u"QrCode", u"QR", u"CodigoQR", u"QrData"};
-constexpr QStringView kHash[] = {u"Hash",      u"HASH",  u"Assinatura",
-                                 u"Signature", u"Chave", u"ChaveDocumento"};
-constexpr QStringView kUniqueId[] = {u"uNike", u"UNike", u"Unique", u"UniqueId"};
-constexpr QStringView kCompanyName[] = {u"Empresa_Nome",  u"Nome_Empresa", u"Nome_Emitente",
-                                        u"Emitente_Nome", u"Empresa",      u"CompanyName",
-                                        u"NomeComercial"};
-constexpr QStringView kCompanyAddress[] = {u"Morada", u"Empresa_Morada", u"Morada_Empresa",
-                                           u"Endereco", u"Address"};
-constexpr QStringView kCompanyVat[] = {u"NIF_Empresa",          u"Nif_Empresa", u"Empresa_NIF",
-                                       u"Contribuinte_Empresa", u"NIF",         u"CompanyVat"};
-constexpr QStringView kCompanyPhone[] = {u"Telefone", u"Empresa_Telefone", u"Telefone_Empresa",
-                                         u"Phone"};
-constexpr QStringView kCompanyHeader[] = {u"Cabecalho",
-                                          u"Cabeçalho",
-                                          u"UE_Empresa_Cabecalho",
-                                          u"Ue_Empresa_Cabecalho",
-                                          u"ue_empresa_cabecalho",
-                                          u"UE.Empresa.Cabecalho",
-                                          u"ue.empresa.cabecalho",
-                                          u"Empresa.Cabecalho",
-                                          u"Empresa_Cabecalho",
-                                          u"Cabecalho_Empresa",
-                                          u"Header"};
-constexpr QStringView kCustomerName[] = {
+const PosFieldNames kDocumentId = {u"Documento",  u"Documento_Id", u"DocumentoID",
+                                   u"DocumentId", u"ID_Documento", u"IdDocumento"};
+const PosFieldNames kDocumentType = {u"Tipo_Documento", u"TipoDocumento", u"Doc_Type",
+                                     u"DocumentType"};
+const PosFieldNames kSeries = {u"Serie", u"Series"};
+const PosFieldNames kDate = {u"Data_Documento", u"DataDocumento", u"Data_Talao",
+                             u"Data",           u"Date",          u"IssueDate"};
+const PosFieldNames kAtcud = {u"ATCUD",        u"Atcud",       u"CodigoATCUD",
+                              u"Codigo_ATCUD", u"ATCUDCodigo", u"ATCUD_Codigo"};
+const PosFieldNames kQrData = {u"QRCode", u"QR_Code", u"QrCode", u"QR", u"CodigoQR", u"QrData"};
+const PosFieldNames kHash = {u"Hash",      u"HASH",  u"Assinatura",
+                             u"Signature", u"Chave", u"ChaveDocumento"};
+const PosFieldNames kUniqueId = {u"uNike", u"UNike", u"Unique", u"UniqueId"};
+const PosFieldNames kCompanyName = {u"Empresa_Nome",  u"Nome_Empresa", u"Nome_Emitente",
+                                    u"Emitente_Nome", u"Empresa",      u"CompanyName",
+                                    u"NomeComercial"};
+const PosFieldNames kCompanyAddress = {u"Morada", u"Empresa_Morada", u"Morada_Empresa", u"Endereco",
+                                       u"Address"};
+const PosFieldNames kCompanyVat = {u"NIF_Empresa",          u"Nif_Empresa", u"Empresa_NIF",
+                                   u"Contribuinte_Empresa", u"NIF",         u"CompanyVat"};
+const PosFieldNames kCompanyPhone = {u"Telefone", u"Empresa_Telefone", u"Telefone_Empresa",
+                                     u"Phone"};
+const PosFieldNames kCompanyHeader = {u"Cabecalho",
+                                      u"Cabeçalho",
+                                      u"UE_Empresa_Cabecalho",
+                                      u"Ue_Empresa_Cabecalho",
+                                      u"ue_empresa_cabecalho",
+                                      u"UE.Empresa.Cabecalho",
+                                      u"ue.empresa.cabecalho",
+                                      u"Empresa.Cabecalho",
+                                      u"Empresa_Cabecalho",
+                                      u"Cabecalho_Empresa",
+                                      u"Header"};
+const PosFieldNames kCustomerName = {
     u"Nome",        u"xNome",        u"XNome",         u"X_Nome",       u"Nome_Cliente",
     u"NomeCliente", u"Cliente_Nome", u"Nome_Entidade", u"NomeEntidade", u"Entidade_Nome",
     u"Nome_Talao",  u"NomeTalao",    u"Cliente",       u"CustomerName"};
-constexpr QStringView kCustomerVat[] = {
+const PosFieldNames kCustomerVat = {
     u"Contribuinte", u"Contribuinte_Cliente", u"Cliente_Contribuinte",
     u"NIF_Cliente",  u"Nif_Cliente",          u"NIF",
     u"Nif",          u"CustomerVat"};
-constexpr QStringView kObservations[] = {u"Obs", u"Observacao", u"Observacoes"};
-constexpr QStringView kNetAmount[] = {u"Valor_Liquido", u"Valor_Incidencia", u"Subtotal",
-                                      u"Valor_Subtotal"};
-constexpr QStringView kTaxAmount[] = {u"Valor_Impostos", u"Valor_Imposto", u"Impostos", u"IVA"};
-constexpr QStringView kDiscounts[] = {u"Valor_Descontos", u"Valor_Desconto", u"Descontos"};
-constexpr QStringView kTotal[] = {u"Valor_Total", u"Total", u"TotalDocumento"};
-constexpr QStringView kCertification[] = {u"Certificacao", u"Texto_Certificacao", u"Processado"};
-constexpr QStringView kAtSubmission[] = {u"EnvioAT", u"EnviadoAT", u"DataEnvioAT",
-                                         u"ComunicacaoAT"};
+const PosFieldNames kObservations = {u"Obs", u"Observacao", u"Observacoes"};
+const PosFieldNames kNetAmount = {u"Valor_Liquido", u"Valor_Incidencia", u"Subtotal",
+                                  u"Valor_Subtotal"};
+const PosFieldNames kTaxAmount = {u"Valor_Impostos", u"Valor_Imposto", u"Impostos", u"IVA"};
+const PosFieldNames kDiscounts = {u"Valor_Descontos", u"Valor_Desconto", u"Descontos"};
+const PosFieldNames kTotal = {u"Valor_Total", u"Total", u"TotalDocumento"};
+const PosFieldNames kCertification = {u"Certificacao", u"Texto_Certificacao", u"Processado"};
+const PosFieldNames kAtSubmission = {u"EnvioAT", u"EnviadoAT", u"DataEnvioAT", u"ComunicacaoAT"};
 
 // Blank, 0, 0,00 or ATCUD:0: a placeholder the server writes where it has no value yet.
-bool isZeroLike(QStringView text) {
+bool isZeroLikeText(QStringView text) {
     QString core = text.toString().toUpper();
     core.remove(QStringLiteral("ATCUD")).remove(QLatin1Char(':'));
     core = core.trimmed();
@@ -81,69 +87,173 @@ bool isZeroLike(QStringView text) {
     return ok && value == 0;
 }
 
-// The first real value of a name wins; a later real value replaces only a zero.
-void storeField(PosFieldMap& fields, QStringView name, QStringView value) {
-    const std::optional<QString> stored = fields.value(name);
-    if (!stored || (isZeroLike(*stored) && !isZeroLike(value))) {
-        fields.insert(name, value);
+// Most texts are settled by their characters alone: one with an ASCII
+// character that no placeholder or number holds, or a number without an
+// exponent that has a digit other than 0. None when the full test must tell.
+template <typename Text>
+std::optional<bool> zeroLikeByCharacters(const Text& text) {
+    bool nonZeroDigit = false;
+    bool exponent = false;
+    bool beyondAscii = false;
+    for (const auto c : text) {
+        const auto code = static_cast<std::make_unsigned_t<decltype(c)>>(c);
+        if (code >= 0x80) {
+            beyondAscii = true;
+        } else if (code >= '1' && code <= '9') {
+            nonZeroDigit = true;
+        } else if (code == 'e' || code == 'E') {
+            exponent = true;
+        } else if (std::string_view("0.,+-:ATCUDatcud \t\n\v\f\r").find(char(code)) ==
+                   std::string_view::npos) {
+            return false;
+        }
     }
+    if (nonZeroDigit && !exponent && !beyondAscii) {
+        return false;
+    }
+    return std::nullopt;
 }
+
+bool isZeroLike(QStringView text) {
+    const std::span<const char16_t> units(text.utf16(), size_t(text.size()));
+    if (const std::optional<bool> settled = zeroLikeByCharacters(units)) {
+        return *settled;
+    }
+    return isZeroLikeText(text);
+}
+
+bool isZeroLike(std::string_view text) {
+    if (const std::optional<bool> settled = zeroLikeByCharacters(text)) {
+        return *settled;
+    }
+    return isZeroLikeText(utf8ToQString(text));
+}
+
+// Local names and trimmed texts of leaf elements, as UTF-8 that points into
+// the documents read, in the order each name was first seen.
+class CollectedFields {
+  public:
+    // The first real value of a name wins; a later real value replaces only a zero.
+    void store(std::string_view name, std::string_view value) {
+        const auto [at, added] = m_index.try_emplace(name, m_fields.size());
+        if (added) {
+            m_fields.push_back({name, value});
+            return;
+        }
+        std::string_view& stored = m_fields[at->second].value;
+        if (isZeroLike(stored) && !isZeroLike(value)) {
+            stored = value;
+        }
+    }
+
+    const std::vector<PosRowTable::Field>& fields() const { return m_fields; }
+
+  private:
+    std::vector<PosRowTable::Field> m_fields;
+    std::unordered_map<std::string_view, size_t> m_index;
+};
+
+// The documents and texts the collected fields point into.
+struct CollectedTexts {
+    std::vector<std::unique_ptr<const XmlDocument>> documents;
+    std::deque<std::string> texts;
+};
 
 class FieldCollector {
   public:
+    FieldCollector() : m_texts(std::make_shared<CollectedTexts>()) {}
+
     // Raises the XML parser's error for the text itself; nested texts that do
     // not read are skipped.
-    static void collect(QByteArray text, int level, PosFieldMap& fields) {
+    void collect(QByteArray text, int level, CollectedFields& fields) {
         if (level > kDeepestLevel || SoapPayload::trimmed(SoapPayload::view(text)).empty()) {
             return;
         }
-        const XmlDocument document =
-            XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves);
+        read(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves), level,
+             fields);
+    }
+
+    PosFieldMap takeFields(const CollectedFields& fields) {
+        PosRowTable table(m_texts, 0);
+        table.addRow(fields.fields());
+        return table.takeRows().constFirst();
+    }
+
+  private:
+    void read(XmlDocument parsed, int level, CollectedFields& fields) {
+        const XmlDocument& document =
+            *m_texts->documents.emplace_back(std::make_unique<XmlDocument>(std::move(parsed)));
         // The wrappers around a carried document all share its text: read it once.
-        QSet<QByteArray> read;
+        std::unordered_set<std::string_view> read;
         std::string scratch;
         SoapPayload::forEachElement(document, [&](XmlElement element) {
-            QByteArray nested;
+            std::string_view nested;
             const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, scratch);
+            const bool soleChild = isSoleChild(element);
             if (!leaf) {
-                if (!SoapPayload::innerTextStartsWith(element, '<')) {
+                // An only child's text is its parent's, dealt with already.
+                if (soleChild || !SoapPayload::innerTextStartsWith(element, '<')) {
                     return;
                 }
-                nested = element.innerText().trimmed().toUtf8();
+                nested = SoapPayload::trimmed(keep(element.innerTextUtf8()));
             } else {
-                const std::string_view value = SoapPayload::trimmed(*leaf);
-                const QString name = element.localName();
-                if (!name.isEmpty() && !value.empty()) {
-                    storeField(fields, name, utf8ToQString(value));
-                }
-                if (!value.starts_with('<')) {
+                std::string_view value = SoapPayload::trimmed(*leaf);
+                if (value.empty()) {
                     return;
                 }
-                nested = QByteArray(value.data(), qsizetype(value.size()));
+                if (value.data() >= scratch.data() &&
+                    value.data() < scratch.data() + scratch.size()) {
+                    value = keep(std::string(value));
+                }
+                const std::string_view name = element.localNameView();
+                if (!name.empty()) {
+                    fields.store(name, value);
+                }
+                if (soleChild) {
+                    return;
+                }
+                nested = value;
             }
-            if (nested.startsWith('<') && nested.contains('>') && !read.contains(nested)) {
-                read.insert(nested);
+            if (nested.starts_with('<') && nested.find('>') != std::string_view::npos &&
+                read.insert(nested).second) {
                 collectNested(nested, level + 1, fields);
             }
         });
     }
 
-  private:
-    static void collectNested(const QByteArray& text, int level, PosFieldMap& fields) {
-        PosFieldMap found;
+    void collectNested(std::string_view text, int level, CollectedFields& fields) {
+        CollectedFields found;
+        if (level > kDeepestLevel) {
+            return;
+        }
+        std::optional<XmlDocument> document =
+            XmlDocument::tryParseUtf8(QByteArray(text.data(), qsizetype(text.size())));
+        if (!document) {
+            return;
+        }
         try {
-            collect(text, level, found);
+            read(std::move(*document), level, found);
         } catch (const XmlParseError&) {
             return;
         }
-        for (const PosFieldMap::Field& field : found) {
-            storeField(fields, field.name, field.value);
+        for (const PosRowTable::Field& field : found.fields()) {
+            fields.store(field.name, field.value);
         }
     }
+
+    static bool isSoleChild(XmlElement element) {
+        const pugi::xml_node node = element.node();
+        const pugi::xml_node parent = node.parent();
+        return parent.type() == pugi::node_element && !node.previous_sibling() &&
+               !node.next_sibling();
+    }
+
+    std::string_view keep(std::string text) { return m_texts->texts.emplace_back(std::move(text)); }
+
+    std::shared_ptr<CollectedTexts> m_texts;
 };
 
-std::optional<QString> firstFiscalValue(const PosFieldLookup& lookup,
-                                        std::span<const QStringView> names) {
+std::optional<QString> firstFiscalValue(const PosFieldLookup& lookup, const PosFieldNames& names) {
     for (const QString& value : lookup.valuesFor(names)) {
         if (!isZeroLike(value)) {
             return value.trimmed();
@@ -152,8 +262,7 @@ std::optional<QString> firstFiscalValue(const PosFieldLookup& lookup,
     return std::nullopt;
 }
 
-std::optional<QString> firstAmount(const PosFieldLookup& lookup,
-                                   std::span<const QStringView> names) {
+std::optional<QString> firstAmount(const PosFieldLookup& lookup, const PosFieldNames& names) {
     const QStringList values = lookup.valuesFor(names);
     for (const QString& value : values) {
         if (PosMoney::parseMoney(value) > 0) {
@@ -212,9 +321,10 @@ PosFiscalData PosFiscalParser::parse(const QString& reply) {
 }
 
 PosFieldMap PosFiscalParser::parseFields(const QString& reply) {
-    PosFieldMap fields;
-    FieldCollector::collect(reply.toUtf8(), 0, fields);
-    return fields;
+    FieldCollector collector;
+    CollectedFields fields;
+    collector.collect(reply.toUtf8(), 0, fields);
+    return collector.takeFields(fields);
 }
 
 QString PosFiscalParser::customerNameFromFields(const PosFieldMap& fields) {

@@ -6,31 +6,27 @@
 
 #include <QStringList>
 
-#include <array>
-
 namespace {
 
-constexpr QStringView kTicketNames[] = {u"Talao", u"Documento", u"Query"};
-constexpr QStringView kTypeNames[] = {u"Tipo_Documento", u"TipoDocumento", u"Doc_Type",
-                                      u"DocumentType"};
-constexpr QStringView kSeriesNames[] = {u"Serie",           u"Series",         u"Serial",
-                                        u"Serie_Documento", u"SerieDocumento", u"DocumentSerie",
-                                        u"DocumentSeries"};
-constexpr QStringView kNumberNames[] = {
+const PosFieldNames kTicketNames = {u"Talao", u"Documento", u"Query"};
+const PosFieldNames kTypeNames = {u"Tipo_Documento", u"TipoDocumento", u"Doc_Type",
+                                  u"DocumentType"};
+const PosFieldNames kSeriesNames = {u"Serie",           u"Series",         u"Serial",
+                                    u"Serie_Documento", u"SerieDocumento", u"DocumentSerie",
+                                    u"DocumentSeries"};
+const PosFieldNames kNumberNames = {
     u"Numero_Documento", u"NumeroDocumento", u"Number",         u"Numero",        u"Num_Documento",
     u"Documento_Numero", u"DocumentoNumero", u"DocumentNumber", u"InvoiceNumber", u"InvoiceNo"};
-constexpr QStringView kDateNames[] = {u"Data_Talao", u"DataDocumento", u"Data", u"Date"};
-constexpr QStringView kTotalNames[] = {u"Valor_Total", u"ValorTotal", u"Total", u"GrossTotal"};
-constexpr QStringView kTableNames[] = {u"Mesa", u"Table"};
-
-constexpr std::array<QStringView, 4> kUniqueIdNames = {u"uNike", u"UNike", u"UniqueId",
-                                                       u"Documento"};
+const PosFieldNames kDateNames = {u"Data_Talao", u"DataDocumento", u"Data", u"Date"};
+const PosFieldNames kTotalNames = {u"Valor_Total", u"ValorTotal", u"Total", u"GrossTotal"};
+const PosFieldNames kTableNames = {u"Mesa", u"Table"};
+const PosFieldNames kUniqueIdNames = {u"uNike", u"UNike", u"UniqueId", u"Documento"};
 
 }  // namespace
 
 PosHistoryDocument PosHistoryDocument::fromRow(const PosFieldMap& row) {
     const PosFieldLookup lookup(row);
-    const auto field = [&lookup](std::span<const QStringView> names) {
+    const auto field = [&lookup](const PosFieldNames& names) {
         return lookup.first(names).value_or(QString());
     };
     return {.ticket = field(kTicketNames),

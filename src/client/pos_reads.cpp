@@ -1,5 +1,6 @@
 #include "client/pos_reads.h"
 
+#include "client/back_office_rows.h"
 #include "client/classic_pos_repository.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
@@ -12,13 +13,14 @@
 namespace {
 
 // Sends the built request and reads its reply, keeping the transport for as long as it posts.
+// A blank reply is as good as none: there is nothing in it to read.
 template <typename Records>
 QCoro::Task<std::optional<Records>> sendAndRead(PosRequest request,
                                                 std::shared_ptr<const SoapTransport> transport,
                                                 Records (*reader)(const QString&)) {
     QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request), *transport);
     const std::optional<QString> reply = co_await sending;
-    if (!reply) {
+    if (!reply || reply->trimmed().isEmpty()) {
         co_return std::nullopt;
     }
     co_return reader(*reply);
@@ -46,6 +48,10 @@ QList<ProdutoPos> readProducts(const QString& reply) {
 
 EntitySearchRows readEntityRows(const QString& reply) {
     return entitySearchRows(reply);
+}
+
+EntitySearchRows readBackOfficeRows(const QString& reply) {
+    return backOfficeRows(reply);
 }
 
 }  // namespace
@@ -155,4 +161,20 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::entityAddresses(GlobalDat
     co_return co_await sendAndRead(
         PosService::readEntityAddressesRequest(session, PosService::newComId(session), entity),
         m_transport, &readEntityRows);
+}
+
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::deliveryAddresses(GlobalData session,
+                                                                         QString entity) const {
+    co_return co_await sendAndRead(
+        PosService::readEntityAddressesRequest(session, PosService::newComId(session), entity),
+        m_transport, &readBackOfficeRows);
+}
+
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::vendorLookup(
+    GlobalData session, QString action, QString query, bool includeVersion,
+    std::optional<QString> state) const {
+    co_return co_await sendAndRead(
+        PosService::readVendorLookupRequest(session, PosService::newComId(session), action, query,
+                                            includeVersion, state),
+        m_transport, &readBackOfficeRows);
 }

@@ -18,8 +18,8 @@
 // The reads the screens call: each sends one action of PosService (built by
 // its xxxRequest with a new identifier) and reads the reply with the reader
 // that goes with it, yielding the records, or nothing when no usable reply
-// came. What the reader refuses (a SOAP fault, an unreadable reply) fails the
-// task with the reader's error; a refused table fails it before anything is sent.
+// came (none, or a blank one). What the reader refuses (a SOAP fault, an unreadable reply) fails
+// the task with the reader's error; a refused table fails it before anything is sent.
 class PosReads {
   public:
     explicit PosReads(std::shared_ptr<const SoapTransport> transport = SoapTransport::standard());
@@ -68,6 +68,16 @@ class PosReads {
     // readEntityAddresses (ReadAddress).
     QCoro::Task<std::optional<EntitySearchRows>> entityAddresses(GlobalData session,
                                                                  QString entity) const;
+
+    // Back office, read with backOfficeRows.
+
+    // readEntityAddresses (ReadAddress), the delivery addresses of a customer.
+    QCoro::Task<std::optional<EntitySearchRows>> deliveryAddresses(GlobalData session,
+                                                                   QString entity) const;
+    // readVendorLookup: a reference list of the customer form.
+    QCoro::Task<std::optional<EntitySearchRows>> vendorLookup(GlobalData session, QString action,
+                                                              QString query, bool includeVersion,
+                                                              std::optional<QString> state) const;
 
   private:
     std::shared_ptr<const SoapTransport> m_transport;

@@ -4,6 +4,7 @@
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_session_navigation.h"
 #include "foundation/xml_text.h"
+#include "platform/settings_preference_store.h"
 #include "settings/api_uri.h"
 #include "settings/build_settings.h"
 
@@ -39,6 +40,27 @@ QNetworkAccessManager& networkAccess() {
         }
     }
     return *manager;
+}
+
+// The application's preferences, kept open on each thread for the requests
+// made there: opening them costs more than a request's own work. Every request
+// still loads the configuration from them, and all settings objects of the
+// process share one view of the file, so a change saved anywhere in the
+// application applies to the next request. Another application name opens
+// them afresh.
+ConfigService applicationConfiguration() {
+    struct Opened {
+        QString organization;
+        QString application;
+        std::shared_ptr<PreferenceStore> store;
+    };
+    thread_local Opened opened;
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    if (!opened.store || opened.organization != organization || opened.application != application) {
+        opened = {organization, application, std::make_shared<SettingsPreferenceStore>()};
+    }
+    return ConfigService(opened.store);
 }
 
 // Resumes the awaiting coroutine when the reply finishes or the time-out runs
@@ -362,7 +384,7 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
         } else {
             // Taken before the first wait: a call site's temporary instance may be gone after it.
             QCoro::Task<std::optional<QUrl>> configured =
-                _configuredApiUri(m_configService.value_or(ConfigService()));
+                _configuredApiUri(m_configService ? *m_configService : applicationConfiguration());
             target = co_await configured;
         }
     } catch (...) {

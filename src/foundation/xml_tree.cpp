@@ -35,9 +35,8 @@ std::string_view XmlElement::qualifiedNameView() const {
 }
 
 std::optional<QString> XmlElement::attribute(QStringView qualifiedName) const {
-    const QByteArray wanted = qualifiedName.toUtf8();
     for (pugi::xml_attribute attr = m_node.first_attribute(); attr; attr = attr.next_attribute()) {
-        if (wanted == attr.name()) {
+        if (utf8Equals(attr.name(), qualifiedName)) {
             return QString::fromUtf8(attr.value());
         }
     }
@@ -106,6 +105,10 @@ QString XmlElement::innerText() const {
             return QString::fromUtf8(first.value());
         }
     }
+    return utf8ToQString(innerTextUtf8());
+}
+
+std::string XmlElement::innerTextUtf8() const {
     std::string text;
     walkBelow([&text](pugi::xml_node node) {
         const auto type = node.type();
@@ -114,7 +117,7 @@ QString XmlElement::innerText() const {
         }
         return type == pugi::node_element;
     });
-    return utf8ToQString(text);
+    return text;
 }
 
 std::optional<QString> XmlElement::lookupNamespace(QStringView prefix) const {
@@ -147,32 +150,47 @@ XmlDocument XmlDocument::parse(const QString& text, BlankText blank) {
 
 XmlDocument XmlDocument::parseUtf8(QByteArray bytes, BlankText blank) {
     XmlDocument result;
-    result.m_buffer = std::move(bytes);
-    result.m_document = std::make_unique<pugi::xml_document>();
+    const Loaded loaded = result.load(std::move(bytes), blank);
+    if (!loaded.parsed) {
+        throw XmlParseError(QStringLiteral("XML inválido: %1 (posição %2).")
+                                .arg(QString::fromUtf8(loaded.parsed.description()))
+                                .arg(qint64(loaded.parsed.offset)));
+    }
+    if (loaded.roots != 1) {
+        throw XmlParseError(loaded.roots == 0
+                                ? QStringLiteral("XML inválido: sem elemento raiz.")
+                                : QStringLiteral("XML inválido: mais de um elemento raiz."));
+    }
+    return result;
+}
+
+std::optional<XmlDocument> XmlDocument::tryParseUtf8(QByteArray bytes, BlankText blank) {
+    XmlDocument result;
+    if (!result.load(std::move(bytes), blank).ok()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+XmlDocument::Loaded XmlDocument::load(QByteArray bytes, BlankText blank) {
+    m_buffer = std::move(bytes);
+    m_document = std::make_unique<pugi::xml_document>();
     // White space between tags is not kept as text: replies are read by element.
     // Keeping an element's whole white-space text costs a node only where there is one.
     const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                              pugi::parse_wconv_attribute |
                              (blank == BlankText::KeepInLeaves ? pugi::parse_ws_pcdata_single : 0U);
     // The buffer is ours and outlives the tree, so the parser works on it in place.
-    const pugi::xml_parse_result parsed = result.m_document->load_buffer_inplace(
-        result.m_buffer.data(), size_t(result.m_buffer.size()), options, pugi::encoding_utf8);
-    if (!parsed) {
-        throw XmlParseError(QStringLiteral("XML inválido: %1 (posição %2).")
-                                .arg(QString::fromUtf8(parsed.description()))
-                                .arg(qint64(parsed.offset)));
-    }
-    int roots = 0;
-    for (pugi::xml_node top = result.m_document->first_child(); top; top = top.next_sibling()) {
-        if (top.type() == pugi::node_element) {
-            ++roots;
+    Loaded loaded{m_document->load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), options,
+                                                  pugi::encoding_utf8)};
+    if (loaded.parsed) {
+        for (pugi::xml_node top = m_document->first_child(); top; top = top.next_sibling()) {
+            if (top.type() == pugi::node_element) {
+                ++loaded.roots;
+            }
         }
     }
-    if (roots != 1) {
-        throw XmlParseError(roots == 0 ? QStringLiteral("XML inválido: sem elemento raiz.")
-                                       : QStringLiteral("XML inválido: mais de um elemento raiz."));
-    }
-    return result;
+    return loaded;
 }
 
 XmlElement XmlDocument::root() const {

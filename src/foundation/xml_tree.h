@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -68,6 +69,8 @@ class XmlElement {
 
     // Text and CDATA at any depth below, concatenated, entities decoded.
     QString innerText() const;
+    // The same as UTF-8, as the document holds it.
+    std::string innerTextUtf8() const;
 
     // The namespace a prefix is bound to here ("" for the default namespace),
     // resolved from the xmlns attributes of this element and its ancestors.
@@ -106,6 +109,10 @@ class XmlDocument {
 
     static XmlDocument parse(const QString& text, BlankText blank = BlankText::Drop);
     static XmlDocument parseUtf8(QByteArray bytes, BlankText blank = BlankText::Drop);
+    // Nothing for a text that parseUtf8 would refuse, without raising: for
+    // readers that try texts which may or may not be documents.
+    static std::optional<XmlDocument> tryParseUtf8(QByteArray bytes,
+                                                   BlankText blank = BlankText::Drop);
 
     XmlElement root() const;
     QList<XmlElement> descendants() const;
@@ -116,7 +123,14 @@ class XmlDocument {
     }
 
   private:
+    struct Loaded {
+        pugi::xml_parse_result parsed;
+        int roots = 0;
+        bool ok() const { return parsed && roots == 1; }
+    };
+
     XmlDocument() = default;
+    Loaded load(QByteArray bytes, BlankText blank);
 
     QByteArray m_buffer;
     std::unique_ptr<pugi::xml_document> m_document;
@@ -167,4 +181,22 @@ void XmlElement::forEachDescendant(Visitor&& visit) const {
 
 inline QString utf8ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Whether UTF-8 bytes spell the text; decodes only past the first non-ASCII
+// byte, so comparing names costs no conversion.
+inline bool utf8Equals(std::string_view utf8, QStringView text) {
+    if (qsizetype(utf8.size()) < text.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[size_t(i)]);
+        if (byte >= 0x80) {
+            return utf8ToQString(utf8) == text;
+        }
+        if (text[i].unicode() != byte) {
+            return false;
+        }
+    }
+    return qsizetype(utf8.size()) == text.size();
 }

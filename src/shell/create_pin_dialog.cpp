@@ -5,8 +5,7 @@
 #include "ui/pin_field.h"
 
 CreatePinDialog::CreatePinDialog(ConfigurationPinService service, PosText text, QWidget* parent)
-    : PinDialog(text.config(QStringLiteral("createPinTitle")),
-                text.config(QStringLiteral("confirm")), parent),
+    : PinDialog(text.config(QStringLiteral("createPinTitle")), text, parent),
       m_service(std::move(service)),
       m_text(std::move(text)),
       m_newPin(new PinField(m_text.config(QStringLiteral("newPin")), PinAction::next, this)),

@@ -29,6 +29,8 @@ DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
     row->addStretch();
     m_link->setObjectName(QStringLiteral("privacyLink"));
     m_link->setTextFormat(Qt::RichText);
+    // Both wrap so that a phone-wide window never pushes the column wider than itself.
+    m_link->setWordWrap(true);
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setMinimumHeight(PosTheme::minimumTouch);
     connect(m_link, &QLabel::linkActivated, this, [this] { openPolicy(); });
@@ -36,6 +38,7 @@ DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
     m_contact->setObjectName(QStringLiteral("privacyContact"));
     m_contact->setProperty("role", "muted");
     m_contact->setTextFormat(Qt::PlainText);
+    m_contact->setWordWrap(true);
     row->addWidget(m_contact);
     row->addStretch();
     retranslate();

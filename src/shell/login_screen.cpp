@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -78,7 +79,9 @@ LoginScreen::LoginScreen(SessionStartFactory sessionStart, LoginState::Dependenc
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget(scroll);
+    auto* holder = new QWidget;
+    // In place before it fills, for the same reason as the builders.
+    scroll->setWidget(holder);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(16, 12, 16, 8);
     auto* column = new QWidget(holder);
@@ -87,16 +90,15 @@ LoginScreen::LoginScreen(SessionStartFactory sessionStart, LoginState::Dependenc
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(12);
     content->addStretch(1);
-    content->addWidget(buildHeader());
-    content->addWidget(buildManualCard());
-    content->addWidget(buildFormCard());
+    content->addWidget(buildHeader(column));
+    content->addWidget(buildManualCard(column));
+    content->addWidget(buildFormCard(column));
     m_footer = new DataPrivacyFooter(column);
     content->addWidget(m_footer);
     content->addStretch(1);
     row->addStretch(1);
     row->addWidget(column, 100);
     row->addStretch(1);
-    scroll->setWidget(holder);
     outer->addWidget(scroll);
 
     connect(m_state, &LoginState::changed, this, &LoginScreen::redraw);
@@ -108,8 +110,8 @@ LoginScreen::LoginScreen(SessionStartFactory sessionStart, LoginState::Dependenc
                        [this] { runAction(*m_state, [this] { return m_state->start(); }); });
 }
 
-QWidget* LoginScreen::buildHeader() {
-    auto* header = new QWidget(this);
+QWidget* LoginScreen::buildHeader(QWidget* parent) {
+    auto* header = new QWidget(parent);
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -132,11 +134,19 @@ QWidget* LoginScreen::buildHeader() {
 
     auto* logo = new QLabel(header);
     logo->setObjectName(QStringLiteral("loginLogo"));
-    QPixmap pixmap(QStringLiteral(":/assets/logo.png"));
-    if (!pixmap.isNull()) {
-        pixmap = pixmap.scaledToHeight(2 * 56, Qt::SmoothTransformation);
-        pixmap.setDevicePixelRatio(2);
-        logo->setPixmap(pixmap);
+    // Read as PNG without guessing, which would load every image plugin to
+    // ask each, and decoded straight to the size shown: twice 56 pixels.
+    QImageReader reader(QStringLiteral(":/assets/logo.png"), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    const QSize full = reader.size();
+    if (full.height() > 0) {
+        constexpr int kHeight = 2 * 56;
+        reader.setScaledSize(QSize(full.width() * kHeight / full.height(), kHeight));
+    }
+    QImage image = reader.read();
+    if (!image.isNull()) {
+        image.setDevicePixelRatio(2);
+        logo->setPixmap(QPixmap::fromImage(std::move(image)));
     }
     logo->setAlignment(Qt::AlignCenter);
     layout->addWidget(logo);
@@ -149,8 +159,8 @@ QWidget* LoginScreen::buildHeader() {
     return header;
 }
 
-QWidget* LoginScreen::buildManualCard() {
-    m_manualCard = new CardButton(QStringLiteral("manualCard"), CardButton::Look::plain, this);
+QWidget* LoginScreen::buildManualCard(QWidget* parent) {
+    m_manualCard = new CardButton(QStringLiteral("manualCard"), CardButton::Look::plain, parent);
     auto* layout = new QHBoxLayout(m_manualCard);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(14);
@@ -171,8 +181,8 @@ QWidget* LoginScreen::buildManualCard() {
     return m_manualCard;
 }
 
-QWidget* LoginScreen::buildFormCard() {
-    auto* card = new QFrame(this);
+QWidget* LoginScreen::buildFormCard(QWidget* parent) {
+    auto* card = new QFrame(parent);
     card->setProperty("role", "card");
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 16, 20, 12);

@@ -39,9 +39,11 @@ class LoginScreen : public NavigatorPage {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QWidget* buildHeader();
-    QWidget* buildManualCard();
-    QWidget* buildFormCard();
+    // Each built inside its final parent: a widget moved into another takes
+    // its style sheets anew, children and all.
+    QWidget* buildHeader(QWidget* parent);
+    QWidget* buildManualCard(QWidget* parent);
+    QWidget* buildFormCard(QWidget* parent);
     void redraw();
     void redrawServers();
     void openNext(LoginState::Destination destination);

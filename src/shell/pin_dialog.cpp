@@ -4,8 +4,8 @@
 #include "ui/pin_keypad.h"
 #include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
+#include "ui/toolkit_translations.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,22 +17,19 @@ namespace {
 
 constexpr int kMaxWidth = 320;
 
-// The toolkit's own label of a cancel button, in the language of its
-// installed translation.
-QString toolkitCancelText() {
-    return QCoreApplication::translate("QPlatformTheme", "Cancel");
-}
-
 }  // namespace
 
-PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* parent)
+PinDialog::PinDialog(const QString& title, const PosText& text, QWidget* parent)
     : NavigatorDialog(parent),
       m_fieldLayout(new QVBoxLayout),
       m_error(new QLabel(this)),
       m_keypad(new PinKeypad(this)),
-      m_cancel(new QPushButton(toolkitCancelText(), this)),
-      m_confirm(new QPushButton(confirmText, this)),
-      m_confirmText(confirmText),
+      // Cancel is the toolkit's own word, in the language whose texts the dialog shows.
+      m_cancel(new QPushButton(ToolkitTranslations::translate(QLocale(text.translationCode()),
+                                                              "QPlatformTheme", "Cancel"),
+                               this)),
+      m_confirmText(text.config(QStringLiteral("confirm"))),
+      m_confirm(new QPushButton(m_confirmText, this)),
       m_ring(new ProgressRing(20, PosTheme::colour(PosTheme::Colour::ink), m_confirm)) {
     setMaximumWidth(kMaxWidth);
     auto* layout = new QVBoxLayout(this);
@@ -87,7 +84,7 @@ PinDialog::PinDialog(const QString& title, const QString& confirmText, QWidget* 
     m_confirm->setObjectName(QStringLiteral("pinConfirm"));
     m_confirm->setProperty("role", "primary");
     m_confirm->setMinimumSize(
-        std::max(104, m_confirm->fontMetrics().horizontalAdvance(confirmText) + 40),
+        std::max(104, m_confirm->fontMetrics().horizontalAdvance(m_confirmText) + 40),
         PosTheme::minimumTouch);
     m_confirm->setFocusPolicy(Qt::NoFocus);
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });

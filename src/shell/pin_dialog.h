@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/pos_text.h"
 #include "ui/navigator_dialog.h"
 
 #include <QList>
@@ -22,7 +23,8 @@ class PinDialog : public NavigatorDialog {
     Q_OBJECT
 
   protected:
-    PinDialog(const QString& title, const QString& confirmText, QWidget* parent);
+    // The buttons' texts come from text, the language the dialog speaks.
+    PinDialog(const QString& title, const PosText& text, QWidget* parent);
 
     // Adds a field under the previous one; the first takes the focus.
     void addField(PinField* field);
@@ -47,7 +49,7 @@ class PinDialog : public NavigatorDialog {
     QLabel* m_error;
     PinKeypad* m_keypad;
     QPushButton* m_cancel;
-    QPushButton* m_confirm;
     QString m_confirmText;
+    QPushButton* m_confirm;
     ProgressRing* m_ring;
 };

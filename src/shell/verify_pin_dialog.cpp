@@ -7,8 +7,7 @@
 #include <algorithm>
 
 VerifyPinDialog::VerifyPinDialog(ConfigurationPinService service, PosText text, QWidget* parent)
-    : PinDialog(text.config(QStringLiteral("enterPinTitle")),
-                text.config(QStringLiteral("confirm")), parent),
+    : PinDialog(text.config(QStringLiteral("enterPinTitle")), text, parent),
       m_service(std::move(service)),
       m_text(std::move(text)),
       m_field(new PinField(m_text.config(QStringLiteral("pin")), PinAction::done, this)) {

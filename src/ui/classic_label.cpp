@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 ClassicLabel::ClassicLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -13,12 +14,27 @@ ClassicLabel::ClassicLabel(const QString& text, QWidget* parent) : QLabel(text, 
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void ClassicLabel::setShrinkToFit(bool shrink) {
+    if (shrink != m_shrinkToFit) {
+        m_shrinkToFit = shrink;
+        update();
+    }
+}
+
 void ClassicLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QFont font = this->font();
-    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    const qreal lineHeight = pixels * ClassicTheme::kLineHeight;
+    QFont font = this->font();
+    qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const QRectF box = contentsRect();
+    if (m_shrinkToFit && !wordWrap()) {
+        const qreal natural = QFontMetricsF(font).horizontalAdvance(text());
+        if (natural > box.width() && natural > 0) {
+            pixels = std::max(1.0, pixels * box.width() / natural);
+            font.setPixelSize(std::max(1, int(pixels)));
+            pixels = font.pixelSize();
+        }
+    }
+    const qreal lineHeight = pixels * ClassicTheme::kLineHeight;
 
     QTextLayout layout(QString(text()).replace(u'\n', QChar::LineSeparator), font);
     QTextOption option;

@@ -11,6 +11,13 @@ class ClassicLabel : public QLabel {
   public:
     explicit ClassicLabel(const QString& text = {}, QWidget* parent = nullptr);
 
+    // A one-line text wider than the label is drawn smaller until it fits.
+    void setShrinkToFit(bool shrink);
+    bool shrinksToFit() const { return m_shrinkToFit; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool m_shrinkToFit = false;
 };

@@ -42,6 +42,21 @@ inline QColor ripple() {
 inline QColor pictureIcon() {
     return QColor(0xff, 0xff, 0xff, 0xd0);
 }
+// The white boxes of the canvas: text fields and the values they frame.
+inline QColor field() {
+    return QColor(0xff, 0xff, 0xff);
+}
+// The thin rules between the canvas' sections.
+inline QColor rule() {
+    return QColor(0x9a, 0xa6, 0xb2);
+}
+// A row of a list drawn on the canvas, and the same row under a finger.
+inline QColor listRow() {
+    return QColor(0xf7, 0xf9, 0xfb);
+}
+inline QColor listRowPressed() {
+    return QColor(0xdc, 0xe6, 0xf0);
+}
 // The brand header's background, top to bottom.
 inline QColor brandGradientTop() {
     return QColor(0xf4, 0xf6, 0xf8);

@@ -15,10 +15,10 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
     layout->setSpacing(16);
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    font.setWeight(QFont::Medium);
-    heading->setFont(font);
+    // The application sheet sizes every label in pixels and wins over setFont(): the title's
+    // size comes from a sheet of its own.
+    heading->setStyleSheet(
+        PosTheme::styleSheet(QStringLiteral("font-size: @dialogTitleSize; font-weight: 500;")));
     layout->addWidget(heading);
     auto* body = new QLabel(text, this);
     body->setObjectName(QStringLiteral("dialogText"));

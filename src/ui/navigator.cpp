@@ -81,6 +81,7 @@ std::shared_ptr<Navigator::Outcome> Navigator::addPage(NavigatorPage* page, cons
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     page->setFocus();
+    showDialogsOfCurrentPage();
     m_notificationBar->raise();
     emit pagesChanged();
     return outcome;
@@ -144,6 +145,7 @@ void Navigator::takeOff(qsizetype index, const QVariant& result) {
         entry.page->hide();
         entry.page->deleteLater();
     }
+    showDialogsOfCurrentPage();
     complete(entry.outcome, result);
 }
 
@@ -232,7 +234,7 @@ QCoro::Task<QVariant> Navigator::showDialog(NavigatorDialog* dialog, bool dismis
     dialog->setParent(barrier);
     dialog->m_navigator = this;
     auto outcome = std::make_shared<Outcome>();
-    m_dialogs.append({dialog, barrier, dismissible, outcome});
+    m_dialogs.append({dialog, barrier, currentPage(), dismissible, outcome});
     placeDialog(m_dialogs.last());
     barrier->show();
     barrier->raise();
@@ -254,8 +256,31 @@ void Navigator::closeDialog(NavigatorDialog* dialog, const QVariant& result) {
     }
 }
 
+bool Navigator::covered(const DialogEntry& entry) const {
+    // A dialog whose page has left the stack stays over whatever took its place.
+    return entry.over && entry.over != currentPage() && pages().contains(entry.over.data());
+}
+
 NavigatorDialog* Navigator::currentDialog() const {
-    return m_dialogs.isEmpty() ? nullptr : m_dialogs.last().dialog.data();
+    for (auto it = m_dialogs.crbegin(); it != m_dialogs.crend(); ++it) {
+        if (!covered(*it)) {
+            return it->dialog.data();
+        }
+    }
+    return nullptr;
+}
+
+void Navigator::showDialogsOfCurrentPage() {
+    for (const DialogEntry& entry : m_dialogs) {
+        const bool shown = !covered(entry);
+        entry.barrier->setVisible(shown);
+        if (shown) {
+            entry.barrier->raise();
+        }
+    }
+    if (NavigatorDialog* dialog = currentDialog()) {
+        dialog->setFocus();
+    }
 }
 
 void Navigator::showNotification(const QString& text) {
@@ -285,9 +310,9 @@ void Navigator::resizeEvent(QResizeEvent* event) {
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && !m_dialogs.isEmpty()) {
+    if (event->type() == QEvent::MouseButtonPress && currentDialog()) {
         const DialogEntry& top = m_dialogs.last();
-        if (watched == top.barrier && top.dismissible) {
+        if (watched == top.barrier && top.dismissible && !covered(top)) {
             closeDialog(top.dialog, {});
             return true;
         }

@@ -44,6 +44,10 @@ class Navigator : public QWidget {
         return typed<T>(push(page));
     }
     QCoro::Task<QVariant> pushNamed(const QString& route);
+    template <typename T>
+    QCoro::Task<std::optional<T>> pushNamed(const QString& route) {
+        return typed<T>(pushNamed(route));
+    }
     // Puts page in place of the top page, which leaves with no result.
     void replace(NavigatorPage* page);
     // Pushes page and removes every page below it.
@@ -61,13 +65,16 @@ class Navigator : public QWidget {
     QString routeOf(const NavigatorPage* page) const;
 
     // Shows dialog over the current page and waits for its answer. With
-    // dismissible, a tap outside the card closes it with no answer.
+    // dismissible, a tap outside the card closes it with no answer. A page
+    // pushed while the dialog is open covers it; the dialog is back once the
+    // page it was opened over is on top again.
     QCoro::Task<QVariant> showDialog(NavigatorDialog* dialog, bool dismissible = true);
     template <typename T>
     QCoro::Task<std::optional<T>> showDialog(NavigatorDialog* dialog, bool dismissible = true) {
         return typed<T>(showDialog(dialog, dismissible));
     }
     void closeDialog(NavigatorDialog* dialog, const QVariant& result = {});
+    // The top dialog of the current page, if any.
     NavigatorDialog* currentDialog() const;
     int dialogCount() const { return int(m_dialogs.size()); }
 
@@ -98,6 +105,8 @@ class Navigator : public QWidget {
     struct DialogEntry {
         QPointer<NavigatorDialog> dialog;
         QWidget* barrier;
+        // The page the dialog was opened over: it shows only while that page is on top.
+        QPointer<NavigatorPage> over;
         bool dismissible;
         std::shared_ptr<Outcome> outcome;
     };
@@ -120,6 +129,8 @@ class Navigator : public QWidget {
     // Without a result, resuming its waiter at once.
     static void completeNow(const std::shared_ptr<Outcome>& outcome);
     void placeDialog(const DialogEntry& entry);
+    void showDialogsOfCurrentPage();
+    bool covered(const DialogEntry& entry) const;
 
     QStackedLayout* m_stack;
     QHash<QString, PageFactory> m_routes;

@@ -143,6 +143,56 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             }
             break;
         }
+        case Kind::Refresh: {
+            p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 280 * 16);
+            p.drawPolyline(QPolygonF({QPointF(19.5, 3.5), QPointF(16.5, 6), QPointF(20, 9)}));
+            break;
+        }
+        case Kind::Search: {
+            p.drawEllipse(QPointF(10, 10), 6, 6);
+            p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+            break;
+        }
+        case Kind::Flash: {
+            p.drawPolygon(QPolygonF({QPointF(13, 2), QPointF(5, 13), QPointF(11, 13),
+                                     QPointF(10, 22), QPointF(19, 10), QPointF(13, 10)}));
+            break;
+        }
+        case Kind::SwitchCamera:
+        case Kind::CameraOff: {
+            QPainterPath body;
+            body.moveTo(3, 8);
+            body.lineTo(7, 8);
+            body.lineTo(9, 5);
+            body.lineTo(15, 5);
+            body.lineTo(17, 8);
+            body.lineTo(21, 8);
+            body.lineTo(21, 19);
+            body.lineTo(3, 19);
+            body.closeSubpath();
+            p.drawPath(body);
+            if (kind == Kind::CameraOff) {
+                p.drawEllipse(QPointF(12, 13), 3.5, 3.5);
+                p.drawLine(QPointF(2, 3), QPointF(22, 22));
+            } else {
+                p.drawArc(QRectF(8, 9.5, 8, 7), 30 * 16, 150 * 16);
+                p.drawArc(QRectF(8, 9.5, 8, 7), 210 * 16, 150 * 16);
+                p.drawPolyline(
+                    QPolygonF({QPointF(16.5, 10), QPointF(15.5, 12), QPointF(13.7, 11)}));
+                p.drawPolyline(QPolygonF({QPointF(7.5, 16), QPointF(8.5, 14), QPointF(10.3, 15)}));
+            }
+            break;
+        }
+        case Kind::BarcodeScanner: {
+            p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(3, 4), QPointF(7, 4)}));
+            p.drawPolyline(QPolygonF({QPointF(17, 4), QPointF(21, 4), QPointF(21, 8)}));
+            p.drawPolyline(QPolygonF({QPointF(21, 16), QPointF(21, 20), QPointF(17, 20)}));
+            p.drawPolyline(QPolygonF({QPointF(7, 20), QPointF(3, 20), QPointF(3, 16)}));
+            for (const qreal x : {7.0, 10.0, 11.5, 14.5, 17.0}) {
+                p.drawLine(QPointF(x, 8), QPointF(x, 16));
+            }
+            break;
+        }
     }
 }
 

@@ -29,6 +29,13 @@ class PosIcon {
         Image,
         // A picture that cannot be shown.
         ImageNotSupported,
+        Refresh,
+        Search,
+        // The camera page's actions, and its picture area without a camera.
+        Flash,
+        SwitchCamera,
+        CameraOff,
+        BarcodeScanner,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

@@ -48,6 +48,20 @@ const QList<ColourRole>& colourRoles() {
         {C::inverseSurface, "inverseSurface", QColor(0x32, 0x32, 0x32)},
         {C::onInverseSurface, "onInverseSurface", QColor(0xff, 0xff, 0xff)},
         {C::scrim, "scrim", QColor(0, 0, 0, 110)},
+        {C::chosenOutline, "chosenOutline", QColor(0xef, 0x6c, 0x00)},
+        {C::chosenSurface, "chosenSurface", QColor(0xff, 0xf3, 0xe0)},
+        {C::cameraSurface, "cameraSurface", QColor(0, 0, 0)},
+        {C::onCamera, "onCamera", QColor(0xff, 0xff, 0xff)},
+        {C::cameraScrim, "cameraScrim", QColor(0, 0, 0, 184)},
+        {C::keyTop, "keyTop", QColor(0xfb, 0xfc, 0xfd)},
+        {C::keyBottom, "keyBottom", QColor(0xdc, 0xe1, 0xe6)},
+        {C::confirmKeyTop, "confirmKeyTop", QColor(0x66, 0xbb, 0x6a)},
+        {C::confirmKeyBottom, "confirmKeyBottom", QColor(0x2e, 0x7d, 0x32)},
+        {C::openTableTop, "openTableTop", QColor(0xff, 0xe0, 0xb2)},
+        {C::openTableBottom, "openTableBottom", QColor(0xff, 0xb3, 0x00)},
+        {C::freeTableTop, "freeTableTop", QColor(0xf5, 0xf6, 0xf7)},
+        {C::freeTableBottom, "freeTableBottom", QColor(0xc9, 0xd0, 0xd6)},
+        {C::onTable, "onTable", QColor(0x3e, 0x27, 0x23)},
     };
     return roles;
 }
@@ -118,6 +132,10 @@ const FontRole& fontRole(PosTheme::Font role) {
 }
 
 }  // namespace
+
+QString PosTheme::css(Colour role) {
+    return cssColour(colour(role));
+}
 
 QColor PosTheme::colour(Colour role) {
     for (const ColourRole& entry : colourRoles()) {

@@ -49,6 +49,25 @@ class PosTheme {
         onInverseSurface,
         // The dimming behind a dialog.
         scrim,
+        // A card the user has picked: its outline and its fill.
+        chosenOutline,
+        chosenSurface,
+        // The camera page: its black ground, what stands on it, and the
+        // see-through box of its help text.
+        cameraSurface,
+        onCamera,
+        cameraScrim,
+        // Raised keys: top and bottom of their gradient; the confirming key is green.
+        keyTop,
+        keyBottom,
+        confirmKeyTop,
+        confirmKeyBottom,
+        // Table tiles: warm for a table with an open ticket, grey for a free one.
+        openTableTop,
+        openTableBottom,
+        freeTableTop,
+        freeTableBottom,
+        onTable,
     };
 
     enum class Font {
@@ -70,6 +89,8 @@ class PosTheme {
     static constexpr int tallTouch = 56;
 
     static QColor colour(Colour role);
+    // The role's colour as a style sheet writes it.
+    static QString css(Colour role);
     // The role's size in pixels.
     static int fontSize(Font role);
     // Roboto at the role's size and weight.

@@ -1,10 +1,13 @@
 #include "ui/server_picker.h"
 
 #include "ui/pos_theme.h"
+#include "ui/touch_combo_box.h"
 
 #include <QPainter>
 
-ServerPicker::ServerPicker(QWidget* parent) : QComboBox(parent) {}
+ServerPicker::ServerPicker(QWidget* parent) : QComboBox(parent) {
+    TouchComboBox::useTouchRows(this);
+}
 
 void ServerPicker::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);

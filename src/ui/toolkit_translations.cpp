@@ -4,6 +4,23 @@
 #include <QDir>
 #include <QLibraryInfo>
 
+namespace {
+
+bool load(QTranslator& translator, const QLocale& locale) {
+    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), directory)) {
+        return true;
+    }
+    // Qt ships some languages for one region only (pt_BR, zh_CN): the words of
+    // "Cancel" and "OK" are the same, so another region of the language serves.
+    const QString language = locale.name().section(u'_', 0, 0);
+    const QStringList regional = QDir(directory).entryList(
+        {QStringLiteral("qtbase_%1_*.qm").arg(language)}, QDir::Files, QDir::Name);
+    return !regional.isEmpty() && translator.load(regional.first(), directory);
+}
+
+}  // namespace
+
 ToolkitTranslations::ToolkitTranslations() = default;
 
 ToolkitTranslations::~ToolkitTranslations() {
@@ -17,19 +34,19 @@ bool ToolkitTranslations::use(const QLocale& locale) {
         QCoreApplication::removeTranslator(m_translator.get());
         m_translator.reset();
     }
-    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), directory)) {
-        // Qt ships some languages for one region only (pt_BR, zh_CN): the words of
-        // "Cancel" and "OK" are the same, so another region of the language serves.
-        const QString language = locale.name().section(u'_', 0, 0);
-        const QStringList regional = QDir(directory).entryList(
-            {QStringLiteral("qtbase_%1_*.qm").arg(language)}, QDir::Files, QDir::Name);
-        if (regional.isEmpty() || !translator->load(regional.first(), directory)) {
-            return false;
-        }
+    if (!load(*translator, locale)) {
+        return false;
     }
     QCoreApplication::installTranslator(translator.get());
     m_translator = std::move(translator);
     return true;
+}
+
+QString ToolkitTranslations::translate(const QLocale& locale, const char* context,
+                                       const char* source) {
+    QTranslator translator;
+    const QString translated =
+        load(translator, locale) ? translator.translate(context, source) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
 }

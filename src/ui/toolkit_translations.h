@@ -16,6 +16,10 @@ class ToolkitTranslations {
     // without one leaves Qt's English texts; that is not an error.
     bool use(const QLocale& locale);
 
+    // One of Qt's own texts in locale's language, whatever translation is installed;
+    // Qt's English text when the toolkit has none for it.
+    static QString translate(const QLocale& locale, const char* context, const char* source);
+
   private:
     std::unique_ptr<QTranslator> m_translator;
 };

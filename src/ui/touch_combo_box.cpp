@@ -12,12 +12,16 @@ constexpr int kArrowWidth = 40;
 
 }  // namespace
 
-TouchComboBox::TouchComboBox(QWidget* parent) : QComboBox(parent) {
-    auto* list = new QListView(this);
+void TouchComboBox::useTouchRows(QComboBox* box) {
+    auto* list = new QListView(box);
     list->setTextElideMode(Qt::ElideRight);
     list->setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
-    setView(list);
+    box->setView(list);
+}
+
+TouchComboBox::TouchComboBox(QWidget* parent) : QComboBox(parent) {
+    useTouchRows(this);
     // The style sheet's frame leaves the arrow to us: drawn in paintEvent.
     setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("QComboBox { padding-right: %1px; }"

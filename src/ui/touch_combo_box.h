@@ -14,6 +14,9 @@ class TouchComboBox : public QComboBox {
     // entry is the one valued current, none when no entry has it.
     void setEntries(const QList<std::pair<QString, QString>>& entries, const QString& current);
 
+    // Gives box's pop-up rows a finger's height and labels that end in an ellipsis.
+    static void useTouchRows(QComboBox* box);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -209,6 +209,35 @@ class TstSoapTransport : public QObject {
         QCOMPARE(m_server->requests().size(), 1);
     }
 
+    // Without a configuration service of its own the transport reads the
+    // application's preferences at every request: a server saved elsewhere
+    // in the application is the one the next request goes to.
+    void applicationConfigurationAppliesToTheNextRequest() {
+        TestBackOfficeServer other;
+        QVERIFY(other.start());
+        QCoreApplication::setOrganizationName(QStringLiteral("DaduviTransportTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("DaduviTransportTest"));
+        const auto saveServer = [](const TestBackOfficeServer& server) {
+            AppConfig::Fields fields;
+            fields.apiConfigurations = {ApiConfiguration::fromUrl(server.endpoint().toString(),
+                                                                  QStringLiteral("Loja"), true,
+                                                                  QStringLiteral("api_1"))};
+            fields.activeApiId = QStringLiteral("api_1");
+            QCoro::waitFor(ConfigService().save(AppConfig(fields)));
+        };
+        const auto request = [] {
+            return QCoro::waitFor(outcomeOf(SharedFunctions().soapPost(kAction, kEnvelope))).reply;
+        };
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<first/>")));
+        other.enqueue(ScriptedReply::text(QStringLiteral("<second/>")));
+        saveServer(*m_server);
+        QCOMPARE(request(), QStringLiteral("<first/>"));
+        saveServer(other);
+        QCOMPARE(request(), QStringLiteral("<second/>"));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(other.requests().size(), 1);
+    }
+
     void httpEndpointIsCalledOverHttps() {
         QUrl endpoint = m_server->endpoint();
         endpoint.setScheme(QStringLiteral("HTTP"));

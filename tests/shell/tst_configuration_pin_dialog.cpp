@@ -324,16 +324,27 @@ class TestConfigurationPinDialog : public QObject {
         QVERIFY(m_preferences->values().isEmpty());
     }
 
+    void textsFollowTheGivenLanguage_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("en-GB") << QStringLiteral("en-GB") << QStringLiteral("Cancel");
+        QTest::newRow("de-DE") << QStringLiteral("de-DE") << QStringLiteral("Abbrechen");
+        QTest::newRow("pt-PT") << QStringLiteral("pt-PT") << QStringLiteral("Cancelar");
+    }
+
+    // Whatever language the toolkit was installed in: the one the dialog is given.
     void textsFollowTheGivenLanguage() {
+        QFETCH(QString, code);
+        QFETCH(QString, cancel);
+        const PosText text = PosText::fromCode(code);
         Answer answer;
-        auto task = record(ConfigurationPinDialog::verify(
-                               m_screen, service(), PosText::fromCode(QStringLiteral("en-GB"))),
-                           &answer);
+        auto task = record(ConfigurationPinDialog::verify(m_screen, service(), text), &answer);
         QCOMPARE(dialog()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
-                 u"Settings PIN");
-        QCOMPARE(button(QStringLiteral("pinConfirm"))->text(), u"Confirm");
+                 text.config("enterPinTitle"));
+        QCOMPARE(button(QStringLiteral("pinConfirm"))->text(), text.config("confirm"));
+        QCOMPARE(button(QStringLiteral("pinCancel"))->text(), cancel);
         tap(QStringLiteral("12>"));
-        QCOMPARE(error(), PosText::fromCode(QStringLiteral("en-GB")).config("pinFourDigits"));
+        QCOMPARE(error(), text.config("pinFourDigits"));
         QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
         QVERIFY(closedWith(answer, false));
     }

@@ -1,6 +1,7 @@
 // The sign-in screen end to end: the form, the Access request over real HTTPS
 // to the test back office on loopback, and the screen that takes its place.
 #include "client/pos_session_navigation.h"
+#include "i18n/pos_locale_catalog.h"
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
 #include "settings/build_settings.h"
@@ -17,8 +18,10 @@
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -539,6 +542,64 @@ class TstLoginHttps : public QObject {
         QToolButton* reveal = child<QToolButton>("revealPassword");
         QLineEdit* password = child<QLineEdit>("passwordField");
         QVERIFY(reveal->geometry().center().x() < password->width() / 2);
+    }
+
+    void layoutAtEverySizeAndDirection_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("pt 1280") << QStringLiteral("pt-PT") << QSize(1280, 800);
+        QTest::newRow("pt 360") << QStringLiteral("pt-PT") << QSize(360, 640);
+        QTest::newRow("ar 1280") << QStringLiteral("ar-SA") << QSize(1280, 800);
+        QTest::newRow("ar 360") << QStringLiteral("ar-SA") << QSize(360, 640);
+    }
+
+    void layoutAtEverySizeAndDirection() {
+        QFETCH(QString, language);
+        QFETCH(QSize, window);
+        AppConfig::Fields fields;
+        fields.apiConfigurations = {
+            ApiConfiguration(QStringLiteral("api_1"), QStringLiteral("Loja"), serverHost(*m_server),
+                             true),
+            ApiConfiguration(QStringLiteral("api_2"), QStringLiteral("Armazém"),
+                             QStringLiteral("127.0.0.1:9"), true),
+            ApiConfiguration(QStringLiteral("api_3"), QStringLiteral("Esplanada"),
+                             QStringLiteral("127.0.0.1:10"), true)};
+        fields.activeApiId = QStringLiteral("api_1");
+        fields.printerType = PrinterType::ip;
+        fields.printerIp = QStringLiteral("10.0.0.9");
+        QCoro::waitFor(ConfigService(m_preferences).save(AppConfig(fields)));
+        const PosLocaleTag before = FrameLocale::tag();
+        FrameLocale::set(PosLocaleCatalog::resolve(language).locale());
+        openScreen();
+        const bool rtl = language.startsWith(u"ar");
+        m_nav->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        m_screen->retranslate();
+        const QString name = QStringLiteral("login_%1_%2").arg(language).arg(window.width());
+        QVERIFY(QFileInfo::exists(saveSnapshot(m_nav.get(), window, name)));
+
+        // The card narrows to the window, keeping its margins.
+        QWidget* viewport = m_screen->findChild<QScrollArea*>()->viewport();
+        QWidget* card = child<QPushButton>("signInButton")->parentWidget();
+        const QRect placed(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        QVERIFY2(placed.left() >= 8 && placed.right() <= viewport->width() - 8,
+                 qPrintable(QStringLiteral("%1..%2 in %3")
+                                .arg(placed.left())
+                                .arg(placed.right())
+                                .arg(viewport->width())));
+
+        // Every row a finger picks a server from is tall enough.
+        auto* picker = child<QComboBox>("serverPicker");
+        picker->showPopup();
+        QAbstractItemView* list = picker->view();
+        QTRY_VERIFY(list->isVisible());
+        for (int row = 0; row < picker->count(); ++row) {
+            QVERIFY2(list->visualRect(picker->model()->index(row, 0)).height() >= 44,
+                     qPrintable(QString::number(row)));
+        }
+        QVERIFY(QFileInfo::exists(saveSnapshot(list->window(), list->window()->size(),
+                                               name + QStringLiteral("_picker"))));
+        picker->hidePopup();
+        FrameLocale::set(before);
     }
 };
 

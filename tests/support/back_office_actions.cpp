@@ -568,7 +568,8 @@ ScriptedReply readProduct(const RecordedRequest& request, World& world) {
     QStringList out;
     for (const World::Product& product : world.products) {
         if (!text.isEmpty() && !product.reference.contains(text, Qt::CaseInsensitive) &&
-            !product.description.contains(text, Qt::CaseInsensitive)) {
+            !product.description.contains(text, Qt::CaseInsensitive) &&
+            (product.barcode.isEmpty() || product.barcode != text)) {
             continue;
         }
         out.append(row(
@@ -730,6 +731,17 @@ ScriptedReply saveEntity(const RecordedRequest& request, World& world) {
         }
         world.entities.append({nextEntityCode(world), name, QString()});
         entity = &world.entities.last();
+        // The shop's server keeps a new customer's own address as its first delivery address.
+        const QStringList parts = {request.element(u"Address").trimmed(),
+                                   request.element(u"Number").trimmed(),
+                                   request.element(u"District").trimmed()};
+        QStringList given;
+        for (const QString& part : parts) {
+            if (!part.isEmpty()) {
+                given.append(part);
+            }
+        }
+        world.addresses.append({entity->code, QStringLiteral("1"), given.join(u", ")});
     }
     entity->name = name;
     entity->vatNumber = request.element(u"VatNumber").trimmed();
@@ -1011,11 +1023,28 @@ void BackOfficeActions::seedSampleShop(BackOfficeWorld& world) {
                     {QStringLiteral("2"), QStringLiteral("Mesa 2")},
                     {QStringLiteral("3"), QStringLiteral("Esplanada")}};
     world.products = {
-        {QStringLiteral("CAFE"), QStringLiteral("Café"), QStringLiteral("0.80"),
-         QStringLiteral("Un"), QStringLiteral("Bebidas")},
-        {QStringLiteral("AGUA"), QStringLiteral("Água 50cl"), QStringLiteral("1.00"),
-         QStringLiteral("Un"), QStringLiteral("Bebidas"), true, false, QStringLiteral("48"),
-         QStringLiteral("13")},
+        {QStringLiteral("CAFE"),
+         QStringLiteral("Café"),
+         QStringLiteral("0.80"),
+         QStringLiteral("Un"),
+         QStringLiteral("Bebidas"),
+         true,
+         false,
+         QStringLiteral("0"),
+         QStringLiteral("23"),
+         {},
+         QStringLiteral("5601234567890")},
+        {QStringLiteral("AGUA"),
+         QStringLiteral("Água 50cl"),
+         QStringLiteral("1.00"),
+         QStringLiteral("Un"),
+         QStringLiteral("Bebidas"),
+         true,
+         false,
+         QStringLiteral("48"),
+         QStringLiteral("13"),
+         {},
+         QStringLiteral("5601111222334")},
         {QStringLiteral("TOSTA"), QStringLiteral("Tosta mista"), QStringLiteral("3.50"),
          QStringLiteral("Un"), QStringLiteral("Cozinha"), false},
         {QStringLiteral("ENTREGA"), QStringLiteral("Taxa de entrega"), QStringLiteral("2.00"),

@@ -57,6 +57,8 @@ struct BackOfficeWorld {
         QString taxRate = QStringLiteral("23");
         // The picture the catalogue names (Imagem): an address or a path on the server.
         QString image{};
+        // The EAN or other code printed on the article; a search for it finds it.
+        QString barcode{};
     };
     // A customer ("C") or supplier ("F") of the register; fields beyond
     // code, name and VAT number under the register's own names (Morada1,

@@ -79,6 +79,15 @@ int main(int argc, char** argv) {
         user.pos = QStringLiteral("1");
         user.stock = QStringLiteral("1");
         server.world().users.append(user);
+        // And a salesperson: "vendas" / "vendas", level 2 with the salesperson flag.
+        BackOfficeUser seller;
+        seller.username = QStringLiteral("vendas");
+        seller.password = QStringLiteral("vendas");
+        seller.userId = QStringLiteral("8");
+        seller.name = QStringLiteral("Vendedor 1");
+        seller.level = QStringLiteral("2");
+        seller.vendedor = QStringLiteral("1");
+        server.world().users.append(seller);
         if (!server.start(quint16(port))) {
             err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
             return 1;

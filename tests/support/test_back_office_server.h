@@ -42,6 +42,8 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     void enqueue(ScriptedReply reply, const QString& route = {});
     // Answers every request of a route ("Mob:POS.Get", "Access") not scripted.
     void setHandler(const QString& route, ActionHandler handler);
+    // The handler of a route, to wrap it (delay one answer, count them); empty when none.
+    ActionHandler handler(const QString& route) const { return m_handlers.value(route); }
     // Answers every GET of that path (the picture paths the catalogue names,
     // "/img/cafe.png") with the reply, from now on. A held picture waits,
     // unanswered, until releasePictures().

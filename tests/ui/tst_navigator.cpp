@@ -123,6 +123,48 @@ class TestNavigator : public QObject {
         QCOMPARE(awaited.value, expected);
     }
 
+    void pagePushedOverADialogCoversIt() {
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push(namedPage("home"));
+        auto* dialog = new MessageDialog("Pesquisar artigo", "", {"Cancelar"});
+        Awaited answer;
+        auto asking = record(navigator.showDialog(dialog, true), &answer);
+        NavigatorPage* camera = namedPage("camera");
+        Awaited scanned;
+        auto scanning = record(navigator.push(camera), &scanned);
+        QVERIFY(!dialog->isVisibleTo(&navigator));
+        QCOMPARE(navigator.currentDialog(), nullptr);
+        QCOMPARE(navigator.dialogCount(), 1);
+        // A tap on the page is the page's, not a dismissal of the dialog under it.
+        QTest::mouseClick(camera, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(navigator.dialogCount(), 1);
+        camera->finish(QString("5601234567890"));
+        QVERIFY(QTest::qWaitFor([&] { return scanned.done; }));
+        QCOMPARE(scanned.value, QVariant(QString("5601234567890")));
+        QVERIFY(dialog->isVisibleTo(&navigator));
+        QCOMPARE(navigator.currentDialog(), dialog);
+        QVERIFY(!answer.done);
+        dialog->finish(0);
+        QVERIFY(QTest::qWaitFor([&] { return answer.done; }));
+    }
+
+    void dialogOfAReplacedPageStaysShown() {
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push(namedPage("workspace"));
+        auto* dialog = new MessageDialog("Sessão terminada", "", {"OK"});
+        Awaited answer;
+        auto asking = record(navigator.showDialog(dialog, false), &answer);
+        navigator.pushAndRemoveAll(namedPage("login"));
+        QVERIFY(dialog->isVisibleTo(&navigator));
+        QCOMPARE(navigator.currentDialog(), dialog);
+        dialog->finish(0);
+        QVERIFY(QTest::qWaitFor([&] { return answer.done; }));
+    }
+
     void toolkitTextsFollowTheLocale_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("cancel");

@@ -4,11 +4,16 @@
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
+#include "ui/pos_theme.h"
 #include "ui/screen_state.h"
 
+#include <QApplication>
 #include <QCoroTask>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "support/page_snapshot.h"
 
 #include <optional>
 #include <stdexcept>
@@ -97,6 +102,27 @@ class TstScreenKit : public QObject {
         counter->finish(42);
         QVERIFY(QTest::qWaitFor([&] { return mistyped.done; }));
         QCOMPARE(mistyped.value, std::nullopt);
+    }
+
+    // The application sheet sets every font in pixels: the title still stands out.
+    void dialogTitleIsLargerThanItsText() {
+        QVERIFY(PosTheme::apply(*qApp));
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.show();
+        navigator.push(namedPage("home"));
+        auto* dialog =
+            new MessageDialog("Licença expirada", "A licença deste terminal expirou.", {"OK"});
+        auto task = navigator.showDialog<int>(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        const auto* title = dialog->findChild<QLabel*>("dialogTitle");
+        const auto* text = dialog->findChild<QLabel*>("dialogText");
+        QCOMPARE(QFontInfo(title->font()).pixelSize(),
+                 PosTheme::fontSize(PosTheme::Font::dialogTitle));
+        QVERIFY(QFontInfo(title->font()).pixelSize() > QFontInfo(text->font()).pixelSize());
+        QVERIFY(!saveSnapshot(&navigator, QSize(1280, 800), "message_dialog").isEmpty());
+        dialog->finish(0);
+        QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
     }
 
     void typedDialogResult_data() {

@@ -1,0 +1,105 @@
+// One step on the partial-close view with 300 lines against the same step
+// with 10 lines, the view shown at 1280 x 800 and the step's repaint flushed.
+// Prints both and their ratio, which should stay at 3 or below.
+#include "sales/pos_partial_close_screen.h"
+#include "ui/pos_theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QList<LinhaPos> ticketOf(int count) {
+    QList<LinhaPos> out;
+    for (int i = 1; i <= count; ++i) {
+        out.append(LinhaPos{.numeroLinha = QString::number(i),
+                            .numeroLinhaDocumento = QString::number(i),
+                            .referencia = QStringLiteral("R%1").arg(i),
+                            .descricao = QStringLiteral("Artigo de teste %1").arg(i),
+                            .quantidade = QStringLiteral("1000"),
+                            .valor = QStringLiteral("1,50"),
+                            .valorLinhaTotal = QStringLiteral("1500,00")});
+    }
+    return out;
+}
+
+struct ShownView {
+    std::unique_ptr<PosPartialCloseScreen> screen;
+    QAbstractButton* plus;
+    QAbstractButton* minus;
+    bool up = true;
+
+    explicit ShownView(int lines)
+        : screen(std::make_unique<PosPartialCloseScreen>(QStringLiteral("12"), ticketOf(lines))),
+          plus(screen->stepButton(0, +1)),
+          minus(screen->stepButton(0, -1)) {
+        screen->resize(1280, 800);
+        screen->show();
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    // A step and everything it sets off: layout requests and the repaint.
+    // Up and down in turn, so that every step changes the line.
+    void step() {
+        (up ? plus : minus)->click();
+        up = !up;
+        QApplication::processEvents();
+    }
+};
+
+void stepLoop(benchmark::State& state, int lines) {
+    ShownView view(lines);
+    for (auto _ : state) {
+        view.step();
+    }
+}
+
+void BM_StepOn10Lines(benchmark::State& state) {
+    stepLoop(state, 10);
+}
+void BM_StepOn300Lines(benchmark::State& state) {
+    stepLoop(state, 300);
+}
+
+// Both views stepped in turn, so the machine's other load falls on both alike;
+// the fastest step of each is compared, as load only adds to a step.
+void printRatio() {
+    ShownView small(10);
+    ShownView large(300);
+    double fastestSmall = 1e18;
+    double fastestLarge = 1e18;
+    QElapsedTimer timer;
+    for (int i = 0; i < 300; ++i) {
+        timer.start();
+        small.step();
+        fastestSmall = std::min(fastestSmall, double(timer.nsecsElapsed()));
+        timer.start();
+        large.step();
+        fastestLarge = std::min(fastestLarge, double(timer.nsecsElapsed()));
+    }
+    std::printf("fastest step: 10 lines %.0f us, 300 lines %.0f us, ratio %.2f (at most 3.00)\n",
+                fastestSmall / 1000, fastestLarge / 1000, fastestLarge / fastestSmall);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StepOn10Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepOn300Lines)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PosTheme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatio();
+    return 0;
+}

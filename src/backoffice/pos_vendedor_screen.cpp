@@ -1,0 +1,653 @@
+#include "backoffice/pos_vendedor_screen.h"
+
+#include "backoffice/vendor_lookup_field.h"
+#include "i18n/pos_text.h"
+#include "shell/entity_color.h"
+#include "shell/session_company_footer.h"
+#include "ui/card_button.h"
+#include "ui/clamped_label.h"
+#include "ui/navigator.h"
+#include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+#include "ui/touch_combo_box.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxContentWidth = 760;
+
+QString uiText(const QWidget* place, const QString& key) {
+    return PosText::of(place->locale()).ui(key);
+}
+
+struct Card {
+    QFrame* frame;
+    QVBoxLayout* layout;
+    QLabel* title;
+};
+
+Card card(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setProperty("role", "card");
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(10);
+    auto* title = new QLabel(frame);
+    title->setWordWrap(true);
+    title->setStyleSheet(u"font-weight: 700; font-size: 17px;"_s);
+    layout->addWidget(title);
+    return {frame, layout, title};
+}
+
+QProgressBar* thinProgress(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    bar->setStyleSheet(
+        PosTheme::styleSheet(u"QProgressBar { border: none; background: @outlineVariant; }"
+                             "QProgressBar::chunk { background: @primary; }"_s));
+    return bar;
+}
+
+QLabel* noticeLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setProperty("role", "notice");
+    label->setWordWrap(true);
+    label->setStyleSheet(PosTheme::styleSheet(
+        u"QLabel[role=\"notice\"] { background: @accentSurface; border: 1px solid @accentOutline; "
+        "border-radius: 10px; padding: 12px; font-weight: 700; }"_s));
+    return label;
+}
+
+// Keeps the cursor where it is unless the text really changed.
+void setTextKept(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) {
+        edit->setText(text);
+    }
+}
+
+QWidget* captioned(QWidget* parent, const QString& caption, QWidget* field) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(caption, box);
+    label->setProperty("role", "muted");
+    column->addWidget(label);
+    field->setParent(box);
+    column->addWidget(field);
+    return box;
+}
+
+}  // namespace
+
+PosVendedorScreen::PosVendedorScreen(GlobalData session, QWidget* parent)
+    : PosVendedorScreen(std::move(session), PosVendedorState::Dependencies{}, parent) {}
+
+PosVendedorScreen::PosVendedorScreen(GlobalData session,
+                                     PosVendedorState::Dependencies dependencies, QWidget* parent)
+    : NavigatorPage(parent), m_state(std::move(session), std::move(dependencies)) {
+    build();
+    showNotificationsOf(m_state);
+    connect(&m_state, &ScreenState::changed, this, &PosVendedorScreen::redraw);
+    redraw();
+    m_state.open();
+}
+
+void PosVendedorScreen::build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(u"vendorBar"_s);
+    bar->setStyleSheet(PosTheme::styleSheet(
+        u"QFrame#vendorBar { background: @primary; min-height: @tallTouch; }"
+        "QFrame#vendorBar QLabel { color: @onPrimary; font-size: @barTitleSize; font-weight: 500; }"_s));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(20, 0, 20, 0);
+    m_barTitle = new QLabel(bar);
+    barRow->addWidget(m_barTitle);
+    root->addWidget(bar);
+
+    auto* body = new QWidget(this);
+    m_body = new QStackedLayout(body);
+    root->addWidget(body, 1);
+
+    m_workspace = new QWidget(body);
+    auto* workspace = new QVBoxLayout(m_workspace);
+    workspace->setContentsMargins(0, 0, 0, 0);
+    workspace->setSpacing(0);
+    auto* scroll = new QScrollArea(m_workspace);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* centring = new QHBoxLayout(content);
+    centring->setContentsMargins(16, 16, 16, 16);
+    auto* column = new QWidget(content);
+    column->setMaximumWidth(kMaxContentWidth);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(14);
+    m_sectionHolder = new QVBoxLayout;
+    columnLayout->addLayout(m_sectionHolder);
+    m_notice = noticeLabel(column);
+    m_notice->setObjectName(u"vendorNotice"_s);
+    columnLayout->addWidget(m_notice);
+    columnLayout->addStretch(1);
+    centring->addWidget(column, 1);
+    scroll->setWidget(content);
+    workspace->addWidget(scroll, 1);
+
+    auto* footer = new QFrame(m_workspace);
+    footer->setObjectName(u"vendorFooter"_s);
+    footer->setStyleSheet(PosTheme::styleSheet(
+        u"QFrame#vendorFooter { background: @surface; border-top: 1px solid @outlineVariant; }"_s));
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(12, 8, 12, 8);
+    footerRow->addWidget(new SessionCompanyFooter(m_state.session(), footer), 1);
+    workspace->addWidget(footer);
+    m_body->addWidget(m_workspace);
+
+    m_locked = new QWidget(body);
+    m_locked->setObjectName(u"vendorLocked"_s);
+    auto* locked = new QVBoxLayout(m_locked);
+    locked->setAlignment(Qt::AlignCenter);
+    auto* lock = new QLabel(m_locked);
+    lock->setPixmap(
+        PosIcon::pixmap(PosIcon::Kind::Lock, 56, PosTheme::colour(PosTheme::Colour::mutedText)));
+    lock->setAlignment(Qt::AlignCenter);
+    locked->addWidget(lock);
+    auto* lockedTitle = new QLabel(uiText(this, u"noSellerAccess"_s), m_locked);
+    lockedTitle->setObjectName(u"vendorLockedTitle"_s);
+    lockedTitle->setAlignment(Qt::AlignCenter);
+    lockedTitle->setWordWrap(true);
+    lockedTitle->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
+    locked->addWidget(lockedTitle);
+    auto* rules = new QLabel(uiText(this, u"sellerAccessRules"_s), m_locked);
+    rules->setProperty("role", "muted");
+    rules->setAlignment(Qt::AlignCenter);
+    rules->setWordWrap(true);
+    locked->addWidget(rules);
+    m_body->addWidget(m_locked);
+}
+
+void PosVendedorScreen::retranslate() {
+    m_builtSection.reset();
+    redraw();
+}
+
+void PosVendedorScreen::redraw() {
+    m_barTitle->setText(uiText(this, u"seller"_s));
+    if (!m_state.canUseVendedor()) {
+        m_body->setCurrentWidget(m_locked);
+        return;
+    }
+    m_body->setCurrentWidget(m_workspace);
+    if (m_builtSection != m_state.section()) {
+        buildSection();
+    }
+    switch (m_state.section()) {
+        case VendorSection::menu:
+            refreshMenu();
+            break;
+        case VendorSection::pesquisarEntidade:
+            refreshSearch();
+            break;
+        case VendorSection::criarEntidade:
+            refreshCard();
+            break;
+        default:
+            break;
+    }
+    const std::optional<QString>& notice = m_state.noticeText();
+    m_notice->setVisible(notice.has_value());
+    m_notice->setText(notice.value_or(QString()));
+}
+
+void PosVendedorScreen::buildSection() {
+    if (m_sectionWidget) {
+        m_sectionWidget->hide();
+        m_sectionWidget->deleteLater();
+    }
+    m_menuClient = nullptr;
+    m_search = nullptr;
+    m_tiles = nullptr;
+    m_shownClients.clear();
+    m_cardFields.clear();
+    m_colorIdentity.clear();
+    m_taxId = nullptr;
+    switch (m_state.section()) {
+        case VendorSection::menu:
+            m_sectionWidget = menuSection();
+            break;
+        case VendorSection::pesquisarEntidade:
+            m_sectionWidget = searchSection();
+            break;
+        case VendorSection::criarEntidade:
+            m_sectionWidget = cardSection();
+            break;
+        default:
+            m_sectionWidget = historySection();
+            break;
+    }
+    m_sectionHolder->addWidget(m_sectionWidget);
+    m_builtSection = m_state.section();
+}
+
+QWidget* PosVendedorScreen::header(const QString& title) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* back = new QPushButton(PosIcon::icon(PosIcon::Kind::Back), uiText(this, u"back"_s), row);
+    back->setObjectName(u"vendorBack"_s);
+    connect(back, &QPushButton::clicked, this, [this] { m_state.goBack(); });
+    layout->addWidget(back);
+    auto* label = new QLabel(title, row);
+    label->setObjectName(u"vendorSectionTitle"_s);
+    label->setWordWrap(true);
+    label->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
+    layout->addWidget(label, 1);
+    return row;
+}
+
+QWidget* PosVendedorScreen::menuSection() {
+    Card menu = card(nullptr, u"vendorMenu"_s);
+    menu.title->hide();
+    auto* titleRow = new QHBoxLayout;
+    auto* title = new QLabel(uiText(this, u"menu"_s), menu.frame);
+    title->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
+    titleRow->addWidget(title);
+    m_menuClient = new ClampedLabel(1, menu.frame);
+    m_menuClient->setObjectName(u"vendor-menu-selected-client"_s);
+    m_menuClient->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
+    titleRow->addWidget(m_menuClient, 1);
+    menu.layout->addLayout(titleRow);
+
+    const auto entry = [&](const QString& name, PosIcon::Kind icon, const QString& titleKey,
+                           const QString& subtitleKey, auto onTap) {
+        auto* button = new CardButton(name, CardButton::Look::plain, menu.frame);
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(16, 12, 16, 12);
+        row->setSpacing(14);
+        auto* glyph = new QLabel(button);
+        glyph->setPixmap(PosIcon::pixmap(icon, 28, PosTheme::colour(PosTheme::Colour::primary)));
+        row->addWidget(glyph);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* t = new QLabel(uiText(this, titleKey), button);
+        t->setStyleSheet(u"font-weight: 700;"_s);
+        texts->addWidget(t);
+        auto* s = new QLabel(uiText(this, subtitleKey), button);
+        s->setProperty("role", "muted");
+        s->setWordWrap(true);
+        texts->addWidget(s);
+        row->addLayout(texts, 1);
+        connect(button, &QPushButton::clicked, this, onTap);
+        menu.layout->addWidget(button);
+    };
+    entry(u"vendorMenuCreate"_s, PosIcon::Kind::Person, u"createEntity"_s,
+          u"createEntitySubtitle"_s, [this] { m_state.newClient(); });
+    entry(u"vendorMenuSearch"_s, PosIcon::Kind::Person, u"searchEntity"_s,
+          u"searchEntitySubtitle"_s,
+          [this] { m_state.showSection(VendorSection::pesquisarEntidade); });
+    entry(u"vendorMenuHistory"_s, PosIcon::Kind::Book, u"history"_s, u"sellerHistorySubtitle"_s,
+          [this] { m_state.showSection(VendorSection::historico); });
+
+    auto* exitButton = new QPushButton(
+        PosIcon::icon(PosIcon::Kind::SignIn, PosTheme::colour(PosTheme::Colour::onPrimary)),
+        uiText(this, u"exit"_s), menu.frame);
+    exitButton->setObjectName(u"vendorExit"_s);
+    exitButton->setProperty("role", "primary");
+    exitButton->setFixedHeight(PosTheme::largeTouch);
+    connect(exitButton, &QPushButton::clicked, this, &PosVendedorScreen::exit);
+    menu.layout->addWidget(exitButton);
+    return menu.frame;
+}
+
+void PosVendedorScreen::refreshMenu() {
+    const QString name = m_state.entityName().trimmed();
+    const bool shown = m_state.entityCode() != u"0" && !name.isEmpty();
+    m_menuClient->setVisible(shown);
+    m_menuClient->setToolTip(shown ? name : QString());
+    m_menuClient->setFullText(shown ? u"- "_s + name : QString());
+}
+
+QWidget* PosVendedorScreen::searchSection() {
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(header(uiText(this, u"searchEntity"_s)));
+    Card search = card(section, u"vendorSearchCard"_s);
+    search.title->setText(uiText(this, u"search"_s));
+    m_search = new QLineEdit;
+    m_search->setObjectName(u"vendorClientSearch"_s);
+    m_search->setPlaceholderText(uiText(this, u"searchEntityHint"_s));
+    m_search->setText(m_state.clientSearchText());
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_state.editClientSearch(text); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        runAction(m_state, [this] { return m_state.submitClientSearch(m_search->text()); });
+    });
+    search.layout->addWidget(captioned(search.frame, uiText(this, u"searchEntity"_s), m_search));
+    m_searchProgress = thinProgress(search.frame);
+    search.layout->addWidget(m_searchProgress);
+    m_tiles = new QVBoxLayout;
+    m_tiles->setSpacing(6);
+    search.layout->addLayout(m_tiles);
+    m_searchCreate = new QPushButton(PosIcon::icon(PosIcon::Kind::Person),
+                                     uiText(this, u"createEntity"_s), search.frame);
+    m_searchCreate->setObjectName(u"vendorSearchCreate"_s);
+    connect(m_searchCreate, &QPushButton::clicked, this, [this] { m_state.newClient(); });
+    search.layout->addWidget(m_searchCreate);
+    column->addWidget(search.frame);
+    return section;
+}
+
+void PosVendedorScreen::refreshSearch() {
+    setTextKept(m_search, m_state.clientSearchText());
+    m_searchProgress->setVisible(m_state.searchingClients());
+    m_searchCreate->setEnabled(!m_state.isSaving());
+    if (m_state.clients() == m_shownClients && m_tiles->count() == m_shownClients.size()) {
+        return;
+    }
+    while (QLayoutItem* item = m_tiles->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_shownClients = m_state.clients();
+    for (const VendorEntity& client : m_shownClients) {
+        auto* tile = new CardButton(u"vendorClientTile"_s, CardButton::Look::plain);
+        auto* row = new QHBoxLayout(tile);
+        row->setContentsMargins(14, 8, 14, 8);
+        auto* glyph = new QLabel(tile);
+        glyph->setPixmap(
+            PosIcon::pixmap(PosIcon::Kind::Person, 24, PosTheme::colour(PosTheme::Colour::ink)));
+        row->addWidget(glyph);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* name = new QLabel(client.name, tile);
+        name->setStyleSheet(u"font-weight: 700;"_s);
+        texts->addWidget(name);
+        auto* sub = new QLabel(client.code + u" · "_s + client.taxId, tile);
+        sub->setProperty("role", "muted");
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        auto* chevron = new QLabel(layoutDirection() == Qt::RightToLeft ? u"‹"_s : u"›"_s, tile);
+        chevron->setStyleSheet(u"font-size: 22px;"_s);
+        row->addWidget(chevron);
+        connect(tile, &QPushButton::clicked, this, [this, client] {
+            runAction(m_state, [this, client] { return m_state.selectClient(client); });
+        });
+        m_tiles->addWidget(tile);
+    }
+}
+
+QLineEdit* PosVendedorScreen::cardField(QBoxLayout* into, const QString& name,
+                                        const QString& labelKey, QString VendorCard::*field,
+                                        bool multiLine) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    if (multiLine) {
+        edit->setMinimumHeight(PosTheme::minimumTouch * 2);
+    }
+    m_cardFields.insert(edit, field);
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        m_state.editCard([&](VendorCard& card) { card.*field = text; });
+    });
+    into->addWidget(captioned(nullptr, uiText(this, labelKey), edit), 1);
+    return edit;
+}
+
+QWidget* PosVendedorScreen::cardSection() {
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    QWidget* head = header(QString());
+    head->setObjectName(u"vendor-entity-form-title"_s);
+    m_cardHeader = head->findChild<QLabel*>(u"vendorSectionTitle"_s);
+    column->addWidget(head);
+
+    Card form = card(section, u"vendorCustomerCard"_s);
+    m_cardTitle = form.title;
+    m_lookupProgress = thinProgress(form.frame);
+    form.layout->addWidget(m_lookupProgress);
+    const QString refreshTip = uiText(this, u"refresh"_s);
+
+    const auto lookup = [&](const QString& labelKey) {
+        auto* field = new VendorLookupField(form.frame);
+        field->setLabel(uiText(this, labelKey));
+        field->setRefreshToolTip(refreshTip);
+        form.layout->addWidget(field);
+        return field;
+    };
+    m_countryField = lookup(u"country"_s);
+    connect(m_countryField, &VendorLookupField::chosen, this,
+            [this](const QString& code) { m_state.chooseCountry(code); });
+    connect(m_countryField, &VendorLookupField::refreshRequested, this,
+            [this] { runAction(m_state, [this] { return m_state.refreshCountries(); }); });
+
+    m_taxId = new QLineEdit;
+    m_taxId->setObjectName(u"vendor-tax-id"_s);
+    m_taxId->installEventFilter(this);
+    connect(m_taxId, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_state.editTaxId(text); });
+    auto* taxRow = new QHBoxLayout;
+    taxRow->addWidget(captioned(form.frame, uiText(this, u"taxId"_s), m_taxId), 1);
+    m_taxIdRetry = new QPushButton(u"↻"_s, form.frame);
+    m_taxIdRetry->setObjectName(u"vendorTaxIdRetry"_s);
+    m_taxIdRetry->setToolTip(uiText(this, u"retry"_s));
+    connect(m_taxIdRetry, &QPushButton::clicked, this, [this] {
+        runAction(m_state, [this]() -> QCoro::Task<> {
+            QCoro::Task<bool> check = m_state.validateVat(true);
+            co_await check;
+        });
+    });
+    taxRow->addWidget(m_taxIdRetry, 0, Qt::AlignBottom);
+    form.layout->addLayout(taxRow);
+    m_taxIdNote = new QLabel(form.frame);
+    m_taxIdNote->setProperty("role", "muted");
+    m_taxIdNote->setWordWrap(true);
+    form.layout->addWidget(m_taxIdNote);
+    m_taxIdError = new QLabel(form.frame);
+    m_taxIdError->setObjectName(u"vendorTaxIdError"_s);
+    m_taxIdError->setStyleSheet(PosTheme::styleSheet(u"color: @error;"_s));
+    form.layout->addWidget(m_taxIdError);
+
+    cardField(form.layout, u"vendorName"_s, u"name"_s, &VendorCard::name);
+
+    m_activityField = lookup(u"activity"_s);
+    connect(m_activityField, &VendorLookupField::chosen, this,
+            [this](const QString& code) { m_state.chooseActivity(code); });
+    connect(m_activityField, &VendorLookupField::refreshRequested, this,
+            [this] { runAction(m_state, [this] { return m_state.loadLookups(); }); });
+
+    m_colorField = new TouchComboBox;
+    connect(m_colorField, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { m_state.chooseColor(m_colorField->itemData(index).toString()); });
+    form.layout->addWidget(captioned(form.frame, uiText(this, u"color"_s), m_colorField));
+
+    cardField(form.layout, u"vendorAlias"_s, u"alias"_s, &VendorCard::alias);
+    auto* addressRow = new QHBoxLayout;
+    cardField(addressRow, u"vendorAddress"_s, u"address"_s, &VendorCard::address);
+    QLineEdit* number =
+        cardField(addressRow, u"vendorNumber"_s, u"numberShort"_s, &VendorCard::number);
+    number->parentWidget()->setFixedWidth(92);
+    form.layout->addLayout(addressRow);
+    cardField(form.layout, u"vendorLocality"_s, u"locality"_s, &VendorCard::locality);
+
+    m_stateField = lookup(u"state"_s);
+    connect(m_stateField, &VendorLookupField::chosen, this,
+            [this](const QString& code) { m_state.chooseState(code); });
+    connect(m_stateField, &VendorLookupField::refreshRequested, this,
+            [this] { runAction(m_state, [this] { return m_state.loadStates(); }); });
+    m_cityField = lookup(u"municipalityCity"_s);
+    connect(m_cityField, &VendorLookupField::chosen, this,
+            [this](const QString& code) { m_state.chooseCity(code); });
+    connect(m_cityField, &VendorLookupField::refreshRequested, this,
+            [this] { runAction(m_state, [this] { return m_state.loadCities(); }); });
+
+    m_registrations = new QWidget(form.frame);
+    auto* registrations = new QVBoxLayout(m_registrations);
+    registrations->setContentsMargins(0, 0, 0, 0);
+    cardField(registrations, u"vendorStateRegistration"_s, u"stateRegistration"_s,
+              &VendorCard::stateRegistration);
+    cardField(registrations, u"vendorMunicipalRegistration"_s, u"municipalRegistration"_s,
+              &VendorCard::municipalRegistration);
+    form.layout->addWidget(m_registrations);
+
+    cardField(form.layout, u"vendorPostalCode"_s, u"postalCode"_s, &VendorCard::postalCode);
+    cardField(form.layout, u"vendorPostalDescription"_s, u"postalDescription"_s,
+              &VendorCard::postalDescription);
+    cardField(form.layout, u"vendorContact"_s, u"contact"_s, &VendorCard::contact);
+    auto* phones = new QHBoxLayout;
+    cardField(phones, u"vendorPhone"_s, u"phone"_s, &VendorCard::phone);
+    cardField(phones, u"vendorMobile"_s, u"mobile"_s, &VendorCard::mobile);
+    form.layout->addLayout(phones);
+    cardField(form.layout, u"vendorEmail"_s, u"email"_s, &VendorCard::email);
+    cardField(form.layout, u"vendorNotes"_s, u"notes"_s, &VendorCard::notes, true);
+
+    auto* buttons = new QHBoxLayout;
+    m_cancel = new QPushButton(uiText(this, u"cancel"_s), form.frame);
+    m_cancel->setObjectName(u"vendorCancel"_s);
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { m_state.showSection(VendorSection::menu); });
+    buttons->addWidget(m_cancel, 1);
+    m_save = new QPushButton(form.frame);
+    m_save->setObjectName(u"vendorSave"_s);
+    m_save->setProperty("role", "primary");
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { runAction(m_state, [this] { return m_state.saveClient(); }); });
+    buttons->addWidget(m_save, 1);
+    form.layout->addLayout(buttons);
+
+    m_addressField = new TouchComboBox;
+    m_addressField->setObjectName(u"vendorOrderAddress"_s);
+    m_addressField->setPlaceholderText(uiText(this, u"selectAddress"_s));
+    connect(m_addressField, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        m_state.chooseAddress(m_addressField->itemData(index).toString());
+    });
+    m_addressBox = captioned(form.frame, uiText(this, u"orderAddress"_s), m_addressField);
+    form.layout->addWidget(m_addressBox);
+
+    column->addWidget(form.frame);
+    return section;
+}
+
+void PosVendedorScreen::refreshCard() {
+    const bool saved = m_state.entityCode() != u"0";
+    m_cardHeader->setText(uiText(this, saved ? u"editEntity"_s : u"createEntity"_s));
+    m_cardTitle->setText(saved ? uiText(this, u"entity"_s) + u' ' + m_state.entityCode()
+                               : uiText(this, u"entity"_s));
+    m_lookupProgress->setVisible(m_state.loadingLookups());
+    const QString loading = uiText(this, u"loading"_s);
+    const QString retry = uiText(this, u"retry"_s);
+    m_countryField->show(m_state.countries(), m_state.country(), m_state.loadingLookups(), loading,
+                         retry);
+    m_countryField->setRefreshEnabled(!m_state.loadingLookups());
+    m_activityField->show(m_state.activities(), m_state.activity(), m_state.loadingLookups(),
+                          loading, retry);
+    m_activityField->setRefreshEnabled(!m_state.loadingLookups());
+    m_stateField->show(m_state.states(), m_state.stateCode(), m_state.loadingStates(), loading,
+                       retry);
+    m_stateField->setRefreshEnabled(m_state.canRefreshStates());
+    m_cityField->show(m_state.cities(), m_state.cityCode(), m_state.loadingCities(), loading,
+                      retry);
+    m_cityField->setRefreshEnabled(m_state.canRefreshCities());
+
+    const QString colorIdentity =
+        u"vendor-color-"_s + m_state.entityCode() + u'-' + m_state.color();
+    if (colorIdentity != m_colorIdentity) {
+        m_colorIdentity = colorIdentity;
+        m_colorField->setObjectName(colorIdentity);
+        QList<std::pair<QString, QString>> entries;
+        for (const EntityColor& color : EntityColor::values()) {
+            entries.append({uiText(this, color.labelKey), color.storedValue});
+        }
+        m_colorField->setEntries(entries, m_state.color());
+    }
+
+    setTextKept(m_taxId, m_state.taxIdText());
+    const std::optional<EntityTaxIdResult>& result = m_state.taxIdResult();
+    // No result reads as empty: neither shows a note.
+    const EntityTaxIdStatus status = result ? result->status : EntityTaxIdStatus::empty;
+    QString note;
+    if (m_state.taxIdChecking()) {
+        note = uiText(this, u"validatingTaxId"_s);
+    } else if (status == EntityTaxIdStatus::checked) {
+        note = uiText(this, u"taxIdValidated"_s);
+    } else if (status == EntityTaxIdStatus::notRegistered) {
+        note = u"VIES: "_s + uiText(this, u"noResults"_s);
+    } else if (status == EntityTaxIdStatus::unavailable) {
+        note = u"VIES: "_s + PosText::of(locale()).connectionError();
+    }
+    m_taxIdNote->setText(note);
+    m_taxIdNote->setVisible(!note.isEmpty());
+    const bool invalid = status == EntityTaxIdStatus::invalid;
+    m_taxIdError->setText(invalid ? uiText(this, u"taxIdInvalid"_s) : QString());
+    m_taxIdError->setVisible(invalid);
+    m_taxId->setProperty("error", invalid);
+    m_taxIdRetry->setVisible(status == EntityTaxIdStatus::unavailable);
+    m_taxIdRetry->setEnabled(!m_state.taxIdChecking());
+
+    for (auto it = m_cardFields.cbegin(); it != m_cardFields.cend(); ++it) {
+        setTextKept(it.key(), m_state.card().*it.value());
+    }
+    m_registrations->setVisible(m_state.isBrazilCountry());
+    m_cancel->setEnabled(!m_state.isSaving());
+    m_save->setEnabled(m_state.canSave());
+    m_save->setText(uiText(this, saved ? u"editCustomer"_s : u"createCustomer"_s));
+
+    m_addressBox->setVisible(!m_state.addresses().isEmpty());
+    QList<std::pair<QString, QString>> addresses;
+    for (const VendorAddress& address : m_state.addresses()) {
+        addresses.append({address.text, address.code});
+    }
+    m_addressField->setEntries(addresses, m_state.addressCode().value_or(QString()));
+}
+
+QWidget* PosVendedorScreen::historySection() {
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(header(uiText(this, u"history"_s)));
+    Card history = card(section, u"vendorHistoryCard"_s);
+    history.title->setText(uiText(this, u"history"_s));
+    QLabel* pending = noticeLabel(history.frame);
+    pending->setObjectName(u"vendorHistoryPending"_s);
+    pending->setText(uiText(this, u"sellerHistoryPending"_s));
+    history.layout->addWidget(pending);
+    column->addWidget(history.frame);
+    return section;
+}
+
+bool PosVendedorScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_taxId && event->type() == QEvent::FocusOut) {
+        m_state.taxIdFocusLeft();
+    }
+    return NavigatorPage::eventFilter(watched, event);
+}
+
+void PosVendedorScreen::exit() {
+    if (Navigator* nav = navigator()) {
+        nav->pushNamedAndRemoveAll(Routes::login);
+    }
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "backoffice/vendor_address.h"
+#include "backoffice/vendor_entity.h"
+#include "backoffice/vendor_lookup.h"
+#include "backoffice/vendor_section.h"
+#include "client/entity_tax_id_result.h"
+#include "client/pos_reads.h"
+#include "client/pos_service.h"
+#include "client/soap_transport.h"
+#include "settings/config_service.h"
+#include "settings/global_data.h"
+#include "ui/screen_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EntityTaxIdService;
+
+// The texts the salesperson types into the customer card.
+struct VendorCard {
+    QString name;
+    QString alias;
+    QString address;
+    QString number;
+    QString locality;
+    QString postalCode;
+    QString postalDescription;
+    QString contact;
+    QString phone;
+    QString mobile;
+    QString email;
+    QString notes;
+    QString stateRegistration;
+    QString municipalRegistration;
+};
+
+// What the salesperson screen talks to; tests put their own in place. No
+// tax-id factory: the service of the build's VIES endpoint.
+struct VendorScreenDependencies {
+    std::shared_ptr<const SoapTransport> transport = SoapTransport::standard();
+    std::shared_ptr<const ConfigService> config = std::make_shared<ConfigService>();
+    std::function<std::unique_ptr<EntityTaxIdService>()> taxIdService{};
+};
+
+// The salesperson's working screen: who may use it, its sections, the client
+// search and selection, the customer card with its reference lists, the
+// VAT-number check and the save. Every asynchronous step stops when the state
+// has gone, and drops what a newer step has superseded.
+class PosVendedorState : public ScreenState {
+    Q_OBJECT
+
+  public:
+    using Dependencies = VendorScreenDependencies;
+
+    static constexpr std::chrono::milliseconds kSearchPause{350};
+
+    explicit PosVendedorState(GlobalData session, Dependencies dependencies = {},
+                              QObject* parent = nullptr);
+    ~PosVendedorState() override;
+
+    // Starts loading the reference lists (a locked screen sends nothing).
+    void open();
+
+    static bool truthy(const QString& text);
+    bool canUseVendedor() const;
+    const GlobalData& session() const { return m_session; }
+
+    // Sections.
+    VendorSection section() const { return m_section; }
+    void showSection(VendorSection section);
+    void goBack();
+    const std::optional<QString>& noticeText() const { return m_noticeText; }
+    bool isSaving() const { return m_busy; }
+
+    // Client search.
+    const QString& clientSearchText() const { return m_clientSearchText; }
+    void editClientSearch(const QString& text);
+    QCoro::Task<> submitClientSearch(QString text);
+    QCoro::Task<> searchClients(QString text);
+    bool searchingClients() const { return m_searchingClients; }
+    const QList<VendorEntity>& clients() const { return m_clients; }
+    QCoro::Task<> selectClient(VendorEntity row);
+    QCoro::Task<> loadAddresses();
+    const QList<VendorAddress>& addresses() const { return m_addresses; }
+    const std::optional<QString>& addressCode() const { return m_addressCode; }
+    void chooseAddress(const QString& code);
+
+    // The customer.
+    const QString& entityCode() const { return m_entityCode; }
+    const QString& entityName() const { return m_entityName; }
+    const VendorCard& card() const { return m_card; }
+    void editCard(const std::function<void(VendorCard&)>& edit);
+    const QString& country() const { return m_country; }
+    const QString& activity() const { return m_activity; }
+    const QString& color() const { return m_color; }
+    const QString& stateCode() const { return m_stateCode; }
+    const QString& cityCode() const { return m_cityCode; }
+    const QString& stateText() const { return m_stateText; }
+    const QString& cityText() const { return m_cityText; }
+    bool isBrazilCountry() const;
+    void newClient();
+    void chooseCountry(const QString& code);
+    void chooseActivity(const QString& code);
+    void chooseColor(const QString& value);
+    void chooseState(const QString& code);
+    void chooseCity(const QString& code);
+
+    // Reference lists.
+    QString companyCountry() const;
+    QCoro::Task<QString> lookupLanguage() const;
+    QCoro::Task<> loadLookups();
+    QCoro::Task<> refreshCountries();
+    QCoro::Task<> loadStates();
+    QCoro::Task<> loadCities();
+    const QList<VendorLookup>& countries() const { return m_countries; }
+    const QList<VendorLookup>& activities() const { return m_activities; }
+    const QList<VendorLookup>& states() const { return m_states; }
+    const QList<VendorLookup>& cities() const { return m_cities; }
+    bool loadingLookups() const { return m_loadingLookups; }
+    bool countriesRefreshed() const { return m_countriesRefreshed; }
+    bool loadingStates() const { return m_loadingStates; }
+    bool loadingCities() const { return m_loadingCities; }
+    bool canRefreshStates() const;
+    bool canRefreshCities() const;
+
+    // The VAT-number check.
+    const QString& taxIdText() const { return m_taxIdText; }
+    void editTaxId(const QString& text);
+    void taxIdFocusLeft();
+    QCoro::Task<bool> validateVat(bool force = false);
+    const std::optional<EntityTaxIdResult>& taxIdResult() const { return m_taxIdResult; }
+    bool taxIdChecking() const { return m_taxIdChecking; }
+
+    // Saving.
+    bool canSave() const;
+    QCoro::Task<> saveClient();
+
+    // A check in flight, shared by the callers that wait for it.
+    class PendingCheck;
+
+  private:
+    void onVatEdited(bool countryChanged);
+    QString taxIdKey() const;
+    QCoro::Task<bool> runVatValidation(QString key, int generation);
+    void applyEntity(const VendorEntity& record);
+    QCoro::Task<> startClientSearchPause(QString text, int timer);
+    PosService::CustomerRecord customerRecord() const;
+    QString cityStateValue() const;
+
+    GlobalData m_session;
+    Dependencies m_dependencies;
+    PosReads m_reads;
+    std::unique_ptr<EntityTaxIdService> m_taxIdService;
+
+    VendorSection m_section = VendorSection::menu;
+    std::optional<QString> m_noticeText;
+    bool m_busy = false;
+
+    QString m_clientSearchText;
+    int m_clientSearchTimer = 0;
+    int m_clientSearchGeneration = 0;
+    std::optional<QString> m_runningClientQuery;
+    bool m_searchingClients = false;
+    QList<VendorEntity> m_clients;
+    QList<VendorAddress> m_addresses;
+    std::optional<QString> m_addressCode;
+    // Advanced by every selection and every new customer: what a superseded
+    // customer's reads and save bring back is dropped.
+    int m_customerGeneration = 0;
+
+    QString m_entityCode = QStringLiteral("0");
+    QString m_entityName;
+    VendorCard m_card;
+    QString m_country = QStringLiteral("PT");
+    QString m_activity = QStringLiteral("00");
+    QString m_color = QStringLiteral("Green");
+    QString m_stateCode;
+    QString m_cityCode;
+    QString m_stateText;
+    QString m_cityText;
+
+    QList<VendorLookup> m_countries;
+    QList<VendorLookup> m_activities;
+    QList<VendorLookup> m_states;
+    QList<VendorLookup> m_cities;
+    bool m_loadingLookups = false;
+    bool m_countriesRefreshed = false;
+    bool m_loadingStates = false;
+    bool m_loadingCities = false;
+
+    QString m_taxIdText;
+    QString m_lastTaxIdText;
+    std::optional<EntityTaxIdResult> m_taxIdResult;
+    std::optional<QString> m_taxIdKey;
+    std::shared_ptr<PendingCheck> m_taxIdPending;
+    bool m_taxIdChecking = false;
+    int m_taxIdGeneration = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Whether the reply to a write came from the back office and reports no
+// failure. An error page of a proxy or web server (a 502 HTML page) is no
+// SOAP envelope, so it never counts as accepted.
+class PosReplyCheck {
+  public:
+    PosReplyCheck() = delete;
+
+    // True only for well-formed XML whose root is an Envelope and in which
+    // neither it nor a document it carries as text holds a Fault element.
+    static bool acceptsWrite(const QString& reply);
+    // The fault string of the first Fault found, in the reply or a document
+    // it carries; empty when there is none.
+    static QString faultText(const QString& reply);
+};

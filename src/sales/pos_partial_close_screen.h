@@ -1,0 +1,43 @@
+#pragma once
+
+#include "client/linha_pos.h"
+#include "client/pos_partial_close_line.h"
+#include "sales/pos_partial_close_state.h"
+#include "ui/title_bar_page.h"
+
+#include <QList>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace partial_close_view {
+class SummaryCard;
+class LineSelectorCard;
+}  // namespace partial_close_view
+
+// Picks, line by line, how much of an open ticket is billed now. Pushed as a
+// page whose result is the chosen list of PosPartialCloseLine; the back arrow
+// gives nothing. A step redraws the cards of its key and the summary only.
+class PosPartialCloseScreen : public TitleBarPage {
+    Q_OBJECT
+
+  public:
+    PosPartialCloseScreen(const QString& reference, const QList<LinhaPos>& lines,
+                          QWidget* parent = nullptr);
+
+    PosPartialCloseState& state() { return m_state; }
+    // The step buttons of an offered line, for the view's own tests.
+    QAbstractButton* stepButton(int index, int step) const;
+    QPushButton* continueButton() const { return m_continue; }
+
+    void retranslate() override;
+
+  private:
+    void redrawSummary();
+    void redrawLines(const QList<int>& indices);
+
+    PosPartialCloseState m_state;
+    partial_close_view::SummaryCard* m_summary;
+    QList<partial_close_view::LineSelectorCard*> m_cards;
+    QPushButton* m_continue;
+};

@@ -1,0 +1,326 @@
+// The article search and copy-document dialogs as the workspace opens them:
+// over a page of the navigator, the search against the test back office,
+// the camera page pushed over the search.
+#include "platform/fake_barcode_scanner.h"
+#include "sales/classic_article_search_dialog.h"
+#include "sales/classic_copy_document_dialog.h"
+#include "sales/copy_document_form.h"
+#include "sales/pos_barcode_scanner_screen.h"
+#include "support/back_office_actions.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T>
+struct Result {
+    bool done = false;
+    std::optional<T> value;
+};
+
+template <typename T>
+QCoro::Task<> record(QCoro::Task<std::optional<T>> task, Result<T>* into) {
+    into->value = co_await std::move(task);
+    into->done = true;
+}
+
+QPushButton* button(QWidget* parent, const QString& text) {
+    for (auto* candidate : parent->findChildren<QPushButton*>()) {
+        if (candidate->text() == text) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& toolTip) {
+    for (auto* candidate : parent->findChildren<QToolButton*>()) {
+        if (candidate->toolTip() == toolTip) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TstClassicSalesDialogs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+    std::unique_ptr<Navigator> m_navigator;
+    QPointer<FakeBarcodeScanner> m_scanner;
+
+    BackOfficeWorld& world() { return m_office->server().world(); }
+
+    int productSearches() const {
+        int count = 0;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            count += request.route() == u"Mob:POS.ReadProduct";
+        }
+        return count;
+    }
+
+    ClassicArticleSearchDialog* openSearch(Result<ProdutoPos>* result) {
+        auto* dialog = new ClassicArticleSearchDialog(m_office->session(), QString());
+        record(m_navigator->showDialog<ProdutoPos>(dialog), result);
+        return dialog;
+    }
+
+    static void waitIdle(ClassicArticleSearchDialog* dialog) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->state().searching(), 10000);
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(PosTheme::apply(*qApp)); }
+
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
+        BackOfficeActions::install(m_office->server());
+        BackOfficeActions::seedSampleShop(world());
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->resize(1000, 640);
+        m_navigator->registerRoute(Routes::barcodeScanner, [this] {
+            return new PosBarcodeScannerScreen([this](const BarcodeFormats& formats) {
+                auto scanner = std::make_unique<FakeBarcodeScanner>(formats);
+                m_scanner = scanner.get();
+                return scanner;
+            });
+        });
+        auto* home = new NavigatorPage;
+        home->setObjectName("workspace");
+        m_navigator->push(home);
+        m_navigator->show();
+    }
+
+    void cleanup() {
+        m_navigator.reset();
+        m_office.reset();
+    }
+
+    void enterOnAnEmptyFieldGivesTheHint() {
+        Result<ProdutoPos> result;
+        auto* dialog = openSearch(&result);
+        auto* field = dialog->findChild<QLineEdit*>("searchField");
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, "   ");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(
+            dialog->state().message(),
+            std::optional<QString>("Indique o código, a descrição ou leia o código de barras."));
+        QTest::qWait(100);
+        QCOMPARE(productSearches(), 0);
+        QVERIFY(!result.done);
+    }
+
+    void findsByTextOrBarcodeAndAnswersTheTappedArticle() {
+        world().products.append({"CHA_01", "Chá_de_limão", "1.20", "Un", "Bebidas"});
+        Result<ProdutoPos> result;
+        auto* dialog = openSearch(&result);
+        auto* field = dialog->findChild<QLineEdit*>("searchField");
+        QTest::keyClicks(field, "cha");
+        QTest::keyClick(field, Qt::Key_Return);
+        waitIdle(dialog);
+        QCOMPARE(dialog->state().results().size(), 1);
+        const ProdutoPos tea = dialog->state().results().first();
+        QCOMPARE(ClassicArticleSearchState::shownDescription(tea), QString("Chá de limão"));
+        QCOMPARE(ClassicArticleSearchState::shownPrice(tea), QString("1,20"));
+        auto* list = dialog->findChild<QListWidget*>("searchResults");
+        QWidget* row = list->itemWidget(list->item(0));
+        QStringList shown;
+        for (auto* label : row->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+        QCOMPARE(shown, QStringList({"Chá de limão", "CHA 01", "1,20"}));
+        QCOMPARE(ClassicArticleSearchState::shownDescription({"R", "Pão_de_Ló"}),
+                 QString("Pão de Ló"));
+        saveSnapshot(m_navigator.get(), QSize(1000, 640), "article_search");
+
+        field->clear();
+        QTest::keyClicks(field, "5601111222334");
+        QTest::mouseClick(toolButton(dialog, "Pesquisar"), Qt::LeftButton);
+        waitIdle(dialog);
+        QCOMPARE(dialog->state().results().size(), 1);
+        QCOMPARE(dialog->state().results().first().referencia, QString("AGUA"));
+        list->itemClicked(list->item(0));
+        QTRY_VERIFY(result.done);
+        QCOMPARE(result.value->referencia, QString("AGUA"));
+    }
+
+    void listsTheFirstHundred() {
+        world().products.clear();
+        for (int i = 0; i < 150; ++i) {
+            world().products.append({QString("P%1").arg(i, 3, 10, QChar('0')),
+                                     QString("Parafuso %1").arg(i), "0.10", "Un", "Loja"});
+        }
+        Result<ProdutoPos> result;
+        auto* dialog = openSearch(&result);
+        dialog->state().setQuery("Parafuso");
+        QCoro::waitFor(dialog->state().runSearch());
+        QCOMPARE(dialog->state().results().size(), 100);
+        QCOMPARE(dialog->state().results().last().referencia, QString("P099"));
+        QCOMPARE(dialog->state().message(), std::nullopt);
+    }
+
+    void onlyTheNewestSearchIsShown() {
+        const auto real = m_office->server().handler("Mob:POS.ReadProduct");
+        QVERIFY(real);
+        int answered = 0;
+        m_office->server().setHandler(
+            "Mob:POS.ReadProduct",
+            [real, &answered](const RecordedRequest& request, BackOfficeWorld& world) {
+                // The first search's answer comes last.
+                return real(request, world).after(answered++ == 0 ? 700ms : 0ms);
+            });
+        Result<ProdutoPos> result;
+        auto* dialog = openSearch(&result);
+        auto* field = dialog->findChild<QLineEdit*>("searchField");
+        QTest::keyClicks(field, "Caf");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->state().searching());
+        QTRY_COMPARE(productSearches(), 1);
+        field->clear();
+        QTest::keyClicks(field, "Tosta");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->state().results().isEmpty(), 5000);
+        QCOMPARE(dialog->state().results().first().referencia, QString("TOSTA"));
+        QVERIFY(!dialog->state().searching());
+        QTest::qWait(900);
+        QCOMPARE(answered, 2);
+        QCOMPARE(dialog->state().results().size(), 1);
+        QCOMPARE(dialog->state().results().first().referencia, QString("TOSTA"));
+    }
+
+    void noReplyIsAFailureInTheMessage() {
+        m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.ReadProduct");
+        Result<ProdutoPos> result;
+        auto* dialog = openSearch(&result);
+        dialog->state().setQuery("Café");
+        QCoro::waitFor(dialog->state().runSearch());
+        QCOMPARE(dialog->state().message(),
+                 std::optional<QString>("Não foi possível pesquisar artigos: FormatException: "
+                                        "Sem resposta do servidor."));
+        QVERIFY(dialog->state().results().isEmpty());
+        world().products.clear();
+        QCoro::waitFor(dialog->state().runSearch());
+        QCOMPARE(dialog->state().message(), std::optional<QString>("Nenhum artigo encontrado."));
+    }
+
+    void scanOverTheDialogFillsTheFieldAndSearches() {
+        Result<ProdutoPos> result;
+        auto* dialog = openSearch(&result);
+        QToolButton* scan = toolButton(dialog, "Ler código de barras");
+        QVERIFY(scan);
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QTRY_VERIFY(m_scanner);
+        // The camera page covers the dialog.
+        QVERIFY(!dialog->isVisibleTo(m_navigator.get()));
+        QCOMPARE(m_navigator->currentDialog(), nullptr);
+        m_scanner->deliver({{BarcodeFormat::Ean13, QString("  5601234567890 ")}});
+        QTRY_COMPARE(dialog->state().query(), QString("5601234567890"));
+        QVERIFY(dialog->isVisibleTo(m_navigator.get()));
+        QCOMPARE(m_navigator->currentDialog(), dialog);
+        QCOMPARE(m_navigator->currentPage()->objectName(), QString("workspace"));
+        waitIdle(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit*>("searchField")->text(), QString("5601234567890"));
+        QCOMPARE(dialog->state().results().size(), 1);
+        QCOMPARE(dialog->state().results().first().referencia, QString("CAFE"));
+        QTest::mouseClick(button(dialog, "Cancelar"), Qt::LeftButton);
+        QTRY_VERIFY(result.done);
+        QCOMPARE(result.value, std::nullopt);
+    }
+
+    void copyForm_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("request");
+        QTest::newRow("trimmed, type upper-cased")
+            << "ft "
+            << " A"
+            << "123" << QStringList{"", "", ""} << QStringList{"FT", "A", "123"};
+        QTest::newRow("a space inside the number")
+            << "FT"
+            << "A"
+            << "1 23" << QStringList{"", "", "Indique o número"} << QStringList{};
+        QTest::newRow("no number")
+            << "FT"
+            << "A"
+            << "" << QStringList{"", "", "Indique o número"} << QStringList{};
+        QTest::newRow("a signed number")
+            << "FT"
+            << "A"
+            << "-5" << QStringList{"", "", "Indique o número"} << QStringList{};
+        QTest::newRow("blank type and series")
+            << "  "
+            << ""
+            << "7" << QStringList{"Indique o tipo de documento", "Indique a série", ""}
+            << QStringList{};
+    }
+
+    void copyForm() {
+        QFETCH(QString, type);
+        QFETCH(QString, series);
+        QFETCH(QString, number);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, request);
+        const CopyDocumentForm::Checked checked = CopyDocumentForm{type, series, number}.check();
+        QCOMPARE(QStringList({checked.typeMessage.value_or(""), checked.seriesMessage.value_or(""),
+                              checked.numberMessage.value_or("")}),
+                 messages);
+        if (request.isEmpty()) {
+            QCOMPARE(checked.request, std::nullopt);
+        } else {
+            QCOMPARE(checked.request, std::optional<CopyDocumentRequest>(
+                                          CopyDocumentRequest{request[0], request[1], request[2]}));
+        }
+    }
+
+    void copyDialogShowsRefusalsAndAnswers() {
+        Result<CopyDocumentRequest> result;
+        record(showCopyDocumentDialog(m_navigator->currentPage()), &result);
+        auto* dialog = qobject_cast<ClassicCopyDocumentDialog*>(m_navigator->currentDialog());
+        QVERIFY(dialog);
+        const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+        QCOMPARE(fields.size(), 3);
+        QTest::keyClicks(fields[0], "ft ");
+        QTest::keyClicks(fields[2], "1 23");
+        QTest::mouseClick(button(dialog, "Copiar"), Qt::LeftButton);
+        QStringList shown;
+        for (auto* label : dialog->findChildren<QLabel*>("fieldMessage")) {
+            if (label->isVisibleTo(dialog)) {
+                shown << label->text();
+            }
+        }
+        QCOMPARE(shown, QStringList({"Indique a série", "Indique o número"}));
+        saveSnapshot(m_navigator.get(), QSize(1000, 640), "copy_document_refused");
+        QVERIFY(!result.done);
+        QTest::keyClicks(fields[1], " A");
+        fields[2]->clear();
+        QTest::keyClicks(fields[2], "123");
+        QTest::mouseClick(button(dialog, "Copiar"), Qt::LeftButton);
+        QTRY_VERIFY(result.done);
+        QCOMPARE(result.value,
+                 std::optional<CopyDocumentRequest>(CopyDocumentRequest{"FT", "A", "123"}));
+    }
+};
+
+QTEST_MAIN(TstClassicSalesDialogs)
+#include "tst_classic_sales_dialogs.moc"

@@ -1,0 +1,408 @@
+// The table selector: its reading of the table and open-ticket rows, and the
+// page against the test back office as a person at a table terminal uses it.
+#include "foundation/pos_exception.h"
+#include "sales/classic_table_numbers.h"
+#include "sales/classic_terminal_selector_screen.h"
+#include "support/back_office_actions.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using Statuses = QHash<QString, ClassicTableStatus>;
+
+QList<PosFieldMap> rowsOf(const QList<QList<std::pair<QString, QString>>>& rows) {
+    QList<PosFieldMap> maps;
+    for (const auto& row : rows) {
+        PosFieldMap map;
+        for (const auto& [name, value] : row) {
+            map.insert(name, value);
+        }
+        maps.append(map);
+    }
+    return maps;
+}
+
+QList<PosFieldMap> tableRows(const QStringList& values) {
+    QList<PosFieldMap> rows;
+    for (const QString& value : values) {
+        rows.append(PosFieldMap{{QStringLiteral("Mesa"), value}});
+    }
+    return rows;
+}
+
+struct Result {
+    bool done = false;
+    QVariant value;
+};
+
+QCoro::Task<> record(QCoro::Task<QVariant> task, Result* into) {
+    into->value = co_await std::move(task);
+    into->done = true;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Statuses)
+
+class TstClassicTableSelector : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+    std::unique_ptr<Navigator> m_navigator;
+
+    BackOfficeWorld& world() { return m_office->server().world(); }
+
+    void openTicket(const QString& number, const QString& table, const QString& price) {
+        world().tickets.append({number, table});
+        world().lines.append({number, 1, QStringLiteral("CAFE"), QStringLiteral("Café"),
+                              QStringLiteral("1"), price});
+    }
+
+    // The selector pushed on a fresh navigator, with its result recorded.
+    ClassicTerminalSelectorScreen* open(Result* result, const QString& initial = {},
+                                        PosTerminal kind = PosTerminal::restaurante) {
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->resize(900, 640);
+        m_navigator->push(new NavigatorPage);
+        auto* page = new ClassicTerminalSelectorScreen(m_office->session(), kind, initial);
+        record(m_navigator->push(page), result);
+        m_navigator->show();
+        return page;
+    }
+
+    static void waitLoaded(ClassicTerminalSelectorScreen* page) {
+        QTRY_VERIFY_WITH_TIMEOUT(!page->state().loading(), 10000);
+    }
+
+    static QList<QAbstractButton*> tiles(QWidget* page) {
+        QList<QAbstractButton*> out;
+        for (auto* tile : page->findChildren<QAbstractButton*>(QStringLiteral("tableTile"))) {
+            if (tile->isVisibleTo(page)) {
+                out.append(tile);
+            }
+        }
+        return out;
+    }
+
+    static QAbstractButton* tileOf(QWidget* page, const QString& table) {
+        for (auto* tile : tiles(page)) {
+            if (tile->property("table").toString() == table) {
+                return tile;
+            }
+        }
+        return nullptr;
+    }
+
+    static QToolButton* barButton(QWidget* page, const QString& name) {
+        for (auto* button : page->findChildren<QToolButton*>()) {
+            if (button->accessibleName() == name) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    static QPushButton* key(QWidget* page, const QString& label) {
+        for (auto* button : page->findChildren<QPushButton*>()) {
+            if (button->text() == label) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(PosTheme::apply(*qApp)); }
+
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
+        BackOfficeActions::install(m_office->server());
+        world().tables = {{QStringLiteral("1"), QStringLiteral("Sala")},
+                          {QStringLiteral("7"), QStringLiteral("Janela")},
+                          {QStringLiteral("12"), QStringLiteral("Esplanada")}};
+    }
+
+    void cleanup() {
+        m_navigator.reset();
+        m_office.reset();
+    }
+
+    void tableNumbers_data() {
+        QTest::addColumn<QStringList>("mesas");
+        QTest::addColumn<QStringList>("tables");
+        QTest::newRow("canonical and sorted")
+            << QStringList{"12", "007", " 3 ", "7"} << QStringList{"3", "7", "12"};
+        QTest::newRow("no table") << QStringList{"A1", "", "000", "-4", "0", "1.5"}
+                                  << QStringList{};
+        QTest::newRow("beyond 32 bits")
+            << QStringList{"9223372036854775807"} << QStringList{"9223372036854775807"};
+    }
+
+    void tableNumbers() {
+        QFETCH(QStringList, mesas);
+        QFETCH(QStringList, tables);
+        QCOMPARE(classicTableNumbers(tableRows(mesas)), tables);
+    }
+
+    void tableNumberTooLargeToRead() {
+        QVERIFY_THROWS_EXCEPTION(FormatException,
+                                 classicTableNumbers(tableRows({"9223372036854775808"})));
+        QVERIFY_THROWS_EXCEPTION(FormatException,
+                                 classicOpenTableStatuses(tableRows({"99999999999999999999"})));
+    }
+
+    void openStatuses_data() {
+        QTest::addColumn<QList<PosFieldMap>>("rows");
+        QTest::addColumn<Statuses>("statuses");
+        const auto row = [](std::initializer_list<std::pair<QString, QString>> fields) {
+            return QList<std::pair<QString, QString>>(fields);
+        };
+        QTest::newRow("two tickets of table 5") << rowsOf({row({{"Mesa", "5"}, {"Total", "10,50"}}),
+                                                           row({{"Mesa", "05"}, {"Total", "2"}})})
+                                                << Statuses{{"5", {12.5, true}}};
+        QTest::newRow("table 0 and a letter")
+            << rowsOf({row({{"Mesa", "0"}, {"Total", "3"}}), row({{"Mesa", "X"}, {"Total", "9"}})})
+            << Statuses{{"0", {3, true}}};
+        QTest::newRow("an empty Total counts before Valor_Total")
+            << rowsOf({row({{"Mesa", "2"}, {"Total", ""}, {"Valor_Total", "8"}})})
+            << Statuses{{"2", {0, true}}};
+        QTest::newRow("the first amount field present")
+            << rowsOf({row({{"Mesa", "3"}, {"Valor", "1"}, {"Valor_Linha_Total", "4.25"}}),
+                       row({{"Mesa", "4"}, {"Descricao", "nada"}}),
+                       row({{"Mesa", "6"}, {"Valor_Total", "1 234,5"}})})
+            << Statuses{{"3", {4.25, true}}, {"4", {0, true}}, {"6", {1234.5, true}}};
+        QTest::newRow("unreadable is 0")
+            << rowsOf({row({{"Mesa", "8"}, {"Total", "1.000,50"}})}) << Statuses{{"8", {0, true}}};
+    }
+
+    void openStatuses() {
+        QFETCH(QList<PosFieldMap>, rows);
+        QFETCH(Statuses, statuses);
+        QCOMPARE(classicOpenTableStatuses(rows), statuses);
+    }
+
+    void tileTexts() {
+        using S = ClassicTerminalSelectorState;
+        QCOMPARE(S::tileAnnouncement("7", ClassicTableStatus{12.5, true}),
+                 QString("Mesa 07, 12,50 €"));
+        QCOMPARE(S::tileAmount(ClassicTableStatus{0, true}), QString("Livre"));
+        QCOMPARE(S::tileAmount(std::nullopt), QString("Livre"));
+        QCOMPARE(S::tileNumber("123"), QString("123"));
+    }
+
+    void commandCode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("code");
+        QTest::newRow("trimmed") << " 12 " << std::optional<QString>("12");
+        QTest::newRow("six digits") << "123456" << std::optional<QString>("123456");
+        QTest::newRow("seven digits") << "1234567" << std::optional<QString>();
+        QTest::newRow("a letter") << "12a" << std::optional<QString>();
+        QTest::newRow("empty") << "" << std::optional<QString>();
+        QTest::newRow("not ASCII digits") << "١٢" << std::optional<QString>();
+    }
+
+    void commandCode() {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, code);
+        QCOMPARE(classicCommandCode(text), code);
+    }
+
+    void loadsAndTapsATile() {
+        openTicket("T1", "7", "12.50");
+        Result result;
+        auto* page = open(&result);
+        QVERIFY(page->state().loading());
+        QVERIFY(tiles(page).isEmpty());
+        waitLoaded(page);
+        QCOMPARE(tiles(page).size(), 3);
+        QAbstractButton* seven = tileOf(page, "7");
+        QVERIFY(seven);
+        QCOMPARE(seven->accessibleName(), QString("Mesa 07, 12,50 €"));
+        QCOMPARE(tileOf(page, "12")->accessibleName(), QString("Mesa 12, Livre"));
+        for (auto* tile : tiles(page)) {
+            QVERIFY(tile->width() <= 110);
+            QCOMPARE(tile->height(), qRound(tile->width() / 1.15));
+        }
+        QTest::mouseClick(seven, Qt::LeftButton);
+        QTRY_VERIFY(result.done);
+        QCOMPARE(result.value, QVariant(QString("7")));
+    }
+
+    void typedNumberOpensItsTable() {
+        Result result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        for (const char* digit : {"0", "0", "7"}) {
+            QTest::mouseClick(key(page, digit), Qt::LeftButton);
+        }
+        auto* field = page->findChild<QLineEdit*>(QStringLiteral("positionField"));
+        QCOMPARE(field->text(), QString("007"));
+        QTest::mouseClick(key(page, "Abrir"), Qt::LeftButton);
+        QTRY_VERIFY(result.done);
+        QCOMPARE(result.value, QVariant(QString("7")));
+    }
+
+    void initialTextOpensAtOnce() {
+        Result result;
+        auto* page = open(&result, "12");
+        auto* field = page->findChild<QLineEdit*>(QStringLiteral("positionField"));
+        QCOMPARE(field->text(), QString("12"));
+        waitLoaded(page);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(result.done);
+        QCOMPARE(result.value, QVariant(QString("12")));
+    }
+
+    void unknownOrEmptyNumberIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("unknown") << "5";
+        QTest::newRow("empty") << "";
+        QTest::newRow("zero") << "0";
+    }
+
+    void unknownOrEmptyNumberIsRefused() {
+        QFETCH(QString, typed);
+        Result result;
+        auto* page = open(&result, typed);
+        waitLoaded(page);
+        QTest::mouseClick(key(page, "Abrir"), Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(!result.done);
+        QCOMPARE(page->state().error(), std::optional<QString>("Selecione uma mesa cadastrada."));
+        QCOMPARE(m_navigator->currentPage(), page);
+    }
+
+    void padStopsAtTenDigits() {
+        Result result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        ClassicTerminalSelectorState& state = page->state();
+        state.press("⌫");
+        QCOMPARE(state.number(), QString());
+        for (int i = 0; i < 12; ++i) {
+            state.press(QString::number(i % 10));
+        }
+        QCOMPARE(state.number(), QString("0123456789"));
+        state.press("⌫");
+        QCOMPARE(state.number(), QString("012345678"));
+        state.press("C");
+        QCOMPARE(state.number(), QString());
+    }
+
+    void failedRefreshKeepsTheTiles() {
+        openTicket("T1", "1", "3");
+        Result result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        QCOMPARE(tiles(page).size(), 3);
+        world().tables.clear();
+        m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.Tables");
+        QToolButton* refresh = barButton(page, "Atualizar mesas");
+        QVERIFY(refresh);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(!refresh->isEnabled());
+        waitLoaded(page);
+        QVERIFY(refresh->isEnabled());
+        QCOMPARE(tiles(page).size(), 3);
+        const QString failed = "Não foi possível ler as mesas. Volte a tentar.";
+        QCOMPARE(page->state().error(), std::optional<QString>(failed));
+        auto* error = page->findChild<QLabel*>(QStringLiteral("selectorError"));
+        QVERIFY(error->isVisibleTo(page));
+        QCOMPARE(error->text(), failed);
+        saveSnapshot(m_navigator.get(), QSize(900, 640), "table_selector_error");
+        QTest::mouseClick(key(page, "4"), Qt::LeftButton);
+        QCOMPARE(page->state().error(), std::nullopt);
+        QVERIFY(!error->isVisibleTo(page));
+    }
+
+    void noOpenTicketsReplyShowsFreeTiles() {
+        openTicket("T1", "7", "4");
+        m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.Get");
+        Result result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        QCOMPARE(page->state().error(), std::nullopt);
+        QCOMPARE(tiles(page).size(), 3);
+        QVERIFY(page->state().statuses().isEmpty());
+        QCOMPARE(tileOf(page, "7")->accessibleName(), QString("Mesa 07, Livre"));
+    }
+
+    void backGivesNothing() {
+        Result result;
+        auto* page = open(&result, "7");
+        waitLoaded(page);
+        QToolButton* back = barButton(page, "back");
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(result.done);
+        QVERIFY(!result.value.isValid());
+    }
+
+    void nothingSelectableWhileLoading() {
+        m_office->server().enqueue(
+            ScriptedReply::closeConnection().after(std::chrono::milliseconds(600)),
+            "Mob:POS.Tables");
+        Result result;
+        auto* page = open(&result, "7");
+        ClassicTerminalSelectorState& state = page->state();
+        QVERIFY(state.loading());
+        QVERIFY(!key(page, "Abrir")->isEnabled());
+        QVERIFY(!page->findChild<QLineEdit*>(QStringLiteral("positionField"))->isEnabled());
+        QVERIFY(key(page, "1")->isEnabled());
+        state.press("1");
+        QCOMPARE(state.number(), QString("7"));
+        QCOMPARE(state.select("7"), std::nullopt);
+        QCOMPARE(state.error(), std::nullopt);
+        QVERIFY(tiles(page).isEmpty());
+        saveSnapshot(m_navigator.get(), QSize(900, 640), "table_selector_loading");
+        waitLoaded(page);
+    }
+
+    void screenshots_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1000, 640);
+        QTest::newRow("narrow") << QSize(420, 900);
+    }
+
+    void screenshots() {
+        QFETCH(QSize, size);
+        for (int table = 2; table <= 6; ++table) {
+            world().tables.append({QString::number(table), {}});
+        }
+        openTicket("T1", "7", "12.50");
+        openTicket("T2", "3", "4.20");
+        openTicket("T3", "3", "2.00");
+        world().tickets.append({QStringLiteral("T4"), QStringLiteral("5")});
+        Result result;
+        auto* page = open(&result, "", PosTerminal::restaurante2);
+        waitLoaded(page);
+        QCOMPARE(tileOf(page, "3")->accessibleName(), QString("Mesa 03, 6,20 €"));
+        QCOMPARE(tileOf(page, "5")->accessibleName(), QString("Mesa 05, Livre"));
+        const QString name = QStringLiteral("table_selector_") + QTest::currentDataTag();
+        saveSnapshot(m_navigator.get(), size, name);
+        const QPoint column = page->findChild<QLineEdit*>("positionField")->mapTo(page, QPoint());
+        const QPoint firstTile = tileOf(page, "1")->mapTo(page, QPoint());
+        if (size.width() > 600) {
+            QVERIFY(firstTile.x() > column.x() + 280);
+        } else {
+            QVERIFY(firstTile.y() > column.y() + 280);
+        }
+    }
+};
+
+QTEST_MAIN(TstClassicTableSelector)
+#include "tst_classic_table_selector.moc"

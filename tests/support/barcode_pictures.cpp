@@ -1,0 +1,91 @@
+#include "support/barcode_pictures.h"
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QPainter>
+#include <QVideoFrameFormat>
+
+#include <cstring>
+
+namespace {
+
+ZXing::BarcodeFormat writerFormat(BarcodeFormat format) {
+    switch (format) {
+        case BarcodeFormat::Ean13:
+            return ZXing::BarcodeFormat::EAN13;
+        case BarcodeFormat::Ean8:
+            return ZXing::BarcodeFormat::EAN8;
+        case BarcodeFormat::Code39:
+            return ZXing::BarcodeFormat::Code39;
+        case BarcodeFormat::Code128:
+            return ZXing::BarcodeFormat::Code128;
+        case BarcodeFormat::UpcA:
+            return ZXing::BarcodeFormat::UPCA;
+        case BarcodeFormat::UpcE:
+            return ZXing::BarcodeFormat::UPCE;
+        case BarcodeFormat::QrCode:
+            return ZXing::BarcodeFormat::QRCode;
+    }
+    return ZXing::BarcodeFormat::None;
+}
+
+}  // namespace
+
+QImage barcodePicture(BarcodeFormat format, const QString& text, QSize frame) {
+    const bool square = format == BarcodeFormat::QrCode;
+    const ZXing::BitMatrix matrix =
+        ZXing::MultiFormatWriter(writerFormat(format))
+            .setMargin(square ? 2 : 12)
+            .encode(text.toStdString(), square ? 300 : 560, square ? 300 : 220);
+    QImage symbol(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < matrix.height(); ++y) {
+        uchar* line = symbol.scanLine(y);
+        for (int x = 0; x < matrix.width(); ++x) {
+            line[x] = matrix.get(x, y) ? 30 : 235;
+        }
+    }
+    QImage picture(frame, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient ground(0, 0, frame.width(), frame.height());
+    ground.setColorAt(0, QColor(0x8d, 0x7b, 0x68));
+    ground.setColorAt(1, QColor(0x5f, 0x55, 0x4a));
+    painter.fillRect(picture.rect(), ground);
+    const QRect place(
+        QPoint((frame.width() - symbol.width()) / 2, (frame.height() - symbol.height()) / 2),
+        symbol.size());
+    painter.fillRect(place.adjusted(-24, -24, 24, 24), QColor(0xee, 0xec, 0xe6));
+    painter.drawImage(place, symbol);
+    return picture;
+}
+
+QVideoFrame videoFrameOf(const QImage& picture, FrameFormat format) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    if (format == FrameFormat::Bgrx) {
+        QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
+        frame.map(QVideoFrame::WriteOnly);
+        const int rowBytes = std::min(int(pixels.bytesPerLine()), frame.bytesPerLine(0));
+        for (int y = 0; y < pixels.height(); ++y) {
+            std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0),
+                        pixels.constScanLine(y), size_t(rowBytes));
+        }
+        frame.unmap();
+        return frame;
+    }
+    QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_NV12));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        uchar* luma = frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0);
+        for (int x = 0; x < pixels.width(); ++x) {
+            luma[x] = uchar(
+                (qRed(in[x]) * 66 + qGreen(in[x]) * 129 + qBlue(in[x]) * 25 + 128) / 256 + 16);
+        }
+        if (y % 2 == 0) {
+            uchar* chroma = frame.bits(1) + qsizetype(y / 2) * frame.bytesPerLine(1);
+            std::memset(chroma, 128, size_t(pixels.width()));
+        }
+    }
+    frame.unmap();
+    return frame;
+}

@@ -20,9 +20,9 @@ const QColor kChecked(0xF9, 0xA1, 0x3B);
 const QColor kUnchecked(0x64, 0x74, 0x8B);
 constexpr int kMarkSize = 22;
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setAttribute(Qt::WA_StyledBackground);
     line->setFixedHeight(1);
     line->setStyleSheet(PosTheme::styleSheet(QStringLiteral("background: @outlineVariant;")));
     return line;

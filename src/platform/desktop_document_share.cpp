@@ -49,7 +49,8 @@ QCoro::Task<> DesktopDocumentShare::share(QByteArray bytes, QString fileName) {
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->open();
-    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    auto finished = qCoro(dialog.get(), &QDialog::finished);
+    const int result = co_await finished;
     const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty()) {
         co_return;

@@ -352,6 +352,8 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(!page->paper()->layout().texts().join(u' ').contains(u"KUNDE"));
         QCOMPARE(page->languageBox()->itemText(0), u"Nenhuma");
         QCOMPARE(page->languageBox()->count(), 20);
+        QCOMPARE(page->languageBox()->itemText(19), u"Alemão (Áustria)");
+        QCOMPARE(page->printControl()->toolTip(), u"Imprimir");
     }
 
     void printStoppedByTheGate() {
@@ -378,6 +380,7 @@ class TstPosInvoicePreview : public QObject {
         // Only the print control is held; a second tap starts nothing.
         QVERIFY(page->pdfPill()->isEnabled());
         QVERIFY(page->emailPill()->isEnabled());
+        saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-printing"));
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
 
         page->finish();

@@ -34,8 +34,9 @@ QPushButton* candidateRow(const PosEmailCandidate& candidate, QLabel*& mark, QWi
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("emailCandidate"));
     row->setAccessibleName(candidate.email);
-    row->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; border-radius: 0; background: transparent; padding: 0; }"));
+    row->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
+                       " padding: 0; } QPushButton:pressed { background: @primaryContainer; }")));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);

@@ -557,8 +557,14 @@ class TstPosInvoicePreview : public QObject {
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-80mm-de"));
         m_navigator->setLayoutDirection(Qt::RightToLeft);
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-80mm-de-rtl"));
-        saveSnapshot(m_navigator.get(), {390, 844}, QStringLiteral("preview-phone-rtl"));
+        // The pills follow the reading direction; the sheet does not.
+        QVERIFY(page->narrowPill()->x() > page->widePill()->x());
         QCOMPARE(page->paper()->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(page->paper()->width(), 338);
+        saveSnapshot(m_navigator.get(), {390, 844}, QStringLiteral("preview-phone-rtl"));
+        // Too narrow for one row: the last pill goes onto a second one.
+        QVERIFY(page->emailPill()->y() > page->narrowPill()->y() + page->narrowPill()->height());
+        QCOMPARE(page->paper()->width(), 338);
     }
 };
 

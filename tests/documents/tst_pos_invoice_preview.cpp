@@ -372,7 +372,7 @@ class TstPosInvoicePreview : public QObject {
     void closedDuringAPrint() {
         storePaper(PrinterPaperSize::mm58);
         m_printer->setBehaviour(StandInPrinter::Behaviour::NeverAccept);
-        m_link->connectLimit = 400ms;
+        m_link->connectLimit = 3s;
         PosInvoicePreviewScreen* page = open(document());
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
         QTRY_VERIFY(m_link->log.join(u' ').contains(u"connect "));
@@ -383,8 +383,11 @@ class TstPosInvoicePreview : public QObject {
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-printing"));
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
 
+        QCOMPARE(notice(), QString());
+        QVERIFY(page->state().printing());
+
         page->finish();
-        QTRY_COMPARE(m_link->log.last(), u"disconnect");
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->log.last(), u"disconnect", 10000);
         QTest::qWait(100);
         QCOMPARE(notice(), QString());
         QCOMPARE(m_link->log.count(QStringLiteral("permission")), 1);

@@ -36,6 +36,8 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
+        Add,
+        Check,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,18 +93,29 @@ QToolButton* ProdutoListTile::actionButton(const QColor& colour, PosIcon::Kind i
     return button;
 }
 
+// Thousands grouped by three and at most three decimals, with the locale's
+// own signs: QLocale alone leaves four-digit numbers ungrouped where the
+// locale's data asks for two digits before a first separator.
 QString ProdutoListTile::stockNumber(double quantity, const QLocale& locale) {
     const QLocale conventions =
         locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
-    QString number = conventions.toString(quantity, 'f', 3);
-    const QString point = conventions.decimalPoint();
-    if (number.contains(point)) {
-        while (number.endsWith(u'0')) {
-            number.chop(1);
-        }
-        if (number.endsWith(point)) {
-            number.chop(point.size());
-        }
+    QString digits = QString::number(std::abs(quantity), 'f', 3);
+    while (digits.endsWith(u'0')) {
+        digits.chop(1);
     }
-    return number;
+    if (digits.endsWith(u'.')) {
+        digits.chop(1);
+    }
+    const qsizetype point = digits.indexOf(u'.');
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString group = conventions.groupSeparator();
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) {
+        whole.insert(at, group);
+    }
+    QString out = whole;
+    if (point >= 0) {
+        out += conventions.decimalPoint() + digits.mid(point + 1);
+    }
+    const bool negative = quantity < 0 && out != u"0";
+    return negative ? conventions.negativeSign() + out : out;
 }

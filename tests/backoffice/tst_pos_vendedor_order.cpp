@@ -3,6 +3,7 @@
 // back from the server's log, and what a late reply may not change.
 #include "backoffice/pos_vendedor_state.h"
 #include "backoffice/vendor_reply.h"
+#include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
@@ -115,6 +116,36 @@ class TstPosVendedorOrder : public QObject {
         run(state->searchProducts(u" c "_s));
         QVERIFY(state->products().isEmpty());
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+    }
+
+    void onlyCompleteRowsAndTheFirstFortyAreListed() {
+        QString rows =
+            u"<Table><Referencia>X</Referencia><Descricao/></Table>"_s
+            u"<Table><Descricao>Sem referência</Descricao></Table>"_s;
+        for (int i = 0; i < 41; ++i) {
+            rows +=
+                u"<Table><Reference>R%1</Reference><Description>P%1</Description>"
+                "<Price>1,5</Price><Type>Kg</Type></Table>"_s.arg(i);
+        }
+        const QList<ProdutoPos> products =
+            VendorReply::products(backOfficeRows(u"<r>"_s + rows + u"</r>"_s));
+        QCOMPARE(products.size(), 40);
+        QCOMPARE(products.first(), (ProdutoPos{.referencia = u"R0"_s,
+                                               .descricao = u"P0"_s,
+                                               .precoVenda = u"1,5"_s,
+                                               .unidade = u"Kg"_s}));
+        QCOMPARE(products.last().referencia, u"R39"_s);
+    }
+
+    void aFailedSearchEmptiesTheList() {
+        auto state = orderFor();
+        run(state->searchProducts(u"ca"_s));
+        QVERIFY(!state->products().isEmpty());
+        server().enqueue(ScriptedReply::text(u"<Table><Referencia>"_s), u"Mob:POS.ReadProduct"_s);
+        run(state->searchProducts(u"ca"_s));
+        QVERIFY(state->products().isEmpty());
+        QVERIFY(!state->searchingProducts());
+        QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar produtos."_s));
     }
 
     void editsWaitForThePauseAndSubmitSearchesAtOnce() {

@@ -1,5 +1,6 @@
 #include "backoffice/pos_vendedor_screen.h"
 
+#include "backoffice/produto_list_tile.h"
 #include "backoffice/vendor_lookup_field.h"
 #include "i18n/pos_text.h"
 #include "shell/entity_color.h"
@@ -10,6 +11,7 @@
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
+#include "ui/titled_card.h"
 #include "ui/touch_combo_box.h"
 
 #include <QEvent>
@@ -30,26 +32,6 @@ constexpr int kMaxContentWidth = 760;
 
 QString uiText(const QWidget* place, const QString& key) {
     return PosText::of(place->locale()).ui(key);
-}
-
-struct Card {
-    QFrame* frame;
-    QVBoxLayout* layout;
-    QLabel* title;
-};
-
-Card card(QWidget* parent, const QString& name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setProperty("role", "card");
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(18, 16, 18, 16);
-    layout->setSpacing(10);
-    auto* title = new QLabel(frame);
-    title->setWordWrap(true);
-    title->setStyleSheet(u"font-weight: 700; font-size: 17px;"_s);
-    layout->addWidget(title);
-    return {frame, layout, title};
 }
 
 QProgressBar* thinProgress(QWidget* parent) {
@@ -211,6 +193,9 @@ void PosVendedorScreen::redraw() {
         case VendorSection::criarEntidade:
             refreshCard();
             break;
+        case VendorSection::encomenda:
+            refreshOrder();
+            break;
         default:
             break;
     }
@@ -231,6 +216,10 @@ void PosVendedorScreen::buildSection() {
     m_cardFields.clear();
     m_colorIdentity.clear();
     m_taxId = nullptr;
+    m_productTiles = nullptr;
+    m_lineTiles = nullptr;
+    m_shownProducts.clear();
+    m_shownLines.clear();
     switch (m_state.section()) {
         case VendorSection::menu:
             m_sectionWidget = menuSection();
@@ -240,6 +229,9 @@ void PosVendedorScreen::buildSection() {
             break;
         case VendorSection::criarEntidade:
             m_sectionWidget = cardSection();
+            break;
+        case VendorSection::encomenda:
+            m_sectionWidget = orderSection();
             break;
         default:
             m_sectionWidget = historySection();
@@ -267,21 +259,20 @@ QWidget* PosVendedorScreen::header(const QString& title) {
 }
 
 QWidget* PosVendedorScreen::menuSection() {
-    Card menu = card(nullptr, u"vendorMenu"_s);
-    menu.title->hide();
+    auto* menu = new TitledCard(u"vendorMenu"_s);
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(uiText(this, u"menu"_s), menu.frame);
+    auto* title = new QLabel(uiText(this, u"menu"_s), menu);
     title->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
     titleRow->addWidget(title);
-    m_menuClient = new ClampedLabel(1, menu.frame);
+    m_menuClient = new ClampedLabel(1, menu);
     m_menuClient->setObjectName(u"vendor-menu-selected-client"_s);
     m_menuClient->setStyleSheet(u"font-size: 22px; font-weight: 700;"_s);
     titleRow->addWidget(m_menuClient, 1);
-    menu.layout->addLayout(titleRow);
+    menu->body()->addLayout(titleRow);
 
     const auto entry = [&](const QString& name, PosIcon::Kind icon, const QString& titleKey,
                            const QString& subtitleKey, auto onTap) {
-        auto* button = new CardButton(name, CardButton::Look::plain, menu.frame);
+        auto* button = new CardButton(name, CardButton::Look::plain, menu);
         auto* row = new QHBoxLayout(button);
         row->setContentsMargins(16, 12, 16, 12);
         row->setSpacing(14);
@@ -299,7 +290,7 @@ QWidget* PosVendedorScreen::menuSection() {
         texts->addWidget(s);
         row->addLayout(texts, 1);
         connect(button, &QPushButton::clicked, this, onTap);
-        menu.layout->addWidget(button);
+        menu->body()->addWidget(button);
     };
     entry(u"vendorMenuCreate"_s, PosIcon::Kind::Person, u"createEntity"_s,
           u"createEntitySubtitle"_s, [this] { m_state.newClient(); });
@@ -311,13 +302,13 @@ QWidget* PosVendedorScreen::menuSection() {
 
     auto* exitButton = new QPushButton(
         PosIcon::icon(PosIcon::Kind::SignIn, PosTheme::colour(PosTheme::Colour::onPrimary)),
-        uiText(this, u"exit"_s), menu.frame);
+        uiText(this, u"exit"_s), menu);
     exitButton->setObjectName(u"vendorExit"_s);
     exitButton->setProperty("role", "primary");
     exitButton->setFixedHeight(PosTheme::largeTouch);
     connect(exitButton, &QPushButton::clicked, this, &PosVendedorScreen::exit);
-    menu.layout->addWidget(exitButton);
-    return menu.frame;
+    menu->body()->addWidget(exitButton);
+    return menu;
 }
 
 void PosVendedorScreen::refreshMenu() {
@@ -334,8 +325,9 @@ QWidget* PosVendedorScreen::searchSection() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(header(uiText(this, u"searchEntity"_s)));
-    Card search = card(section, u"vendorSearchCard"_s);
-    search.title->setText(uiText(this, u"search"_s));
+    auto* search = new TitledCard(u"vendorSearchCard"_s, TitledCard::Heading::bold, section);
+    search->setTitle(uiText(this, u"search"_s));
+    search->setIcon(PosIcon::Kind::Search);
     m_search = new QLineEdit;
     m_search->setObjectName(u"vendorClientSearch"_s);
     m_search->setPlaceholderText(uiText(this, u"searchEntityHint"_s));
@@ -345,18 +337,18 @@ QWidget* PosVendedorScreen::searchSection() {
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         runAction(m_state, [this] { return m_state.submitClientSearch(m_search->text()); });
     });
-    search.layout->addWidget(captioned(search.frame, uiText(this, u"searchEntity"_s), m_search));
-    m_searchProgress = thinProgress(search.frame);
-    search.layout->addWidget(m_searchProgress);
+    search->body()->addWidget(captioned(search, uiText(this, u"searchEntity"_s), m_search));
+    m_searchProgress = thinProgress(search);
+    search->body()->addWidget(m_searchProgress);
     m_tiles = new QVBoxLayout;
     m_tiles->setSpacing(6);
-    search.layout->addLayout(m_tiles);
+    search->body()->addLayout(m_tiles);
     m_searchCreate = new QPushButton(PosIcon::icon(PosIcon::Kind::Person),
-                                     uiText(this, u"createEntity"_s), search.frame);
+                                     uiText(this, u"createEntity"_s), search);
     m_searchCreate->setObjectName(u"vendorSearchCreate"_s);
     connect(m_searchCreate, &QPushButton::clicked, this, [this] { m_state.newClient(); });
-    search.layout->addWidget(m_searchCreate);
-    column->addWidget(search.frame);
+    search->body()->addWidget(m_searchCreate);
+    column->addWidget(search);
     return section;
 }
 
@@ -425,17 +417,17 @@ QWidget* PosVendedorScreen::cardSection() {
     m_cardHeader = head->findChild<QLabel*>(u"vendorSectionTitle"_s);
     column->addWidget(head);
 
-    Card form = card(section, u"vendorCustomerCard"_s);
-    m_cardTitle = form.title;
-    m_lookupProgress = thinProgress(form.frame);
-    form.layout->addWidget(m_lookupProgress);
+    auto* form = new TitledCard(u"vendorCustomerCard"_s, TitledCard::Heading::bold, section);
+    m_cardTitle = form;
+    m_lookupProgress = thinProgress(form);
+    form->body()->addWidget(m_lookupProgress);
     const QString refreshTip = uiText(this, u"refresh"_s);
 
     const auto lookup = [&](const QString& labelKey) {
-        auto* field = new VendorLookupField(form.frame);
+        auto* field = new VendorLookupField(form);
         field->setLabel(uiText(this, labelKey));
         field->setRefreshToolTip(refreshTip);
-        form.layout->addWidget(field);
+        form->body()->addWidget(field);
         return field;
     };
     m_countryField = lookup(u"country"_s);
@@ -450,8 +442,8 @@ QWidget* PosVendedorScreen::cardSection() {
     connect(m_taxId, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_state.editTaxId(text); });
     auto* taxRow = new QHBoxLayout;
-    taxRow->addWidget(captioned(form.frame, uiText(this, u"taxId"_s), m_taxId), 1);
-    m_taxIdRetry = new QPushButton(u"↻"_s, form.frame);
+    taxRow->addWidget(captioned(form, uiText(this, u"taxId"_s), m_taxId), 1);
+    m_taxIdRetry = new QPushButton(u"↻"_s, form);
     m_taxIdRetry->setObjectName(u"vendorTaxIdRetry"_s);
     m_taxIdRetry->setToolTip(uiText(this, u"retry"_s));
     connect(m_taxIdRetry, &QPushButton::clicked, this, [this] {
@@ -461,17 +453,17 @@ QWidget* PosVendedorScreen::cardSection() {
         });
     });
     taxRow->addWidget(m_taxIdRetry, 0, Qt::AlignBottom);
-    form.layout->addLayout(taxRow);
-    m_taxIdNote = new QLabel(form.frame);
+    form->body()->addLayout(taxRow);
+    m_taxIdNote = new QLabel(form);
     m_taxIdNote->setProperty("role", "muted");
     m_taxIdNote->setWordWrap(true);
-    form.layout->addWidget(m_taxIdNote);
-    m_taxIdError = new QLabel(form.frame);
+    form->body()->addWidget(m_taxIdNote);
+    m_taxIdError = new QLabel(form);
     m_taxIdError->setObjectName(u"vendorTaxIdError"_s);
     m_taxIdError->setStyleSheet(PosTheme::styleSheet(u"color: @error;"_s));
-    form.layout->addWidget(m_taxIdError);
+    form->body()->addWidget(m_taxIdError);
 
-    cardField(form.layout, u"vendorName"_s, u"name"_s, &VendorCard::name);
+    cardField(form->body(), u"vendorName"_s, u"name"_s, &VendorCard::name);
 
     m_activityField = lookup(u"activity"_s);
     connect(m_activityField, &VendorLookupField::chosen, this,
@@ -482,16 +474,16 @@ QWidget* PosVendedorScreen::cardSection() {
     m_colorField = new TouchComboBox;
     connect(m_colorField, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { m_state.chooseColor(m_colorField->itemData(index).toString()); });
-    form.layout->addWidget(captioned(form.frame, uiText(this, u"color"_s), m_colorField));
+    form->body()->addWidget(captioned(form, uiText(this, u"color"_s), m_colorField));
 
-    cardField(form.layout, u"vendorAlias"_s, u"alias"_s, &VendorCard::alias);
+    cardField(form->body(), u"vendorAlias"_s, u"alias"_s, &VendorCard::alias);
     auto* addressRow = new QHBoxLayout;
     cardField(addressRow, u"vendorAddress"_s, u"address"_s, &VendorCard::address);
     QLineEdit* number =
         cardField(addressRow, u"vendorNumber"_s, u"numberShort"_s, &VendorCard::number);
     number->parentWidget()->setFixedWidth(92);
-    form.layout->addLayout(addressRow);
-    cardField(form.layout, u"vendorLocality"_s, u"locality"_s, &VendorCard::locality);
+    form->body()->addLayout(addressRow);
+    cardField(form->body(), u"vendorLocality"_s, u"locality"_s, &VendorCard::locality);
 
     m_stateField = lookup(u"state"_s);
     connect(m_stateField, &VendorLookupField::chosen, this,
@@ -504,39 +496,39 @@ QWidget* PosVendedorScreen::cardSection() {
     connect(m_cityField, &VendorLookupField::refreshRequested, this,
             [this] { runAction(m_state, [this] { return m_state.loadCities(); }); });
 
-    m_registrations = new QWidget(form.frame);
+    m_registrations = new QWidget(form);
     auto* registrations = new QVBoxLayout(m_registrations);
     registrations->setContentsMargins(0, 0, 0, 0);
     cardField(registrations, u"vendorStateRegistration"_s, u"stateRegistration"_s,
               &VendorCard::stateRegistration);
     cardField(registrations, u"vendorMunicipalRegistration"_s, u"municipalRegistration"_s,
               &VendorCard::municipalRegistration);
-    form.layout->addWidget(m_registrations);
+    form->body()->addWidget(m_registrations);
 
-    cardField(form.layout, u"vendorPostalCode"_s, u"postalCode"_s, &VendorCard::postalCode);
-    cardField(form.layout, u"vendorPostalDescription"_s, u"postalDescription"_s,
+    cardField(form->body(), u"vendorPostalCode"_s, u"postalCode"_s, &VendorCard::postalCode);
+    cardField(form->body(), u"vendorPostalDescription"_s, u"postalDescription"_s,
               &VendorCard::postalDescription);
-    cardField(form.layout, u"vendorContact"_s, u"contact"_s, &VendorCard::contact);
+    cardField(form->body(), u"vendorContact"_s, u"contact"_s, &VendorCard::contact);
     auto* phones = new QHBoxLayout;
     cardField(phones, u"vendorPhone"_s, u"phone"_s, &VendorCard::phone);
     cardField(phones, u"vendorMobile"_s, u"mobile"_s, &VendorCard::mobile);
-    form.layout->addLayout(phones);
-    cardField(form.layout, u"vendorEmail"_s, u"email"_s, &VendorCard::email);
-    cardField(form.layout, u"vendorNotes"_s, u"notes"_s, &VendorCard::notes, true);
+    form->body()->addLayout(phones);
+    cardField(form->body(), u"vendorEmail"_s, u"email"_s, &VendorCard::email);
+    cardField(form->body(), u"vendorNotes"_s, u"notes"_s, &VendorCard::notes, true);
 
     auto* buttons = new QHBoxLayout;
-    m_cancel = new QPushButton(uiText(this, u"cancel"_s), form.frame);
+    m_cancel = new QPushButton(uiText(this, u"cancel"_s), form);
     m_cancel->setObjectName(u"vendorCancel"_s);
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { m_state.showSection(VendorSection::menu); });
     buttons->addWidget(m_cancel, 1);
-    m_save = new QPushButton(form.frame);
+    m_save = new QPushButton(form);
     m_save->setObjectName(u"vendorSave"_s);
     m_save->setProperty("role", "primary");
     connect(m_save, &QPushButton::clicked, this,
             [this] { runAction(m_state, [this] { return m_state.saveClient(); }); });
     buttons->addWidget(m_save, 1);
-    form.layout->addLayout(buttons);
+    form->body()->addLayout(buttons);
 
     m_addressField = new TouchComboBox;
     m_addressField->setObjectName(u"vendorOrderAddress"_s);
@@ -544,18 +536,24 @@ QWidget* PosVendedorScreen::cardSection() {
     connect(m_addressField, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         m_state.chooseAddress(m_addressField->itemData(index).toString());
     });
-    m_addressBox = captioned(form.frame, uiText(this, u"orderAddress"_s), m_addressField);
-    form.layout->addWidget(m_addressBox);
+    m_addressBox = captioned(form, uiText(this, u"orderAddress"_s), m_addressField);
+    form->body()->addWidget(m_addressBox);
 
-    column->addWidget(form.frame);
+    m_createOrder = new QPushButton(PosIcon::icon(PosIcon::Kind::Receipt),
+                                    uiText(this, u"createOrder"_s), form);
+    m_createOrder->setObjectName(u"vendor-create-order"_s);
+    connect(m_createOrder, &QPushButton::clicked, this, [this] { m_state.startRequest(); });
+    form->body()->addWidget(m_createOrder);
+
+    column->addWidget(form);
     return section;
 }
 
 void PosVendedorScreen::refreshCard() {
     const bool saved = m_state.entityCode() != u"0";
     m_cardHeader->setText(uiText(this, saved ? u"editEntity"_s : u"createEntity"_s));
-    m_cardTitle->setText(saved ? uiText(this, u"entity"_s) + u' ' + m_state.entityCode()
-                               : uiText(this, u"entity"_s));
+    m_cardTitle->setTitle(saved ? uiText(this, u"entity"_s) + u' ' + m_state.entityCode()
+                                : uiText(this, u"entity"_s));
     m_lookupProgress->setVisible(m_state.loadingLookups());
     const QString loading = uiText(this, u"loading"_s);
     const QString retry = uiText(this, u"retry"_s);
@@ -621,6 +619,167 @@ void PosVendedorScreen::refreshCard() {
         addresses.append({address.text, address.code});
     }
     m_addressField->setEntries(addresses, m_state.addressCode().value_or(QString()));
+    m_createOrder->setVisible(saved);
+    m_createOrder->setEnabled(!m_state.isSaving());
+}
+
+QLineEdit* PosVendedorScreen::orderField(QBoxLayout* into, const QString& name,
+                                         const QString& caption,
+                                         void (PosVendedorState::*edit)(const QString&)) {
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    connect(field, &QLineEdit::textEdited, this,
+            [this, edit](const QString& text) { (m_state.*edit)(text); });
+    into->addWidget(captioned(nullptr, caption, field), 1);
+    return field;
+}
+
+QWidget* PosVendedorScreen::orderSection() {
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(header(uiText(this, u"createOrder"_s)));
+
+    m_orderCard = new TitledCard(u"vendor-order-client-name"_s, TitledCard::Heading::bold, section);
+    m_orderNoCustomer = noticeLabel(m_orderCard);
+    m_orderNoCustomer->setObjectName(u"vendorOrderNoCustomer"_s);
+    m_orderNoCustomer->setText(u"Escolha ou crie o cliente antes de lançar a encomenda."_s);
+    m_orderCard->body()->addWidget(m_orderNoCustomer);
+
+    m_orderContent = new QWidget(m_orderCard);
+    auto* content = new QVBoxLayout(m_orderContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(10);
+    m_productSearch = new QLineEdit(m_orderContent);
+    m_productSearch->setObjectName(u"vendorProductSearch"_s);
+    m_productSearch->setPlaceholderText(uiText(this, u"productSearchOrderHint"_s));
+    m_productSearch->addAction(
+        PosIcon::icon(PosIcon::Kind::Search, PosTheme::colour(PosTheme::Colour::mutedText)),
+        QLineEdit::LeadingPosition);
+    connect(m_productSearch, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_state.editProductSearch(text); });
+    connect(m_productSearch, &QLineEdit::returnPressed, this, [this] {
+        runAction(m_state, [this] { return m_state.submitProductSearch(m_productSearch->text()); });
+    });
+    content->addWidget(m_productSearch);
+    m_productProgress = thinProgress(m_orderContent);
+    content->addWidget(m_productProgress);
+    m_productTiles = new QVBoxLayout;
+    m_productTiles->setSpacing(6);
+    content->addLayout(m_productTiles);
+
+    auto* values = new QHBoxLayout;
+    m_quantity = orderField(values, u"vendorQuantity"_s, uiText(this, u"quantityShort"_s),
+                            &PosVendedorState::editQuantity);
+    m_price = orderField(values, u"vendorPrice"_s, uiText(this, u"price"_s),
+                         &PosVendedorState::editPrice);
+    m_discount = orderField(values, u"vendorDiscount"_s, uiText(this, u"discountShort"_s),
+                            &PosVendedorState::editDiscount);
+    content->addLayout(values);
+
+    auto* closing = new QHBoxLayout;
+    m_unit = orderField(closing, u"vendorUnit"_s, u"Un."_s, &PosVendedorState::editUnit);
+    m_unit->parentWidget()->setFixedWidth(92);
+    m_closeOrder = new QPushButton(
+        PosIcon::icon(PosIcon::Kind::Check, PosTheme::colour(PosTheme::Colour::onPrimary)),
+        uiText(this, u"closeOrder"_s), m_orderContent);
+    m_closeOrder->setObjectName(u"vendorCloseOrder"_s);
+    m_closeOrder->setProperty("role", "primary");
+    connect(m_closeOrder, &QPushButton::clicked, this,
+            [this] { runAction(m_state, [this] { return m_state.closeRequest(); }); });
+    closing->addWidget(m_closeOrder, 1, Qt::AlignBottom);
+    content->addLayout(closing);
+
+    m_linesHeading = new QLabel(uiText(this, u"enteredLines"_s), m_orderContent);
+    m_linesHeading->setStyleSheet(u"font-weight: 700; font-size: 16px;"_s);
+    content->addWidget(m_linesHeading);
+    m_lineTiles = new QVBoxLayout;
+    m_lineTiles->setSpacing(6);
+    content->addLayout(m_lineTiles);
+    m_closeSummary = noticeLabel(m_orderContent);
+    m_closeSummary->setObjectName(u"vendorCloseSummary"_s);
+    content->addWidget(m_closeSummary);
+    m_orderCard->body()->addWidget(m_orderContent);
+
+    column->addWidget(m_orderCard);
+    return section;
+}
+
+namespace {
+
+QWidget* lineTile(const VendorLine& line) {
+    auto* tile = new QFrame;
+    tile->setObjectName(u"vendor-order-line-"_s + line.productCode);
+    tile->setStyleSheet(PosTheme::styleSheet(
+        u"QFrame#%1 { background: @background; border: 1px solid @outlineVariant; "
+        "border-radius: 10px; }"_s.arg(tile->objectName())));
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(14, 8, 14, 8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name = new QLabel(line.productName, tile);
+    name->setStyleSheet(u"font-weight: 700;"_s);
+    texts->addWidget(name);
+    auto* code = new QLabel(line.productCode, tile);
+    code->setStyleSheet(PosTheme::styleSheet(u"color: @mutedText; font-size: 12px;"_s));
+    texts->addWidget(code);
+    row->addLayout(texts, 1);
+    auto* amount = new QLabel(line.quantity + u' ' + line.unit + u" · "_s + line.price, tile);
+    amount->setObjectName(u"vendorOrderLineAmount"_s);
+    amount->setStyleSheet(PosTheme::styleSheet(u"color: @success; font-weight: 700;"_s));
+    row->addWidget(amount);
+    return tile;
+}
+
+void clearLayout(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+}  // namespace
+
+void PosVendedorScreen::refreshOrder() {
+    const bool hasCustomer = m_state.entityCode() != u"0";
+    const QString name = m_state.card().name.trimmed();
+    m_orderCard->setTitle(hasCustomer && !name.isEmpty() ? name : uiText(this, u"customer"_s));
+    m_orderNoCustomer->setVisible(!hasCustomer);
+    m_orderContent->setVisible(hasCustomer);
+    if (!hasCustomer) {
+        return;
+    }
+    setTextKept(m_productSearch, m_state.productSearchText());
+    m_productProgress->setVisible(m_state.searchingProducts());
+    setTextKept(m_quantity, m_state.quantityText());
+    setTextKept(m_price, m_state.priceText());
+    setTextKept(m_discount, m_state.discountText());
+    setTextKept(m_unit, m_state.unit());
+    m_closeOrder->setEnabled(m_state.canCloseRequest());
+
+    if (m_state.products() != m_shownProducts ||
+        m_productTiles->count() != m_shownProducts.size()) {
+        clearLayout(m_productTiles);
+        m_shownProducts = m_state.products();
+        for (const ProdutoPos& product : m_shownProducts) {
+            m_productTiles->addWidget(new ProdutoListTile(product, [this, product] {
+                runAction(m_state,
+                          [this, product] { return m_state.prepareAndSendProduct(product); });
+            }));
+        }
+    }
+    if (m_state.lines() != m_shownLines || m_lineTiles->count() != m_shownLines.size()) {
+        clearLayout(m_lineTiles);
+        m_shownLines = m_state.lines();
+        for (const VendorLine& line : m_shownLines) {
+            m_lineTiles->addWidget(lineTile(line));
+        }
+    }
+    m_linesHeading->setVisible(!m_shownLines.isEmpty());
+    const std::optional<QString>& summary = m_state.closeSummary();
+    m_closeSummary->setVisible(summary.has_value());
+    m_closeSummary->setText(summary.value_or(QString()));
 }
 
 QWidget* PosVendedorScreen::historySection() {
@@ -629,13 +788,14 @@ QWidget* PosVendedorScreen::historySection() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(header(uiText(this, u"history"_s)));
-    Card history = card(section, u"vendorHistoryCard"_s);
-    history.title->setText(uiText(this, u"history"_s));
-    QLabel* pending = noticeLabel(history.frame);
+    auto* history = new TitledCard(u"vendorHistoryCard"_s, TitledCard::Heading::bold, section);
+    history->setTitle(uiText(this, u"history"_s));
+    history->setIcon(PosIcon::Kind::Book);
+    QLabel* pending = noticeLabel(history);
     pending->setObjectName(u"vendorHistoryPending"_s);
     pending->setText(uiText(this, u"sellerHistoryPending"_s));
-    history.layout->addWidget(pending);
-    column->addWidget(history.frame);
+    history->body()->addWidget(pending);
+    column->addWidget(history);
     return section;
 }
 

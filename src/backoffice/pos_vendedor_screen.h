@@ -14,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
+class TitledCard;
 class TouchComboBox;
 class VendorLookupField;
 
@@ -43,6 +44,10 @@ class PosVendedorScreen : public NavigatorPage {
     QWidget* searchSection();
     QWidget* cardSection();
     QWidget* historySection();
+    QWidget* orderSection();
+    QLineEdit* orderField(QBoxLayout* into, const QString& name, const QString& caption,
+                          void (PosVendedorState::*edit)(const QString&));
+    void refreshOrder();
     QWidget* header(const QString& title);
     QLineEdit* cardField(QBoxLayout* into, const QString& name, const QString& labelKey,
                          QString VendorCard::*field, bool multiLine = false);
@@ -69,7 +74,7 @@ class PosVendedorScreen : public NavigatorPage {
     QList<VendorEntity> m_shownClients;
     QPushButton* m_searchCreate = nullptr;
     QLabel* m_cardHeader = nullptr;
-    QLabel* m_cardTitle = nullptr;
+    TitledCard* m_cardTitle = nullptr;
     QProgressBar* m_lookupProgress = nullptr;
     VendorLookupField* m_countryField = nullptr;
     VendorLookupField* m_activityField = nullptr;
@@ -87,4 +92,21 @@ class PosVendedorScreen : public NavigatorPage {
     QPushButton* m_save = nullptr;
     QWidget* m_addressBox = nullptr;
     TouchComboBox* m_addressField = nullptr;
+    QPushButton* m_createOrder = nullptr;
+    TitledCard* m_orderCard = nullptr;
+    QLabel* m_orderNoCustomer = nullptr;
+    QWidget* m_orderContent = nullptr;
+    QLineEdit* m_productSearch = nullptr;
+    QProgressBar* m_productProgress = nullptr;
+    QVBoxLayout* m_productTiles = nullptr;
+    QList<ProdutoPos> m_shownProducts;
+    QLineEdit* m_quantity = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLineEdit* m_discount = nullptr;
+    QLineEdit* m_unit = nullptr;
+    QPushButton* m_closeOrder = nullptr;
+    QLabel* m_linesHeading = nullptr;
+    QVBoxLayout* m_lineTiles = nullptr;
+    QList<VendorLine> m_shownLines;
+    QLabel* m_closeSummary = nullptr;
 };

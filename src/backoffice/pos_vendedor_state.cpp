@@ -89,6 +89,7 @@ PosVendedorState::PosVendedorState(GlobalData session, Dependencies dependencies
 
 PosVendedorState::~PosVendedorState() {
     ++m_clientSearchTimer;
+    ++m_productSearchTimer;
     m_taxIdService->dispose();
 }
 
@@ -270,6 +271,7 @@ void PosVendedorState::applyEntity(const VendorEntity& record) {
     m_clients = {};
     m_addresses = {};
     m_addressCode.reset();
+    clearOrder();
     m_searchingClients = false;
     m_noticeText = u"Pode alterar os dados do cliente."_s;
     m_section = VendorSection::criarEntidade;
@@ -342,6 +344,7 @@ void PosVendedorState::newClient() {
     m_addressCode.reset();
     m_clients = {};
     m_addresses = {};
+    clearOrder();
     m_noticeText = u"Nova entidade."_s;
     m_section = VendorSection::criarEntidade;
     update();

@@ -2,11 +2,13 @@
 
 #include "backoffice/vendor_address.h"
 #include "backoffice/vendor_entity.h"
+#include "backoffice/vendor_line.h"
 #include "backoffice/vendor_lookup.h"
 #include "backoffice/vendor_section.h"
 #include "client/entity_tax_id_result.h"
 #include "client/pos_reads.h"
 #include "client/pos_service.h"
+#include "client/produto_pos.h"
 #include "client/soap_transport.h"
 #include "settings/config_service.h"
 #include "settings/global_data.h"
@@ -141,6 +143,30 @@ class PosVendedorState : public ScreenState {
     bool canSave() const;
     QCoro::Task<> saveClient();
 
+    // The order: its products, lines and close.
+    void startRequest();
+    const QString& productSearchText() const { return m_productSearchText; }
+    void editProductSearch(const QString& text);
+    QCoro::Task<> submitProductSearch(QString text);
+    QCoro::Task<> searchProducts(QString text);
+    bool searchingProducts() const { return m_searchingProducts; }
+    const QList<ProdutoPos>& products() const { return m_products; }
+    const QString& quantityText() const { return m_quantityText; }
+    const QString& priceText() const { return m_priceText; }
+    const QString& discountText() const { return m_discountText; }
+    const QString& unit() const { return m_unit; }
+    void editQuantity(const QString& text);
+    void editPrice(const QString& text);
+    void editDiscount(const QString& text);
+    void editUnit(const QString& text);
+    // The tap on a product: nothing while a line or a close is being sent.
+    QCoro::Task<> prepareAndSendProduct(ProdutoPos product);
+    QCoro::Task<> sendProduct(ProdutoPos product);
+    const QList<VendorLine>& lines() const { return m_lines; }
+    bool canCloseRequest() const { return !m_lines.isEmpty() && !m_busy; }
+    QCoro::Task<> closeRequest();
+    const std::optional<QString>& closeSummary() const { return m_closeSummary; }
+
     // A check in flight, shared by the callers that wait for it.
     class PendingCheck;
 
@@ -150,6 +176,8 @@ class PosVendedorState : public ScreenState {
     QCoro::Task<bool> runVatValidation(QString key, int generation);
     void applyEntity(const VendorEntity& record);
     QCoro::Task<> startClientSearchPause(QString text, int timer);
+    QCoro::Task<> startProductSearchPause(QString text, int timer);
+    void clearOrder();
     PosService::CustomerRecord customerRecord() const;
     QString cityStateValue() const;
 
@@ -193,6 +221,17 @@ class PosVendedorState : public ScreenState {
     bool m_countriesRefreshed = false;
     bool m_loadingStates = false;
     bool m_loadingCities = false;
+
+    QString m_productSearchText;
+    int m_productSearchTimer = 0;
+    bool m_searchingProducts = false;
+    QList<ProdutoPos> m_products;
+    QString m_quantityText = QStringLiteral("1");
+    QString m_priceText = QStringLiteral("0");
+    QString m_discountText = QStringLiteral("0");
+    QString m_unit = QStringLiteral("Un");
+    QList<VendorLine> m_lines;
+    std::optional<QString> m_closeSummary;
 
     QString m_taxIdText;
     QString m_lastTaxIdText;

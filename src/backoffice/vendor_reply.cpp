@@ -1,10 +1,15 @@
 #include "backoffice/vendor_reply.h"
 
+#include "client/back_office_rows.h"
 #include "client/soap_payload.h"
+#include "foundation/pos_exception.h"
+
+#include <QStringList>
 
 namespace {
 
 constexpr int kMaxRows = 30;
+constexpr int kMaxProducts = 40;
 
 }  // namespace
 
@@ -84,6 +89,58 @@ QList<VendorAddress> VendorReply::addresses(const EntitySearchRows& rows) {
         }
     }
     return out;
+}
+
+QList<ProdutoPos> VendorReply::products(const EntitySearchRows& rows) {
+    QList<ProdutoPos> out;
+    for (const XmlElement& row : rows) {
+        ProdutoPos product{
+            .referencia = first(row, {u"Referencia"_qs, u"Reference"_qs, u"Produto"_qs}),
+            .descricao = first(row, {u"Descricao"_qs, u"Description"_qs}),
+            .precoVenda = first(row, {u"Preco_Venda"_qs, u"Preco"_qs, u"Price"_qs}),
+            .unidade = first(row, {u"Unidade"_qs, u"Type"_qs}),
+            .stock = first(row, {u"Stock"_qs}),
+            .servico = first(row, {u"Servico"_qs}),
+            .existencias = first(row, {u"Existencias"_qs}),
+        };
+        if (product.referencia.isEmpty() || product.descricao.isEmpty()) {
+            continue;
+        }
+        out.append(std::move(product));
+        if (out.size() == kMaxProducts) {
+            break;
+        }
+    }
+    return out;
+}
+
+QString VendorReply::closeSummary(const QString& reply) {
+    const QString generated = u"Talão/Documento gerado"_qs;
+    try {
+        const EntitySearchRows rows = backOfficeRows(reply);
+        if (rows.isEmpty()) {
+            return generated + u'.';
+        }
+        const XmlElement& row = rows.rows().first();
+        const QString number = first(row, {u"Documento"_qs, u"Document"_qs, u"Talao"_qs,
+                                           u"Talão"_qs, u"Numero"_qs, u"Number"_qs, u"NFe"_qs});
+        const QString type = first(row, {u"Tipo_Documento"_qs, u"Tipo"_qs, u"Type"_qs,
+                                         u"Descricao"_qs, u"Description"_qs});
+        const QString total = first(row, {u"Total"_qs, u"Valor"_qs, u"Value"_qs});
+        QStringList parts{generated};
+        if (!type.isEmpty()) {
+            parts.append(type);
+        }
+        if (!number.isEmpty()) {
+            parts.append(number);
+        }
+        if (!total.isEmpty()) {
+            parts.append(u"Total "_qs + total);
+        }
+        return parts.join(u" · "_qs);
+    } catch (const PosException&) {
+        return generated + u'.';
+    }
 }
 
 QList<VendorLookup> VendorReply::lookups(const EntitySearchRows& rows, const QStringList& codeNames,

@@ -4,6 +4,7 @@
 #include "backoffice/vendor_entity.h"
 #include "backoffice/vendor_lookup.h"
 #include "client/entity_search_rows.h"
+#include "client/produto_pos.h"
 #include "foundation/xml_tree.h"
 
 #include <QList>
@@ -30,6 +31,11 @@ class VendorReply {
     static QList<VendorEntity> entities(const EntitySearchRows& rows);
     // The first 30 addresses with a code.
     static QList<VendorAddress> addresses(const EntitySearchRows& rows);
+    // The first 40 products with a reference and a description.
+    static QList<ProdutoPos> products(const EntitySearchRows& rows);
+    // What the salesperson reads once an order is closed: the document's
+    // type, number and total from the reply's first row.
+    static QString closeSummary(const QString& reply);
     // The entries with a code, at most maxItems of them (none: all).
     static QList<VendorLookup> lookups(const EntitySearchRows& rows, const QStringList& codeNames,
                                        const QStringList& labelNames,

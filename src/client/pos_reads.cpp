@@ -170,6 +170,14 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::deliveryAddresses(GlobalD
         m_transport, &readBackOfficeRows);
 }
 
+QCoro::Task<std::optional<EntitySearchRows>> PosReads::orderProducts(GlobalData session,
+                                                                     QString entity,
+                                                                     QString searchText) const {
+    co_return co_await sendAndRead(PosService::searchProdutosRequest(
+                                       session, PosService::newComId(session), entity, searchText),
+                                   m_transport, &readBackOfficeRows);
+}
+
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::vendorLookup(
     GlobalData session, QString action, QString query, bool includeVersion,
     std::optional<QString> state) const {

@@ -74,6 +74,9 @@ class PosReads {
     // readEntityAddresses (ReadAddress), the delivery addresses of a customer.
     QCoro::Task<std::optional<EntitySearchRows>> deliveryAddresses(GlobalData session,
                                                                    QString entity) const;
+    // searchProdutos (POS.ReadProduct), the products of a customer's order.
+    QCoro::Task<std::optional<EntitySearchRows>> orderProducts(GlobalData session, QString entity,
+                                                               QString searchText) const;
     // readVendorLookup: a reference list of the customer form.
     QCoro::Task<std::optional<EntitySearchRows>> vendorLookup(GlobalData session, QString action,
                                                               QString query, bool includeVersion,

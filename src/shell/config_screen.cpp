@@ -14,6 +14,7 @@
 #include "ui/routes.h"
 #include "ui/segmented_choice.h"
 #include "ui/settings_glyph.h"
+#include "ui/titled_card.h"
 #include "ui/toggle_switch.h"
 #include "ui/touch_combo_box.h"
 
@@ -40,22 +41,6 @@ QColor primary() {
 
 QColor onPrimary() {
     return PosTheme::colour(PosTheme::Colour::onPrimary);
-}
-
-// A section of the form: a card named name and the column it lays out.
-struct SectionCard {
-    QFrame* card;
-    QVBoxLayout* layout;
-};
-
-SectionCard sectionCard(QWidget* parent, const QString& name) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setProperty("role", "card");
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 18, 20, 18);
-    layout->setSpacing(10);
-    return {card, layout};
 }
 
 QLabel* mutedLabel(QWidget* parent) {
@@ -296,18 +281,18 @@ QWidget* ConfigScreen::buildForm() {
     return scroll;
 }
 
-QLabel* ConfigScreen::sectionTitle(QWidget* card, const QString& key) {
-    auto* title = new QLabel(card);
-    title->setObjectName(key + QStringLiteral("Title"));
-    title->setStyleSheet(PosTheme::styleSheet(
-        QStringLiteral("font-size: @sectionSize; font-weight: 500; color: @primary;")));
-    m_sectionTitles.append({title, key});
-    return title;
+TitledCard* ConfigScreen::sectionCard(QWidget* parent, const QString& name,
+                                      const QString& titleKey) {
+    auto* card = new TitledCard(name, TitledCard::Heading::section, parent);
+    card->titleLabel()->setObjectName(titleKey + QStringLiteral("Title"));
+    m_sectionTitles.append({card, titleKey});
+    return card;
 }
 
 QWidget* ConfigScreen::buildServerSection(QWidget* parent) {
-    const auto [card, layout] = sectionCard(parent, QStringLiteral("apiSection"));
-    layout->addWidget(sectionTitle(card, QStringLiteral("apiSection")));
+    TitledCard* card =
+        sectionCard(parent, QStringLiteral("apiSection"), QStringLiteral("apiSection"));
+    QVBoxLayout* layout = card->body();
 
     m_serverList = new ServerListView(card);
     connect(m_serverList, &ServerListView::nameEdited, m_state, &ConfigState::setApiName);
@@ -329,8 +314,9 @@ QWidget* ConfigScreen::buildServerSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
-    const auto [card, layout] = sectionCard(parent, QStringLiteral("printerSection"));
-    layout->addWidget(sectionTitle(card, QStringLiteral("printer")));
+    TitledCard* card =
+        sectionCard(parent, QStringLiteral("printerSection"), QStringLiteral("printer"));
+    QVBoxLayout* layout = card->body();
 
     m_printerType = segmented<PrinterType>(card, QStringLiteral("printerType"),
                                            {{PrinterType::bluetooth, QStringLiteral("Bluetooth")},
@@ -384,8 +370,9 @@ QWidget* ConfigScreen::buildPrinterSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
-    const auto [card, layout] = sectionCard(parent, QStringLiteral("voiceAiSection"));
-    layout->addWidget(sectionTitle(card, QStringLiteral("voiceAi")));
+    TitledCard* card =
+        sectionCard(parent, QStringLiteral("voiceAiSection"), QStringLiteral("voiceAi"));
+    QVBoxLayout* layout = card->body();
 
     m_aiResource =
         segmented<AiResource>(card, QStringLiteral("aiResource"),
@@ -444,8 +431,9 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildTerminalSection(QWidget* parent) {
-    const auto [card, layout] = sectionCard(parent, QStringLiteral("terminalSection"));
-    layout->addWidget(sectionTitle(card, QStringLiteral("terminalSection")));
+    TitledCard* card =
+        sectionCard(parent, QStringLiteral("terminalSection"), QStringLiteral("terminalSection"));
+    QVBoxLayout* layout = card->body();
     m_terminal = new LabelledChoice(QStringLiteral("terminal"), card);
     onEnumChosen<PosTerminal>(m_terminal, m_state,
                               [state = m_state](PosTerminal value) { state->setTerminal(value); });
@@ -454,8 +442,9 @@ QWidget* ConfigScreen::buildTerminalSection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
-    const auto [card, layout] = sectionCard(parent, QStringLiteral("securitySection"));
-    layout->addWidget(sectionTitle(card, QStringLiteral("security")));
+    TitledCard* card =
+        sectionCard(parent, QStringLiteral("securitySection"), QStringLiteral("security"));
+    QVBoxLayout* layout = card->body();
 
     layout->addLayout(switchRow(card, QStringLiteral("biometricLogin"), m_biometric,
                                 m_biometricLabel, m_biometricHelp));
@@ -484,8 +473,9 @@ QWidget* ConfigScreen::buildSecuritySection(QWidget* parent) {
 }
 
 QWidget* ConfigScreen::buildUpdatesSection(QWidget* parent) {
-    const auto [card, layout] = sectionCard(parent, QStringLiteral("updatesSection"));
-    layout->addWidget(sectionTitle(card, QStringLiteral("updates")));
+    TitledCard* card =
+        sectionCard(parent, QStringLiteral("updatesSection"), QStringLiteral("updates"));
+    QVBoxLayout* layout = card->body();
     layout->addLayout(switchRow(card, QStringLiteral("showUpdates"), m_showUpdates,
                                 m_showUpdatesLabel, m_showUpdatesHelp));
     connect(m_showUpdates, &ToggleSwitch::clicked, m_state, &ConfigState::setShowUpdates);
@@ -512,8 +502,8 @@ void ConfigScreen::redraw() {
 
     m_title->setText(config("title"));
     m_subtitle->setText(config("subtitle"));
-    for (const auto& [label, key] : std::as_const(m_sectionTitles)) {
-        label->setText(text.config(key));
+    for (const auto& [card, key] : std::as_const(m_sectionTitles)) {
+        card->setTitle(text.config(key));
     }
 
     const ConfigState::FieldErrors& errors = state.fieldErrors();

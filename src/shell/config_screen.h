@@ -12,6 +12,7 @@ class QPushButton;
 class QStackedWidget;
 class SegmentedChoice;
 class ServerListView;
+class TitledCard;
 class ToggleSwitch;
 
 // The settings of this terminal: servers, printer, voice and assistant,
@@ -39,8 +40,8 @@ class ConfigScreen : public NavigatorPage {
     QWidget* buildLoading();
     QWidget* buildLocked();
     QWidget* buildForm();
-    // A section's heading, retitled with the language.
-    QLabel* sectionTitle(QWidget* card, const QString& key);
+    // A section of the form, its title retitled with the language.
+    TitledCard* sectionCard(QWidget* parent, const QString& name, const QString& titleKey);
     QWidget* buildServerSection(QWidget* parent);
     QWidget* buildPrinterSection(QWidget* parent);
     QWidget* buildVoiceSection(QWidget* parent);
@@ -68,7 +69,7 @@ class ConfigScreen : public NavigatorPage {
 
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    QList<std::pair<QLabel*, QString>> m_sectionTitles;
+    QList<std::pair<TitledCard*, QString>> m_sectionTitles;
 
     ServerListView* m_serverList = nullptr;
     LabelledChoice* m_testCountry = nullptr;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextLayout>
 
+#include <algorithm>
+
 ClampedLabel::ClampedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -13,8 +15,10 @@ void ClampedLabel::setFullText(const QString& text) {
     relayout();
 }
 
+// As tall as the lines shown: a short text takes one line, not all it may.
 QSize ClampedLabel::minimumSizeHint() const {
-    return {0, fontMetrics().lineSpacing() * m_maxLines};
+    const int lines = std::clamp(int(text().count(QLatin1Char('\n'))) + 1, 1, m_maxLines);
+    return {0, fontMetrics().lineSpacing() * lines};
 }
 
 QSize ClampedLabel::sizeHint() const {
@@ -28,7 +32,12 @@ void ClampedLabel::resizeEvent(QResizeEvent* event) {
 
 void ClampedLabel::relayout() {
     const int width = contentsRect().width();
+    // Not laid out yet: the whole text until the label knows its width.
     if (width <= 0) {
+        if (text() != m_fullText) {
+            setText(m_fullText);
+            updateGeometry();
+        }
         return;
     }
     QStringList lines;
@@ -47,5 +56,6 @@ void ClampedLabel::relayout() {
     const QString shown = lines.join(QLatin1Char('\n'));
     if (shown != text()) {
         setText(shown);
+        updateGeometry();
     }
 }

@@ -148,6 +148,15 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             p.drawPolyline(QPolygonF({QPointF(19.5, 3.5), QPointF(16.5, 6), QPointF(20, 9)}));
             break;
         }
+        case Kind::Add: {
+            p.drawLine(QPointF(12, 5), QPointF(12, 19));
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        }
+        case Kind::Check: {
+            p.drawPolyline(QPolygonF({QPointF(4.5, 12.5), QPointF(9.5, 17.5), QPointF(19.5, 6.5)}));
+            break;
+        }
         case Kind::Search: {
             p.drawEllipse(QPointF(10, 10), 6, 6);
             p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));

@@ -39,6 +39,8 @@ class PosIcon {
         // A chosen entry of a list, and a mail address.
         CheckCircle,
         Envelope,
+        Add,
+        Check,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

@@ -1,6 +1,7 @@
 // The salesperson screen as a person sees it: screenshots of its sections at
 // tablet and phone size in both directions, and the exit to sign-in.
 #include "backoffice/pos_vendedor_screen.h"
+#include "backoffice/produto_list_tile.h"
 #include "backoffice/vendor_lookup_field.h"
 #include "client/entity_tax_id_service.h"
 #include "i18n/pos_translation_assets.h"
@@ -9,17 +10,23 @@
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "support/vies_stand_in.h"
+#include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
+#include "ui/titled_card.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ProdutoPos)
 
 class TstPosVendedorScreen : public QObject {
     Q_OBJECT
@@ -99,6 +106,116 @@ class TstPosVendedorScreen : public QObject {
         snapshots(screen.get(), u"vendedor-card-brazil"_s);
         QVERIFY(screen->findChild<QWidget*>(u"vendor-tax-id"_s));
         QVERIFY(screen->findChild<QWidget*>(u"vendor-color-0-Green"_s));
+
+        m_office->server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s, u"0,90"_s,
+                                                    u"Un"_s, u"Bebidas"_s, true, false,
+                                                    u"1234,5"_s});
+        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        state.startRequest();
+        QCoro::waitFor(state.searchProducts(u"ca"_s));
+        snapshots(screen.get(), u"vendedor-order-products"_s);
+        state.editQuantity(u"2,5"_s);
+        QCoro::waitFor(state.prepareAndSendProduct(state.products().first()));
+        QCoro::waitFor(state.prepareAndSendProduct(state.products().last()));
+        snapshots(screen.get(), u"vendedor-order-lines"_s);
+        QCoro::waitFor(state.closeRequest());
+        snapshots(screen.get(), u"vendedor-order-closed"_s);
+        QVERIFY(state.closeSummary());
+    }
+
+    void theOrderFromTheCard() {
+        std::unique_ptr<PosVendedorScreen> screen(makeScreen(session()));
+        screen->resize(1280, 800);
+        screen->show();
+        PosVendedorState& state = screen->state();
+        state.newClient();
+        auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
+        QVERIFY(createOrder && createOrder->isHidden());
+        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
+        QVERIFY(!createOrder->isHidden());
+        createOrder->click();
+        QCOMPARE(state.section(), VendorSection::encomenda);
+        auto* card = screen->findChild<TitledCard*>(u"vendor-order-client-name"_s);
+        QVERIFY(card);
+        QTRY_COMPARE(card->titleLabel()->text(), u"Silva & Filhos, Lda"_s);
+        auto* close = screen->findChild<QPushButton*>(u"vendorCloseOrder"_s);
+        QVERIFY(!close->isEnabled());
+
+        QCoro::waitFor(state.searchProducts(u"ca"_s));
+        auto* tile = screen->findChild<ProdutoListTile*>(u"product-CAFE"_s);
+        QVERIFY(tile);
+        tile->click();
+        QTRY_COMPARE(state.lines().size(), 1);
+        QVERIFY(screen->findChild<QWidget*>(u"vendor-order-line-CAFE"_s));
+        QVERIFY(close->isEnabled());
+        QCOMPARE(screen->findChild<QLineEdit*>(u"vendorPrice"_s)->text(), u"0.80"_s);
+    }
+
+    void productTile_data() {
+        QTest::addColumn<ProdutoPos>("produto");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("stock");
+        const ProdutoPos stocked{.referencia = u"CC1"_s,
+                                 .descricao = u"CAFE_CHEIO"_s,
+                                 .precoVenda = u"0,90"_s,
+                                 .unidade = u"Un"_s,
+                                 .stock = u"1"_s,
+                                 .servico = u"0"_s,
+                                 .existencias = u"1234,5"_s};
+        QTest::newRow("blanks for underscores, Portuguese grouping")
+            << stocked << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 1\u00a0234,5 Un"_s;
+        ProdutoPos decimals = stocked;
+        decimals.existencias = u"1234567,12345"_s;
+        QTest::newRow("English grouping, three decimals")
+            << decimals << u"en"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 1,234,567.123 Un"_s;
+        ProdutoPos whole = stocked;
+        whole.existencias = u"48,000"_s;
+        whole.unidade = QString();
+        QTest::newRow("a whole number, no unit")
+            << whole << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 48"_s;
+        ProdutoPos service = stocked;
+        service.servico = u"1"_s;
+        QTest::newRow("a service")
+            << service << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
+        ProdutoPos flagOff = stocked;
+        flagOff.stock = u"0"_s;
+        QTest::newRow("stock flag off")
+            << flagOff << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
+        ProdutoPos word = stocked;
+        word.existencias = u"muito"_s;
+        QTest::newRow("not a number")
+            << word << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
+        ProdutoPos unnamed = stocked;
+        unnamed.descricao = QString();
+        unnamed.stock = u"0"_s;
+        QTest::newRow("no description")
+            << unnamed << u"pt-PT"_s << u"CC1"_s << QString() << QString();
+    }
+    void productTile() {
+        QFETCH(ProdutoPos, produto);
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        QFETCH(QString, reference);
+        QFETCH(QString, stock);
+        const PosLocaleTag before = FrameLocale::tag();
+        FrameLocale::set(PosLocaleTag::fromQLocale(QLocale(locale)));
+        int added = 0;
+        ProdutoListTile tile(produto, [&added] { ++added; });
+        FrameLocale::set(before);
+        tile.resize(400, tile.sizeHint().height());
+        QCOMPARE(tile.findChild<QLabel*>(u"productTitle"_s)->text(), title);
+        auto* referenceLine = tile.findChild<QLabel*>(u"productReference"_s);
+        QCOMPARE(referenceLine ? referenceLine->text() : QString(), reference);
+        auto* stockLine = tile.findChild<QLabel*>(u"product-stock-"_s + produto.referencia);
+        QCOMPARE(stockLine ? stockLine->text() : QString(), stock);
+        QCOMPARE(tile.findChild<QLabel*>(u"productPrice"_s)->text(),
+                 produto.precoVenda + u" / "_s + produto.unidade);
+        tile.click();
+        tile.findChild<QToolButton*>(u"productAction"_s)->click();
+        QCOMPARE(added, 2);
     }
 
     void exitLeavesOnlyTheSignIn() {

@@ -563,8 +563,18 @@ ScriptedReply posReport(const RecordedRequest& request, World& world) {
     return rows(request, out);
 }
 
+QString priceFor(const World& world, const QString& entity, const World::Product& product) {
+    for (const World::CustomerPrice& own : world.customerPrices) {
+        if (own.entity == entity && own.reference == product.reference) {
+            return own.price;
+        }
+    }
+    return product.price;
+}
+
 ScriptedReply readProduct(const RecordedRequest& request, World& world) {
     const QString text = request.query.trimmed();
+    const QString entity = request.element(u"Entity").trimmed();
     QStringList out;
     for (const World::Product& product : world.products) {
         if (!text.isEmpty() && !product.reference.contains(text, Qt::CaseInsensitive) &&
@@ -575,7 +585,7 @@ ScriptedReply readProduct(const RecordedRequest& request, World& world) {
         out.append(row(
             {{QStringLiteral("Referencia"), product.reference},
              {QStringLiteral("Descricao"), product.description},
-             {QStringLiteral("Preco_Venda"), product.price},
+             {QStringLiteral("Preco_Venda"), priceFor(world, entity, product)},
              {QStringLiteral("Unidade"), product.unit},
              {QStringLiteral("Stock"), product.stock ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("Servico"),

@@ -90,6 +90,13 @@ struct BackOfficeWorld {
         QString grossQuantity;
         QString unit;
     };
+    // A customer's own price of a product, which a product search for that
+    // customer (its Entity) answers instead of the list price.
+    struct CustomerPrice {
+        QString entity;
+        QString reference;
+        QString price;
+    };
     struct OrderLine {
         QString entity;
         QString address;
@@ -134,6 +141,7 @@ struct BackOfficeWorld {
     QList<Lookup> states{};
     QList<Lookup> cities{};
     QList<StockMove> stockMoves{};
+    QList<CustomerPrice> customerPrices{};
     QList<OrderLine> orderLines{};
     MailAccount mail{};
     // Who signs in with Access.

@@ -6,12 +6,14 @@
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
 #include "ui/screen_state.h"
+#include "ui/titled_card.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "support/page_snapshot.h"
 
@@ -200,6 +202,30 @@ class TstScreenKit : public QObject {
         QCOMPARE(notes.first().first().toString(), shown);
         QCOMPARE(navigator.notificationBar()->text(), shown);
         QVERIFY(!state.busy());
+    }
+
+    // The title takes the lines it needs, at most two, the last one cut.
+    void titledCardTitle() {
+        TitledCard card(QStringLiteral("probeCard"));
+        card.body()->addWidget(new QLabel(QStringLiteral("conteúdo")));
+        card.resize(260, 200);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(card.titleLabel()->parentWidget()->isHidden());
+
+        card.setTitle(QStringLiteral("Cliente"));
+        QVERIFY(!card.titleLabel()->parentWidget()->isHidden());
+        QTRY_COMPARE(card.titleLabel()->text(), QStringLiteral("Cliente"));
+        const int oneLine = card.titleLabel()->fontMetrics().lineSpacing();
+        QTRY_COMPARE(card.titleLabel()->sizeHint().height(), oneLine);
+
+        card.setTitle(
+            QStringLiteral("Distribuidora de Bebidas e Produtos Alimentares do Norte, "
+                           "Lda - Armazém Central de Matosinhos"));
+        QTRY_COMPARE(card.titleLabel()->sizeHint().height(), 2 * oneLine);
+        const QStringList lines = card.titleLabel()->text().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(u'…'));
     }
 };
 

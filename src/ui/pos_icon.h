@@ -39,6 +39,7 @@ class PosIcon {
         // A chosen entry of a list, and a mail address.
         CheckCircle,
         Envelope,
+        // A product's add button, and its added mark.
         Add,
         Check,
     };

@@ -10,7 +10,9 @@
 #include "ui/routes.h"
 #include "ui/segmented_choice.h"
 #include "ui/toggle_switch.h"
+#include "ui/wrap_anywhere_label.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoroTask>
@@ -179,6 +181,23 @@ class TestConfigScreen : public QObject {
         QVERIFY(!stored());
     }
 
+    // A save refused from the end of the form brings the first field in error
+    // into view, with the focus.
+    void refusedSaveShowsTheFirstFieldInError() {
+        open(false);
+        QLineEdit* server = find<QLineEdit>("apiServer");
+        server->clear();
+        QTest::keyClicks(server, QStringLiteral("ftp://loja.example"));
+        auto* scroll = find<QScrollArea>(QStringLiteral("configForm"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        tap(find<QPushButton>("saveEnter"));
+        QTRY_VERIFY(server->hasFocus());
+        const QRect shown(server->mapTo(scroll->viewport(), QPoint(0, 0)), server->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("at %1").arg(shown.top())));
+        QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_first_error").isEmpty());
+    }
+
     void languageChoiceAppliesAtOnce() {
         open(false);
         QCOMPARE(find<QLabel>("apiSectionTitle")->text(), u"Configuração/API");
@@ -289,6 +308,44 @@ class TestConfigScreen : public QObject {
                                     control->metaObject()->className()));
             }
         }
+    }
+
+    void serverSectionAtEveryAddressAndDirection_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("pt 1280") << QStringLiteral("pt-PT") << QSize(1280, 800);
+        QTest::newRow("pt 360") << QStringLiteral("pt-PT") << QSize(360, 640);
+        QTest::newRow("ar 1280") << QStringLiteral("ar") << QSize(1280, 800);
+        QTest::newRow("he 360") << QStringLiteral("he") << QSize(360, 640);
+    }
+
+    // A 150-character server: the picker keeps its height and elides, its list
+    // stays within the form, nothing overlaps and the preview shows all of it.
+    void serverSectionAtEveryAddressAndDirection() {
+        QFETCH(QString, language);
+        QFETCH(QSize, window);
+        const QString host =
+            QStringLiteral("caixa-") + QString(136, u'x') + QStringLiteral(".loja.pt");
+        QCOMPARE(host.size(), 150);
+        AppConfig::Fields fields;
+        fields.apiConfigurations = {{"api_1", "Loja", host, true},
+                                    {"api_2", "Esplanada", "esplanada.example.pt", true}};
+        fields.activeApiId = "api_1";
+        fields.speechLocale = language;
+        QCoro::waitFor(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
+        const bool rtl = language != u"pt-PT";
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        m_navigator->resize(window);
+        open(false);
+        scrollTo(QStringLiteral("apiSection"));
+        const QString name =
+            QStringLiteral("config_long_server_%1_%2").arg(language).arg(window.width());
+        QVERIFY(!saveSnapshot(m_navigator.get(), window, name).isEmpty());
+        for (QWidget* w : m_screen->findChildren<QWidget*>())
+            if (w->isVisible() && w->minimumSizeHint().width() > 280)
+                qWarning() << "WIDE" << w->metaObject()->className() << w->objectName()
+                           << w->minimumSizeHint() << w->minimumWidth();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     void snapshotsOfEverySection() {

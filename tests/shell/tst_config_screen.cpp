@@ -341,10 +341,46 @@ class TestConfigScreen : public QObject {
         const QString name =
             QStringLiteral("config_long_server_%1_%2").arg(language).arg(window.width());
         QVERIFY(!saveSnapshot(m_navigator.get(), window, name).isEmpty());
-        for (QWidget* w : m_screen->findChildren<QWidget*>())
-            if (w->isVisible() && w->minimumSizeHint().width() > 280)
-                qWarning() << "WIDE" << w->metaObject()->className() << w->objectName()
-                           << w->minimumSizeHint() << w->minimumWidth();
+
+        QWidget* card = find<QWidget>(QStringLiteral("apiSection"));
+        QWidget* viewport = find<QScrollArea>(QStringLiteral("configForm"))->viewport();
+        const QRect cardRect(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        QVERIFY2(cardRect.left() >= 8 && cardRect.right() <= viewport->width() - 8,
+                 qPrintable(QStringLiteral("%1..%2").arg(cardRect.left()).arg(cardRect.right())));
+        auto* picker = find<QComboBox>(QStringLiteral("activeApi"));
+        QVERIFY(picker->height() >= 44);
+        QList<QWidget*> controls{picker};
+        for (const char* control :
+             {"addApi", "deleteApi", "apiName", "apiServer", "useHttps", "willUse"}) {
+            controls.append(find<QWidget>(QString::fromLatin1(control)));
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect one(controls[i]->mapTo(card, QPoint(0, 0)), controls[i]->size());
+            QVERIFY(one.right() < card->width());
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                const QRect other(controls[j]->mapTo(card, QPoint(0, 0)), controls[j]->size());
+                QVERIFY2(!one.intersects(other),
+                         qPrintable(controls[i]->objectName() + QStringLiteral(" over ") +
+                                    controls[j]->objectName()));
+            }
+        }
+        // The whole address is shown: the preview is as tall as its lines.
+        auto* preview = find<WrapAnywhereLabel>(QStringLiteral("willUse"));
+        QVERIFY(preview->fullText().contains(host));
+        QVERIFY(preview->height() >= preview->heightForWidth(preview->width()));
+        QVERIFY(preview->height() >= 3 * preview->fontMetrics().lineSpacing());
+        // Captions stand on the side the controls start from.
+        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char* caption : {"apiSectionTitle", "savedApis"}) {
+            QCOMPARE(find<QLabel>(QString::fromLatin1(caption))->alignment() & side, side);
+        }
+
+        picker->showPopup();
+        QWidget* popup = picker->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY2(popup->width() <= picker->width(), qPrintable(QString::number(popup->width())));
+        QVERIFY(!saveSnapshot(popup, popup->size(), name + QStringLiteral("_picker")).isEmpty());
+        picker->hidePopup();
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 

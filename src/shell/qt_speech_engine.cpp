@@ -38,10 +38,9 @@ class UtteranceWait {
         bool refusedByOutput = false;
     };
 
-    explicit UtteranceWait(QTextToSpeech* speech) {
+    explicit UtteranceWait(QTextToSpeech* speech) : m_speech(speech) {
         m_stateConnection = QObject::connect(
-            speech, &QTextToSpeech::stateChanged, &m_context,
-            [this, speech](QTextToSpeech::State state) {
+            speech, &QTextToSpeech::stateChanged, &m_context, [this](QTextToSpeech::State state) {
                 if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused) {
                     m_started = true;
                     m_startTimer.stop();
@@ -50,7 +49,7 @@ class UtteranceWait {
                     m_errored = true;
                     m_settleTimer.start();
                 } else if (state == QTextToSpeech::Ready && m_errored) {
-                    finishAfterError(*speech);
+                    finishAfterError();
                 } else if (state == QTextToSpeech::Ready && m_started) {
                     finish(QTextToSpeech::ErrorReason::NoError, {});
                 }
@@ -58,7 +57,7 @@ class UtteranceWait {
         m_settleTimer.setSingleShot(true);
         m_settleTimer.setInterval(kSettleMs);
         QObject::connect(&m_settleTimer, &QTimer::timeout, &m_context,
-                         [this, speech] { finishAfterError(*speech); });
+                         [this] { finishAfterError(); });
         m_errorConnection =
             QObject::connect(speech, &QTextToSpeech::errorOccurred, &m_context,
                              [this](QTextToSpeech::ErrorReason reason, const QString& detail) {
@@ -91,12 +90,13 @@ class UtteranceWait {
     }
 
   private:
-    void finishAfterError(const QTextToSpeech& speech) {
+    void finishAfterError() {
         // An error without a reason is still an error.
-        const QTextToSpeech::ErrorReason reason = speech.errorReason();
+        const QTextToSpeech::ErrorReason reason =
+            m_speech ? m_speech->errorReason() : QTextToSpeech::ErrorReason::NoError;
         finish(reason == QTextToSpeech::ErrorReason::NoError ? QTextToSpeech::ErrorReason::Input
                                                              : reason,
-               speech.errorString());
+               m_speech ? m_speech->errorString() : QString());
     }
 
     void finish(QTextToSpeech::ErrorReason reason, const QString& detail) {
@@ -117,6 +117,7 @@ class UtteranceWait {
         }
     }
 
+    QPointer<QTextToSpeech> m_speech;
     // Receives the engine's signals for as long as the wait lives.
     QObject m_context;
     QMetaObject::Connection m_stateConnection;

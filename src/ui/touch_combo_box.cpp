@@ -37,9 +37,10 @@ void TouchComboBox::paintElided(QComboBox& box, int arrowWidth) {
     const QString label = shown ? box.currentText() : box.placeholderText();
     const bool rtl = box.isRightToLeft();
     constexpr int kPadding = 12;
-    QRect field =
+    const QRect field =
         box.rect().adjusted(rtl ? arrowWidth : kPadding, 0, rtl ? -kPadding : -arrowWidth, 0);
-    painter.setPen(box.palette().color(shown ? QPalette::ButtonText : QPalette::PlaceholderText));
+    painter.setPen(box.palette().color(box.isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       shown ? QPalette::ButtonText : QPalette::PlaceholderText));
     painter.drawText(
         field, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
         box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));

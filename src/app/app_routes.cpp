@@ -27,9 +27,9 @@ NavigatorPage* unavailable(const QString& screen) {
 QString workingScreenName(PosTerminal kind) {
     switch (kind) {
         case PosTerminal::stock:
-            return QStringLiteral("PosStockScreen");
+            return QStringLiteral("Ecrã de stock");
         default:
-            return QStringLiteral("ClassicWorkspace");
+            return QStringLiteral("Ecrã de vendas");
     }
 }
 

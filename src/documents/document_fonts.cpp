@@ -1,42 +1,38 @@
 #include "documents/document_fonts.h"
 
 #include "foundation/pos_exception.h"
+#include "ui/asset_fonts.h"
 
-#include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 
 #include <cmath>
 
 namespace {
 
 struct Asset {
-    QString path;
+    AssetFonts::Face face;
     QFont::Weight weight;
 };
 
-// Registers one asset face and finds it again through the font database, so
-// that a PDF can embed it. The face found must be the asset itself, not this
-// machine's own font of the same name.
+// Finds one asset face again through the font database, so that a PDF can
+// embed it. The face found must be the asset itself, not this machine's own
+// font of the same name.
 QRawFont registeredFace(const Asset& asset) {
-    QFile file(asset.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw PlainException(QStringLiteral("Nao foi possivel carregar a fonte ") + asset.path);
+    const AssetFonts::Registered& face = AssetFonts::face(asset.face);
+    if (face.data.isEmpty()) {
+        throw PlainException(QStringLiteral("Nao foi possivel carregar a fonte ") + face.path);
     }
-    const QByteArray data = file.readAll();
-    const QRawFont own(data, 12);
-    const int id = QFontDatabase::addApplicationFontFromData(data);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (id < 0 || families.isEmpty() || !own.isValid()) {
-        throw PlainException(QStringLiteral("Fonte invalida: ") + asset.path);
+    const QRawFont own(face.data, 12);
+    if (face.family.isEmpty() || !own.isValid()) {
+        throw PlainException(QStringLiteral("Fonte invalida: ") + face.path);
     }
-    QFont font(families.first());
+    QFont font(face.family);
     font.setWeight(asset.weight);
     font.setStyleStrategy(QFont::NoFontMerging);
     font.setHintingPreference(QFont::PreferNoHinting);
     QRawFont found = QRawFont::fromFont(font);
     if (!found.isValid() || found.fontTable("head") != own.fontTable("head")) {
-        throw PlainException(QStringLiteral("A fonte ") + asset.path +
+        throw PlainException(QStringLiteral("A fonte ") + face.path +
                              QStringLiteral(" foi substituida por outra do sistema"));
     }
     return found;
@@ -54,10 +50,8 @@ DocumentFonts& DocumentFonts::instance() {
     static QString failure;
     if (!fonts && failure.isEmpty()) {
         try {
-            QRawFont regular =
-                registeredFace({QStringLiteral(":/assets/Roboto-Regular.ttf"), QFont::Normal});
-            QRawFont medium =
-                registeredFace({QStringLiteral(":/assets/Roboto-Medium.ttf"), QFont::Medium});
+            QRawFont regular = registeredFace({AssetFonts::Face::regular, QFont::Normal});
+            QRawFont medium = registeredFace({AssetFonts::Face::medium, QFont::Medium});
             fonts = new DocumentFonts(std::move(regular), std::move(medium));
         } catch (const PosException& error) {
             failure = error.message();

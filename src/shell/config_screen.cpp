@@ -11,6 +11,7 @@
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/progress_ring.h"
 #include "ui/routes.h"
 #include "ui/segmented_choice.h"
 #include "ui/settings_glyph.h"
@@ -166,6 +167,9 @@ ConfigScreen::ConfigScreen(ConfigState::Dependencies dependencies, QWidget* pare
     connect(m_state, &ConfigState::changed, this, &ConfigScreen::redraw);
     showNotificationsOf(*m_state);
     connect(m_state, &ConfigState::leaveToSignIn, this, &ConfigScreen::leaveToSignIn);
+    // Once the messages under the fields have taken their room.
+    connect(m_state, &ConfigState::checksFailed, this, &ConfigScreen::showFirstError,
+            Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_state,
             &ConfigState::handleApplicationState);
     retranslate();
@@ -189,11 +193,7 @@ QWidget* ConfigScreen::buildLoading() {
     page->setObjectName(QStringLiteral("configLoading"));
     auto* layout = new QVBoxLayout(page);
     layout->addStretch();
-    auto* bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(180, 6);
-    layout->addWidget(bar, 0, Qt::AlignCenter);
+    layout->addWidget(new ProgressRing(40, primary(), page), 0, Qt::AlignCenter);
     layout->addStretch();
     return page;
 }
@@ -414,7 +414,6 @@ QWidget* ConfigScreen::buildVoiceSection(QWidget* parent) {
     layout->addWidget(m_voicesLoading);
     m_preview = new QPushButton(card);
     m_preview->setObjectName(QStringLiteral("listenSample"));
-    m_preview->setIconSize(QSize(22, 22));
     connect(m_preview, &QPushButton::clicked, this,
             [this] { runAction(*m_state, [this] { return m_state->previewVoice(); }); });
     layout->addWidget(m_preview, 0, Qt::AlignLeft);
@@ -598,8 +597,12 @@ void ConfigScreen::redrawVoice(const PosText& text) {
     const bool playing = voices.previewPlaying();
     m_preview->setText(
         text.config(playing ? QStringLiteral("playing") : QStringLiteral("listenSample")));
-    m_preview->setIcon(SettingsGlyph::icon(
-        playing ? SettingsGlyph::Kind::Hourglass : SettingsGlyph::Kind::Speaker, primary()));
+    // The style sets an icon against its text: the glyph brings its own gap.
+    constexpr int kGap = 8;
+    m_preview->setIcon(
+        SettingsGlyph::icon(playing ? SettingsGlyph::Kind::Hourglass : SettingsGlyph::Kind::Speaker,
+                            primary(), kGap, m_preview->layoutDirection()));
+    m_preview->setIconSize(QSize((24 + kGap) * 22 / 24, 22));
     m_preview->setEnabled(voices.voiceReadingEnabled() && !playing);
 }
 
@@ -639,6 +642,28 @@ void ConfigScreen::leave() {
     }
     // Opened with nothing beneath: a new sign-in, never an empty window.
     nav->pushNamedAndRemoveAll(Routes::login);
+}
+
+void ConfigScreen::showFirstError() {
+    const ConfigState::FieldErrors& errors = m_state->fieldErrors();
+    QWidget* field = nullptr;
+    if (errors.apiName) {
+        field = findChild<QWidget*>(QStringLiteral("apiName"));
+    } else if (errors.apiServer) {
+        field = findChild<QWidget*>(QStringLiteral("apiServer"));
+    } else if (errors.bluetoothPrinter) {
+        field = m_pairedPrinter->comboBox();
+    } else if (errors.printerIp) {
+        field = m_printerIp;
+    }
+    auto* scroll = qobject_cast<QScrollArea*>(m_formPage);
+    if (!field || !scroll || !field->isVisible()) {
+        return;
+    }
+    // Room above for the field's caption and below for its message.
+    constexpr int kMargin = 64;
+    scroll->ensureWidgetVisible(field, 0, kMargin);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void ConfigScreen::leaveToSignIn() {

@@ -53,6 +53,8 @@ class ConfigScreen : public NavigatorPage {
     void redrawVoice(const PosText& text);
     void leave();
     void leaveToSignIn();
+    // Brings the first field a save refused into view, with the focus.
+    void showFirstError();
 
     ConfigState* m_state;
     bool m_windowWatched = false;

@@ -196,6 +196,7 @@ QCoro::Task<> ConfigState::save() {
     const bool valid = validate();
     update();
     if (!valid) {
+        emit checksFailed();
         co_return;
     }
     const AppConfig config = edited();

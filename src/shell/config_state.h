@@ -144,6 +144,8 @@ class ConfigState : public ScreenState {
   signals:
     // The configuration is stored: a new sign-in takes the whole stack.
     void leaveToSignIn();
+    // A save stopped at the checks; fieldErrors() says where.
+    void checksFailed();
 
   private:
     void apply(const std::optional<AppConfig>& config);

@@ -9,6 +9,7 @@
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/progress_ring.h"
 #include "ui/routes.h"
 #include "ui/server_picker.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -52,12 +52,8 @@ QLabel* passiveLabel(QWidget* parent) {
     return label;
 }
 
-QProgressBar* spinner(QWidget* parent) {
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(160, 6);
-    return bar;
+ProgressRing* spinner(QWidget* parent) {
+    return new ProgressRing(32, colour(PosTheme::Colour::primary), parent);
 }
 
 QString serverLabel(const ApiConfiguration& api) {

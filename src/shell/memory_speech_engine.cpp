@@ -20,6 +20,7 @@ void MemorySpeechEngine::setLanguage(const QString& speechTag) {
 
 void MemorySpeechEngine::setVoice(const SpeechVoice& voice) {
     calls << QStringLiteral("voice %1/%2").arg(voice.name, voice.locale);
+    m_voice = voice.name;
 }
 
 QCoro::Task<> MemorySpeechEngine::speak(QString text) {
@@ -29,6 +30,9 @@ QCoro::Task<> MemorySpeechEngine::speak(QString text) {
     }
     if (failSpeak) {
         throw SpeechEngineError(QStringLiteral("O motor de voz falhou."));
+    }
+    if (refusedVoices.contains(m_voice)) {
+        throw SpeechPlaybackError(QStringLiteral("O motor de voz falhou: Audio streaming error."));
     }
 }
 

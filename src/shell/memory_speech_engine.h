@@ -14,6 +14,8 @@ class MemorySpeechEngine final : public SpeechEngine {
     QList<SpeechVoice> voiceList;
     bool failVoices = false;
     bool failSpeak = false;
+    // Voices whose speech the sound output refuses; "" is the engine's default voice.
+    QStringList refusedVoices;
     std::chrono::milliseconds latency{0};
     // "voices", "language pt-PT", "voice Joana/pt-PT", "speak ...", "stop",
     // "await on", "volume 1".
@@ -29,4 +31,5 @@ class MemorySpeechEngine final : public SpeechEngine {
 
   private:
     bool m_awaitCompletion = false;
+    QString m_voice;
 };

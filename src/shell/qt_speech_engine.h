@@ -26,6 +26,8 @@ class QtSpeechEngine final : public SpeechEngine {
     void setVolume(double volume) override;
 
   private:
+    // The process's engine, a new one when the last could not speak.
+    QTextToSpeech* speech();
     void checkUsable() const;
 
     QPointer<QTextToSpeech> m_speech;

@@ -5,6 +5,7 @@
 #include "ui/pos_theme.h"
 #include "ui/settings_glyph.h"
 #include "ui/toggle_switch.h"
+#include "ui/wrap_anywhere_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,10 +98,9 @@ ServerListView::ServerListView(QWidget* parent) : QWidget(parent) {
     httpsRow->addWidget(m_https);
     layout->addLayout(httpsRow);
 
-    m_preview = new QLabel(this);
+    m_preview = new WrapAnywhereLabel(this);
     m_preview->setObjectName(QStringLiteral("willUse"));
     m_preview->setProperty("role", "muted");
-    m_preview->setWordWrap(true);
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_preview);
 }
@@ -144,6 +144,6 @@ void ServerListView::redraw(const ServerListModel& model, const PosText& text,
     m_serverError->showError(text, serverError);
 
     m_httpsLabel->setText(text.config(QStringLiteral("useHttps")));
-    m_preview->setText(
+    m_preview->setFullText(
         text.config(QStringLiteral("willUse"), {{QStringLiteral("url"), model.apiPreview()}}));
 }

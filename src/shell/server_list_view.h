@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class ToggleSwitch;
+class WrapAnywhereLabel;
 
 // The server controls of the settings: the count, the picker of the active
 // entry (or a note while there is only one), add and delete, the name and
@@ -51,5 +52,5 @@ class ServerListView : public QWidget {
     FieldErrorLabel* m_serverError;
     QLabel* m_httpsLabel;
     ToggleSwitch* m_https;
-    QLabel* m_preview;
+    WrapAnywhereLabel* m_preview;
 };

@@ -33,3 +33,10 @@ class SpeechEngineError : public PlainException {
   public:
     using PlainException::PlainException;
 };
+
+// The engine made the speech but the sound output refused it, at once; the
+// engine is ready for the next utterance.
+class SpeechPlaybackError : public SpeechEngineError {
+  public:
+    using SpeechEngineError::SpeechEngineError;
+};

@@ -46,8 +46,10 @@ QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
     emit changed();
 
     std::optional<QList<VoiceOption>> listed;
+    QList<SpeechVoice> engineVoices;
     try {
-        listed = VoiceMatcher::listed(co_await engine->voices(), speechCode);
+        engineVoices = co_await engine->voices();
+        listed = VoiceMatcher::listed(engineVoices, speechCode);
     } catch (const std::exception& error) {
         qWarning("voice preview: %s", qPrintable(userTextOf(error)));
     }
@@ -58,6 +60,7 @@ QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
     }
     if (listed) {
         m_voices = *listed;
+        m_engineVoices = engineVoices;
     }
     m_voicesLoading = false;
     emit changed();
@@ -92,6 +95,20 @@ void VoicePreview::selectVoice(const QString& id) {
     }
 }
 
+QList<SpeechVoice> VoicePreview::fallbackVoices() const {
+    QList<SpeechVoice> voices;
+    for (const VoiceOption& own : m_voices) {
+        voices.append({own.name, own.locale});
+    }
+    for (const SpeechVoice& other : m_engineVoices) {
+        const SpeechVoice trimmed{other.name.trimmed(), other.locale.trimmed()};
+        if (!trimmed.name.isEmpty() && !voices.contains(trimmed)) {
+            voices.append(trimmed);
+        }
+    }
+    return voices;
+}
+
 QCoro::Task<> VoicePreview::previewVoice() {
     if (!m_voiceReading || m_previewPlaying) {
         co_return;
@@ -111,7 +128,40 @@ QCoro::Task<> VoicePreview::previewVoice() {
         if (!name.isEmpty()) {
             engine->setVoice({name, locale.isEmpty() ? speechCode : locale});
         }
-        co_await engine->speak(VoiceSample::forSpeechCode(speechCode));
+        const QString sample = VoiceSample::forSpeechCode(speechCode);
+        bool refused = false;
+        try {
+            co_await engine->speak(sample);
+        } catch (const SpeechPlaybackError& error) {
+            if (!name.isEmpty()) {
+                throw;
+            }
+            qWarning("voice preview: %s", qPrintable(error.userText()));
+            refused = true;
+        }
+        // Whether the sound output takes the speech depends on the voice and
+        // the sentence, not on the language: another voice may play it.
+        if (refused && alive) {
+            refused = false;
+            const QList<SpeechVoice> others = fallbackVoices();
+            for (const SpeechVoice& voice : others) {
+                engine->setVoice(voice);
+                refused = false;
+                try {
+                    co_await engine->speak(sample);
+                } catch (const SpeechPlaybackError& error) {
+                    qWarning("voice preview: %s: %s", qPrintable(voice.name),
+                             qPrintable(error.userText()));
+                    refused = true;
+                }
+                if (!refused || !alive) {
+                    break;
+                }
+            }
+            if (refused || others.isEmpty()) {
+                throw SpeechPlaybackError(QStringLiteral("Nenhuma voz pôde ser reproduzida."));
+            }
+        }
     } catch (const std::exception& error) {
         qWarning("voice preview: %s", qPrintable(userTextOf(error)));
         failed = true;

@@ -51,7 +51,9 @@ class VoicePreview : public QObject {
     // "" chooses automatic; an id that is not listed changes nothing.
     void selectVoice(const QString& id);
     // Speaks the language's sample in the chosen voice and waits until it has
-    // been spoken; an engine failure ends in previewFailed().
+    // been spoken; an engine failure ends in previewFailed(). With the
+    // automatic voice, speech that the sound output refuses is tried in the
+    // engine's other voices, the language's own first.
     QCoro::Task<> previewVoice();
 
   signals:
@@ -59,7 +61,12 @@ class VoicePreview : public QObject {
     void previewFailed();
 
   private:
+    // The voices to try after the automatic voice was refused.
+    QList<SpeechVoice> fallbackVoices() const;
+
     std::shared_ptr<SpeechEngine> m_engine;
+    // Every voice of the engine, as last listed.
+    QList<SpeechVoice> m_engineVoices;
     QString m_speechCode;
     bool m_voiceReading = true;
     std::optional<QString> m_chosenName;

@@ -9,6 +9,9 @@ ClassicCanvas::ClassicCanvas(Fit fit, QWidget* parent)
       m_base(QStringLiteral(":/assets/classic/pos_base.png")) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A fixed drawing with Portuguese texts: never mirrored, whatever the
+    // interface's direction.
+    setLayoutDirection(Qt::LeftToRight);
     QPalette palette = this->palette();
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

@@ -11,6 +11,14 @@
 namespace {
 
 constexpr int kPinLength = 4;
+constexpr int kDotSpacing = 14;
+
+// The spacing follows every dot, the last one too: as much room on the other
+// side puts the dots in the middle.
+void centreDots(QLineEdit& input) {
+    const bool rtl = input.isRightToLeft();
+    input.setTextMargins(rtl ? 0 : kDotSpacing, 0, rtl ? kDotSpacing : 0, 0);
+}
 
 }  // namespace
 
@@ -37,8 +45,9 @@ PinField::PinField(const QString& label, PinAction action, QWidget* parent)
     m_input->setStyleSheet(PosTheme::styleSheet(QStringLiteral(
         "QLineEdit { lineedit-password-character: 9679; font-size: @pinDigitsSize; }")));
     QFont font = m_input->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 14);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kDotSpacing);
     m_input->setFont(font);
+    centreDots(*m_input);
     m_input->setContextMenuPolicy(Qt::NoContextMenu);
     m_input->installEventFilter(this);
     layout->addWidget(m_input);
@@ -68,6 +77,9 @@ void PinField::clear() {
 bool PinField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_input && event->type() == QEvent::FocusIn) {
         emit activated();
+    }
+    if (watched == m_input && event->type() == QEvent::LayoutDirectionChange) {
+        centreDots(*m_input);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,10 @@
 #include "ui/pos_theme.h"
 
+#include "ui/asset_fonts.h"
+#include "ui/leading_alignment.h"
+
 #include <QApplication>
 #include <QFile>
-#include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
 #include <QRegularExpression>
@@ -175,12 +177,8 @@ QString PosTheme::styleSheet(const QString& sheet) {
 }
 
 bool PosTheme::apply(QApplication& app) {
-    bool complete = true;
-    for (const char* font : {":/assets/Roboto-Regular.ttf", ":/assets/Roboto-Medium.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0) {
-            complete = false;
-        }
-    }
+    bool complete = AssetFonts::registered();
+    LeadingAlignment::install();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, colour(Colour::background));

@@ -9,7 +9,7 @@
 namespace {
 
 const QString kStyle = QStringLiteral(
-    "QPushButton[segment=\"true\"] { min-height: @minimumTouch; padding: 0 14px;"
+    "QPushButton[segment=\"true\"] { min-height: @minimumTouch; padding: 0 8px;"
     " border-radius: 22px; border: 1px solid @control; background: @surface; color: @ink; }"
     " QPushButton[segment=\"true\"]:checked { background: @primary; border-color: @primary;"
     " color: @onPrimary; font-weight: 500; }"

@@ -9,8 +9,13 @@ ServerPicker::ServerPicker(QWidget* parent) : QComboBox(parent) {
     TouchComboBox::useTouchRows(this);
 }
 
-void ServerPicker::paintEvent(QPaintEvent* event) {
-    QComboBox::paintEvent(event);
+void ServerPicker::showPopup() {
+    QComboBox::showPopup();
+    TouchComboBox::keepPopupWithin(*this);
+}
+
+void ServerPicker::paintEvent(QPaintEvent*) {
+    TouchComboBox::paintElided(*this, 44);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(PosTheme::colour(isEnabled() ? PosTheme::Colour::mutedText

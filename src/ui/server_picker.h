@@ -10,6 +10,8 @@ class ServerPicker : public QComboBox {
   public:
     explicit ServerPicker(QWidget* parent = nullptr);
 
+    void showPopup() override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 };

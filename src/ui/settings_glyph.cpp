@@ -49,12 +49,20 @@ void drawBin(QPainter& p) {
 }  // namespace
 
 QIcon SettingsGlyph::icon(Kind kind, const QColor& colour) {
+    return icon(kind, colour, 0, Qt::LeftToRight);
+}
+
+QIcon SettingsGlyph::icon(Kind kind, const QColor& colour, int gap, Qt::LayoutDirection direction) {
     // Drawn on a 24 x 24 grid at twice the size, sharp on dense screens.
-    QPixmap pixmap(QSize(24, 24) * 2);
+    QPixmap pixmap(QSize(24 + gap, 24) * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    if (direction == Qt::RightToLeft) {
+        p.translate(24 + gap, 0);
+        p.scale(-1, 1);
+    }
     p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     switch (kind) {
         case Kind::Speaker:

@@ -10,4 +10,8 @@ class SettingsGlyph {
     enum class Kind { Speaker, Hourglass, Bin };
 
     static QIcon icon(Kind kind, const QColor& colour);
+    // The same with gap pixels (of the 24 of its height) left free on the side
+    // where a button's text follows it, and turned to face that text, for
+    // buttons whose style sets the icon against the text.
+    static QIcon icon(Kind kind, const QColor& colour, int gap, Qt::LayoutDirection direction);
 };

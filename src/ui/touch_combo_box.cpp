@@ -5,10 +5,13 @@
 #include <QListView>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace {
 
 constexpr int kArrowWidth = 40;
+constexpr int kMinimumWidth = 120;
 
 }  // namespace
 
@@ -18,6 +21,52 @@ void TouchComboBox::useTouchRows(QComboBox* box) {
     list->setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
     box->setView(list);
+}
+
+void TouchComboBox::paintElided(QComboBox& box, int arrowWidth) {
+    QStylePainter painter(&box);
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    option.frame = box.hasFrame();
+    option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    // Drawn here rather than by the style, which neither cuts a long label nor
+    // puts it on the leading side of a right-to-left interface.
+    const bool shown = box.currentIndex() >= 0;
+    const QString label = shown ? box.currentText() : box.placeholderText();
+    const bool rtl = box.isRightToLeft();
+    constexpr int kPadding = 12;
+    const QRect field =
+        box.rect().adjusted(rtl ? arrowWidth : kPadding, 0, rtl ? -kPadding : -arrowWidth, 0);
+    painter.setPen(box.palette().color(box.isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       shown ? QPalette::ButtonText : QPalette::PlaceholderText));
+    painter.drawText(
+        field, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));
+}
+
+void TouchComboBox::keepPopupWithin(QComboBox& box) {
+    QWidget* popup = box.view()->window();
+    if (popup == box.window() || popup->width() <= box.width()) {
+        return;
+    }
+    const QPoint origin = box.mapToGlobal(QPoint(0, 0));
+    popup->setGeometry(origin.x(), popup->y(), box.width(), popup->height());
+}
+
+QSize TouchComboBox::minimumSizeHint() const {
+    // Any label is cut to fit: the form, not the longest label, sets the width.
+    return {kMinimumWidth, QComboBox::minimumSizeHint().height()};
+}
+
+QSize TouchComboBox::sizeHint() const {
+    return {kMinimumWidth, QComboBox::sizeHint().height()};
+}
+
+void TouchComboBox::showPopup() {
+    QComboBox::showPopup();
+    keepPopupWithin(*this);
 }
 
 TouchComboBox::TouchComboBox(QWidget* parent) : QComboBox(parent) {
@@ -51,8 +100,8 @@ void TouchComboBox::setEntries(const QList<std::pair<QString, QString>>& entries
     setCurrentIndex(findData(current));
 }
 
-void TouchComboBox::paintEvent(QPaintEvent* event) {
-    QComboBox::paintEvent(event);
+void TouchComboBox::paintEvent(QPaintEvent*) {
+    paintElided(*this, kArrowWidth);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour =

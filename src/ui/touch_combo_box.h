@@ -16,6 +16,16 @@ class TouchComboBox : public QComboBox {
 
     // Gives box's pop-up rows a finger's height and labels that end in an ellipsis.
     static void useTouchRows(QComboBox* box);
+    // Draws box's frame and its shown label, cut with an ellipsis to fit,
+    // leaving arrowWidth free on the arrow's side.
+    static void paintElided(QComboBox& box, int arrowWidth);
+    // After the toolkit has placed box's open list: no wider than box itself,
+    // however long its labels.
+    static void keepPopupWithin(QComboBox& box);
+
+    void showPopup() override;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

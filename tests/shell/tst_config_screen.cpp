@@ -10,7 +10,9 @@
 #include "ui/routes.h"
 #include "ui/segmented_choice.h"
 #include "ui/toggle_switch.h"
+#include "ui/wrap_anywhere_label.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoroTask>
@@ -179,6 +181,23 @@ class TestConfigScreen : public QObject {
         QVERIFY(!stored());
     }
 
+    // A save refused from the end of the form brings the first field in error
+    // into view, with the focus.
+    void refusedSaveShowsTheFirstFieldInError() {
+        open(false);
+        QLineEdit* server = find<QLineEdit>("apiServer");
+        server->clear();
+        QTest::keyClicks(server, QStringLiteral("ftp://loja.example"));
+        auto* scroll = find<QScrollArea>(QStringLiteral("configForm"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        tap(find<QPushButton>("saveEnter"));
+        QTRY_VERIFY(server->hasFocus());
+        const QRect shown(server->mapTo(scroll->viewport(), QPoint(0, 0)), server->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("at %1").arg(shown.top())));
+        QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_first_error").isEmpty());
+    }
+
     void languageChoiceAppliesAtOnce() {
         open(false);
         QCOMPARE(find<QLabel>("apiSectionTitle")->text(), u"Configuração/API");
@@ -289,6 +308,80 @@ class TestConfigScreen : public QObject {
                                     control->metaObject()->className()));
             }
         }
+    }
+
+    void serverSectionAtEveryAddressAndDirection_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("pt 1280") << QStringLiteral("pt-PT") << QSize(1280, 800);
+        QTest::newRow("pt 360") << QStringLiteral("pt-PT") << QSize(360, 640);
+        QTest::newRow("ar 1280") << QStringLiteral("ar") << QSize(1280, 800);
+        QTest::newRow("he 360") << QStringLiteral("he") << QSize(360, 640);
+    }
+
+    // A 150-character server: the picker keeps its height and elides, its list
+    // stays within the form, nothing overlaps and the preview shows all of it.
+    void serverSectionAtEveryAddressAndDirection() {
+        QFETCH(QString, language);
+        QFETCH(QSize, window);
+        const QString host =
+            QStringLiteral("caixa-") + QString(136, u'x') + QStringLiteral(".loja.pt");
+        QCOMPARE(host.size(), 150);
+        AppConfig::Fields fields;
+        fields.apiConfigurations = {{"api_1", "Loja", host, true},
+                                    {"api_2", "Esplanada", "esplanada.example.pt", true}};
+        fields.activeApiId = "api_1";
+        fields.speechLocale = language;
+        QCoro::waitFor(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
+        const bool rtl = language != u"pt-PT";
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        m_navigator->resize(window);
+        open(false);
+        scrollTo(QStringLiteral("apiSection"));
+        const QString name =
+            QStringLiteral("config_long_server_%1_%2").arg(language).arg(window.width());
+        QVERIFY(!saveSnapshot(m_navigator.get(), window, name).isEmpty());
+
+        QWidget* card = find<QWidget>(QStringLiteral("apiSection"));
+        QWidget* viewport = find<QScrollArea>(QStringLiteral("configForm"))->viewport();
+        const QRect cardRect(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        QVERIFY2(cardRect.left() >= 8 && cardRect.right() <= viewport->width() - 8,
+                 qPrintable(QStringLiteral("%1..%2").arg(cardRect.left()).arg(cardRect.right())));
+        auto* picker = find<QComboBox>(QStringLiteral("activeApi"));
+        QVERIFY(picker->height() >= 44);
+        QList<QWidget*> controls{picker};
+        for (const char* control :
+             {"addApi", "deleteApi", "apiName", "apiServer", "useHttps", "willUse"}) {
+            controls.append(find<QWidget>(QString::fromLatin1(control)));
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect one(controls[i]->mapTo(card, QPoint(0, 0)), controls[i]->size());
+            QVERIFY(one.right() < card->width());
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                const QRect other(controls[j]->mapTo(card, QPoint(0, 0)), controls[j]->size());
+                QVERIFY2(!one.intersects(other),
+                         qPrintable(controls[i]->objectName() + QStringLiteral(" over ") +
+                                    controls[j]->objectName()));
+            }
+        }
+        // The whole address is shown: the preview is as tall as its lines.
+        auto* preview = find<WrapAnywhereLabel>(QStringLiteral("willUse"));
+        QVERIFY(preview->fullText().contains(host));
+        QVERIFY(preview->height() >= preview->heightForWidth(preview->width()));
+        QVERIFY(preview->height() >= 3 * preview->fontMetrics().lineSpacing());
+        // Captions stand on the side the controls start from.
+        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char* caption : {"apiSectionTitle", "savedApis"}) {
+            QCOMPARE(find<QLabel>(QString::fromLatin1(caption))->alignment() & side, side);
+        }
+
+        picker->showPopup();
+        QWidget* popup = picker->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY2(popup->width() <= picker->width(), qPrintable(QString::number(popup->width())));
+        QVERIFY(!saveSnapshot(popup, popup->size(), name + QStringLiteral("_picker")).isEmpty());
+        picker->hidePopup();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     void snapshotsOfEverySection() {

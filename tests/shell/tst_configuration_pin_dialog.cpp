@@ -3,6 +3,7 @@
 #include "platform/memory_secure_store.h"
 #include "shell/configuration_pin_dialog.h"
 #include "support/manual_clock.h"
+#include "support/page_snapshot.h"
 #include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pin_field.h"
@@ -150,6 +151,24 @@ class TestConfigurationPinDialog : public QObject {
         QVERIFY(input->hasFocus());
         tap(QStringLiteral("12345"));
         QCOMPARE(fieldText(), u"1234");
+        // The four dots stand in the middle of the field (the cursor aside).
+        input->clearFocus();
+        const QImage dots = input->grab().toImage();
+        int left = dots.width();
+        int right = -1;
+        for (int y = 4; y < dots.height() - 4; ++y) {
+            for (int x = 4; x < dots.width() - 4; ++x) {
+                if (qGray(dots.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        QVERIFY2(qAbs((left + right) / 2 - dots.width() / 2) <= 2,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(left).arg(right).arg(dots.width())));
+        QVERIFY(!saveSnapshot(m_navigator.get(), m_navigator->size(), "pin_dots").isEmpty());
+        input->setFocus();
         tap(QStringLiteral("<<9"));
         QCOMPARE(fieldText(), u"129");
         input->clear();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -551,6 +552,7 @@ class TstLoginHttps : public QObject {
         QTest::newRow("pt 360") << QStringLiteral("pt-PT") << QSize(360, 640);
         QTest::newRow("ar 1280") << QStringLiteral("ar-SA") << QSize(1280, 800);
         QTest::newRow("ar 360") << QStringLiteral("ar-SA") << QSize(360, 640);
+        QTest::newRow("fa 1280") << QStringLiteral("fa-IR") << QSize(1280, 800);
     }
 
     void layoutAtEverySizeAndDirection() {
@@ -562,7 +564,7 @@ class TstLoginHttps : public QObject {
                              true),
             ApiConfiguration(QStringLiteral("api_2"), QStringLiteral("Armazém"),
                              QStringLiteral("127.0.0.1:9"), true),
-            ApiConfiguration(QStringLiteral("api_3"), QStringLiteral("Esplanada"),
+            ApiConfiguration(QStringLiteral("api_3"), QStringLiteral("Esplanada 🍹"),
                              QStringLiteral("127.0.0.1:10"), true)};
         fields.activeApiId = QStringLiteral("api_1");
         fields.printerType = PrinterType::ip;
@@ -571,8 +573,9 @@ class TstLoginHttps : public QObject {
         const PosLocaleTag before = FrameLocale::tag();
         FrameLocale::set(PosLocaleCatalog::resolve(language).locale());
         openScreen();
-        const bool rtl = language.startsWith(u"ar");
-        m_nav->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const bool rtl = !language.startsWith(u"pt");
+        // As the frame does for such a language.
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         m_screen->retranslate();
         const QString name = QStringLiteral("login_%1_%2").arg(language).arg(window.width());
         QVERIFY(QFileInfo::exists(saveSnapshot(m_nav.get(), window, name)));
@@ -599,6 +602,16 @@ class TstLoginHttps : public QObject {
         QVERIFY(QFileInfo::exists(saveSnapshot(list->window(), list->window()->size(),
                                                name + QStringLiteral("_picker"))));
         picker->hidePopup();
+
+        // Captions stand on the side the fields start from, whatever their text's direction.
+        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        QCOMPARE(child<QLineEdit>("usernameField")->alignment() & side, side);
+        for (QLabel* caption : card->findChildren<QLabel*>()) {
+            if (caption->buddy()) {
+                QCOMPARE(caption->alignment() & side, side);
+            }
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         FrameLocale::set(before);
     }
 };

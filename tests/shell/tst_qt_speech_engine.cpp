@@ -1,6 +1,7 @@
 #include "shell/pos_tts_service.h"
 #include "shell/qt_speech_engine.h"
 #include "shell/voice_matcher.h"
+#include "shell/voice_preview.h"
 #include "shell/voice_sample.h"
 
 #include <QCoroTask>
@@ -72,6 +73,24 @@ class TestQtSpeechEngine : public QObject {
             failureOf(engine.speak(VoiceSample::forSpeechCode(QStringLiteral("en-US")))));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // Awaited to the end: the sentence takes well over a second to say.
+        QVERIFY2(spoken.elapsed() > 1000, qPrintable(QString::number(spoken.elapsed())));
+    }
+
+    // This machine's engine has no Portuguese voice and its sound output
+    // refuses some voices' speech of some sentences: the automatic voice still
+    // gets the Portuguese sample heard, to its end.
+    void portugueseSampleIsHeard() {
+        if (!QtSpeechEngine::isAvailable()) {
+            QSKIP("no text-to-speech engine on this machine");
+        }
+        VoicePreview preview(std::make_shared<QtSpeechEngine>());
+        preview.setLanguageCode(QStringLiteral("pt-PT"));
+        QCoro::waitFor(preview.loadVoices());
+        QSignalSpy failed(&preview, &VoicePreview::previewFailed);
+        QElapsedTimer spoken;
+        spoken.start();
+        QCoro::waitFor(preview.previewVoice());
+        QCOMPARE(failed.count(), 0);
         QVERIFY2(spoken.elapsed() > 1000, qPrintable(QString::number(spoken.elapsed())));
     }
 };

@@ -318,6 +318,55 @@ class TestVoicePreview : public QObject {
         QCOMPARE(failed.count(), 1);
     }
 
+    // Speech the sound output refuses: with the automatic voice the other
+    // voices follow, the language's own first, until one plays; a chosen voice
+    // is not swapped for another.
+    void refusedSpeech_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("spokenBy");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("own voices first") << "pt-PT" << QString() << QStringList{"", "Joana"}
+                                          << QStringList{"", "Joana", "Rui"} << false;
+        QTest::newRow("language without voices of its own")
+            << "pl" << QString() << QStringList{"", "Joana", "Bruno"}
+            << QStringList{"", "Joana", "Bruno", "Rui"} << false;
+        const QStringList all{"", "Joana", "Rui", "Bruno", "Luciana", "Samantha", "Daniel"};
+        QTest::newRow("every voice refused") << "pt-PT" << QString() << all << all << true;
+        QTest::newRow("chosen voice") << "pt-PT"
+                                      << "Rui" << QStringList{"Rui"} << QStringList{"Rui"} << true;
+    }
+
+    void refusedSpeech() {
+        QFETCH(QString, language);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, refused);
+        QFETCH(QStringList, spokenBy);
+        QFETCH(bool, fails);
+        m_preview->setLanguageCode(language);
+        QCoro::waitFor(m_preview->loadVoices());
+        if (!chosen.isEmpty()) {
+            m_preview->selectVoice(QStringLiteral("PT-pt::") + chosen);
+        }
+        m_engine->refusedVoices = refused;
+        m_engine->calls.clear();
+        QSignalSpy failed(m_preview.get(), &VoicePreview::previewFailed);
+        QCoro::waitFor(m_preview->previewVoice());
+        QStringList voices;
+        QString current;
+        for (const QString& call : std::as_const(m_engine->calls)) {
+            if (call.startsWith(u"voice ")) {
+                current = call.mid(6).section(u'/', 0, 0);
+            } else if (call.startsWith(u"speak ")) {
+                voices << current;
+            }
+        }
+        QCOMPARE(voices, spokenBy);
+        QCOMPARE(failed.count(), fails ? 1 : 0);
+        QVERIFY(!m_preview->previewPlaying());
+    }
+
     void closingStopsTheEngine() {
         ManualClock clock;
         ScopedClock scoped(clock);

@@ -36,6 +36,11 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
+        // The supplier's fields, the send of a stock line and its wait, a list entry's way on.
+        Truck,
+        Upload,
+        Hourglass,
+        Forward,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

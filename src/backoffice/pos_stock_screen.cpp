@@ -1,5 +1,6 @@
 #include "backoffice/pos_stock_screen.h"
 
+#include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
 #include "shell/session_company_footer.h"
 #include "ui/card_button.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -92,6 +94,7 @@ PosStockScreen::PosStockScreen(GlobalData session, PosStockScreenState::Dependen
     showNotificationsOf(m_state);
     connect(&m_state, &ScreenState::changed, this, &PosStockScreen::redraw);
     retranslate();
+    EdgeRunner::start(m_state.loadVoice(), {});
 }
 
 void PosStockScreen::build() {
@@ -169,6 +172,9 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     m_supplierBox = buildSupplierField(column);
     list->addWidget(m_supplierBox);
     list->addWidget(buildSearchBox(column));
+    list->addWidget(buildVoiceBox(column));
+    m_voiceItemsBox = buildVoiceItemsBox(column);
+    list->addWidget(m_voiceItemsBox);
 
     m_status = noticeBox(column, u"stockStatus"_s);
     list->addWidget(m_status);
@@ -266,6 +272,14 @@ QWidget* PosStockScreen::buildSearchBox(QWidget* parent) {
     m_search->addAction(PosIcon::icon(PosIcon::Kind::Search), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_state.editSearch(text); });
+    m_scan = m_search->addAction(PosIcon::icon(PosIcon::Kind::BarcodeScanner),
+                                 QLineEdit::TrailingPosition);
+    m_scan->setObjectName(u"stockScanProduct"_s);
+    connect(m_scan, &QAction::triggered, this, [this] {
+        if (Navigator* nav = navigator()) {
+            runAction(m_state, [this, nav] { return m_state.openBarcodeScanner(*nav); });
+        }
+    });
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         const QString text = m_search->text();
         runAction(m_state, [this, text] { return m_state.submitSearch(text); });
@@ -313,6 +327,15 @@ void PosStockScreen::retranslate() {
     m_quantity->setPlaceholderText(uiText(this, u"quantity"_s));
     m_grossCaption->setText(uiText(this, u"grossQuantity"_s));
     m_unit->setCaption(uiText(this, u"type"_s));
+    m_scan->setToolTip(uiText(this, u"scanProduct"_s));
+    m_voiceTitle->setText(uiText(this, u"quickVoiceText"_s));
+    m_voiceCaption->setText(uiText(this, u"speakOrType"_s));
+    m_voiceText->setPlaceholderText(u"Ex.: 45 do L50 | 1200 do por1234 cor 0"_s);
+    m_voiceAdd->setText(uiText(this, u"add"_s));
+    m_voiceClear->setText(uiText(this, u"clear"_s));
+    m_voiceItemsTitle->setText(uiText(this, u"readByVoice"_s));
+    m_shownListening.reset();
+    m_shownVoiceItems.clear();
     redraw();
 }
 
@@ -340,6 +363,7 @@ void PosStockScreen::redraw() {
     setTextKept(m_gross, m_state.grossQuantityText());
     m_unit->setEntries({{u"Un"_s, u"Un"_s}, {u"Br"_s, u"Br"_s}}, m_state.unit());
 
+    redrawVoice();
     m_status->setText(m_state.statusMessage().value_or(QString()));
     m_status->setVisible(m_state.statusMessage().has_value());
     m_loading->setVisible(m_state.loading());
@@ -438,4 +462,148 @@ void PosStockScreen::redrawFooter() {
     m_footerLine = new SessionCompanyFooter(m_state.session(), m_footer);
     m_footerRow->addWidget(m_footerLine, 1);
     m_footerCompany = m_state.session().empresa();
+}
+
+QWidget* PosStockScreen::buildVoiceBox(QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(u"stockVoiceBox"_s);
+    box->setStyleSheet(PosTheme::styleSheet(
+        u"QFrame#stockVoiceBox { background: @surface; border: 1px solid @outlineVariant;"
+        " border-radius: 12px; }"_s));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 10, 14, 12);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    auto* microphone = new QLabel(box);
+    microphone->setPixmap(PosIcon::pixmap(PosIcon::Kind::Microphone, 22, QColor(0xef, 0x6c, 0x00)));
+    header->addWidget(microphone);
+    m_voiceTitle = new QLabel(box);
+    m_voiceTitle->setStyleSheet(u"font-weight: 700;"_s);
+    header->addWidget(m_voiceTitle, 1);
+    m_voiceToggle = new QToolButton(box);
+    m_voiceToggle->setObjectName(u"stockVoiceToggle"_s);
+    m_voiceToggle->setIconSize(QSize(24, 24));
+    m_voiceToggle->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
+    m_voiceToggle->setAutoRaise(true);
+    connect(m_voiceToggle, &QToolButton::clicked, this,
+            [this] { runAction(m_state, [this] { return m_state.toggleStockVoice(); }); });
+    header->addWidget(m_voiceToggle);
+    column->addLayout(header);
+
+    m_voiceCaption = caption(box);
+    column->addWidget(m_voiceCaption);
+    m_voiceText = new QPlainTextEdit(box);
+    m_voiceText->setObjectName(u"stockVoiceText"_s);
+    m_voiceText->setTabChangesFocus(true);
+    m_voiceText->setStyleSheet(PosTheme::styleSheet(
+        u"QPlainTextEdit#stockVoiceText { background: white; border: 1px solid @outlineVariant;"
+        " border-radius: 8px; padding: 4px 6px; }"_s));
+    const int lineHeight = m_voiceText->fontMetrics().lineSpacing();
+    m_voiceText->setMinimumHeight(std::max(PosTheme::minimumTouch, lineHeight + 20));
+    m_voiceText->setMaximumHeight(3 * lineHeight + 20);
+    connect(m_voiceText, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_voiceText->toPlainText() != m_state.voiceText()) {
+            m_state.editVoiceText(m_voiceText->toPlainText());
+        }
+    });
+    column->addWidget(m_voiceText);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_voiceAdd = new QPushButton(PosIcon::icon(PosIcon::Kind::Upload), {}, box);
+    m_voiceAdd->setObjectName(u"stockVoiceAdd"_s);
+    m_voiceAdd->setMinimumHeight(PosTheme::minimumTouch);
+    connect(m_voiceAdd, &QPushButton::clicked, this, [this] { m_state.addVoiceText(); });
+    buttons->addWidget(m_voiceAdd, 1);
+    m_voiceClear = new QPushButton(PosIcon::icon(PosIcon::Kind::Close), {}, box);
+    m_voiceClear->setObjectName(u"stockVoiceClear"_s);
+    m_voiceClear->setMinimumHeight(PosTheme::minimumTouch);
+    connect(m_voiceClear, &QPushButton::clicked, this, [this] { m_state.clearVoiceItems(); });
+    buttons->addWidget(m_voiceClear, 1);
+    column->addLayout(buttons);
+    return box;
+}
+
+QWidget* PosStockScreen::buildVoiceItemsBox(QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(u"stockVoiceItems"_s);
+    box->setStyleSheet(PosTheme::styleSheet(
+        u"QFrame#stockVoiceItems { background: @surface; border: 1px solid @outlineVariant;"
+        " border-radius: 12px; }"_s));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(6);
+    m_voiceItemsTitle = new QLabel(box);
+    m_voiceItemsTitle->setStyleSheet(u"font-weight: 700;"_s);
+    column->addWidget(m_voiceItemsTitle);
+    m_voiceItems = new QVBoxLayout;
+    m_voiceItems->setSpacing(4);
+    column->addLayout(m_voiceItems);
+    return box;
+}
+
+QWidget* PosStockScreen::voiceItemTile(const StockVoiceItem& item, QWidget* parent) {
+    auto* tile = new QWidget(parent);
+    tile->setObjectName(u"stockVoiceItem-"_s + item.id);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* quantity = new QLabel(item.quantity, tile);
+    quantity->setObjectName(u"stockVoiceQuantity"_s);
+    quantity->setStyleSheet(PosTheme::styleSheet(
+        u"QLabel#stockVoiceQuantity { background: @primaryContainer; border-radius: 12px;"
+        " padding: 4px 10px; font-weight: 700; }"_s));
+    row->addWidget(quantity);
+    auto* label = new ClampedLabel(2, tile);
+    label->setFullText(item.label());
+    label->setStyleSheet(u"font-weight: 700;"_s);
+    row->addWidget(label, 1);
+    auto* use = new QToolButton(tile);
+    use->setObjectName(u"stockVoiceUse"_s);
+    use->setIcon(PosIcon::icon(PosIcon::Kind::Search));
+    use->setToolTip(uiText(this, u"use"_s));
+    use->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
+    use->setAutoRaise(true);
+    connect(use, &QToolButton::clicked, this, [this, item] {
+        runAction(m_state, [this, item] { return m_state.useVoiceItem(item); });
+    });
+    row->addWidget(use);
+    auto* remove = new QToolButton(tile);
+    remove->setObjectName(u"stockVoiceRemove"_s);
+    remove->setIcon(PosIcon::icon(PosIcon::Kind::Close));
+    remove->setToolTip(uiText(this, u"remove"_s));
+    remove->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
+    remove->setAutoRaise(true);
+    connect(remove, &QToolButton::clicked, this,
+            [this, id = item.id] { m_state.removeVoiceItem(id); });
+    row->addWidget(remove);
+    return tile;
+}
+
+void PosStockScreen::redrawVoice() {
+    const bool listening = m_state.listening();
+    if (m_shownListening != listening) {
+        m_shownListening = listening;
+        m_voiceToggle->setIcon(
+            PosIcon::icon(listening ? PosIcon::Kind::Stop : PosIcon::Kind::Microphone));
+        m_voiceToggle->setToolTip(uiText(this, listening ? u"stop"_s : u"speak"_s));
+    }
+    if (m_voiceText->toPlainText() != m_state.voiceText()) {
+        m_voiceText->setPlainText(m_state.voiceText());
+        m_voiceText->moveCursor(QTextCursor::End);
+    }
+    m_voiceAdd->setEnabled(!m_state.voiceText().trimmed().isEmpty());
+    m_voiceClear->setEnabled(!m_state.voiceItems().isEmpty());
+    m_voiceItemsBox->setVisible(!m_state.voiceItems().isEmpty());
+    if (m_shownVoiceItems == m_state.voiceItems()) {
+        return;
+    }
+    while (QLayoutItem* entry = m_voiceItems->takeAt(0)) {
+        delete entry->widget();
+        delete entry;
+    }
+    m_shownVoiceItems = m_state.voiceItems();
+    for (const StockVoiceItem& item : m_shownVoiceItems) {
+        m_voiceItems->addWidget(voiceItemTile(item, m_voiceItemsBox));
+    }
 }

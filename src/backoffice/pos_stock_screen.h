@@ -4,11 +4,13 @@
 #include "ui/navigator_page.h"
 
 class ClampedLabel;
+class QAction;
 class LabelledChoice;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedLayout;
@@ -37,6 +39,10 @@ class PosStockScreen : public NavigatorPage {
     QWidget* buildLocked(QWidget* parent);
     QWidget* buildSupplierField(QWidget* parent);
     QWidget* buildSearchBox(QWidget* parent);
+    QWidget* buildVoiceBox(QWidget* parent);
+    QWidget* buildVoiceItemsBox(QWidget* parent);
+    void redrawVoice();
+    QWidget* voiceItemTile(const StockVoiceItem& item, QWidget* parent);
     void redraw();
     void redrawCompanies();
     void redrawProducts();
@@ -68,6 +74,18 @@ class PosStockScreen : public NavigatorPage {
     QLabel* m_grossCaption = nullptr;
     QLineEdit* m_gross = nullptr;
     LabelledChoice* m_unit = nullptr;
+    QAction* m_scan = nullptr;
+    QLabel* m_voiceTitle = nullptr;
+    QToolButton* m_voiceToggle = nullptr;
+    std::optional<bool> m_shownListening;
+    QLabel* m_voiceCaption = nullptr;
+    QPlainTextEdit* m_voiceText = nullptr;
+    QPushButton* m_voiceAdd = nullptr;
+    QPushButton* m_voiceClear = nullptr;
+    QWidget* m_voiceItemsBox = nullptr;
+    QLabel* m_voiceItemsTitle = nullptr;
+    QVBoxLayout* m_voiceItems = nullptr;
+    QList<StockVoiceItem> m_shownVoiceItems;
     QLabel* m_status = nullptr;
     QProgressBar* m_loading = nullptr;
     QVBoxLayout* m_cards = nullptr;

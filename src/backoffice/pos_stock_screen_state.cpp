@@ -1,6 +1,7 @@
 #include "backoffice/pos_stock_screen_state.h"
 
 #include "backoffice/pos_supplier_search_screen.h"
+#include "backoffice/stock_barcode_scanner_page.h"
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
@@ -8,12 +9,15 @@
 #include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
+#include "platform/qt_barcode_scanner.h"
 #include "settings/pos_access_policy.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/routes.h"
 
 #include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <initializer_list>
@@ -24,6 +28,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr std::string_view kPieceName = "XML_F52E2B61-18A1-11d1-B105-00805F49916B";
+const QString kDefaultSpeechLocale = u"pt-PT"_s;
 
 QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
@@ -81,6 +86,9 @@ PosStockScreenState::PosStockScreenState(GlobalData session, Dependencies depend
 
 PosStockScreenState::~PosStockScreenState() {
     ++m_searchTimer;
+    if (recognizer().isListening()) {
+        EdgeRunner::start(recognizer().stop(), {});
+    }
 }
 
 bool PosStockScreenState::truthy(const QString& text) {
@@ -322,7 +330,7 @@ bool PosStockScreenState::isSoapFault(const QString& reply) {
 }
 
 QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* navigator,
-                                               bool askClose) {
+                                               bool askClose, std::optional<QString> ownQuantity) {
     const AliveGuard alive = aliveGuard();
     const QString description = productDescription(product);
     if (!product.hasStockEnabled()) {
@@ -333,7 +341,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         setStatus(u"Na entrada, informe o fornecedor."_s);
         co_return;
     }
-    const QString quantity = normalizeNumber(m_quantity, u"1"_s);
+    const QString quantity = normalizeNumber(ownQuantity.value_or(m_quantity), u"1"_s);
     const QString gross = normalizeNumber(m_grossQuantity, u"0"_s);
     if (!(parseNumber(quantity) > 0) && !(parseNumber(gross) > 0)) {
         setStatus(u"Informe uma quantidade."_s);
@@ -409,4 +417,200 @@ QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {
 
 void PosStockScreenState::sair(Navigator& navigator) {
     navigator.pushNamedAndRemoveAll(Routes::login);
+}
+
+// --- spoken and typed stock lines ------------------------------------------
+
+SpeechRecognizer& PosStockScreenState::recognizer() const {
+    return m_dependencies.recognizer ? *m_dependencies.recognizer : SpeechRecognizer::instance();
+}
+
+QCoro::Task<> PosStockScreenState::loadVoice() {
+    const AliveGuard alive = aliveGuard();
+    std::optional<AppConfig> config;
+    try {
+        QCoro::Task<std::optional<AppConfig>> loading = m_dependencies.config->load();
+        config = co_await loading;
+    } catch (...) {
+        config.reset();
+    }
+    if (!alive) {
+        co_return;
+    }
+    bool available = false;
+    try {
+        QCoro::Task<bool> starting =
+            recognizer().initialize(config ? config->speechLocale() : kDefaultSpeechLocale);
+        available = co_await starting;
+    } catch (...) {
+        available = false;
+    }
+    if (!alive) {
+        co_return;
+    }
+    m_config = std::move(config);
+    m_speechAvailable = available;
+    update();
+}
+
+QCoro::Task<> PosStockScreenState::toggleStockVoice() {
+    const AliveGuard alive = aliveGuard();
+    if (recognizer().isListening()) {
+        QCoro::Task<> stopping = recognizer().stop();
+        co_await stopping;
+        if (alive) {
+            update();
+        }
+        co_return;
+    }
+    if (!m_speechAvailable) {
+        setStatus(u"O reconhecimento de voz não está disponível."_s);
+        co_return;
+    }
+    SpeechListenOptions options{
+        .partialResults = true,
+        .locale = m_config ? m_config->speechLocale() : kDefaultSpeechLocale,
+    };
+    const QPointer<PosStockScreenState> self(this);
+    auto onResult = [self](const SpeechResult& result) {
+        if (self) {
+            self->onSpeechResult(result);
+        }
+    };
+    try {
+        QCoro::Task<> listening = recognizer().listen(std::move(options), std::move(onResult));
+        co_await listening;
+    } catch (...) {
+        co_return;
+    }
+    if (alive) {
+        setStatus(u"A ouvir stock..."_s);
+    }
+}
+
+void PosStockScreenState::onSpeechResult(const SpeechResult& result) {
+    m_voiceText = result.words;
+    if (result.final) {
+        addVoiceText(false);
+    } else {
+        update();
+    }
+}
+
+void PosStockScreenState::editVoiceText(const QString& text) {
+    m_voiceText = text;
+    update();
+}
+
+QList<StockVoiceItem> PosStockScreenState::parseVoiceStock(const QString& text) {
+    static const QRegularExpression lineBreaks(u"\\s*[;\\n]\\s*"_s);
+    static const QRegularExpression separators(u"\\s*;\\s*"_s);
+    static const QRegularExpression line(
+        u"^([0-9]+(?:[,.][0-9]+)?)\\s+(?:do|da|de|dos|das|d)\\s+(.+)$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    const QString joined = QString(text).replace(lineBreaks, u";"_s).trimmed();
+    if (joined.isEmpty()) {
+        return {};
+    }
+    const QString batch = QString::number(Clock::instance().nowMicrosSinceEpoch());
+    QList<StockVoiceItem> items;
+    for (const QString& rawPart : joined.split(separators)) {
+        const QString part = rawPart.trimmed();
+        const QRegularExpressionMatch match = line.match(part);
+        if (part.isEmpty() || !match.hasMatch()) {
+            continue;
+        }
+        QStringList words = match.captured(2).trimmed().split(blanks, Qt::SkipEmptyParts);
+        const QString reference = words.takeFirst().trimmed();
+        items.append({
+            .id = batch + u'-' + QString::number(items.size()),
+            .quantity = match.captured(1).trimmed().replace(u',', u'.'),
+            .reference = reference,
+            .description = words.join(u' ').trimmed(),
+        });
+    }
+    return items;
+}
+
+void PosStockScreenState::addVoiceText(bool clearInput) {
+    const QList<StockVoiceItem> items = parseVoiceStock(m_voiceText);
+    if (items.isEmpty()) {
+        setStatus(u"Não consegui ler. Use por exemplo: 45 do L50 ou 1200 do por1234 cor 0."_s);
+        return;
+    }
+    m_voiceItems.append(items);
+    if (clearInput) {
+        m_voiceText.clear();
+    }
+    setStatus(QString::number(items.size()) + u" linha(s) adicionada(s) por voz/texto."_s);
+}
+
+void PosStockScreenState::removeVoiceItem(const QString& id) {
+    m_voiceItems.removeIf([&id](const StockVoiceItem& item) { return item.id == id; });
+    update();
+}
+
+void PosStockScreenState::clearVoiceItems() {
+    m_voiceItems.clear();
+    update();
+}
+
+QCoro::Task<> PosStockScreenState::useVoiceItem(StockVoiceItem item) {
+    m_quantity = item.quantity;
+    m_grossQuantity = u"0"_s;
+    m_searchText = item.reference;
+    m_products.clear();
+    setStatus(u"A pesquisar "_s + item.label() + u"..."_s);
+    QCoro::Task<> search = searchProducts(item.reference);
+    co_await search;
+}
+
+// --- the camera ------------------------------------------------------------
+
+QCoro::Task<> PosStockScreenState::openBarcodeScanner(Navigator& navigator) {
+    const AliveGuard alive = aliveGuard();
+    const QPointer<PosStockScreenState> self(this);
+    auto onRead = [self](const StockBarcodeScanResult& result) {
+        if (self) {
+            EdgeRunner::start(self->applyStockBarcodeScan(result), {});
+        }
+    };
+    const BarcodeScannerFactory scanners =
+        m_dependencies.scanners ? m_dependencies.scanners : QtBarcodeScanner::factory();
+    auto* page = new StockBarcodeScannerPage(scanners, std::move(onRead));
+    QCoro::Task<std::optional<StockBarcodeScanResult>> reading =
+        navigator.push<StockBarcodeScanResult>(page);
+    const std::optional<StockBarcodeScanResult> result = co_await reading;
+    if (!alive || !result || result->code.trimmed().isEmpty()) {
+        co_return;
+    }
+    QCoro::Task<> applying = applyStockBarcodeScan(*result);
+    co_await applying;
+}
+
+QCoro::Task<> PosStockScreenState::applyStockBarcodeScan(StockBarcodeScanResult result) {
+    const AliveGuard alive = aliveGuard();
+    m_quantity = result.quantity;
+    m_searchText = result.code;
+    update();
+    const int company = m_companyGeneration;
+    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(result.code);
+    const QList<ProdutoPos> found = co_await fetching;
+    // A read searched for a company switched away from books nothing.
+    if (!alive || company != m_companyGeneration) {
+        co_return;
+    }
+    if (found.size() == 1) {
+        const ProdutoPos& product = found.first();
+        if (!product.hasStockEnabled()) {
+            setStatus(ui(u"productNoStock"_s, {{u"product"_s, productDescription(product)}}));
+            co_return;
+        }
+        // The read's own quantity: a later read may have changed the field meanwhile.
+        QCoro::Task<> sending = sendProduct(product, nullptr, false, result.quantity);
+        co_await sending;
+        co_return;
+    }
+    setStatus(ui(found.isEmpty() ? u"barcodeNoProduct"_s : u"barcodeMultipleProducts"_s));
 }

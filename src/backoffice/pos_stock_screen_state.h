@@ -1,10 +1,16 @@
 #pragma once
 
 #include "backoffice/pos_stock_mode.h"
+#include "backoffice/stock_barcode_scan_result.h"
+#include "backoffice/stock_voice_item.h"
 #include "client/entity_search_rows.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
+#include "platform/barcode_scanner.h"
+#include "platform/speech_recognizer.h"
 #include "settings/accessible_company.h"
+#include "settings/app_config.h"
+#include "settings/config_service.h"
 #include "settings/global_data.h"
 #include "ui/screen_state.h"
 
@@ -21,6 +27,11 @@ class Navigator;
 // What the stock screen talks to; tests put their own in place.
 struct StockScreenDependencies {
     std::shared_ptr<const SoapTransport> transport = SoapTransport::standard();
+    std::shared_ptr<const ConfigService> config = std::make_shared<ConfigService>();
+    // The cameras of the device unless a test gives its own.
+    BarcodeScannerFactory scanners{};
+    // The process's recogniser unless a test gives its own.
+    SpeechRecognizer* recognizer = nullptr;
 };
 
 // The stock terminal's working screen: who may use it, the mode, the company
@@ -88,7 +99,9 @@ class PosStockScreenState : public ScreenState {
     static double parseNumber(const QString& text);
 
     // Sends one product; navigator shows the question after an entrance.
-    QCoro::Task<> sendProduct(ProdutoPos product, Navigator* navigator, bool askClose = true);
+    // A quantity given is sent as it is, whatever the field holds by then.
+    QCoro::Task<> sendProduct(ProdutoPos product, Navigator* navigator, bool askClose = true,
+                              std::optional<QString> quantity = std::nullopt);
     bool sending() const { return m_sending; }
     static bool isSoapFault(const QString& reply);
     QCoro::Task<> askCloseDocuments(Navigator* navigator);
@@ -96,8 +109,29 @@ class PosStockScreenState : public ScreenState {
     // Back to the sign-in, alone on the stack.
     static void sair(Navigator& navigator);
 
+    // Spoken and typed stock lines.
+    QCoro::Task<> loadVoice();
+    bool speechAvailable() const { return m_speechAvailable; }
+    bool listening() const { return recognizer().isListening(); }
+    const std::optional<AppConfig>& config() const { return m_config; }
+    QCoro::Task<> toggleStockVoice();
+    const QString& voiceText() const { return m_voiceText; }
+    void editVoiceText(const QString& text);
+    void addVoiceText(bool clearInput = true);
+    static QList<StockVoiceItem> parseVoiceStock(const QString& text);
+    const QList<StockVoiceItem>& voiceItems() const { return m_voiceItems; }
+    void removeVoiceItem(const QString& id);
+    void clearVoiceItems();
+    QCoro::Task<> useVoiceItem(StockVoiceItem item);
+
+    // The camera page and what a read does here.
+    QCoro::Task<> openBarcodeScanner(Navigator& navigator);
+    QCoro::Task<> applyStockBarcodeScan(StockBarcodeScanResult result);
+
   private:
     QCoro::Task<> runSearchPause(QString text, int timer);
+    SpeechRecognizer& recognizer() const;
+    void onSpeechResult(const SpeechResult& result);
     void setStatus(std::optional<QString> status);
 
     GlobalData m_session;
@@ -120,4 +154,9 @@ class PosStockScreenState : public ScreenState {
     // Advanced by every company switch: a search reply for an earlier company
     // is dropped, so nothing of it can be booked on the current one.
     int m_companyGeneration = 0;
+
+    QString m_voiceText;
+    bool m_speechAvailable = false;
+    std::optional<AppConfig> m_config;
+    QList<StockVoiceItem> m_voiceItems;
 };

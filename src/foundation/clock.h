@@ -22,6 +22,10 @@ class Clock {
     virtual QCoro::Task<> delay(std::chrono::milliseconds duration) = 0;
 
     QDateTime nowLocal() const { return now().local; }
+    qint64 nowMicrosSinceEpoch() const {
+        const ClockReading reading = now();
+        return reading.local.toSecsSinceEpoch() * 1'000'000 + reading.microsecond;
+    }
 
     static Clock& instance();
     // Installs a clock for the whole process; nullptr restores the system clock.

@@ -221,6 +221,15 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
             break;
         }
+        case Kind::Close: {
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        }
+        case Kind::Stop: {
+            p.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
+            break;
+        }
     }
 }
 

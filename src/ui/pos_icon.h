@@ -41,6 +41,8 @@ class PosIcon {
         Upload,
         Hourglass,
         Forward,
+        Close,
+        Stop,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

@@ -47,7 +47,8 @@ class TstPosStockVoice : public QObject {
         deps.recognizer = m_recognizer.get();
         GlobalData::Fields fields = SignedInBackOffice::signedInFields();
         fields.nivel = u"1"_s;
-        auto state = std::make_unique<PosStockScreenState>(m_office->session(fields), std::move(deps));
+        auto state =
+            std::make_unique<PosStockScreenState>(m_office->session(fields), std::move(deps));
         QCoro::waitFor(state->loadVoice());
         return state;
     }
@@ -74,14 +75,13 @@ class TstPosStockVoice : public QObject {
         QTest::newRow("with a description")
             << u"1200 do por1234 cor 0"_s
             << Items{{u"1200"_s, u"por1234"_s, u"cor 0"_s, u"por1234 · cor 0"_s}};
-        QTest::newRow("two lines")
-            << u"2,5 DE abc; 3 d X1\n7 das Z9 azul"_s
-            << Items{{u"2.5"_s, u"abc"_s, {}, u"abc"_s},
-                     {u"3"_s, u"X1"_s, {}, u"X1"_s},
-                     {u"7"_s, u"Z9"_s, u"azul"_s, u"Z9 · azul"_s}};
-        QTest::newRow("runs of blanks") << u"10 da  A1   caixa   grande"_s
-                                        << Items{{u"10"_s, u"A1"_s, u"caixa grande"_s,
-                                                  u"A1 · caixa grande"_s}};
+        QTest::newRow("two lines") << u"2,5 DE abc; 3 d X1\n7 das Z9 azul"_s
+                                   << Items{{u"2.5"_s, u"abc"_s, {}, u"abc"_s},
+                                            {u"3"_s, u"X1"_s, {}, u"X1"_s},
+                                            {u"7"_s, u"Z9"_s, u"azul"_s, u"Z9 · azul"_s}};
+        QTest::newRow("runs of blanks")
+            << u"10 da  A1   caixa   grande"_s
+            << Items{{u"10"_s, u"A1"_s, u"caixa grande"_s, u"A1 · caixa grande"_s}};
         QTest::newRow("bar is no separator")
             << u"45 do L50 | 1200 do por1234"_s
             << Items{{u"45"_s, u"L50"_s, u"| 1200 do por1234"_s, u"L50 · | 1200 do por1234"_s}};

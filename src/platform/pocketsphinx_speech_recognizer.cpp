@@ -31,7 +31,6 @@ PocketsphinxSpeechRecognizer::PocketsphinxSpeechRecognizer(QString modelRoot,
       m_decoder(new SphinxDecoder) {
     m_thread.setObjectName(QStringLiteral("speech decoder"));
     m_decoder->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_decoder, &QObject::deleteLater);
     connect(m_decoder, &SphinxDecoder::hypothesis, this,
             &PocketsphinxSpeechRecognizer::onHypothesis);
     m_thread.start();
@@ -41,6 +40,8 @@ PocketsphinxSpeechRecognizer::~PocketsphinxSpeechRecognizer() {
     m_source.reset();
     m_thread.quit();
     m_thread.wait();
+    // Its thread has ended, so nothing else can touch it now.
+    delete m_decoder;
 }
 
 QString PocketsphinxSpeechRecognizer::defaultModelRoot() {
@@ -91,28 +92,38 @@ QCoro::Task<> PocketsphinxSpeechRecognizer::listen(SpeechListenOptions options,
         QMetaObject::invokeMethod(
             m_decoder, [decoder = m_decoder, session, pcm] { decoder->feed(session, pcm); });
     });
-    connect(m_source.get(), &PcmAudioSource::ended, this, [this] {
-        QCoro::Task<> stopping = stop();
-        Q_UNUSED(stopping);
+    // All of a sound that ended by itself is in: its final result comes when
+    // the decoder is through, however long that takes.
+    connect(m_source.get(), &PcmAudioSource::ended, this, [this, session] {
+        if (session == m_session) {
+            endSound();
+        }
     });
     m_source->start();
     co_return;
 }
 
 QCoro::Task<> PocketsphinxSpeechRecognizer::stop() {
-    if (!m_listening || !m_source) {
+    if (!m_listening) {
         co_return;
     }
-    m_source->stop();
-    m_source.release()->deleteLater();
     const quint64 session = m_session;
-    QMetaObject::invokeMethod(m_decoder,
-                              [decoder = m_decoder, session] { decoder->finish(session); });
+    endSound();
     auto ended = qCoro(this, &PocketsphinxSpeechRecognizer::sessionEnded, kFinalWait);
     const auto finished = co_await ended;
     if (!finished && m_listening && session == m_session) {
         onHypothesis(session, m_lastPartial, true);
     }
+}
+
+void PocketsphinxSpeechRecognizer::endSound() {
+    if (!m_source) {
+        return;
+    }
+    m_source->stop();
+    m_source.release()->deleteLater();
+    QMetaObject::invokeMethod(
+        m_decoder, [decoder = m_decoder, session = m_session] { decoder->finish(session); });
 }
 
 void PocketsphinxSpeechRecognizer::onHypothesis(quint64 session, const QString& words, bool final) {

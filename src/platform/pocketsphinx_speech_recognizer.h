@@ -51,6 +51,8 @@ class PocketsphinxSpeechRecognizer final : public QObject, public SpeechRecogniz
     void sessionEnded();
 
   private:
+    // No more sound for the session: the decoder finishes what it was given.
+    void endSound();
     void onHypothesis(quint64 session, const QString& words, bool final);
 
     QString m_modelRoot;

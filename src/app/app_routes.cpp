@@ -1,6 +1,7 @@
 #include "app/app_routes.h"
 
 #include "app/session_start_screen.h"
+#include "backoffice/pos_stock_screen.h"
 #include "backoffice/pos_vendedor_screen.h"
 #include "settings/config_service.h"
 #include "settings/enum_names.h"
@@ -24,15 +25,6 @@ NavigatorPage* unavailable(const QString& screen) {
     return page;
 }
 
-QString workingScreenName(PosTerminal kind) {
-    switch (kind) {
-        case PosTerminal::stock:
-            return QStringLiteral("Ecrã de stock");
-        default:
-            return QStringLiteral("Ecrã de vendas");
-    }
-}
-
 }  // namespace
 
 AppRoutes AppRoutes::defaults() {
@@ -43,7 +35,10 @@ AppRoutes AppRoutes::defaults() {
         if (kind == PosTerminal::vendedor) {
             return new PosVendedorScreen(session);
         }
-        return unavailable(workingScreenName(kind));
+        if (kind == PosTerminal::stock) {
+            return new PosStockScreen(session);
+        }
+        return unavailable(QStringLiteral("Ecrã de vendas"));
     };
     routes.login = [workingScreen = routes.workingScreen] {
         return new LoginScreen([workingScreen](const GlobalData& session) {

@@ -30,6 +30,10 @@ class Clock {
                            std::function<void()> action) = 0;
 
     QDateTime nowLocal() const { return now().local; }
+    qint64 nowMicrosSinceEpoch() const {
+        const ClockReading reading = now();
+        return reading.local.toSecsSinceEpoch() * 1'000'000 + reading.microsecond;
+    }
 
     static Clock& instance();
     // Installs a clock for the whole process; nullptr restores the system clock.

@@ -32,6 +32,16 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
         button->setMinimumSize(64, PosTheme::minimumTouch);
         connect(button, &QPushButton::clicked, this, [this, i] { finish(int(i)); });
         row->addWidget(button);
+        m_buttons.append(button);
     }
     layout->addLayout(row);
+}
+
+void MessageDialog::emphasise(int index) {
+    if (index < 0 || index >= m_buttons.size()) {
+        return;
+    }
+    QPushButton* button = m_buttons.at(index);
+    button->setFlat(false);
+    button->setProperty("role", "primary");
 }

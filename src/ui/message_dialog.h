@@ -2,7 +2,10 @@
 
 #include "ui/navigator_dialog.h"
 
+#include <QList>
 #include <QStringList>
+
+class QPushButton;
 
 // A dialog with a title, a text and a row of text buttons. It answers with the
 // index of the button tapped.
@@ -12,4 +15,10 @@ class MessageDialog : public NavigatorDialog {
   public:
     MessageDialog(const QString& title, const QString& text, const QStringList& buttons,
                   QWidget* parent = nullptr);
+
+    // Draws the button at index as the dialog's main answer.
+    void emphasise(int index);
+
+  private:
+    QList<QPushButton*> m_buttons;
 };

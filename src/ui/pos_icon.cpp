@@ -202,6 +202,43 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             }
             break;
         }
+        case Kind::Truck: {
+            p.drawRect(QRectF(2, 6, 12, 10));
+            p.drawPolyline(QPolygonF({QPointF(14, 9), QPointF(18, 9), QPointF(22, 13),
+                                      QPointF(22, 16), QPointF(14, 16)}));
+            p.drawEllipse(QPointF(6.5, 17.5), 2, 2);
+            p.drawEllipse(QPointF(17.5, 17.5), 2, 2);
+            break;
+        }
+        case Kind::Upload: {
+            p.drawLine(QPointF(12, 4), QPointF(12, 16));
+            p.drawPolyline(QPolygonF({QPointF(7, 9), QPointF(12, 4), QPointF(17, 9)}));
+            p.drawPolyline(
+                QPolygonF({QPointF(4, 16), QPointF(4, 20), QPointF(20, 20), QPointF(20, 16)}));
+            break;
+        }
+        case Kind::Hourglass: {
+            p.drawLine(QPointF(6, 3), QPointF(18, 3));
+            p.drawLine(QPointF(6, 21), QPointF(18, 21));
+            p.drawPolyline(QPolygonF(
+                {QPointF(7, 3), QPointF(7, 7), QPointF(12, 12), QPointF(7, 17), QPointF(7, 21)}));
+            p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 7), QPointF(12, 12),
+                                      QPointF(17, 17), QPointF(17, 21)}));
+            break;
+        }
+        case Kind::Forward: {
+            p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
+            break;
+        }
+        case Kind::Close: {
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        }
+        case Kind::Stop: {
+            p.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
+            break;
+        }
         case Kind::CheckCircle: {
             p.drawEllipse(QPointF(12, 12), 9, 9);
             p.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));

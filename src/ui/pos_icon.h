@@ -36,6 +36,13 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
+        // The supplier's fields, the send of a stock line and its wait, a list entry's way on.
+        Truck,
+        Upload,
+        Hourglass,
+        Forward,
+        Close,
+        Stop,
         // A chosen entry of a list, and a mail address.
         CheckCircle,
         Envelope,

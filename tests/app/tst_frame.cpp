@@ -1,6 +1,8 @@
+#include "app/app_routes.h"
 #include "app/frame_locale_resolver.h"
 #include "app/my_app.h"
 #include "app/session_start_screen.h"
+#include "backoffice/pos_stock_screen.h"
 #include "i18n/pos_locale_controller.h"
 #include "i18n/pos_translation_assets.h"
 #include "platform/memory_preference_store.h"
@@ -179,6 +181,12 @@ class TestFrame : public QObject {
         QTRY_COMPARE(screen.state().status(), SessionStartState::Status::loaded);
         QCOMPARE(asked, opened);
         QVERIFY(screen.workingScreen() && screen.workingScreen()->isVisible());
+    }
+
+    void theStockKindOpensTheStockScreen() {
+        const std::unique_ptr<QWidget> screen(
+            AppRoutes::defaults().workingScreen(PosTerminal::stock, session("1", "ana", "7", "1")));
+        QVERIFY(qobject_cast<PosStockScreen*>(screen.get()));
     }
 
     void sessionStartShowsALoadFailure() {

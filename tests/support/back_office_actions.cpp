@@ -572,11 +572,31 @@ QString priceFor(const World& world, const QString& entity, const World::Product
     return product.price;
 }
 
+bool keptBy(const World::Product& product, const QString& company) {
+    return product.company.isEmpty() || product.company == company;
+}
+
+// The rows as the server's FOR XML result: one document whose text is cut
+// into consecutive pieces, each the text of its own element.
+QString inPieces(const QStringList& rowList, int pieceSize) {
+    const QString document = dataSet(rowList);
+    QString pieces;
+    for (qsizetype at = 0; at < document.size(); at += pieceSize) {
+        pieces += element(u"XML_F52E2B61-18A1-11d1-B105-00805F49916B"_s,
+                          esc(document.mid(at, pieceSize)));
+    }
+    return pieces;
+}
+
 ScriptedReply readProduct(const RecordedRequest& request, World& world) {
     const QString text = request.query.trimmed();
     const QString entity = request.element(u"Entity").trimmed();
+    const QString company = request.element(u"Empresa").trimmed();
     QStringList out;
     for (const World::Product& product : world.products) {
+        if (!keptBy(product, company)) {
+            continue;
+        }
         if (!text.isEmpty() && !product.reference.contains(text, Qt::CaseInsensitive) &&
             !product.description.contains(text, Qt::CaseInsensitive) &&
             (product.barcode.isEmpty() || product.barcode != text)) {
@@ -591,6 +611,9 @@ ScriptedReply readProduct(const RecordedRequest& request, World& world) {
              {QStringLiteral("Servico"),
               product.service ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("Existencias"), product.quantity}}));
+    }
+    if (world.productPieceSize > 0) {
+        return answer(request, inPieces(out, world.productPieceSize));
     }
     return rows(request, out);
 }
@@ -771,9 +794,11 @@ ScriptedReply saveStock(const RecordedRequest& request, World& world) {
             QStringLiteral("Movimento de stock %1 desconhecido.").arg(mode));
     }
     const QString reference = request.element(u"Product").trimmed();
+    const QString company = request.element(u"Empresa").trimmed();
     World::Product* product = nullptr;
     for (World::Product& candidate : world.products) {
-        if (candidate.reference.compare(reference, Qt::CaseInsensitive) == 0) {
+        if (keptBy(candidate, company) &&
+            candidate.reference.compare(reference, Qt::CaseInsensitive) == 0) {
             product = &candidate;
         }
     }
@@ -783,7 +808,7 @@ ScriptedReply saveStock(const RecordedRequest& request, World& world) {
     const QString quantity = request.element(u"Qty").trimmed();
     world.stockMoves.append({mode, request.element(u"Entity").trimmed(), product->reference,
                              quantity, request.element(u"GrossQty").trimmed(),
-                             request.element(u"Type").trimmed()});
+                             request.element(u"Type").trimmed(), company});
     const double counted = number(quantity);
     product->quantity =
         QString::number(mode == u"Stock" ? counted : number(product->quantity) + counted);

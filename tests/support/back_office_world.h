@@ -59,6 +59,8 @@ struct BackOfficeWorld {
         QString image{};
         // The EAN or other code printed on the article; a search for it finds it.
         QString barcode{};
+        // The company that keeps the article (Empresa); empty: every company.
+        QString company{};
     };
     // A customer ("C") or supplier ("F") of the register; fields beyond
     // code, name and VAT number under the register's own names (Morada1,
@@ -89,6 +91,8 @@ struct BackOfficeWorld {
         QString quantity;
         QString grossQuantity;
         QString unit;
+        // The company it was booked on (the request's Empresa).
+        QString company{};
     };
     // A customer's own price of a product, which a product search for that
     // customer (its Entity) answers instead of the list price.
@@ -134,6 +138,10 @@ struct BackOfficeWorld {
     // Whether issued documents carry their unique id (uNike), as "FS A/1".
     bool uniqueIds = false;
     QList<Product> products{};
+    // When above zero, POS.ReadProduct answers its rows as one document cut
+    // into XML_F52E2B61-18A1-11d1-B105-00805F49916B pieces of this many
+    // characters, as the server's FOR XML results come.
+    int productPieceSize = 0;
     QList<Entity> entities{};
     QList<Address> addresses{};
     QList<Lookup> countries{};

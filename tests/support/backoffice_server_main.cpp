@@ -88,6 +88,22 @@ int main(int argc, char** argv) {
         seller.level = QStringLiteral("2");
         seller.vendedor = QStringLiteral("1");
         server.world().users.append(seller);
+        // And a stock clerk of two companies: "stock" / "stock", level 1.
+        BackOfficeUser clerk;
+        clerk.username = QStringLiteral("stock");
+        clerk.password = QStringLiteral("stock");
+        clerk.userId = QStringLiteral("9");
+        clerk.name = QStringLiteral("Armazém 1");
+        clerk.companies = {{QStringLiteral("1"), QStringLiteral("Loja de Teste")},
+                           {QStringLiteral("2"), QStringLiteral("Armazém Norte")}};
+        server.world().users.append(clerk);
+        BackOfficeWorld::Product flour;
+        flour.reference = QStringLiteral("FARINHA");
+        flour.description = QStringLiteral("Farinha T65 1kg");
+        flour.price = QStringLiteral("1.20");
+        flour.quantity = QStringLiteral("30");
+        flour.company = QStringLiteral("2");
+        server.world().products.append(flour);
         if (!server.start(quint16(port))) {
             err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
             return 1;

@@ -1,0 +1,616 @@
+#include "backoffice/pos_stock_screen_state.h"
+
+#include "backoffice/pos_supplier_search_screen.h"
+#include "backoffice/stock_barcode_scanner_page.h"
+#include "client/pos_reply_check.h"
+#include "client/pos_request.h"
+#include "client/pos_service.h"
+#include "client/soap_payload.h"
+#include "foundation/clock.h"
+#include "foundation/edge_runner.h"
+#include "i18n/pos_text.h"
+#include "platform/qt_barcode_scanner.h"
+#include "settings/pos_access_policy.h"
+#include "ui/message_dialog.h"
+#include "ui/navigator.h"
+#include "ui/routes.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::string_view kPieceName = "XML_F52E2B61-18A1-11d1-B105-00805F49916B";
+const QString kDefaultSpeechLocale = u"pt-PT"_s;
+
+QString ui(const QString& key, const PosTextParams& params = {}) {
+    return PosText::of(QLocale()).ui(key, params);
+}
+
+// A Table inside a Table is no row of its own, so the walk need not go in.
+QList<XmlElement> tablesOf(const XmlDocument& document, std::string* pieces) {
+    QList<XmlElement> tables;
+    SoapPayload::forEachElement(document, [&](XmlElement element) {
+        if (element.qualifiedNameView() == "Table") {
+            tables.append(element);
+            return WalkStep::SkipChildren;
+        }
+        if (pieces && element.localNameView() == kPieceName) {
+            *pieces += element.innerTextUtf8();
+            return WalkStep::SkipChildren;
+        }
+        return WalkStep::Descend;
+    });
+    return tables;
+}
+
+QString childText(XmlElement row, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        const XmlElement child = row.firstChild(name);
+        if (child) {
+            QString text = child.innerText().trimmed();
+            if (!text.isEmpty()) {
+                return text;
+            }
+        }
+    }
+    return {};
+}
+
+// A decimal number with a point; text that is no finite number gives none.
+std::optional<double> decimalOf(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString pointed(const QString& text) {
+    return text.trimmed().replace(u',', u'.');
+}
+
+}  // namespace
+
+PosStockScreenState::PosStockScreenState(GlobalData session, Dependencies dependencies,
+                                         QObject* parent)
+    : ScreenState(parent), m_session(std::move(session)), m_dependencies(std::move(dependencies)) {}
+
+PosStockScreenState::~PosStockScreenState() {
+    ++m_searchTimer;
+    if (recognizer().isListening()) {
+        EdgeRunner::start(recognizer().stop(), {});
+    }
+}
+
+bool PosStockScreenState::truthy(const QString& text) {
+    return PosAccessPolicy::enabled(text);
+}
+
+bool PosStockScreenState::canUseStock() const {
+    return PosAccessPolicy::allows(PosTerminal::stock, m_session.nivel(), m_session.pos(),
+                                   m_session.vendedor());
+}
+
+void PosStockScreenState::setStatus(std::optional<QString> status) {
+    m_status = std::move(status);
+    update();
+}
+
+// --- mode and company ------------------------------------------------------
+
+void PosStockScreenState::chooseMode(PosStockMode mode) {
+    m_mode = mode;
+    if (mode == PosStockMode::inventory) {
+        m_products.removeIf([](const ProdutoPos& product) { return !product.hasStockEnabled(); });
+    }
+    setStatus(std::nullopt);
+}
+
+QString PosStockScreenState::companyLabel(const AccessibleCompany& company) {
+    const QString code = company.empresa.trimmed();
+    const QString name = company.descricao.trimmed();
+    if (name.isEmpty() || name == code) {
+        return code;
+    }
+    return code + u" · "_s + name;
+}
+
+QCoro::Task<> PosStockScreenState::chooseCompany(QString code) {
+    if (code == m_session.empresa()) {
+        co_return;
+    }
+    AccessibleCompany chosen{code, {}, {}};
+    for (const AccessibleCompany& company : m_session.companies()) {
+        if (company.empresa == code) {
+            chosen = company;
+            break;
+        }
+    }
+    m_session = m_session.copyWithCompany(chosen);
+    ++m_companyGeneration;
+    m_supplierNumber.clear();
+    m_supplierName.reset();
+    m_products.clear();
+    // The earlier company's search is dropped when it answers.
+    m_loading = false;
+    setStatus(u"Empresa ativa: "_s + companyLabel(chosen));
+    if (m_searchText.trimmed().size() >= 2) {
+        QCoro::Task<> search = searchProducts(m_searchText);
+        co_await search;
+    }
+}
+
+// --- supplier ----------------------------------------------------------------
+
+void PosStockScreenState::editSupplierNumber(const QString& text) {
+    m_supplierNumber = text;
+    m_supplierName.reset();
+    update();
+}
+
+QCoro::Task<> PosStockScreenState::searchSupplier(Navigator& navigator) {
+    const AliveGuard alive = aliveGuard();
+    const QString company = m_session.empresa();
+    auto* page = new PosSupplierSearchScreen(m_session, m_dependencies.transport);
+    QCoro::Task<std::optional<PosEntitySearchResult>> choosing =
+        navigator.push<PosEntitySearchResult>(page);
+    const std::optional<PosEntitySearchResult> chosen = co_await choosing;
+    if (!chosen || !alive || m_session.empresa() != company) {
+        co_return;
+    }
+    m_supplierNumber = chosen->code;
+    m_supplierName = chosen->name;
+    update();
+}
+
+// --- product search ----------------------------------------------------------
+
+void PosStockScreenState::editSearch(const QString& text) {
+    m_searchText = text;
+    const int timer = ++m_searchTimer;
+    EdgeRunner::start(runSearchPause(text, timer), {});
+}
+
+QCoro::Task<> PosStockScreenState::runSearchPause(QString text, int timer) {
+    const AliveGuard alive = aliveGuard();
+    QCoro::Task<> pause = delay(kSearchPause);
+    co_await pause;
+    if (!alive || timer != m_searchTimer) {
+        co_return;
+    }
+    QCoro::Task<> search = searchProducts(text);
+    co_await search;
+}
+
+QCoro::Task<> PosStockScreenState::submitSearch(QString text) {
+    m_searchText = text;
+    QCoro::Task<> search = searchProducts(text);
+    co_await search;
+}
+
+QCoro::Task<> PosStockScreenState::searchProducts(QString text) {
+    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(text);
+    co_await fetching;
+}
+
+QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) {
+    const AliveGuard alive = aliveGuard();
+    const QString term = text.trimmed();
+    if (term.size() < 2) {
+        m_products.clear();
+        update();
+        co_return {};
+    }
+    const int company = m_companyGeneration;
+    const GlobalData session = m_session;
+    const std::shared_ptr<const SoapTransport> transport = m_dependencies.transport;
+    m_loading = true;
+    setStatus(std::nullopt);
+    QList<ProdutoPos> list;
+    bool failed = false;
+    try {
+        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
+            PosService::searchProdutosRequest(session, PosService::newComId(session), u"0"_s, term),
+            *transport);
+        const std::optional<QString> reply = co_await sending;
+        if (!alive) {
+            co_return {};
+        }
+        if (reply) {
+            list = parseProducts(*reply, m_mode);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (!alive || company != m_companyGeneration) {
+        co_return list;
+    }
+    m_products = failed ? QList<ProdutoPos>() : list;
+    m_loading = false;
+    if (failed) {
+        m_status = ui(u"productSearchFailed"_s);
+    } else if (list.isEmpty()) {
+        m_status = ui(u"noProductsFound"_s);
+    }
+    update();
+    co_return list;
+}
+
+EntitySearchRows PosStockScreenState::productRowsFromResponse(const QString& reply) {
+    auto document = std::make_shared<const XmlDocument>(XmlDocument::parse(reply));
+    std::string pieces;
+    QList<XmlElement> rows = tablesOf(*document, &pieces);
+    if (!rows.isEmpty()) {
+        return EntitySearchRows({std::move(document)}, std::move(rows));
+    }
+    // A long result comes cut over several pieces: only their joined text is a document.
+    const std::string_view joined = SoapPayload::trimmed(pieces);
+    if (!joined.starts_with('<') || joined.find("<Table>") == std::string_view::npos) {
+        return {};
+    }
+    std::optional<XmlDocument> nested =
+        XmlDocument::tryParseUtf8(QByteArray(joined.data(), qsizetype(joined.size())));
+    if (!nested) {
+        return {};
+    }
+    auto carried = std::make_shared<const XmlDocument>(std::move(*nested));
+    rows = tablesOf(*carried, nullptr);
+    return EntitySearchRows({std::move(carried)}, std::move(rows));
+}
+
+QList<ProdutoPos> PosStockScreenState::parseProducts(const QString& reply, PosStockMode mode) {
+    const EntitySearchRows rows = productRowsFromResponse(reply);
+    QList<ProdutoPos> products;
+    for (const XmlElement& row : rows) {
+        ProdutoPos product{
+            .referencia = childText(row, {"Referencia", "Reference", "Produto"}),
+            .descricao = childText(row, {"Descricao", "Description"}),
+            .precoVenda = childText(row, {"Preco_Venda"}),
+            .unidade = childText(row, {"Unidade", "Type"}),
+            .stock = childText(row, {"Stock", "stock", "TemStock", "Tem_Stock"}),
+        };
+        if (product.referencia.isEmpty() && product.descricao.isEmpty()) {
+            continue;
+        }
+        if (mode == PosStockMode::inventory && !product.hasStockEnabled()) {
+            continue;
+        }
+        products.append(std::move(product));
+        if (products.size() >= kMaxProducts) {
+            break;
+        }
+    }
+    return products;
+}
+
+QString PosStockScreenState::productDescription(const ProdutoPos& product) {
+    const QString description = QString(product.descricao).replace(u'_', u' ').trimmed();
+    return description.isEmpty() ? product.referencia.trimmed() : description;
+}
+
+// --- quantities ----------------------------------------------------------------
+
+void PosStockScreenState::editQuantity(const QString& text) {
+    m_quantity = text;
+}
+
+void PosStockScreenState::editGrossQuantity(const QString& text) {
+    m_grossQuantity = text;
+}
+
+void PosStockScreenState::chooseUnit(const QString& unit) {
+    m_unit = unit.isEmpty() ? kDefaultUnit : unit;
+    update();
+}
+
+QString PosStockScreenState::normalizeNumber(const QString& text, const QString& fallback) {
+    const QString normalized = pointed(text);
+    return decimalOf(normalized) ? normalized : fallback;
+}
+
+double PosStockScreenState::parseNumber(const QString& text) {
+    return decimalOf(pointed(text)).value_or(0.0);
+}
+
+// --- sending -------------------------------------------------------------------
+
+bool PosStockScreenState::isSoapFault(const QString& reply) {
+    const QString lower = reply.toLower();
+    return lower.contains(u"<soap:fault"_s) || lower.contains(u"<faultstring>"_s) ||
+           lower.contains(u"exception"_s);
+}
+
+QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* navigator,
+                                               bool askClose, std::optional<QString> ownQuantity) {
+    const AliveGuard alive = aliveGuard();
+    const QString description = productDescription(product);
+    if (!product.hasStockEnabled()) {
+        setStatus(ui(u"productNoStock"_s, {{u"product"_s, description}}));
+        co_return;
+    }
+    if (m_mode == PosStockMode::entrance && m_supplierNumber.trimmed().isEmpty()) {
+        setStatus(u"Na entrada, informe o fornecedor."_s);
+        co_return;
+    }
+    const QString quantity = normalizeNumber(ownQuantity.value_or(m_quantity), u"1"_s);
+    const QString gross = normalizeNumber(m_grossQuantity, u"0"_s);
+    if (!(parseNumber(quantity) > 0) && !(parseNumber(gross) > 0)) {
+        setStatus(u"Informe uma quantidade."_s);
+        co_return;
+    }
+    m_sending = true;
+    setStatus(u"A enviar "_s + description + u"..."_s);
+
+    const bool entrance = m_mode == PosStockMode::entrance;
+    const PosService::StockEntry entry{
+        .entity = entrance ? m_supplierNumber.trimmed() : u"0"_s,
+        .grossQuantity = gross,
+        .quantity = quantity,
+        .mode = entrance ? u"Entrance"_s : u"Stock"_s,
+        .product = product.referencia.trimmed(),
+        .unit = m_unit,
+    };
+    const GlobalData session = m_session;
+    const std::shared_ptr<const SoapTransport> transport = m_dependencies.transport;
+    bool sent = false;
+    try {
+        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
+            PosService::saveStockRequest(session, PosService::newComId(session), entry),
+            *transport);
+        const std::optional<QString> reply = co_await sending;
+        // A proxy's error page carries no fault marker, yet booked nothing.
+        sent = reply && PosReplyCheck::acceptsWrite(*reply) && !isSoapFault(*reply);
+    } catch (...) {
+        sent = false;
+    }
+    if (!alive) {
+        co_return;
+    }
+    m_sending = false;
+    if (!sent) {
+        setStatus(u"Não foi possível enviar "_s + description + u"."_s);
+        co_return;
+    }
+    m_status = description + u" enviado com sucesso."_s;
+    if (!askClose) {
+        update();
+        co_return;
+    }
+    if (m_mode == PosStockMode::entrance) {
+        update();
+    }
+    QCoro::Task<> asking = askCloseDocuments(navigator);
+    co_await asking;
+}
+
+QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {
+    if (m_mode == PosStockMode::inventory) {
+        setStatus(PosText(QLocale()).inventoryWebCloseAfterSend());
+        co_return;
+    }
+    if (!navigator) {
+        co_return;
+    }
+    const AliveGuard alive = aliveGuard();
+    auto* dialog = new MessageDialog(ui(u"closeDocuments"_s),
+                                     u"A entrada foi lançada em GRE aberto. Quer fechar agora?"_s,
+                                     {ui(u"leaveOpen"_s), ui(u"close"_s)});
+    dialog->setObjectName(u"stockCloseDocuments"_s);
+    dialog->emphasise(1);
+    QCoro::Task<std::optional<int>> asking = navigator->showDialog<int>(dialog);
+    const std::optional<int> answer = co_await asking;
+    if (alive && answer == 1) {
+        setStatus(
+            u"Falta expor no Soap_Mob a action oficial de fecho de documentos de stock. "
+            "Não fechei por SQL direto."_s);
+    }
+}
+
+void PosStockScreenState::sair(Navigator& navigator) {
+    navigator.pushNamedAndRemoveAll(Routes::login);
+}
+
+// --- spoken and typed stock lines ------------------------------------------
+
+SpeechRecognizer& PosStockScreenState::recognizer() const {
+    return m_dependencies.recognizer ? *m_dependencies.recognizer : SpeechRecognizer::instance();
+}
+
+QCoro::Task<> PosStockScreenState::loadVoice() {
+    const AliveGuard alive = aliveGuard();
+    std::optional<AppConfig> config;
+    try {
+        QCoro::Task<std::optional<AppConfig>> loading = m_dependencies.config->load();
+        config = co_await loading;
+    } catch (...) {
+        config.reset();
+    }
+    if (!alive) {
+        co_return;
+    }
+    bool available = false;
+    try {
+        QCoro::Task<bool> starting =
+            recognizer().initialize(config ? config->speechLocale() : kDefaultSpeechLocale);
+        available = co_await starting;
+    } catch (...) {
+        available = false;
+    }
+    if (!alive) {
+        co_return;
+    }
+    m_config = std::move(config);
+    m_speechAvailable = available;
+    update();
+}
+
+QCoro::Task<> PosStockScreenState::toggleStockVoice() {
+    const AliveGuard alive = aliveGuard();
+    if (recognizer().isListening()) {
+        QCoro::Task<> stopping = recognizer().stop();
+        co_await stopping;
+        if (alive) {
+            update();
+        }
+        co_return;
+    }
+    if (!m_speechAvailable) {
+        setStatus(u"O reconhecimento de voz não está disponível."_s);
+        co_return;
+    }
+    SpeechListenOptions options{
+        .partialResults = true,
+        .locale = m_config ? m_config->speechLocale() : kDefaultSpeechLocale,
+    };
+    const QPointer<PosStockScreenState> self(this);
+    auto onResult = [self](const SpeechResult& result) {
+        if (self) {
+            self->onSpeechResult(result);
+        }
+    };
+    try {
+        QCoro::Task<> listening = recognizer().listen(std::move(options), std::move(onResult));
+        co_await listening;
+    } catch (...) {
+        co_return;
+    }
+    if (alive) {
+        setStatus(u"A ouvir stock..."_s);
+    }
+}
+
+void PosStockScreenState::onSpeechResult(const SpeechResult& result) {
+    m_voiceText = result.words;
+    if (result.final) {
+        addVoiceText(false);
+    } else {
+        update();
+    }
+}
+
+void PosStockScreenState::editVoiceText(const QString& text) {
+    m_voiceText = text;
+    update();
+}
+
+QList<StockVoiceItem> PosStockScreenState::parseVoiceStock(const QString& text) {
+    static const QRegularExpression lineBreaks(u"\\s*[;\\n]\\s*"_s);
+    static const QRegularExpression separators(u"\\s*;\\s*"_s);
+    static const QRegularExpression line(
+        u"^([0-9]+(?:[,.][0-9]+)?)\\s+(?:do|da|de|dos|das|d)\\s+(.+)$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    const QString joined = QString(text).replace(lineBreaks, u";"_s).trimmed();
+    if (joined.isEmpty()) {
+        return {};
+    }
+    const QString batch = QString::number(Clock::instance().nowMicrosSinceEpoch());
+    QList<StockVoiceItem> items;
+    for (const QString& rawPart : joined.split(separators)) {
+        const QString part = rawPart.trimmed();
+        const QRegularExpressionMatch match = line.match(part);
+        if (part.isEmpty() || !match.hasMatch()) {
+            continue;
+        }
+        QStringList words = match.captured(2).trimmed().split(blanks, Qt::SkipEmptyParts);
+        const QString reference = words.takeFirst().trimmed();
+        items.append({
+            .id = batch + u'-' + QString::number(items.size()),
+            .quantity = match.captured(1).trimmed().replace(u',', u'.'),
+            .reference = reference,
+            .description = words.join(u' ').trimmed(),
+        });
+    }
+    return items;
+}
+
+void PosStockScreenState::addVoiceText(bool clearInput) {
+    const QList<StockVoiceItem> items = parseVoiceStock(m_voiceText);
+    if (items.isEmpty()) {
+        setStatus(u"Não consegui ler. Use por exemplo: 45 do L50 ou 1200 do por1234 cor 0."_s);
+        return;
+    }
+    m_voiceItems.append(items);
+    if (clearInput) {
+        m_voiceText.clear();
+    }
+    setStatus(QString::number(items.size()) + u" linha(s) adicionada(s) por voz/texto."_s);
+}
+
+void PosStockScreenState::removeVoiceItem(const QString& id) {
+    m_voiceItems.removeIf([&id](const StockVoiceItem& item) { return item.id == id; });
+    update();
+}
+
+void PosStockScreenState::clearVoiceItems() {
+    m_voiceItems.clear();
+    update();
+}
+
+QCoro::Task<> PosStockScreenState::useVoiceItem(StockVoiceItem item) {
+    m_quantity = item.quantity;
+    m_grossQuantity = u"0"_s;
+    m_searchText = item.reference;
+    m_products.clear();
+    setStatus(u"A pesquisar "_s + item.label() + u"..."_s);
+    QCoro::Task<> search = searchProducts(item.reference);
+    co_await search;
+}
+
+// --- the camera ------------------------------------------------------------
+
+QCoro::Task<> PosStockScreenState::openBarcodeScanner(Navigator& navigator) {
+    const AliveGuard alive = aliveGuard();
+    const QPointer<PosStockScreenState> self(this);
+    auto onRead = [self](const StockBarcodeScanResult& result) {
+        if (self) {
+            EdgeRunner::start(self->applyStockBarcodeScan(result), {});
+        }
+    };
+    const BarcodeScannerFactory scanners =
+        m_dependencies.scanners ? m_dependencies.scanners : QtBarcodeScanner::factory();
+    auto* page = new StockBarcodeScannerPage(scanners, std::move(onRead));
+    QCoro::Task<std::optional<StockBarcodeScanResult>> reading =
+        navigator.push<StockBarcodeScanResult>(page);
+    const std::optional<StockBarcodeScanResult> result = co_await reading;
+    if (!alive || !result || result->code.trimmed().isEmpty()) {
+        co_return;
+    }
+    QCoro::Task<> applying = applyStockBarcodeScan(*result);
+    co_await applying;
+}
+
+QCoro::Task<> PosStockScreenState::applyStockBarcodeScan(StockBarcodeScanResult result) {
+    const AliveGuard alive = aliveGuard();
+    m_quantity = result.quantity;
+    m_searchText = result.code;
+    update();
+    const int company = m_companyGeneration;
+    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(result.code);
+    const QList<ProdutoPos> found = co_await fetching;
+    // A read searched for a company switched away from books nothing.
+    if (!alive || company != m_companyGeneration) {
+        co_return;
+    }
+    if (found.size() == 1) {
+        const ProdutoPos& product = found.first();
+        if (!product.hasStockEnabled()) {
+            setStatus(ui(u"productNoStock"_s, {{u"product"_s, productDescription(product)}}));
+            co_return;
+        }
+        // The read's own quantity: a later read may have changed the field meanwhile.
+        QCoro::Task<> sending = sendProduct(product, nullptr, false, result.quantity);
+        co_await sending;
+        co_return;
+    }
+    setStatus(ui(found.isEmpty() ? u"barcodeNoProduct"_s : u"barcodeMultipleProducts"_s));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "backoffice/pos_supplier_search_screen_state.h"
+#include "ui/title_bar_page.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+class QVBoxLayout;
+
+// The supplier picker of a goods receipt: a search on demand and the list of
+// suppliers found. A tap on one finishes the page with its
+// PosEntitySearchResult; back finishes it with none.
+class PosSupplierSearchScreen : public TitleBarPage {
+    Q_OBJECT
+
+  public:
+    explicit PosSupplierSearchScreen(
+        GlobalData session,
+        std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+        QWidget* parent = nullptr);
+
+    PosSupplierSearchScreenState& state() { return m_state; }
+    void retranslate() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void redraw();
+    void rebuildResults();
+
+    PosSupplierSearchScreenState m_state;
+    QLabel* m_caption = nullptr;
+    QLineEdit* m_query = nullptr;
+    QToolButton* m_searchButton = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_failed = nullptr;
+    QLabel* m_empty = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QList<PosEntitySearchResult> m_shown;
+};

@@ -1,0 +1,115 @@
+// The stock screen and the supplier picker as a person sees them: screenshots
+// of inventory, entrance with a supplier and its question, the locked view and
+// the supplier search, and the exit to sign-in.
+#include "backoffice/pos_stock_screen.h"
+#include "backoffice/pos_supplier_search_screen.h"
+#include "i18n/pos_translation_assets.h"
+#include "support/back_office_actions.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "ui/labelled_choice.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+#include "ui/touch_combo_box.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TstPosStockScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+
+    GlobalData session(const QString& level = u"1"_s) const {
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.nivel = level;
+        fields.utilizador = u"ana"_s;
+        fields.companies = {{u"01"_s, u"Loja de Teste"_s, {}}, {u"02"_s, u"Armazém Norte"_s, {}}};
+        return m_office->session(fields);
+    }
+
+  private slots:
+    void initTestCase() {
+        PosTheme::apply(*qApp);
+        QCoro::waitFor(PosTranslationAssets::load());
+    }
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
+        BackOfficeActions::install(m_office->server());
+        BackOfficeActions::seedSampleShop(m_office->server().world());
+    }
+    void cleanup() { m_office.reset(); }
+
+    void screenshots() {
+        std::unique_ptr<PosStockScreen> locked(new PosStockScreen(session(u"3"_s)));
+        QVERIFY(!locked->findChild<QWidget*>(u"stockFooter"_s)->isVisibleTo(locked.get()));
+        saveSnapshot(locked.get(), {1280, 800}, u"stock-locked"_s);
+
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        PosStockScreenState& state = screen->state();
+        auto* company = screen->findChild<TouchComboBox*>(u"stockCompany"_s);
+        QVERIFY(company);
+        QCOMPARE(company->currentText(), u"01 · Loja de Teste"_s);
+        QCOMPARE(screen->findChild<LabelledChoice*>()->findChild<QLabel*>()->text(), u"Empresa"_s);
+        QCoro::waitFor(state.submitSearch(u"a"_s + u"g"_s));
+        saveSnapshot(&navigator, {1280, 800}, u"stock-inventory"_s);
+
+        state.chooseMode(PosStockMode::entrance);
+        QCoro::waitFor(state.submitSearch(u"o"_s + u"s"_s));
+        QVERIFY(screen->findChild<QLineEdit*>(u"stockSupplierNumber"_s)->isVisibleTo(screen));
+        QCoro::Task<> picking = state.searchSupplier(navigator);
+        auto* picker = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
+        QVERIFY(picker);
+        auto* query = picker->findChild<QLineEdit*>(u"supplierSearchQuery"_s);
+        QVERIFY(query);
+        query->setText(u"a"_s);
+        query->setFocus();
+        QTest::keyClick(query, Qt::Key_Return);
+        QTRY_VERIFY(picker->state().searched() && !picker->state().searching());
+        QVERIFY(!picker->state().results().isEmpty());
+        saveSnapshot(&navigator, {1280, 800}, u"stock-supplier-search"_s);
+        auto* first = picker->findChild<QPushButton*>(u"supplierResult"_s);
+        QVERIFY(first);
+        first->click();
+        QCoro::waitFor(std::move(picking));
+        QVERIFY(!state.supplierNumber().isEmpty());
+        saveSnapshot(&navigator, {1280, 800}, u"stock-entrance"_s);
+
+        auto* card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
+        QVERIFY(card && !card->isEnabled());
+        QCoro::waitFor(state.submitSearch(u"c"_s + u"a"_s));
+        card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
+        QVERIFY(card && card->isEnabled());
+        card->click();
+        QTRY_VERIFY(navigator.currentDialog());
+        saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-dialog"_s);
+        navigator.closeDialog(navigator.currentDialog());
+        QTRY_VERIFY(!state.sending());
+    }
+
+    void exitLeavesOnlyTheSignIn() {
+        Navigator navigator;
+        navigator.registerRoute(Routes::login, [] { return new NavigatorPage; });
+        navigator.push(new NavigatorPage);
+        auto* screen = new PosStockScreen(session(u"3"_s));
+        navigator.push(screen);
+        auto* exitButton = screen->findChild<QPushButton*>(u"stockExit"_s);
+        QVERIFY(exitButton && exitButton->isVisibleTo(screen));
+        exitButton->click();
+        QTRY_COMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.routeOf(navigator.currentPage()), Routes::login);
+    }
+};
+
+QTEST_MAIN(TstPosStockScreen)
+#include "tst_pos_stock_screen.moc"

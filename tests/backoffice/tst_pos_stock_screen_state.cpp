@@ -1,0 +1,634 @@
+// The stock screen's state and the supplier picker against the test back
+// office over TLS: who may use it, the search with its pause, the reply
+// readers, the send with its checks and outcomes, the company switch and the
+// supplier search.
+#include "backoffice/pos_stock_screen_state.h"
+#include "backoffice/pos_supplier_search_screen.h"
+#include "i18n/pos_text.h"
+#include "support/back_office_actions.h"
+#include "support/manual_clock.h"
+#include "support/recorded_request.h"
+#include "support/signed_in_back_office.h"
+#include "ui/message_dialog.h"
+#include "ui/navigator.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Fields = QList<std::pair<QString, QString>>;
+
+void run(QCoro::Task<> task) {
+    QCoro::waitFor(std::move(task));
+}
+
+QString table(const Fields& fields) {
+    QString out = u"<Table>"_s;
+    for (const auto& [name, value] : fields) {
+        out += u"<%1>%2</%1>"_s.arg(name, value.toHtmlEscaped());
+    }
+    return out + u"</Table>"_s;
+}
+
+// The Mob result holding the given markup as elements.
+QString mobEnvelope(const QString& result) {
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+           "<MobResponse xmlns=\"urn:pos/\"><MobResult>%1</MobResult></MobResponse>"
+           "</soap:Body></soap:Envelope>"_s.arg(result);
+}
+
+QString dataSet(const QStringList& rows) {
+    return u"<NewDataSet>"_s + rows.join(QString()) + u"</NewDataSet>"_s;
+}
+
+QString productRow(const QString& reference, const QString& stock) {
+    return table({{u"Referencia"_s, reference},
+                  {u"Descricao"_s, u"Artigo "_s + reference},
+                  {u"Stock"_s, stock}});
+}
+
+// The document cut into pieces of that many characters, each its own element.
+QString inPieces(const QString& document, int size) {
+    QString out;
+    for (qsizetype at = 0; at < document.size(); at += size) {
+        out +=
+            u"<XML_F52E2B61-18A1-11d1-B105-00805F49916B>%1</XML_F52E2B61-18A1-11d1-B105-"
+            "00805F49916B>"_s.arg(document.mid(at, size).toHtmlEscaped());
+    }
+    return out;
+}
+
+QString ui(const QString& key, const PosTextParams& params = {}) {
+    return PosText::of(QLocale()).ui(key, params);
+}
+
+// A send of the stock screen, left running (for a dialog it opens) until awaited.
+struct RunningTask {
+    QCoro::Task<> task;
+    void finish() { QCoro::waitFor(std::move(task)); }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(PosStockMode)
+
+class TstPosStockScreenState : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+
+    BackOfficeWorld& world() { return m_office->server().world(); }
+    TestBackOfficeServer& server() { return m_office->server(); }
+
+    QList<RecordedRequest> requestsOn(const QString& route) const {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            if (request.route() == route) {
+                out.append(request);
+            }
+        }
+        return out;
+    }
+
+    GlobalData session(bool twoCompanies = true) const {
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.nivel = u"1"_s;
+        fields.description = u"Loja de Teste"_s;
+        if (twoCompanies) {
+            fields.companies = {{u"01"_s, u"Loja de Teste"_s, {}},
+                                {u"02"_s, u"Armazém Norte"_s, u"Armazém Norte, S.A."_s}};
+        }
+        return m_office->session(fields);
+    }
+
+    std::unique_ptr<PosStockScreenState> makeState(GlobalData s) {
+        return std::make_unique<PosStockScreenState>(std::move(s));
+    }
+
+    ProdutoPos stocked(const QString& reference = u"CAFE"_s,
+                       const QString& description = u"Café"_s) const {
+        return {.referencia = reference, .descricao = description, .stock = u"1"_s};
+    }
+
+  private slots:
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(server().start());
+        BackOfficeActions::install(server());
+        BackOfficeActions::seedSampleShop(world());
+    }
+    void cleanup() { m_office.reset(); }
+
+    void accessRule_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("pos");
+        QTest::addColumn<QString>("vendedor");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("level 2, pos 0") << u"2"_s << u"0"_s << QString() << QString() << true;
+        QTest::newRow("level with blanks")
+            << u" 1 "_s << QString() << QString() << QString() << true;
+        QTest::newRow("stock flag off") << u"0"_s << QString() << QString() << u"0"_s << true;
+        QTest::newRow("level 3") << u"3"_s << QString() << QString() << u"1"_s << false;
+        QTest::newRow("no level") << QString() << QString() << QString() << u"1"_s << false;
+        QTest::newRow("word level") << u"x"_s << QString() << QString() << QString() << false;
+        QTest::newRow("point of sale S") << u"1"_s << u"S"_s << QString() << QString() << false;
+        QTest::newRow("point of sale Yes")
+            << u"1"_s << u" Yes "_s << QString() << QString() << false;
+        QTest::newRow("salesperson") << u"1"_s << QString() << u"sim"_s << QString() << false;
+    }
+    void accessRule() {
+        QFETCH(QString, level);
+        QFETCH(QString, pos);
+        QFETCH(QString, vendedor);
+        QFETCH(QString, stock);
+        QFETCH(bool, allowed);
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.nivel = level;
+        fields.pos = pos;
+        fields.vendedor = vendedor;
+        fields.stock = stock;
+        QCOMPARE(makeState(m_office->session(fields))->canUseStock(), allowed);
+    }
+
+    void companyChoiceAndLabels() {
+        QVERIFY(!makeState(session(false))->offersCompanyChoice());
+        GlobalData::Fields one = SignedInBackOffice::signedInFields();
+        one.companies = {{u"01"_s, u"Loja"_s, {}}};
+        QVERIFY(!makeState(m_office->session(one))->offersCompanyChoice());
+        QVERIFY(makeState(session())->offersCompanyChoice());
+        QCOMPARE(PosStockScreenState::companyLabel({u" 02 "_s, u" Armazém "_s, {}}),
+                 u"02 · Armazém"_s);
+        QCOMPARE(PosStockScreenState::companyLabel({u"02"_s, u"  "_s, {}}), u"02"_s);
+        QCOMPARE(PosStockScreenState::companyLabel({u"02"_s, u"02"_s, {}}), u"02"_s);
+        QCOMPARE(posStockModeText(PosStockMode::entrance), u"PosStockMode.entrance"_s);
+    }
+
+    void searchWaitsForThePauseAndTwoCharacters() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        state->editSearch(u"c"_s);
+        state->editSearch(u"ca"_s);
+        clock.advance(349ms);
+        QTest::qWait(50);
+        QVERIFY(requestsOn(u"Mob:POS.ReadProduct"_s).isEmpty());
+        clock.advance(1ms);
+        QTRY_COMPARE(state->products().size(), 1);
+        QVERIFY(!state->loading());
+        const QList<RecordedRequest> sent = requestsOn(u"Mob:POS.ReadProduct"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().query, u"ca"_s);
+        QCOMPARE(sent.first().element(u"Entity"), u"0"_s);
+        QCOMPARE(state->products().first().referencia, u"CAFE"_s);
+
+        // One character empties the list, asks nothing and says nothing.
+        state->editSearch(u"a"_s);
+        clock.advance(350ms);
+        QTRY_VERIFY(state->products().isEmpty());
+        QVERIFY(!state->statusMessage());
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+
+        // A submit searches at once and leaves the pending pause to search again.
+        state->editSearch(u"ag"_s);
+        run(state->submitSearch(u"ag"_s));
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
+        QCOMPARE(state->products().first().referencia, u"AGUA"_s);
+        clock.advance(350ms);
+        QTRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
+    }
+
+    void inventoryKeepsOnlyStockedProducts_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("0") << u"<Stock>0</Stock>"_s;
+        QTest::newRow("empty") << u"<Stock></Stock>"_s;
+        QTest::newRow("não") << u"<Stock>não</Stock>"_s;
+        QTest::newRow("absent") << QString();
+    }
+    void inventoryKeepsOnlyStockedProducts() {
+        QFETCH(QString, flag);
+        const QString reply = mobEnvelope(
+            dataSet({u"<Table><Referencia>X1</Referencia><Descricao>Caixa_grande</Descricao>"_s +
+                     flag + u"</Table>"_s}));
+        auto state = makeState(session());
+        server().enqueue(ScriptedReply::text(reply), u"Mob:POS.ReadProduct"_s);
+        run(state->searchProducts(u"x1"_s));
+        QVERIFY(state->products().isEmpty());
+        QCOMPARE(state->statusMessage(), std::optional(ui(u"noProductsFound"_s)));
+
+        state->chooseMode(PosStockMode::entrance);
+        server().enqueue(ScriptedReply::text(reply), u"Mob:POS.ReadProduct"_s);
+        run(state->searchProducts(u"x1"_s));
+        QCOMPARE(state->products().size(), 1);
+        QCOMPARE(PosStockScreenState::productDescription(state->products().first()),
+                 u"Caixa grande"_s);
+        run(state->sendProduct(state->products().first(), nullptr));
+        QCOMPARE(state->statusMessage(),
+                 std::optional(ui(u"productNoStock"_s, {{u"product"_s, u"Caixa grande"_s}})));
+        QVERIFY(requestsOn(u"Mob:SaveStock"_s).isEmpty());
+
+        // Back to inventory: the products without stock go, and so does the status.
+        state->chooseMode(PosStockMode::inventory);
+        QVERIFY(state->products().isEmpty());
+        QVERIFY(!state->statusMessage());
+    }
+
+    void productRows_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<PosStockMode>("mode");
+        QTest::addColumn<QStringList>("references");
+        QStringList hundred;
+        QStringList expected;
+        for (int i = 0; i < 100; ++i) {
+            hundred.append(productRow(u"R%1"_s.arg(i), u"1"_s));
+            if (i < 80) {
+                expected.append(u"R%1"_s.arg(i));
+            }
+        }
+        QTest::newRow("100 stocked rows list 80")
+            << mobEnvelope(dataSet(hundred)) << PosStockMode::inventory << expected;
+        QTest::newRow("names in turn, blank rows skipped")
+            << mobEnvelope(dataSet(
+                   {table({{u"Referencia"_s, u" "_s},
+                           {u"Reference"_s, u"EN1"_s},
+                           {u"Stock"_s, u" "_s},
+                           {u"TemStock"_s, u"sim"_s}}),
+                    table(
+                        {{u"Referencia"_s, u""_s}, {u"Descricao"_s, u" "_s}, {u"Stock"_s, u"1"_s}}),
+                    table({{u"Produto"_s, u"P2"_s}, {u"Tem_Stock"_s, u"S"_s}})}))
+            << PosStockMode::inventory << QStringList{u"EN1"_s, u"P2"_s};
+        QTest::newRow("one escaped piece")
+            << mobEnvelope(inPieces(dataSet({productRow(u"A1"_s, u"1"_s)}), 100000))
+            << PosStockMode::inventory << QStringList{u"A1"_s};
+        QStringList thirty;
+        QStringList thirtyRefs;
+        for (int i = 0; i < 30; ++i) {
+            thirty.append(productRow(u"LONG-%1"_s.arg(i), i % 2 ? u"1"_s : u"0"_s));
+            thirtyRefs.append(u"LONG-%1"_s.arg(i));
+        }
+        QTest::newRow("cut into many pieces")
+            << mobEnvelope(inPieces(dataSet(thirty), 97)) << PosStockMode::entrance << thirtyRefs;
+        QTest::newRow("pieces that do not parse")
+            << mobEnvelope(inPieces(u"<NewDataSet><Table><Referencia>A</Table>"_s, 10))
+            << PosStockMode::entrance << QStringList();
+        QTest::newRow("a fault has no rows")
+            << QString::fromUtf8(ScriptedReply::fault(u"Erro"_s).body) << PosStockMode::entrance
+            << QStringList();
+    }
+    void productRows() {
+        QFETCH(QString, reply);
+        QFETCH(PosStockMode, mode);
+        QFETCH(QStringList, references);
+        QStringList read;
+        for (const ProdutoPos& product : PosStockScreenState::parseProducts(reply, mode)) {
+            read.append(product.referencia);
+            QVERIFY(product.servico.isEmpty() && product.existencias.isEmpty());
+        }
+        QCOMPARE(read, references);
+    }
+
+    void longListsComeInPiecesFromTheServer() {
+        world().productPieceSize = 2033;
+        for (int i = 0; i < 120; ++i) {
+            world().products.append({u"PECA-%1"_s.arg(i, 3, 10, QChar(u'0')),
+                                     u"Peça de teste número %1"_s.arg(i), u"1.00"_s});
+        }
+        auto state = makeState(session());
+        run(state->searchProducts(u"peça"_s));
+        QCOMPARE(state->products().size(), 80);
+        QCOMPARE(state->products().at(79).referencia, u"PECA-079"_s);
+        QVERIFY(!state->statusMessage());
+    }
+
+    void searchFailures_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << u"noProductsFound"_s;
+        QTest::newRow("unreadable")
+            << ScriptedReply::text(u"<a><b></a>"_s) << u"productSearchFailed"_s;
+    }
+    void searchFailures() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, status);
+        auto state = makeState(session());
+        run(state->searchProducts(u"cafe"_s));
+        QCOMPARE(state->products().size(), 1);
+        server().enqueue(reply, u"Mob:POS.ReadProduct"_s);
+        run(state->searchProducts(u"cafe"_s));
+        QVERIFY(state->products().isEmpty());
+        QVERIFY(!state->loading());
+        QCOMPARE(state->statusMessage(), std::optional(ui(status)));
+    }
+
+    void sendChecks_data() {
+        QTest::addColumn<PosStockMode>("mode");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<bool>("stockedProduct");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("grossQty");
+        const auto inventory = PosStockMode::inventory;
+        const auto entrance = PosStockMode::entrance;
+        QTest::newRow("blank quantities") << inventory << QString() << true << QString()
+                                          << QString() << QString() << u"1"_s << u"0"_s;
+        QTest::newRow("abc") << inventory << QString() << true << u"abc"_s << QString() << QString()
+                             << u"1"_s << u"0"_s;
+        QTest::newRow("NaN is no number") << inventory << QString() << true << u"NaN"_s
+                                          << u"Infinity"_s << QString() << u"1"_s << u"0"_s;
+        QTest::newRow("gross only") << inventory << QString() << true << u"0"_s << u"2,5"_s
+                                    << QString() << u"0"_s << u"2.5"_s;
+        QTest::newRow("both zero") << inventory << QString() << true << u"0"_s << u"0"_s
+                                   << u"Informe uma quantidade."_s << QString() << QString();
+        QTest::newRow("negative gross") << inventory << QString() << true << u"0"_s << u"-1"_s
+                                        << u"Informe uma quantidade."_s << QString() << QString();
+        QTest::newRow("entrance without supplier")
+            << entrance << u" "_s << true << u"0"_s << u"0"_s
+            << u"Na entrada, informe o fornecedor."_s << QString() << QString();
+        QTest::newRow("no stock comes first")
+            << entrance << QString() << false << u"0"_s << u"0"_s
+            << ui(u"productNoStock"_s, {{u"product"_s, u"Tosta mista"_s}}) << QString()
+            << QString();
+    }
+    void sendChecks() {
+        QFETCH(PosStockMode, mode);
+        QFETCH(QString, supplier);
+        QFETCH(bool, stockedProduct);
+        QFETCH(QString, quantity);
+        QFETCH(QString, gross);
+        QFETCH(QString, refusal);
+        QFETCH(QString, qty);
+        QFETCH(QString, grossQty);
+        auto state = makeState(session());
+        state->chooseMode(mode);
+        state->editSupplierNumber(supplier);
+        state->editQuantity(quantity);
+        state->editGrossQuantity(gross);
+        const ProdutoPos product = stockedProduct ? stocked()
+                                                  : ProdutoPos{.referencia = u"TOSTA"_s,
+                                                               .descricao = u"Tosta mista"_s,
+                                                               .stock = u"0"_s};
+        run(state->sendProduct(product, nullptr, false));
+        const QList<RecordedRequest> sent = requestsOn(u"Mob:SaveStock"_s);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(state->statusMessage(), std::optional(refusal));
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().query, u"Stock"_s);
+        QCOMPARE(sent.first().element(u"Entity"), u"0"_s);
+        QCOMPARE(sent.first().element(u"Product"), u"CAFE"_s);
+        QCOMPARE(sent.first().element(u"Qty"), qty);
+        QCOMPARE(sent.first().element(u"GrossQty"), grossQty);
+        QCOMPARE(sent.first().element(u"Type"), u"Un"_s);
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        QCOMPARE(state->quantityText(), quantity);
+    }
+
+    void inventorySendShowsTheAfterSendText() {
+        auto state = makeState(session());
+        run(state->sendProduct(stocked(), nullptr));
+        QCOMPARE(state->statusMessage(),
+                 std::optional(PosText(QLocale()).inventoryWebCloseAfterSend()));
+        QCOMPARE(world().stockMoves.size(), 1);
+        QCOMPARE(world().stockMoves.first().company, u"01"_s);
+        QVERIFY(!state->sending());
+    }
+
+    void entranceAsksToCloseTheDocuments_data() {
+        QTest::addColumn<int>("answer");  // -1: the dialog closed without one
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Fechar") << 1
+                                << u"Falta expor no Soap_Mob a action oficial de fecho de "
+                                   "documentos de stock. Não fechei por SQL direto."_s;
+        QTest::newRow("Deixar aberto") << 0 << u"Café enviado com sucesso."_s;
+        QTest::newRow("dismissed") << -1 << u"Café enviado com sucesso."_s;
+    }
+    void entranceAsksToCloseTheDocuments() {
+        QFETCH(int, answer);
+        QFETCH(QString, status);
+        Navigator navigator;
+        navigator.push(new NavigatorPage);
+        auto state = makeState(session());
+        state->chooseMode(PosStockMode::entrance);
+        state->editSupplierNumber(u"2"_s);
+        state->chooseUnit(u"Br"_s);
+        state->editQuantity(u"2,5"_s);
+        RunningTask sending{state->sendProduct(stocked(), &navigator)};
+        QTRY_VERIFY(navigator.currentDialog());
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        NavigatorDialog* dialog = navigator.currentDialog();
+        QCOMPARE(dialog->objectName(), u"stockCloseDocuments"_s);
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0)->text(), ui(u"leaveOpen"_s));
+        QCOMPARE(buttons.at(1)->text(), ui(u"close"_s));
+        if (answer < 0) {
+            navigator.closeDialog(dialog);
+        } else {
+            buttons.at(answer)->click();
+        }
+        sending.finish();
+        QCOMPARE(state->statusMessage(), std::optional(status));
+        QCOMPARE(server().requests().size(), 1);
+        const RecordedRequest& sent = server().requests().first();
+        QCOMPARE(sent.query, u"Entrance"_s);
+        QCOMPARE(sent.element(u"Entity"), u"2"_s);
+        QCOMPARE(sent.element(u"Qty"), u"2.5"_s);
+        QCOMPARE(sent.element(u"Type"), u"Br"_s);
+    }
+
+    void sendFailures_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("dropped connection") << ScriptedReply::closeConnection();
+        QTest::newRow("soap fault") << ScriptedReply::fault(u"Artigo bloqueado."_s);
+        QTest::newRow("exception in data") << ScriptedReply::text(
+            mobEnvelope(dataSet({table({{u"Status"_s, u"System.EXCEPTION: timeout"_s}})})));
+        QTest::newRow("proxy page") << ScriptedReply::bytes(
+            "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html", 502);
+        QTest::newRow("expired session") << ScriptedReply::fault(u"Sessão Inválida"_s);
+    }
+    void sendFailures() {
+        QFETCH(ScriptedReply, reply);
+        server().enqueue(reply, u"Mob:SaveStock"_s);
+        Navigator navigator;
+        navigator.push(new NavigatorPage);
+        auto state = makeState(session());
+        state->chooseMode(PosStockMode::entrance);
+        state->editSupplierNumber(u"2"_s);
+        run(state->sendProduct(stocked(), &navigator));
+        QCOMPARE(state->statusMessage(), std::optional(u"Não foi possível enviar Café."_s));
+        QVERIFY(!state->sending());
+        QVERIFY(!navigator.currentDialog());
+        QCOMPARE(state->supplierNumber(), u"2"_s);
+    }
+
+    void companySwitch() {
+        world().products.append({u"ABACATE"_s, u"Abacate"_s, u"1.00"_s});
+        world().products.last().company = u"01"_s;
+        world().products.append({u"ABOBORA"_s, u"Abóbora"_s, u"2.00"_s});
+        world().products.last().company = u"02"_s;
+        auto state = makeState(session());
+        state->chooseMode(PosStockMode::entrance);
+        state->editSupplierNumber(u"2"_s);
+        state->editSearch(u"a"_s);
+        run(state->chooseCompany(u"02"_s));
+        QCOMPARE(state->session().empresa(), u"02"_s);
+        QCOMPARE(state->session().description(), u"Armazém Norte"_s);
+        QCOMPARE(state->statusMessage(), std::optional(u"Empresa ativa: 02 · Armazém Norte"_s));
+        QVERIFY(state->supplierNumber().isEmpty());
+        QVERIFY(requestsOn(u"Mob:POS.ReadProduct"_s).isEmpty());
+
+        // The same company again changes nothing.
+        run(state->chooseCompany(u"02"_s));
+        QCOMPARE(state->statusMessage(), std::optional(u"Empresa ativa: 02 · Armazém Norte"_s));
+
+        state->editSearch(u"ab"_s);
+        run(state->chooseCompany(u"01"_s));
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).first().element(u"Empresa"), u"01"_s);
+        QCOMPARE(state->products().size(), 1);
+        QCOMPARE(state->products().first().referencia, u"ABACATE"_s);
+        QVERIFY(!state->statusMessage());
+    }
+
+    void aReplyForAnEarlierCompanyIsDropped() {
+        world().products.append({u"ABACATE"_s, u"Abacate"_s, u"1.00"_s});
+        world().products.last().company = u"01"_s;
+        world().products.append({u"ABOBORA"_s, u"Abóbora"_s, u"2.00"_s});
+        world().products.last().company = u"02"_s;
+        const auto answer = server().handler(u"Mob:POS.ReadProduct"_s);
+        server().setHandler(
+            u"Mob:POS.ReadProduct"_s, [answer](const RecordedRequest& request, BackOfficeWorld& w) {
+                const ScriptedReply reply = answer(request, w);
+                return request.element(u"Empresa") == u"01" ? reply.after(800ms) : reply;
+            });
+        auto state = makeState(session());
+        RunningTask earlier{state->submitSearch(u"ab"_s)};
+        QTRY_COMPARE(server().requests().size(), 1);
+        run(state->chooseCompany(u"02"_s));
+        QCOMPARE(state->products().size(), 1);
+        QCOMPARE(state->products().first().referencia, u"ABOBORA"_s);
+        earlier.finish();
+        QCOMPARE(server().answersSent(), 2);
+        QCOMPARE(state->products().size(), 1);
+        QCOMPARE(state->products().first().referencia, u"ABOBORA"_s);
+        QVERIFY(!state->loading());
+
+        run(state->sendProduct(state->products().first(), nullptr));
+        QCOMPARE(world().stockMoves.size(), 1);
+        QCOMPARE(world().stockMoves.first().product, u"ABOBORA"_s);
+        QCOMPARE(world().stockMoves.first().company, u"02"_s);
+    }
+
+    void supplierPicker() {
+        Navigator navigator;
+        navigator.push(new NavigatorPage);
+        auto state = makeState(session());
+        state->chooseMode(PosStockMode::entrance);
+        RunningTask picking{state->searchSupplier(navigator)};
+        auto* page = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
+        QVERIFY(page);
+        page->state().editQuery(u"norte"_s);
+        run(page->state().search());
+        QCOMPARE(page->state().results().size(), 1);
+        const PosEntitySearchResult chosen = page->state().results().first();
+        QCOMPARE(chosen.code, u"2"_s);
+        page->finish(QVariant::fromValue(chosen));
+        picking.finish();
+        QCOMPARE(state->supplierNumber(), u"2"_s);
+        QCOMPARE(state->supplierName(), std::optional(chosen.name));
+
+        // An edit of the number takes the name away.
+        state->editSupplierNumber(u"23"_s);
+        QVERIFY(!state->supplierName());
+
+        // A supplier chosen after the company changed is not taken.
+        RunningTask stale{state->searchSupplier(navigator)};
+        page = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
+        QVERIFY(page);
+        run(state->chooseCompany(u"02"_s));
+        page->finish(QVariant::fromValue(chosen));
+        stale.finish();
+        QVERIFY(state->supplierNumber().isEmpty());
+        QVERIFY(!state->supplierName());
+
+        // Back gives nothing.
+        state->editSupplierNumber(u"9"_s);
+        RunningTask back{state->searchSupplier(navigator)};
+        navigator.pop();
+        back.finish();
+        QCOMPARE(state->supplierNumber(), u"9"_s);
+    }
+
+    void supplierSearchRows() {
+        const QString reply = mobEnvelope(dataSet({
+            table({{u"Entidade"_s, u"0"_s}, {u"Nome"_s, u"Zero"_s}}),
+            table({{u"Entidade"_s, u"-3"_s}, {u"Nome"_s, u"Negativo"_s}}),
+            table({{u"Entidade"_s, u""_s}, {u"Nome"_s, u"Vazio"_s}}),
+            table({{u"Entidade"_s, u"A12"_s}, {u"Nome"_s, u"Letras"_s}}),
+            table({{u"Entidade"_s, u"15"_s}, {u"Nome"_s, u"A"_s}}),
+            table({{u"Entidade"_s, u" 0015 "_s},
+                   {u"Nome"_s, u"Zeros"_s},
+                   {u"Contribuinte"_s, u"501"_s},
+                   {u"Contribuinte"_s, u"234"_s}}),
+            table({{u"Entidade"_s, u"15"_s}, {u"Nome"_s, u"B"_s}}),
+            table({{u"Entidade"_s, u"16"_s}}),
+        }));
+        server().enqueue(ScriptedReply::text(reply), u"Mob:ReadSupplier"_s);
+        PosSupplierSearchScreenState search(session(), SoapTransport::standard());
+        search.editQuery(u"  "_s);
+        run(search.search());
+        QVERIFY(server().requests().isEmpty());
+        QVERIFY(!search.searched());
+
+        search.editQuery(u" forn "_s);
+        run(search.search());
+        QCOMPARE(server().requests().first().query, u"forn"_s);
+        QCOMPARE(
+            search.results(),
+            (QList<PosEntitySearchResult>{
+                {u"15"_s, u"B"_s, {}}, {u"0015"_s, u"Zeros"_s, u"501234"_s}, {u"16"_s, {}, {}}}));
+        QVERIFY(search.searched() && !search.failed() && !search.searching());
+    }
+
+    void supplierSearchFailures_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("fault beside rows")
+            << ScriptedReply::text(mobEnvelope(
+                   dataSet({table({{u"Entidade"_s, u"2"_s}, {u"Nome"_s, u"Norte"_s}})}) +
+                   u"<Fault><faultstring>x</faultstring></Fault>"_s))
+            << true;
+        QTest::newRow("dropped connection") << ScriptedReply::closeConnection() << true;
+        QTest::newRow("blank reply") << ScriptedReply::text(u"  "_s) << true;
+        QTest::newRow("unreadable") << ScriptedReply::text(u"<a>"_s) << true;
+        QTest::newRow("no rows") << ScriptedReply::text(mobEnvelope(dataSet({}))) << false;
+    }
+    void supplierSearchFailures() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, failed);
+        server().enqueue(reply, u"Mob:ReadSupplier"_s);
+        PosSupplierSearchScreenState search(session(), SoapTransport::standard());
+        search.editQuery(u"norte"_s);
+        run(search.search());
+        QVERIFY(search.results().isEmpty());
+        QCOMPARE(search.failed(), failed);
+        QVERIFY(search.searched() && !search.searching());
+        // The user can search again at once.
+        run(search.search());
+        QCOMPARE(search.results().size(), 1);
+        QVERIFY(!search.failed());
+    }
+};
+
+QTEST_MAIN(TstPosStockScreenState)
+#include "tst_pos_stock_screen_state.moc"

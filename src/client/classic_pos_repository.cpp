@@ -1,5 +1,6 @@
 #include "client/classic_pos_repository.h"
 
+#include "client/carried_documents.h"
 #include "client/nested_row_reader.h"
 #include "client/pos_row_table.h"
 #include "client/soap_payload.h"
@@ -14,17 +15,8 @@ bool isRowElement(std::string_view name) {
     return name == "Table" || name == "Empresa";
 }
 
-struct Child {
-    XmlElement element;
-    std::string_view name;
-    bool leaf;
-    // The text of a leaf, as it stands and trimmed.
-    std::string_view text;
-    std::string_view trimmed;
-};
-
 // One document of the reply: its rows, and what it carries to be read deeper.
-class ClassicRowLevel {
+class ClassicRowLevel : public CarriedDocuments {
   public:
     // Levels 0 to 5 are read; anything nested deeper is left out.
     static constexpr int kLevels = 6;
@@ -33,26 +25,15 @@ class ClassicRowLevel {
         throw StateError(QStringLiteral("O servidor SOAP devolveu um erro."));
     }
 
-    bool fault = false;
-    std::string fragments;
-    // Documents carried in leaves, each with the number of this document's
-    // rows that come before it.
-    std::vector<std::pair<qsizetype, QByteArray>> payloads;
-
-    explicit ClassicRowLevel(PosRowTable& rows) : m_rows(rows) {}
+    explicit ClassicRowLevel(PosRowTable& rows) : CarriedDocuments(rows) {}
 
     WalkStep visit(XmlElement element) {
         const std::string_view name = element.localNameView();
-        fault = fault || name == "Fault";
-        if (const std::optional<std::string_view> text =
-                SoapPayload::textIfLeaf(element, m_scratch)) {
-            visitLeaf(name, *text, SoapPayload::trimmed(*text));
-            return WalkStep::Descend;
-        }
-        if (SoapPayload::isFragmentName(name)) {
+        if (takeIfLeaf(name, element, true) || SoapPayload::isFragmentName(name)) {
             return WalkStep::Descend;
         }
         m_children.clear();
+        m_branches.clear();
         bool allLeaves = true;
         const bool rowElement = isRowElement(name);
         for (pugi::xml_node node = element.node().first_child(); node; node = node.next_sibling()) {
@@ -60,10 +41,8 @@ class ClassicRowLevel {
                 continue;
             }
             const XmlElement child(node);
-            const std::optional<std::string_view> text = m_rows.leafText(child, m_scratch);
-            if (text) {
-                m_children.push_back(
-                    {child, child.localNameView(), true, *text, SoapPayload::trimmed(*text)});
+            if (const std::optional<Leaf> leaf = leafOf(child)) {
+                m_children.push_back(*leaf);
                 continue;
             }
             allLeaves = false;
@@ -71,63 +50,44 @@ class ClassicRowLevel {
                 // Its leaves are visited by the walk; nothing more to learn here.
                 break;
             }
-            m_children.push_back({child, child.localNameView(), false, {}, {}});
+            // A child with children of its own is a field of its whole text.
+            m_branches.emplace_back(m_children.size(), child);
+            m_children.push_back({child.localNameView(), {}, {}});
         }
         if (rowElement) {
             addRow();
         }
-        if (!allLeaves) {
-            return WalkStep::Descend;
-        }
-        // Leaves only: nothing below them can come between, so they are dealt
-        // with here and the walk need not visit them.
-        for (const Child& child : m_children) {
-            fault = fault || child.name == "Fault";
-            visitLeaf(child.name, child.text, child.trimmed);
-        }
-        return WalkStep::SkipChildren;
+        return allLeaves ? takeLeaves(m_children, [](std::string_view) { return true; })
+                         : WalkStep::Descend;
     }
 
   private:
-    void visitLeaf(std::string_view name, std::string_view text, std::string_view payload) {
-        if (SoapPayload::isFragmentName(name)) {
-            fragments += text;
-            return;
-        }
-        if (SoapPayload::startsLikeDocument(payload)) {
-            payloads.emplace_back(m_rows.rowCount(),
-                                  QByteArray(payload.data(), qsizetype(payload.size())));
-        }
-    }
-
     // A row of every child, leaf or not, once the element has a leaf child;
     // a row that would carry an XML_ piece is not a row.
     void addRow() {
-        bool hasLeaf = false;
-        for (const Child& child : m_children) {
+        for (const Leaf& child : m_children) {
             if (SoapPayload::isFragmentName(child.name)) {
                 return;
             }
-            hasLeaf = hasLeaf || child.leaf;
         }
-        if (!hasLeaf) {
+        if (m_branches.size() == m_children.size()) {
             return;
         }
+        for (const auto& [at, branch] : m_branches) {
+            m_children[at].trimmed =
+                SoapPayload::trimmed(m_rows.keep(branch.innerText().toStdString()));
+        }
         m_fields.clear();
-        for (const Child& child : m_children) {
-            const std::string_view value =
-                child.leaf
-                    ? child.trimmed
-                    : SoapPayload::trimmed(m_rows.keep(child.element.innerText().toStdString()));
-            m_fields.push_back({child.name, value});
+        for (const Leaf& child : m_children) {
+            m_fields.push_back({child.name, child.trimmed});
         }
         m_rows.addRow(m_fields);
     }
 
-    PosRowTable& m_rows;
-    std::vector<Child> m_children;
+    std::vector<Leaf> m_children;
+    // The children that are not leaves, by their place among m_children.
+    std::vector<std::pair<size_t, XmlElement>> m_branches;
     std::vector<PosRowTable::Field> m_fields;
-    std::string m_scratch;
 };
 
 }  // namespace

@@ -82,8 +82,9 @@ qsizetype PosFieldMap::indexOf(QStringView name) const {
     if (!m_index.isEmpty()) {
         return m_index.value(name.toString(), -1);
     }
+    const Slot* const entries = m_count > 0 ? &slot(0) : nullptr;
     for (qsizetype i = 0; i < m_count; ++i) {
-        if (utf8Equals(slot(i).name, name)) {
+        if (utf8Equals(entries[i].name, name)) {
             return i;
         }
     }

@@ -122,10 +122,12 @@ class SummaryReader {
                 }
                 nested = std::string(SoapPayload::trimmed(element.innerTextUtf8()));
             } else {
-                if (carrier || soleChild) {
+                // Most leaves are plain values: no copy for them.
+                const std::string_view text = SoapPayload::trimmed(*leaf);
+                if (carrier || soleChild || !text.starts_with('<')) {
                     return;
                 }
-                nested = std::string(SoapPayload::trimmed(*leaf));
+                nested = std::string(text);
             }
             if (!nested.starts_with('<') || nested.find('>') == std::string::npos ||
                 tried.contains(nested)) {

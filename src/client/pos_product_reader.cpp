@@ -2,16 +2,18 @@
 
 #include "client/pos_soap_rows.h"
 
+#include <utility>
+
 namespace {
 
 QString textOf(const PosFieldMap& row, QStringView name) {
     return row.value(name).value_or(QString());
 }
 
-QString withBlanks(const QString& text) {
-    QString result = text;
-    result.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return result.trimmed();
+// Taken by value: the fresh text of a field is changed in place.
+QString withBlanks(QString text) {
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return std::move(text).trimmed();
 }
 
 }  // namespace

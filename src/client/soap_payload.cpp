@@ -63,7 +63,7 @@ std::string_view SoapPayload::trimmedStart(std::string_view text) {
     return text.substr(start);
 }
 
-std::string_view SoapPayload::trimmed(std::string_view text) {
+std::string_view SoapPayload::trimmedAtEnds(std::string_view text) {
     text = trimmedStart(text);
     if (!text.empty() && isVisibleAscii(text.back())) {
         return text;

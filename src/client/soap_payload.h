@@ -20,7 +20,12 @@ class SoapPayload {
 
     // White space removed at both ends, with the same notion of white space as
     // QString::trimmed, so that checks here agree with the trimmed values.
-    static std::string_view trimmed(std::string_view text);
+    static std::string_view trimmed(std::string_view text) {
+        // Most texts start and end with a visible ASCII character.
+        const auto visible = [](char c) { return c > 0x20 && c < 0x7F; };
+        return !text.empty() && visible(text.front()) && visible(text.back()) ? text
+                                                                              : trimmedAtEnds(text);
+    }
     static std::string_view trimmedStart(std::string_view text);
 
     // Trimmed text that opens a document, as markup or escaped once.
@@ -57,4 +62,7 @@ class SoapPayload {
         }
         root.forEachDescendant(visit);
     }
+
+  private:
+    static std::string_view trimmedAtEnds(std::string_view text);
 };

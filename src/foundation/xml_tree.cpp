@@ -26,10 +26,6 @@ QString XmlElement::prefix() const {
     return utf8ToQString(prefixPart(qualifiedNameView()));
 }
 
-std::string_view XmlElement::localNameView() const {
-    return localPart(qualifiedNameView());
-}
-
 std::string_view XmlElement::qualifiedNameView() const {
     return m_node ? std::string_view(m_node.name()) : std::string_view{};
 }

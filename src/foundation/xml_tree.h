@@ -44,8 +44,19 @@ class XmlElement {
     QString qualifiedName() const;
     QString localName() const;
     QString prefix() const;
-    // The local name as UTF-8 bytes, for fast comparisons in readers.
-    std::string_view localNameView() const;
+    // The local name as UTF-8 bytes, for fast comparisons in readers: the
+    // part after the first colon, found in the same pass that finds the end.
+    std::string_view localNameView() const {
+        const char* const name = m_node.name();
+        const char* local = name;
+        const char* end = name;
+        for (; *end != 0; ++end) {
+            if (*end == ':' && local == name) {
+                local = end + 1;
+            }
+        }
+        return {local, size_t(end - local)};
+    }
     std::string_view qualifiedNameView() const;
 
     std::optional<QString> attribute(QStringView qualifiedName) const;
@@ -186,17 +197,19 @@ inline QString utf8ToQString(std::string_view text) {
 // Whether UTF-8 bytes spell the text; decodes only past the first non-ASCII
 // byte, so comparing names costs no conversion.
 inline bool utf8Equals(std::string_view utf8, QStringView text) {
-    if (qsizetype(utf8.size()) < text.size()) {
+    const qsizetype length = text.size();
+    if (qsizetype(utf8.size()) < length) {
         return false;
     }
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t* const units = text.utf16();
+    for (qsizetype i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(utf8[size_t(i)]);
         if (byte >= 0x80) {
             return utf8ToQString(utf8) == text;
         }
-        if (text[i].unicode() != byte) {
+        if (units[i] != byte) {
             return false;
         }
     }
-    return qsizetype(utf8.size()) == text.size();
+    return qsizetype(utf8.size()) == length;
 }

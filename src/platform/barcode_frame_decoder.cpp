@@ -6,7 +6,14 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
+#include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -39,36 +46,107 @@ std::optional<BarcodeFormat> ownFormat(ZXing::BarcodeFormat format, const Barcod
     return std::nullopt;
 }
 
-// One row of 32-bit pixels with red, green and blue at the given bytes, as
-// Rec. 601 luma in integers; fixed offsets let the compiler vectorise it.
-template <int Red, int Green, int Blue>
-void weighRow(const uchar* in, uchar* out, int width) {
+// Rec. 601 luma in integers, weights summing to 256, for the bytes of one
+// 32-bit pixel in memory order (the weight of its unused byte is 0).
+using PixelWeights = std::array<uchar, 4>;
+
+void weighRowPlain(const uchar* in, uchar* out, int width, const PixelWeights& w) {
     for (int x = 0; x < width; ++x, in += 4) {
-        out[x] = uchar((in[Red] * 77 + in[Green] * 150 + in[Blue] * 29) >> 8);
+        out[x] = uchar((in[0] * w[0] + in[1] * w[1] + in[2] * w[2] + in[3] * w[3]) >> 8);
     }
 }
 
-using RowWeigher = void (*)(const uchar*, uchar*, int);
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen or thirty-two pixels a step with the same integers as the plain
+// loop. pmaddubsw multiplies unsigned by signed bytes, so the weights go first
+// and the pixels are made signed by subtracting 128, which takes 128 x 256 off
+// every sum: the pairs stay within 16 bits, and adding the 32768 back after
+// the horizontal add gives the exact weighted sum.
+__attribute__((target("ssse3"))) __m128i weighedPairs(const uchar* pixels, __m128i weights) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    return _mm_maddubs_epi16(weights, _mm_xor_si128(bytes, _mm_set1_epi8(char(0x80))));
+}
 
-RowWeigher rgbWeigher(QVideoFrameFormat::PixelFormat format) {
+__attribute__((target("ssse3"))) void weighRowSsse3(const uchar* in, uchar* out, int width,
+                                                    const PixelWeights& w) {
+    const __m128i weights = _mm_set1_epi32(int(std::bit_cast<quint32>(w)));
+    const __m128i back = _mm_set1_epi16(short(0x8000));
+    int x = 0;
+    for (; x + 16 <= width; x += 16, in += 64) {
+        const __m128i low =
+            _mm_hadd_epi16(weighedPairs(in, weights), weighedPairs(in + 16, weights));
+        const __m128i high =
+            _mm_hadd_epi16(weighedPairs(in + 32, weights), weighedPairs(in + 48, weights));
+        const __m128i luma = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(low, back), 8),
+                                              _mm_srli_epi16(_mm_add_epi16(high, back), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), luma);
+    }
+    weighRowPlain(in, out + x, width - x, w);
+}
+
+__attribute__((target("avx2"))) __m256i weighedPairs(const uchar* pixels, __m256i weights) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    return _mm256_maddubs_epi16(weights, _mm256_xor_si256(bytes, _mm256_set1_epi8(char(0x80))));
+}
+
+__attribute__((target("avx2"))) void weighRowAvx2(const uchar* in, uchar* out, int width,
+                                                  const PixelWeights& w) {
+    const __m256i weights = _mm256_set1_epi32(int(std::bit_cast<quint32>(w)));
+    const __m256i back = _mm256_set1_epi16(short(0x8000));
+    // The adds and the pack work within each 128-bit half: the 32-bit groups
+    // of four pixels come out in the order 0 2 4 6 1 3 5 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 32 <= width; x += 32, in += 128) {
+        const __m256i low =
+            _mm256_hadd_epi16(weighedPairs(in, weights), weighedPairs(in + 32, weights));
+        const __m256i high =
+            _mm256_hadd_epi16(weighedPairs(in + 64, weights), weighedPairs(in + 96, weights));
+        const __m256i luma =
+            _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, back), 8),
+                                _mm256_srli_epi16(_mm256_add_epi16(high, back), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_permutevar8x32_epi32(luma, order));
+    }
+    weighRowPlain(in, out + x, width - x, w);
+}
+#endif
+
+using RowWeigher = void (*)(const uchar*, uchar*, int, const PixelWeights&);
+
+RowWeigher rowWeigher() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const RowWeigher best = __builtin_cpu_supports("avx2")    ? &weighRowAvx2
+                                   : __builtin_cpu_supports("ssse3") ? &weighRowSsse3
+                                                                     : &weighRowPlain;
+    return best;
+#else
+    return &weighRowPlain;
+#endif
+}
+
+std::optional<PixelWeights> rgbWeights(QVideoFrameFormat::PixelFormat format) {
     using F = QVideoFrameFormat;
+    constexpr uchar r = 77;
+    constexpr uchar g = 150;
+    constexpr uchar b = 29;
     switch (format) {
         case F::Format_BGRA8888:
         case F::Format_BGRA8888_Premultiplied:
         case F::Format_BGRX8888:
-            return &weighRow<2, 1, 0>;
+            return PixelWeights{b, g, r, 0};
         case F::Format_RGBA8888:
         case F::Format_RGBX8888:
-            return &weighRow<0, 1, 2>;
+            return PixelWeights{r, g, b, 0};
         case F::Format_ARGB8888:
         case F::Format_ARGB8888_Premultiplied:
         case F::Format_XRGB8888:
-            return &weighRow<1, 2, 3>;
+            return PixelWeights{0, r, g, b};
         case F::Format_ABGR8888:
         case F::Format_XBGR8888:
-            return &weighRow<3, 2, 1>;
+            return PixelWeights{0, b, g, r};
         default:
-            return nullptr;
+            return std::nullopt;
     }
 }
 
@@ -97,20 +175,21 @@ bool lumaFirst(QVideoFrameFormat::PixelFormat format) {
 QImage mappedGrey(const QVideoFrame& source) {
     QVideoFrame frame(source);
     const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
-    const RowWeigher rgb = rgbWeigher(format);
+    const std::optional<PixelWeights> rgb = rgbWeights(format);
     if ((!rgb && !lumaFirst(format)) || !frame.map(QVideoFrame::ReadOnly)) {
         return {};
     }
     const int width = frame.width();
     const int height = frame.height();
     QImage grey(width, height, QImage::Format_Grayscale8);
+    const RowWeigher weigh = rowWeigher();
     const uchar* bits = frame.bits(0);
     const int stride = frame.bytesPerLine(0);
     for (int y = 0; y < height; ++y) {
         const uchar* in = bits + qsizetype(y) * stride;
         uchar* out = grey.scanLine(y);
         if (rgb) {
-            rgb(in, out, width);
+            weigh(in, out, width, *rgb);
         } else {
             std::memcpy(out, in, size_t(width));
         }

@@ -1,5 +1,7 @@
 #include "support/barcode_pictures.h"
 
+#include "platform/barcode_frame_decoder.h"
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
@@ -61,29 +63,27 @@ QImage barcodePicture(BarcodeFormat format, const QString& text, QSize frame) {
 
 QVideoFrame videoFrameOf(const QImage& picture, FrameFormat format) {
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    if (format == FrameFormat::Bgrx) {
-        QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
-        frame.map(QVideoFrame::WriteOnly);
-        const int rowBytes = std::min(int(pixels.bytesPerLine()), frame.bytesPerLine(0));
-        for (int y = 0; y < pixels.height(); ++y) {
-            std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0),
-                        pixels.constScanLine(y), size_t(rowBytes));
-        }
-        frame.unmap();
-        return frame;
-    }
-    QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_NV12));
-    frame.map(QVideoFrame::WriteOnly);
+    QVideoFrame bgrx(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
+    bgrx.map(QVideoFrame::WriteOnly);
+    const int rowBytes = std::min(int(pixels.bytesPerLine()), bgrx.bytesPerLine(0));
     for (int y = 0; y < pixels.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        uchar* luma = frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0);
-        for (int x = 0; x < pixels.width(); ++x) {
-            luma[x] = uchar(
-                (qRed(in[x]) * 66 + qGreen(in[x]) * 129 + qBlue(in[x]) * 25 + 128) / 256 + 16);
-        }
+        std::memcpy(bgrx.bits(0) + qsizetype(y) * bgrx.bytesPerLine(0), pixels.constScanLine(y),
+                    size_t(rowBytes));
+    }
+    bgrx.unmap();
+    if (format == FrameFormat::Bgrx) {
+        return bgrx;
+    }
+    // The luma plane is the scanner's own grey picture of the same pixels.
+    const QImage grey = BarcodeFrameDecoder::greyPicture(bgrx);
+    QVideoFrame frame(QVideoFrameFormat(grey.size(), QVideoFrameFormat::Format_NV12));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int y = 0; y < grey.height(); ++y) {
+        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), grey.constScanLine(y),
+                    size_t(grey.width()));
         if (y % 2 == 0) {
             uchar* chroma = frame.bits(1) + qsizetype(y / 2) * frame.bytesPerLine(1);
-            std::memset(chroma, 128, size_t(pixels.width()));
+            std::memset(chroma, 128, size_t(grey.width()));
         }
     }
     frame.unmap();

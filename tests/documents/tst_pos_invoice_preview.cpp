@@ -48,6 +48,11 @@ class InstantClock final : public Clock {
   public:
     ClockReading now() const override { return SystemClock().now(); }
     QCoro::Task<> delay(std::chrono::milliseconds) override { co_return; }
+    // Deadlines keep real time: only the pauses are skipped.
+    void callAfter(std::chrono::milliseconds duration, QObject* context,
+                   std::function<void()> action) override {
+        SystemClock().callAfter(duration, context, std::move(action));
+    }
 };
 
 // What the page that was pushed gave back.

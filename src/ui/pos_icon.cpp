@@ -193,6 +193,21 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             }
             break;
         }
+        case Kind::ChevronRight: {
+            p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
+            break;
+        }
+        case Kind::Error: {
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+            p.drawPoint(QPointF(12, 16.5));
+            break;
+        }
+        case Kind::Clear: {
+            p.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
+            p.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
+            break;
+        }
     }
 }
 

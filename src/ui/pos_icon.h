@@ -36,6 +36,12 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
+        // A list entry that opens something further.
+        ChevronRight,
+        // A failed load: a circle with an exclamation mark.
+        Error,
+        // Empties a field.
+        Clear,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

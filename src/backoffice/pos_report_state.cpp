@@ -14,6 +14,18 @@
 
 using namespace Qt::StringLiterals;
 
+QCoro::Task<int> ReportScreenDependencies::printerLineWidth() {
+    const ThermalPrinterService printer;
+    QCoro::Task<int> asking = printer.configuredTextLineWidth();
+    co_return co_await asking;
+}
+
+QCoro::Task<> ReportScreenDependencies::printerPrintLines(QList<QString> lines) {
+    const ThermalPrinterService printer;
+    QCoro::Task<> printing = printer.printTextLines(std::move(lines));
+    co_await printing;
+}
+
 PosReportState::PosReportState(GlobalData session, Dependencies dependencies, QObject* parent)
     : ScreenState(parent), m_session(std::move(session)), m_dependencies(std::move(dependencies)) {}
 
@@ -82,12 +94,11 @@ QCoro::Task<> PosReportState::printCurrentReport() {
     update();
     const PosText texts = FrameLocale::text();
     try {
-        const ThermalPrinterService printer = m_dependencies.printer();
-        QCoro::Task<int> asking = printer.configuredTextLineWidth();
+        QCoro::Task<int> asking = m_dependencies.lineWidth();
         const int width = co_await asking;
         const QList<QString> lines = PosReportPrintLayout::buildPrintLines(
             report, rows, m_session, texts, width, Clock::instance().nowLocal());
-        QCoro::Task<> printing = printer.printTextLines(lines);
+        QCoro::Task<> printing = m_dependencies.printLines(lines);
         co_await printing;
         if (!alive) {
             co_return;

@@ -15,11 +15,15 @@
 #include <memory>
 #include <optional>
 
-// What the report screen talks to; tests put their own in place.
+// What the report screen talks to; tests put their own in place. The printer's
+// line width and the print of the lines go to a new ThermalPrinterService each.
 struct ReportScreenDependencies {
     std::shared_ptr<const SoapTransport> transport = SoapTransport::standard();
-    // A printer service for each job.
-    std::function<ThermalPrinterService()> printer = [] { return ThermalPrinterService(); };
+    std::function<QCoro::Task<int>()> lineWidth = &printerLineWidth;
+    std::function<QCoro::Task<>(QList<QString>)> printLines = &printerPrintLines;
+
+    static QCoro::Task<int> printerLineWidth();
+    static QCoro::Task<> printerPrintLines(QList<QString> lines);
 };
 
 // The report screen: which of the four reports is shown, its load from the

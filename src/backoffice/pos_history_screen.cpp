@@ -1,5 +1,6 @@
 #include "backoffice/pos_history_screen.h"
 
+#include "documents/pos_invoice_preview_screen.h"
 #include "ui/card_button.h"
 #include "ui/clamped_label.h"
 #include "ui/frame_locale.h"
@@ -54,6 +55,11 @@ class LoadingDialog : public NavigatorDialog {
 };
 
 }  // namespace
+
+NavigatorPage* HistoryScreenDependencies::documentPreview(const PosInvoice& invoice,
+                                                          const GlobalData& session) {
+    return new PosInvoicePreviewScreen(invoice, session);
+}
 
 PosHistoryScreen::PosHistoryScreen(GlobalData session, QWidget* parent)
     : PosHistoryScreen(std::move(session), Dependencies{}, parent) {}
@@ -305,7 +311,7 @@ void PosHistoryScreen::closeLoadingDialog() {
 
 void PosHistoryScreen::openPreview(const PosInvoice& invoice) {
     Navigator* nav = navigator();
-    if (!nav || !m_dependencies.preview) {
+    if (!nav) {
         return;
     }
     // The history neither waits for the preview nor reads what it gives back.

@@ -22,8 +22,10 @@ class QVBoxLayout;
 // What the history screen talks to; tests put their own in place.
 struct HistoryScreenDependencies {
     std::shared_ptr<const SoapTransport> transport = SoapTransport::standard();
-    // The page that shows a reopened document; the document preview unless a test says otherwise.
-    std::function<NavigatorPage*(const PosInvoice&, const GlobalData&)> preview{};
+    // The page that shows a reopened document: the document preview.
+    std::function<NavigatorPage*(const PosInvoice&, const GlobalData&)> preview = &documentPreview;
+
+    static NavigatorPage* documentPreview(const PosInvoice& invoice, const GlobalData& session);
 };
 
 // The document history: the last documents as cards under a search field;

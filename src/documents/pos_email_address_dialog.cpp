@@ -20,9 +20,9 @@ const QColor kChecked(0xF9, 0xA1, 0x3B);
 const QColor kUnchecked(0x64, 0x74, 0x8B);
 constexpr int kMarkSize = 22;
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setAttribute(Qt::WA_StyledBackground);
     line->setFixedHeight(1);
     line->setStyleSheet(PosTheme::styleSheet(QStringLiteral("background: @outlineVariant;")));
     return line;
@@ -34,8 +34,9 @@ QPushButton* candidateRow(const PosEmailCandidate& candidate, QLabel*& mark, QWi
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("emailCandidate"));
     row->setAccessibleName(candidate.email);
-    row->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; border-radius: 0; background: transparent; padding: 0; }"));
+    row->setStyleSheet(PosTheme::styleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
+                       " padding: 0; } QPushButton:pressed { background: @primaryContainer; }")));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -34,7 +35,10 @@ DesktopDocumentShare::DesktopDocumentShare(Opener opener)
                       : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })) {}
 
 QCoro::Task<> DesktopDocumentShare::share(QByteArray bytes, QString fileName) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
     // Without a parent in the widget tree, so that nothing but this wait ends
     // its life; application-modal so that it still stands over the screen.
     std::unique_ptr<QFileDialog, LaterDelete> dialog(new QFileDialog(
@@ -45,7 +49,8 @@ QCoro::Task<> DesktopDocumentShare::share(QByteArray bytes, QString fileName) {
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->open();
-    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    auto finished = qCoro(dialog.get(), &QDialog::finished);
+    const int result = co_await finished;
     const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty()) {
         co_return;

@@ -7,7 +7,7 @@
 #include <functional>
 
 // The desktop has no share sheet: the user picks where the file goes in a
-// save dialog (the documents folder at first), the file is written whole or
+// save dialog (the documents folder at first, else the home folder), the file is written whole or
 // not at all, and the desktop's handler for its type opens it.
 class DesktopDocumentShare final : public DocumentShare {
   public:

@@ -41,6 +41,9 @@ QSize FlowLayout::sizeHint() const {
     int width = 0;
     int height = 0;
     for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty()) {
+            continue;
+        }
         const QSize hint = item->sizeHint();
         width += hint.width() + (width > 0 ? m_gap : 0);
         height = std::max(height, hint.height());
@@ -58,15 +61,22 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const Qt::LayoutDirection direction =
         parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+    // Hidden widgets take no room.
+    QList<QLayoutItem*> items;
+    for (QLayoutItem* item : m_items) {
+        if (!item->isEmpty()) {
+            items.append(item);
+        }
+    }
     int top = area.top();
     qsizetype first = 0;
-    while (first < m_items.size()) {
+    while (first < items.size()) {
         // The items of this row: as many as fit, at least one.
-        int rowWidth = m_items[first]->sizeHint().width();
-        int rowHeight = m_items[first]->sizeHint().height();
+        int rowWidth = items[first]->sizeHint().width();
+        int rowHeight = items[first]->sizeHint().height();
         qsizetype end = first + 1;
-        while (end < m_items.size()) {
-            const QSize hint = m_items[end]->sizeHint();
+        while (end < items.size()) {
+            const QSize hint = items[end]->sizeHint();
             if (rowWidth + m_gap + hint.width() > area.width()) {
                 break;
             }
@@ -77,17 +87,17 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         if (apply) {
             int x = area.left() + std::max(0, (area.width() - rowWidth) / 2);
             for (qsizetype i = first; i < end; ++i) {
-                const QSize hint = m_items[i]->sizeHint();
+                const QSize hint = items[i]->sizeHint();
                 const QRect logical(x, top + (rowHeight - hint.height()) / 2,
                                     std::min(hint.width(), area.width()), hint.height());
-                m_items[i]->setGeometry(QStyle::visualRect(direction, area, logical));
+                items[i]->setGeometry(QStyle::visualRect(direction, area, logical));
                 x += hint.width() + m_gap;
             }
         }
         top += rowHeight + m_gap;
         first = end;
     }
-    const int used = top - area.top() - (m_items.isEmpty() ? 0 : m_gap);
+    const int used = top - area.top() - (items.isEmpty() ? 0 : m_gap);
     const QMargins margins = contentsMargins();
     return used + margins.top() + margins.bottom();
 }

@@ -139,7 +139,7 @@ void PosSupplierSearchScreen::rebuildResults() {
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
         auto* arrow = new QLabel(entry);
-        arrow->setPixmap(PosIcon::pixmap(PosIcon::Kind::Forward, 20,
+        arrow->setPixmap(PosIcon::pixmap(PosIcon::Kind::ChevronRight, 20,
                                          PosTheme::colour(PosTheme::Colour::mutedText)));
         line->addWidget(arrow);
         connect(entry, &QPushButton::clicked, this,

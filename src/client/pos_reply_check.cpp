@@ -72,9 +72,13 @@ bool PosReplyCheck::acceptsWrite(const QString& reply) {
 }
 
 QString PosReplyCheck::faultText(const QString& reply) {
+    return fault(reply).value_or(QString());
+}
+
+std::optional<QString> PosReplyCheck::fault(const QString& reply) {
     try {
-        return findFault(XmlDocument::parse(reply), 0).value_or(QString());
+        return findFault(XmlDocument::parse(reply), 0);
     } catch (const XmlParseError&) {
-        return {};
+        return std::nullopt;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Whether the reply to a write came from the back office and reports no
 // failure. An error page of a proxy or web server (a 502 HTML page) is no
 // SOAP envelope, so it never counts as accepted.
@@ -15,4 +17,7 @@ class PosReplyCheck {
     // The fault string of the first Fault found, in the reply or a document
     // it carries; empty when there is none.
     static QString faultText(const QString& reply);
+    // The same, but nothing when the reply holds no Fault, so that a fault
+    // without a string still counts as one. An unreadable reply holds none.
+    static std::optional<QString> fault(const QString& reply);
 };

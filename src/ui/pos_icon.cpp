@@ -226,10 +226,6 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
                                       QPointF(17, 17), QPointF(17, 21)}));
             break;
         }
-        case Kind::Forward: {
-            p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
-            break;
-        }
         case Kind::Close: {
             p.drawLine(QPointF(6, 6), QPointF(18, 18));
             p.drawLine(QPointF(18, 6), QPointF(6, 18));
@@ -237,6 +233,16 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
         }
         case Kind::Stop: {
             p.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
+            break;
+        }
+        case Kind::ChevronRight: {
+            p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
+            break;
+        }
+        case Kind::Error: {
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+            p.drawPoint(QPointF(12, 16.5));
             break;
         }
         case Kind::CheckCircle: {

@@ -36,13 +36,16 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
-        // The supplier's fields, the send of a stock line and its wait, a list entry's way on.
+        // The supplier's fields, the send of a stock line and its wait, a close and a stop.
         Truck,
         Upload,
         Hourglass,
-        Forward,
         Close,
         Stop,
+        // A list entry that opens something further.
+        ChevronRight,
+        // A failed load: a circle with an exclamation mark.
+        Error,
         // A chosen entry of a list, and a mail address.
         CheckCircle,
         Envelope,

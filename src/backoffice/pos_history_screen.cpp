@@ -1,0 +1,319 @@
+#include "backoffice/pos_history_screen.h"
+
+#include "documents/pos_invoice_preview_screen.h"
+#include "ui/card_button.h"
+#include "ui/clamped_label.h"
+#include "ui/frame_locale.h"
+#include "ui/navigator.h"
+#include "ui/navigator_dialog.h"
+#include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/progress_ring.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxContentWidth = 760;
+constexpr int kCardSpacing = 10;
+
+QString uiText(const QString& key) {
+    return FrameLocale::text().ui(key);
+}
+
+QLabel* badge(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setFixedSize(44, 44);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(
+        PosIcon::pixmap(PosIcon::Kind::Receipt, 24, PosTheme::colour(PosTheme::Colour::primary)));
+    label->setStyleSheet(PosTheme::styleSheet(
+        u"background: @primaryContainer; border: none; border-radius: 10px;"_s));
+    return label;
+}
+
+// The modal progress indicator of a reopening.
+class LoadingDialog : public NavigatorDialog {
+  public:
+    explicit LoadingDialog(QWidget* parent = nullptr) : NavigatorDialog(parent) {
+        setObjectName(u"historyLoadingDialog"_s);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(28, 28, 28, 28);
+        column->addWidget(new ProgressRing(40, PosTheme::colour(PosTheme::Colour::primary), this),
+                          0, Qt::AlignCenter);
+    }
+};
+
+}  // namespace
+
+NavigatorPage* HistoryScreenDependencies::documentPreview(const PosInvoice& invoice,
+                                                          const GlobalData& session) {
+    return new PosInvoicePreviewScreen(invoice, session);
+}
+
+PosHistoryScreen::PosHistoryScreen(GlobalData session, QWidget* parent)
+    : PosHistoryScreen(std::move(session), Dependencies{}, parent) {}
+
+PosHistoryScreen::PosHistoryScreen(GlobalData session, Dependencies dependencies, QWidget* parent)
+    : TitleBarPage(kMaxContentWidth, parent),
+      m_dependencies(std::move(dependencies)),
+      m_state(std::move(session), m_dependencies.transport) {
+    setObjectName(u"history"_s);
+    build();
+    showNotificationsOf(m_state);
+    connect(&m_state, &ScreenState::changed, this, &PosHistoryScreen::redraw);
+    connect(&m_state, &PosHistoryState::previewRequested, this, &PosHistoryScreen::openPreview);
+    redraw();
+    runAction(m_state, [this] { return m_state.loadHistory(); });
+}
+
+PosHistoryScreen::~PosHistoryScreen() {
+    // A screen closed under its indicator (the sign-in taking over) takes it along.
+    closeLoadingDialog();
+}
+
+void PosHistoryScreen::build() {
+    m_refresh = addBarAction(PosIcon::Kind::Refresh, QString());
+    m_refresh->setObjectName(u"historyRefresh"_s);
+    connect(m_refresh, &QToolButton::clicked, this,
+            [this] { runAction(m_state, [this] { return m_state.loadHistory(); }); });
+
+    auto* body = new QWidget(this);
+    m_views = new QStackedLayout(body);
+
+    m_loadingView = new QWidget(body);
+    auto* loading = new QVBoxLayout(m_loadingView);
+    loading->addWidget(
+        new ProgressRing(40, PosTheme::colour(PosTheme::Colour::primary), m_loadingView), 0,
+        Qt::AlignCenter);
+    m_views->addWidget(m_loadingView);
+
+    m_errorView = new QWidget(body);
+    m_errorView->setObjectName(u"historyError"_s);
+    auto* error = new QVBoxLayout(m_errorView);
+    error->setContentsMargins(24, 24, 24, 24);
+    error->setSpacing(12);
+    error->addStretch();
+    auto* symbol = new QLabel(m_errorView);
+    symbol->setPixmap(
+        PosIcon::pixmap(PosIcon::Kind::Error, 48, PosTheme::colour(PosTheme::Colour::error)));
+    error->addWidget(symbol, 0, Qt::AlignHCenter);
+    m_errorText = new QLabel(m_errorView);
+    m_errorText->setObjectName(u"historyErrorText"_s);
+    m_errorText->setAlignment(Qt::AlignHCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setStyleSheet(u"font-weight: 700;"_s);
+    error->addWidget(m_errorText);
+    m_retry = new QPushButton(m_errorView);
+    m_retry->setObjectName(u"historyRetry"_s);
+    m_retry->setProperty("role", "primary");
+    connect(m_retry, &QPushButton::clicked, this,
+            [this] { runAction(m_state, [this] { return m_state.loadHistory(); }); });
+    error->addWidget(m_retry, 0, Qt::AlignHCenter);
+    error->addStretch();
+    m_views->addWidget(m_errorView);
+
+    m_noDocuments = new QLabel(body);
+    m_noDocuments->setObjectName(u"historyNoDocuments"_s);
+    m_noDocuments->setAlignment(Qt::AlignCenter);
+    m_noDocuments->setWordWrap(true);
+    m_views->addWidget(m_noDocuments);
+
+    m_listView = new QWidget(body);
+    auto* list = new QVBoxLayout(m_listView);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    auto* searchRow = new QWidget(m_listView);
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(16, 16, 16, 8);
+    m_search = new QLineEdit(searchRow);
+    m_search->setObjectName(u"historySearch"_s);
+    m_search->setMaximumWidth(kMaxContentWidth);
+    m_search->addAction(
+        PosIcon::icon(PosIcon::Kind::Search, PosTheme::colour(PosTheme::Colour::secondaryText)),
+        QLineEdit::LeadingPosition);
+    m_clear = m_search->addAction(
+        PosIcon::icon(PosIcon::Kind::Close, PosTheme::colour(PosTheme::Colour::secondaryText)),
+        QLineEdit::TrailingPosition);
+    m_clear->setObjectName(u"historyClear"_s);
+    connect(m_clear, &QAction::triggered, this, [this] {
+        m_search->clear();
+        m_state.setSearchText(QString());
+    });
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_state.setSearchText(text); });
+    searchLayout->addWidget(m_search);
+    list->addWidget(searchRow);
+
+    auto* scroll = new QScrollArea(m_listView);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* area = new QWidget(scroll);
+    auto* centring = new QHBoxLayout(area);
+    centring->setContentsMargins(16, 8, 16, 16);
+    auto* column = new QWidget(area);
+    column->setMaximumWidth(kMaxContentWidth);
+    m_cardColumn = new QVBoxLayout(column);
+    m_cardColumn->setContentsMargins(0, 0, 0, 0);
+    m_cardColumn->setSpacing(kCardSpacing);
+    m_noneFound = new QLabel(column);
+    m_noneFound->setObjectName(u"historyNoneFound"_s);
+    m_noneFound->setAlignment(Qt::AlignCenter);
+    m_noneFound->setMinimumHeight(120);
+    m_cardColumn->addWidget(m_noneFound);
+    m_cardColumn->addStretch();
+    centring->addStretch();
+    centring->addWidget(column, 100);
+    centring->addStretch();
+    scroll->setWidget(area);
+    list->addWidget(scroll, 1);
+    m_views->addWidget(m_listView);
+
+    setBody(body);
+    retranslate();
+}
+
+void PosHistoryScreen::retranslate() {
+    setTitle(uiText(u"history"_s));
+    const QString refresh = uiText(u"refresh"_s);
+    m_refresh->setToolTip(refresh);
+    m_refresh->setAccessibleName(refresh);
+    m_retry->setText(uiText(u"retry"_s));
+    m_noDocuments->setText(uiText(u"noDocuments"_s));
+    m_noneFound->setText(uiText(u"noDocumentsFound"_s));
+    m_search->setPlaceholderText(uiText(u"searchHistory"_s));
+    m_clear->setToolTip(uiText(u"clear"_s));
+}
+
+void PosHistoryScreen::redraw() {
+    m_refresh->setEnabled(!m_state.loading());
+    if (m_state.reopening()) {
+        showLoadingDialog();
+    } else {
+        closeLoadingDialog();
+    }
+    if (m_state.loading()) {
+        m_cardsStale = true;
+        m_views->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (const std::optional<QString>& error = m_state.errorText()) {
+        m_errorText->setText(*error);
+        m_views->setCurrentWidget(m_errorView);
+        return;
+    }
+    if (m_state.documents().isEmpty()) {
+        m_views->setCurrentWidget(m_noDocuments);
+        return;
+    }
+    if (m_cardsStale) {
+        rebuildCards();
+    }
+    if (m_search->text() != m_state.searchText()) {
+        m_search->setText(m_state.searchText());
+    }
+    m_clear->setVisible(!m_state.searchText().trimmed().isEmpty());
+    QList<bool> shown(m_cards.size(), false);
+    for (const qsizetype index : m_state.filtered()) {
+        shown[index] = true;
+    }
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        m_cards[i]->setVisible(shown[i]);
+    }
+    m_noneFound->setVisible(m_state.filtered().isEmpty());
+    m_views->setCurrentWidget(m_listView);
+}
+
+void PosHistoryScreen::rebuildCards() {
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    const QList<PosHistoryDocument>& documents = m_state.documents();
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        CardButton* card = historyCard(documents[i]);
+        m_cardColumn->insertWidget(int(i), card);
+        m_cards.append(card);
+    }
+    m_cardsStale = false;
+}
+
+CardButton* PosHistoryScreen::historyCard(const PosHistoryDocument& document) {
+    auto* card = new CardButton(u"historyCard"_s, CardButton::Look::plain);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    row->addWidget(badge(card));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* number = new ClampedLabel(1, card);
+    number->setObjectName(u"historyCardNumber"_s);
+    number->setStyleSheet(u"font-weight: 700; background: transparent; border: none;"_s);
+    const QString date = document.date.trimmed();
+    number->setFullText(date.isEmpty() ? document.displayNumber()
+                                       : document.displayNumber() + u' ' + document.date);
+    texts->addWidget(number);
+    auto* customer = new ClampedLabel(1, card);
+    customer->setObjectName(u"historyCardCustomer"_s);
+    customer->setStyleSheet(
+        PosTheme::styleSheet(u"color: @secondaryText; background: transparent; border: none;"_s));
+    customer->setFullText(document.displayCustomer());
+    texts->addWidget(customer);
+    row->addLayout(texts, 1);
+
+    auto* end = new QVBoxLayout;
+    end->setSpacing(2);
+    auto* total = new QLabel(document.total.trimmed().isEmpty() ? u"-"_s : document.total, card);
+    total->setObjectName(u"historyCardTotal"_s);
+    total->setAlignment(Qt::AlignRight);
+    total->setStyleSheet(u"font-weight: 700; background: transparent; border: none;"_s);
+    end->addWidget(total);
+    auto* chevron = new QLabel(card);
+    chevron->setAlignment(Qt::AlignRight);
+    chevron->setStyleSheet(u"background: transparent; border: none;"_s);
+    chevron->setPixmap(PosIcon::pixmap(PosIcon::Kind::ChevronRight, 20,
+                                       PosTheme::colour(PosTheme::Colour::secondaryText)));
+    end->addWidget(chevron);
+    row->addLayout(end);
+
+    connect(card, &QPushButton::clicked, this, [this, document] {
+        runAction(m_state, [this, document] { return m_state.openDocument(document); });
+    });
+    return card;
+}
+
+void PosHistoryScreen::showLoadingDialog() {
+    Navigator* nav = navigator();
+    if (m_loadingDialog || !nav) {
+        return;
+    }
+    m_loadingDialog = new LoadingDialog;
+    m_dialogNavigator = nav;
+    // Not dismissible: the indicator goes when the reopening ends.
+    nav->showDialog(m_loadingDialog, false);
+}
+
+void PosHistoryScreen::closeLoadingDialog() {
+    if (m_loadingDialog && m_dialogNavigator) {
+        m_dialogNavigator->closeDialog(m_loadingDialog);
+    }
+    m_loadingDialog.clear();
+}
+
+void PosHistoryScreen::openPreview(const PosInvoice& invoice) {
+    Navigator* nav = navigator();
+    if (!nav) {
+        return;
+    }
+    // The history neither waits for the preview nor reads what it gives back.
+    nav->push(m_dependencies.preview(invoice, m_state.session()));
+}

@@ -24,11 +24,6 @@ std::string_view textOf(XmlElement element, std::string& scratch) {
     return scratch;
 }
 
-bool isRow(XmlElement element) {
-    const std::string_view name = element.localNameView();
-    return (name == "Empresa" || name == "Table") && element.hasChildElements();
-}
-
 // Whether the code the row keeps (the last child of the first code name
 // present) is filled.
 bool hasCode(XmlElement row, std::string& scratch) {
@@ -49,25 +44,31 @@ bool hasCode(XmlElement row, std::string& scratch) {
     return false;
 }
 
-QList<XmlElement> allRows(const XmlDocument& document) {
+// The rows of the document that pass the test; the walk does not go into
+// the text of leaves.
+template <typename Test>
+QList<XmlElement> rowsWhere(const XmlDocument& document, Test&& passes) {
     QList<XmlElement> rows;
-    SoapPayload::forEachElement(document, [&rows](XmlElement element) {
-        if (isRow(element)) {
+    SoapPayload::forEachElement(document, [&](XmlElement element) {
+        if (!element.hasChildElements()) {
+            return WalkStep::SkipChildren;
+        }
+        const std::string_view name = element.localNameView();
+        if ((name == "Empresa" || name == "Table") && passes(element)) {
             rows.append(element);
         }
+        return WalkStep::Descend;
     });
     return rows;
 }
 
+QList<XmlElement> allRows(const XmlDocument& document) {
+    return rowsWhere(document, [](XmlElement) { return true; });
+}
+
 QList<XmlElement> entityRows(const XmlDocument& document) {
-    QList<XmlElement> rows;
     std::string scratch;
-    SoapPayload::forEachElement(document, [&](XmlElement element) {
-        if (isRow(element) && hasCode(element, scratch)) {
-            rows.append(element);
-        }
-    });
-    return rows;
+    return rowsWhere(document, [&scratch](XmlElement row) { return hasCode(row, scratch); });
 }
 
 bool opensMarkup(std::string_view text) {

@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     benchmark::DoNotOptimize(reply().size());
-    return bench::runWithRatios(
-        argc, argv, {{"BM_EntityRegisterRows", "BM_ThreeDocumentsBareParse", 2.0}});
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_EntityRegisterRows", "BM_ThreeDocumentsBareParse", 2.0}});
 }

@@ -81,8 +81,9 @@ void EntityFormDialog::build() {
 
     auto* heading = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(PosIcon::pixmap(PosIcon::Kind::Person, 28,
-                                    PosTheme::colour(PosTheme::Colour::primary)));
+    icon->setPixmap(
+        PosIcon::pixmap(m_state->isNew() ? PosIcon::Kind::PersonAdd : PosIcon::Kind::ManageAccount,
+                        28, PosTheme::colour(PosTheme::Colour::primary)));
     heading->addWidget(icon);
     auto* title = new QLabel(m_state->isNew() ? u"Criar entidade"_s : u"Alterar entidade"_s, this);
     title->setObjectName(u"entityFormTitle"_s);
@@ -113,6 +114,7 @@ void EntityFormDialog::build() {
     m_cancel = new QPushButton(u"Cancelar"_s, this);
     m_cancel->setObjectName(u"entityFormCancel"_s);
     m_cancel->setMinimumHeight(PosTheme::comfortableTouch);
+    m_cancel->setIcon(PosIcon::icon(PosIcon::Kind::Close));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_state) {
             m_state->cancel();
@@ -122,11 +124,13 @@ void EntityFormDialog::build() {
     auto* saveHolder = new QWidget(this);
     auto* saveRow = new QHBoxLayout(saveHolder);
     saveRow->setContentsMargins(0, 0, 0, 0);
-    m_save = new QPushButton(m_state->isNew() ? u"Criar cliente"_s : u"Alterar cliente"_s,
-                             saveHolder);
+    m_save =
+        new QPushButton(m_state->isNew() ? u"Criar cliente"_s : u"Alterar cliente"_s, saveHolder);
     m_save->setObjectName(u"entityFormSave"_s);
     m_save->setProperty("role", "primary");
     m_save->setMinimumHeight(PosTheme::comfortableTouch);
+    m_save->setIcon(
+        PosIcon::icon(PosIcon::Kind::Save, PosTheme::colour(PosTheme::Colour::onPrimary)));
     saveRow->addWidget(m_save, 1);
     m_ring = new ProgressRing(24, PosTheme::colour(PosTheme::Colour::primary), saveHolder);
     saveRow->addWidget(m_ring, 0, Qt::AlignCenter);
@@ -182,6 +186,8 @@ QWidget* EntityFormDialog::input(const Field& field) {
         edit->setObjectName(u"entityField_"_s + key);
         edit->setInputMethodHints(hintsOf(field.input));
         edit->setReadOnly(key == u"Entidade" && !m_state->isNew());
+        // A long value shows from its start.
+        edit->setCursorPosition(0);
         connect(edit, &QLineEdit::textEdited, this, [this, key](const QString& text) {
             if (m_state) {
                 m_state->setText(key, text);

@@ -37,7 +37,8 @@ class EntityFormDialog : public QFrame {
     QWidget* input(const EntityFormField& field);
     QWidget* lookupInput(const EntityFormField& field);
     QWidget* typeInput();
-    QWidget* switchInput(const QString& label, ToggleSwitch*& toggle, void (EntityFormDialogState::*set)(bool));
+    QWidget* switchInput(const QString& label, ToggleSwitch*& toggle,
+                         void (EntityFormDialogState::*set)(bool));
 
     QPointer<EntityFormDialogState> m_state;
     QHash<QString, QLabel*> m_errors;

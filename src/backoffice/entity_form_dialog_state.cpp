@@ -21,16 +21,26 @@ const QStringList kCityCodes = {u"Municipio"_s, u"Cidade"_s, u"City"_s, u"Codigo
 // The names a save sends a field's text under besides its own, in the
 // order they follow the 26 fields.
 const QList<std::pair<QString, QString>> kCopies = {
-    {u"Codigo"_s, u"Entidade"_s},          {u"Entity"_s, u"Entidade"_s},
-    {u"Name"_s, u"Nome"_s},                {u"Alias"_s, u"Alias"_s},
-    {u"Country"_s, u"Pais"_s},             {u"Activity"_s, u"Actividade"_s},
-    {u"VatNumber"_s, u"Contribuinte"_s},   {u"Address"_s, u"Morada1"_s},
-    {u"Number"_s, u"Numero"_s},            {u"Address_"_s, u"Morada2"_s},
-    {u"District"_s, u"Localidade"_s},      {u"State"_s, u"Estado"_s},
-    {u"City"_s, u"Municipio"_s},           {u"ZipCode"_s, u"Codigo_Postal"_s},
-    {u"Zip"_s, u"Descricao_Postal"_s},     {u"Contact"_s, u"Nome_Contacto"_s},
-    {u"Phone"_s, u"Telefone"_s},           {u"Mobile"_s, u"Telemovel"_s},
-    {u"Email"_s, u"E_Mail"_s},             {u"Note"_s, u"Observacoes"_s},
+    {u"Codigo"_s, u"Entidade"_s},
+    {u"Entity"_s, u"Entidade"_s},
+    {u"Name"_s, u"Nome"_s},
+    {u"Alias"_s, u"Alias"_s},
+    {u"Country"_s, u"Pais"_s},
+    {u"Activity"_s, u"Actividade"_s},
+    {u"VatNumber"_s, u"Contribuinte"_s},
+    {u"Address"_s, u"Morada1"_s},
+    {u"Number"_s, u"Numero"_s},
+    {u"Address_"_s, u"Morada2"_s},
+    {u"District"_s, u"Localidade"_s},
+    {u"State"_s, u"Estado"_s},
+    {u"City"_s, u"Municipio"_s},
+    {u"ZipCode"_s, u"Codigo_Postal"_s},
+    {u"Zip"_s, u"Descricao_Postal"_s},
+    {u"Contact"_s, u"Nome_Contacto"_s},
+    {u"Phone"_s, u"Telefone"_s},
+    {u"Mobile"_s, u"Telemovel"_s},
+    {u"Email"_s, u"E_Mail"_s},
+    {u"Note"_s, u"Observacoes"_s},
 };
 
 // Sets a value; a name already there keeps its place.
@@ -186,8 +196,7 @@ QCoro::Task<> EntityFormDialogState::loadLookups() {
     if (!alive) {
         co_return;
     }
-    m_countries =
-        withCurrent(parseLookup(countries, kCountryCodes, kLabelNames), text(u"Pais"_s));
+    m_countries = withCurrent(parseLookup(countries, kCountryCodes, kLabelNames), text(u"Pais"_s));
     m_activities =
         withCurrent(parseLookup(activities, kActivityCodes, kLabelNames), text(u"Actividade"_s));
     m_lookupsLoading = false;

@@ -39,9 +39,9 @@ void EntitySearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const int textLeft = direction == Qt::RightToLeft ? button.right() + kMargin : row.left();
     const int textRight = direction == Qt::RightToLeft ? row.right() : button.left() - kMargin;
     const QRect text(textLeft, row.top(), textRight - textLeft, row.height());
-    const QRect code = QStyle::alignedRect(direction, Qt::AlignLeft,
-                                           QSize(kCodeWidth, row.height()), text)
-                           .adjusted(kMargin, 0, 0, 0);
+    const QRect code =
+        QStyle::alignedRect(direction, Qt::AlignLeft, QSize(kCodeWidth, row.height()), text)
+            .adjusted(kMargin, 0, 0, 0);
     const QRect body = QStyle::alignedRect(
         direction, Qt::AlignRight, QSize(text.width() - kCodeWidth - kMargin, row.height()), text);
 

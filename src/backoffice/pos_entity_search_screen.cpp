@@ -61,7 +61,7 @@ void PosEntitySearchScreen::build() {
     auto* title = new QLabel(u"Pesquisar"_s, this);
     title->setStyleSheet(u"font-size: 18px; font-weight: 700;"_s);
     heading->addWidget(title, 1);
-    auto* create = new QPushButton(u"+  NOVO"_s, this);
+    auto* create = new QPushButton(PosIcon::icon(PosIcon::Kind::Plus), u"NOVO"_s, this);
     create->setObjectName(u"entitySearchNew"_s);
     create->setMinimumHeight(PosTheme::minimumTouch);
     connect(create, &QPushButton::clicked, this, [this] { m_state.newRecord(); });

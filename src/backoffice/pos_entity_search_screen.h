@@ -21,7 +21,8 @@ class PosEntitySearchScreen : public TitleBarPage {
 
   public:
     explicit PosEntitySearchScreen(
-        GlobalData session, std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+        GlobalData session,
+        std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
         QWidget* parent = nullptr);
 
     PosEntitySearchScreenState& state() { return m_state; }

@@ -39,8 +39,7 @@ PosEntitySearchScreenState::PosEntitySearchScreenState(
       m_transport(std::move(transport)),
       m_reads(m_transport) {}
 
-QString PosEntitySearchScreenState::firstPresent(const PosFieldMap& row,
-                                                 const QStringList& names) {
+QString PosEntitySearchScreenState::firstPresent(const PosFieldMap& row, const QStringList& names) {
     for (const QString& name : names) {
         if (std::optional<QString> value = row.value(name)) {
             return *value;
@@ -231,10 +230,10 @@ QCoro::Task<QList<PosFieldMap>> PosEntitySearchScreenState::lookup(QString actio
 
 QCoro::Task<> PosEntitySearchScreenState::save(PosEntityValues values) {
     const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<QString>> sending = PosRequest::send(
-        PosSxEntityService::saveEntityValuesRequest(m_session, PosService::newComId(m_session),
-                                                    m_isNew, values),
-        *m_transport);
+    QCoro::Task<std::optional<QString>> sending =
+        PosRequest::send(PosSxEntityService::saveEntityValuesRequest(
+                             m_session, PosService::newComId(m_session), m_isNew, values),
+                         *m_transport);
     const std::optional<QString> reply = co_await sending;
     if (!reply || !PosReplyCheck::acceptsWrite(*reply)) {
         throw StateError(kSaveRefused);

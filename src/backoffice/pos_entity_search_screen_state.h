@@ -29,7 +29,8 @@ class PosEntitySearchScreenState : public ScreenState {
     static constexpr std::chrono::milliseconds kSearchPause{400};
 
     explicit PosEntitySearchScreenState(
-        GlobalData session, std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+        GlobalData session,
+        std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
         QObject* parent = nullptr);
 
     const GlobalData& session() const { return m_session; }

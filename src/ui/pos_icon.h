@@ -36,6 +36,12 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
+        // The entity register: new, existing, and the form's buttons.
+        Plus,
+        PersonAdd,
+        ManageAccount,
+        Close,
+        Save,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

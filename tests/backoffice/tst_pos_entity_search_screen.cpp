@@ -102,9 +102,8 @@ class TstPosEntitySearchScreen : public QObject {
         Navigator navigator;
         navigator.push(new NavigatorPage);
         Awaited awaited;
-        auto task =
-            record(navigator.push<PosEntitySearchResult>(new PosEntitySearchScreen(session())),
-                   &awaited);
+        auto task = record(
+            navigator.push<PosEntitySearchResult>(new PosEntitySearchScreen(session())), &awaited);
         navigator.pop();
         QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
         QVERIFY(!awaited.result);
@@ -145,6 +144,8 @@ class TstPosEntitySearchScreen : public QObject {
         QCOMPARE(screen.formView()->state(), form);
         QVERIFY(screen.formView()->findChild<QLineEdit*>(u"entityField_Entidade"_s)->isReadOnly());
         saveSnapshot(&screen, {1280, 800}, u"entity-form-existing"_s);
+        // The whole form with its buttons and the list under it.
+        saveSnapshot(&screen, {1280, 1800}, u"entity-form-existing-whole"_s);
     }
 };
 

@@ -47,8 +47,8 @@ QString table(const Fields& fields, const QString& name = u"Table"_s) {
 // The document carried as escaped text in a leaf of a wrapper, levels times.
 QString carried(QString document, int levels) {
     for (int i = 0; i < levels; ++i) {
-        document = u"<Reply><Status>OK</Status><Data>"_s + document.toHtmlEscaped() +
-                   u"</Data></Reply>"_s;
+        document =
+            u"<Reply><Status>OK</Status><Data>"_s + document.toHtmlEscaped() + u"</Data></Reply>"_s;
     }
     return document;
 }
@@ -111,8 +111,8 @@ class TstPosEntitySearchState : public QObject {
         run(state.edit(record(fields)));
         EntityFormDialogState* form = state.form();
         const bool read = form && QTest::qWaitFor([&] {
-            return !form->lookupsLoading() && !requestsOn(kStates).isEmpty();
-        });
+                              return !form->lookupsLoading() && !requestsOn(kStates).isEmpty();
+                          });
         return read ? form : nullptr;
     }
 
@@ -124,8 +124,9 @@ class TstPosEntitySearchState : public QObject {
             if (element.localNameView() != "EntidadeFicha") {
                 return WalkStep::Descend;
             }
-            element.forEachChild(
-                [&out](XmlElement child) { out.append({child.localName(), child.innerText()}); });
+            element.forEachChild([&out](XmlElement child) {
+                out.append({child.localName(), child.innerText()});
+            });
             return WalkStep::SkipChildren;
         });
         return out;
@@ -152,14 +153,16 @@ class TstPosEntitySearchState : public QObject {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("entity");
         QTest::addColumn<QString>("rows");
-        const QString one = u"<NewDataSet>"_s + table({{u"Entidade"_s, u"1"_s}}) + u"</NewDataSet>"_s;
+        const QString one =
+            u"<NewDataSet>"_s + table({{u"Entidade"_s, u"1"_s}}) + u"</NewDataSet>"_s;
         for (int level = 0; level <= 3; ++level) {
             QTest::addRow("level %d", level) << carried(one, level) << true << "{Entidade=1}";
         }
         QTest::newRow("fourth level") << carried(one, 4) << true << "";
         QTest::newRow("Empresa and Table, with and without children")
-            << u"<r><Empresa>01</Empresa><Table/>"_s + table({{u"Codigo"_s, u"3"_s}}, u"Empresa"_s) +
-                   table({{u"Entidade"_s, u"4"_s}}) + u"</r>"_s
+            << u"<r><Empresa>01</Empresa><Table/>"_s +
+                   table({{u"Codigo"_s, u"3"_s}}, u"Empresa"_s) + table({{u"Entidade"_s, u"4"_s}}) +
+                   u"</r>"_s
             << true << "{Codigo=3} {Entidade=4}";
         QTest::newRow("empty Entidade beside Codigo 12")
             << u"<r>"_s + table({{u"Entidade"_s, u" "_s}, {u"Codigo"_s, u"12"_s}}) +
@@ -241,7 +244,8 @@ class TstPosEntitySearchState : public QObject {
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("result");
         QTest::newRow("Codigo, Descricao, VatNumber")
-            << table({{u"Codigo"_s, u"7"_s}, {u"Descricao"_s, u"Loja"_s}, {u"VatNumber"_s, u"123"_s}})
+            << table(
+                   {{u"Codigo"_s, u"7"_s}, {u"Descricao"_s, u"Loja"_s}, {u"VatNumber"_s, u"123"_s}})
             << QStringList{u"7"_s, u"Loja"_s, u"123"_s} << QStringList{u"7"_s, u"Loja"_s, u"123"_s};
         QTest::newRow("Entity, Name, NIF")
             << table({{u"Entity"_s, u"9"_s}, {u"Name"_s, u"Ana"_s}, {u"NIF"_s, u"456"_s}})
@@ -252,8 +256,8 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(QString, row);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, result);
-        server().enqueue(ScriptedReply::result(u"SX"_s, u"<NewDataSet>"_s + row + u"</NewDataSet>"_s),
-                         kSearch);
+        server().enqueue(
+            ScriptedReply::result(u"SX"_s, u"<NewDataSet>"_s + row + u"</NewDataSet>"_s), kSearch);
         PosEntitySearchScreenState state(session());
         search(state, u"lo"_s);
         QCOMPARE(state.rows().size(), 1);
@@ -273,7 +277,8 @@ class TstPosEntitySearchState : public QObject {
 
     void editLaysTheDetailOverTheRow() {
         PosEntitySearchScreenState state(session());
-        run(state.edit(record({{u"Entidade"_s, u"1"_s}, {u"Lista"_s, u"só na linha"_s},
+        run(state.edit(record({{u"Entidade"_s, u"1"_s},
+                               {u"Lista"_s, u"só na linha"_s},
                                {u"Nome"_s, u"Nome antigo"_s}})));
         QCOMPARE(requestsOn(kDetail).first().query, u"1"_s);
         QVERIFY(!state.isNewRecord());
@@ -361,8 +366,8 @@ class TstPosEntitySearchState : public QObject {
         QTest::newRow("Codigo empty before Entity 5")
             << u"Entidade"_s << Fields{{u"Codigo"_s, QString()}, {u"Entity"_s, u"5"_s}}
             << QString();
-        QTest::newRow("second alternative") << u"Codigo_Postal"_s << Fields{{u"CP"_s, u"1000"_s}}
-                                            << u"1000"_s;
+        QTest::newRow("second alternative")
+            << u"Codigo_Postal"_s << Fields{{u"CP"_s, u"1000"_s}} << u"1000"_s;
         QTest::newRow("no alternatives") << u"Zona"_s << Fields{{u"Zone"_s, u"Z"_s}} << QString();
     }
     void valuesFromTheRecord() {
@@ -384,8 +389,8 @@ class TstPosEntitySearchState : public QObject {
         QTest::newRow("Tipo_Entidade S")
             << Fields{{u"Tipo_Entidade"_s, u"S"_s}, {u"Activo"_s, QString()}} << true << false
             << u"S"_s;
-        QTest::newRow("another stored type") << Fields{{u"Tipo_Entidade"_s, u"X"_s}} << true
-                                             << false << u"X"_s;
+        QTest::newRow("another stored type")
+            << Fields{{u"Tipo_Entidade"_s, u"X"_s}} << true << false << u"X"_s;
     }
     void switchesAndType() {
         QFETCH(Fields, fields);

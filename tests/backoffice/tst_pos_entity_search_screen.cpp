@@ -120,6 +120,33 @@ class TstPosEntitySearchScreen : public QObject {
         QCOMPARE(country->currentText(), u"PT · Portugal"_s);
         QVERIFY(!form->findChild<QLineEdit*>(u"entityField_Entidade"_s)->isReadOnly());
 
+        // Fields flow 215 wide and 12 apart, and wrap under the first; right
+        // to left they flow from the right.
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            screen.setLayoutDirection(direction);
+            renderPage(&screen, {1280, 800});
+            const auto boxOf = [form](const QString& key) {
+                const QWidget* edit = form->findChild<QLineEdit*>(u"entityField_"_s + key);
+                const QWidget* box = edit->parentWidget();
+                return QRect(box->mapTo(form, QPoint()), box->size());
+            };
+            const QRect code = boxOf(u"Entidade"_s);
+            const QRect name = boxOf(u"Nome"_s);
+            const QRect street = boxOf(u"Morada1"_s);
+            const QWidget* stateBox =
+                form->findChild<TouchComboBox*>(u"entityList_Estado"_s)->parentWidget();
+            const QRect wrapped(stateBox->mapTo(form, QPoint()), stateBox->size());
+            QCOMPARE(code.width(), EntityFormDialog::kFieldWidth);
+            QCOMPARE(name.top(), code.top());
+            QCOMPARE(direction == Qt::LeftToRight ? name.left() - code.right() - 1
+                                                  : code.left() - name.right() - 1,
+                     12);
+            QVERIFY(wrapped.top() > street.top());
+            QCOMPARE(direction == Qt::LeftToRight ? wrapped.left() : wrapped.right(),
+                     direction == Qt::LeftToRight ? street.left() : street.right());
+        }
+        screen.setLayoutDirection(Qt::LeftToRight);
+
         form->findChild<QPushButton*>(u"entityFormSave"_s)->click();
         auto* error = form->findChild<QLabel*>(u"entityFieldError_Nome"_s);
         QVERIFY(QTest::qWaitFor([&] { return error->text() == u"Obrigatório"; }));

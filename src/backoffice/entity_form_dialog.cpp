@@ -154,6 +154,7 @@ QWidget* EntityFormDialog::section(const QString& title, const QList<QWidget*>& 
     auto* box = new QFrame(holder);
     box->setProperty("role", "sectionBox");
     auto* flow = new FlowLayout(box, 12);
+    flow->setRowsFromLeadingEdge(true);
     flow->setContentsMargins(12, 12, 12, 12);
     for (QWidget* control : controls) {
         control->setParent(box);

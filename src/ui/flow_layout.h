@@ -3,17 +3,17 @@
 #include <QLayout>
 #include <QList>
 
-// Places its items left to right at their size hints and wraps to a new line
-// when the width runs out, one spacing apart in both directions. Follows the
-// layout direction.
+// Lays its items out in rows, each row centred (or from the leading edge),
+// and starts a further row when the next item would not fit; rows follow the
+// reading direction.
 class FlowLayout : public QLayout {
   public:
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 12);
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem* takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override { return {}; }
@@ -22,10 +22,14 @@ class FlowLayout : public QLayout {
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Rows start at the leading edge instead of being centred.
+    void setRowsFromLeadingEdge(bool leading) { m_fromLeadingEdge = leading; }
 
   private:
-    // Lays the items out in rect (or only measures); the height used.
-    int arrange(const QRect& rect, bool place) const;
+    // The height used; places the items when apply is set.
+    int arrange(const QRect& rect, bool apply) const;
 
     QList<QLayoutItem*> m_items;
+    int m_gap;
+    bool m_fromLeadingEdge = false;
 };

@@ -2,11 +2,13 @@
 
 #include "client/back_office_rows.h"
 #include "client/classic_pos_repository.h"
+#include "client/entity_register_rows.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
 #include "client/pos_product_reader.h"
 #include "client/pos_service.h"
 #include "client/pos_soap_rows.h"
+#include "client/pos_sx_entity_service.h"
 
 #include <utility>
 
@@ -52,6 +54,14 @@ EntitySearchRows readEntityRows(const QString& reply) {
 
 EntitySearchRows readBackOfficeRows(const QString& reply) {
     return backOfficeRows(reply);
+}
+
+QList<PosFieldMap> readRegisterEntities(const QString& reply) {
+    return entityRegisterRows(reply, true);
+}
+
+QList<PosFieldMap> readRegisterLookup(const QString& reply) {
+    return entityRegisterRows(reply, false);
 }
 
 }  // namespace
@@ -185,4 +195,26 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::vendorLookup(
         PosService::readVendorLookupRequest(session, PosService::newComId(session), action, query,
                                             includeVersion, state),
         m_transport, &readBackOfficeRows);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntities(GlobalData session,
+                                                                          QString text) const {
+    co_return co_await sendAndRead(
+        PosSxEntityService::searchEntitiesRequest(session, PosService::newComId(session), text),
+        m_transport, &readRegisterEntities);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntity(GlobalData session,
+                                                                        QString entity) const {
+    co_return co_await sendAndRead(
+        PosSxEntityService::readEntityDetailRequest(session, PosService::newComId(session), entity),
+        m_transport, &readRegisterEntities);
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerLookup(
+    GlobalData session, QString kind, QString query, std::optional<QString> secondValue) const {
+    co_return co_await sendAndRead(
+        PosSxEntityService::readLookupRequest(session, PosService::newComId(session), kind, query,
+                                              secondValue),
+        m_transport, &readRegisterLookup);
 }

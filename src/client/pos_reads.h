@@ -82,6 +82,19 @@ class PosReads {
                                                               QString query, bool includeVersion,
                                                               std::optional<QString> state) const;
 
+    // The entity register over SX, read with entityRegisterRows.
+
+    // searchEntities (Soap_Sx.Ver_Entidades), rows without a code left out.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> registerEntities(GlobalData session,
+                                                                    QString text) const;
+    // readEntityDetail (Soap_Sx.Ver_Entidade_Completa_a_0), rows without a code left out.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> registerEntity(GlobalData session,
+                                                                  QString entity) const;
+    // readLookup: a reference list of the entity form, every row kept.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> registerLookup(
+        GlobalData session, QString kind, QString query,
+        std::optional<QString> secondValue = std::nullopt) const;
+
   private:
     std::shared_ptr<const SoapTransport> m_transport;
 };

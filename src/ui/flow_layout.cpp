@@ -85,7 +85,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
             ++end;
         }
         if (apply) {
-            int x = area.left() + std::max(0, (area.width() - rowWidth) / 2);
+            int x =
+                area.left() + (m_fromLeadingEdge ? 0 : std::max(0, (area.width() - rowWidth) / 2));
             for (qsizetype i = first; i < end; ++i) {
                 const QSize hint = items[i]->sizeHint();
                 const QRect logical(x, top + (rowHeight - hint.height()) / 2,

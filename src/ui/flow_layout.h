@@ -3,8 +3,9 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its items out in rows, each row centred, and starts a further row
-// when the next item would not fit; rows follow the reading direction.
+// Lays its items out in rows, each row centred (or from the leading edge),
+// and starts a further row when the next item would not fit; rows follow the
+// reading direction.
 class FlowLayout : public QLayout {
   public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
@@ -21,6 +22,8 @@ class FlowLayout : public QLayout {
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Rows start at the leading edge instead of being centred.
+    void setRowsFromLeadingEdge(bool leading) { m_fromLeadingEdge = leading; }
 
   private:
     // The height used; places the items when apply is set.
@@ -28,4 +31,5 @@ class FlowLayout : public QLayout {
 
     QList<QLayoutItem*> m_items;
     int m_gap;
+    bool m_fromLeadingEdge = false;
 };

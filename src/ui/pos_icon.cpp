@@ -226,6 +226,26 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
                                       QPointF(17, 17), QPointF(17, 21)}));
             break;
         }
+        case Kind::PersonAdd: {
+            p.drawEllipse(QPointF(10, 8), 4, 4);
+            p.drawArc(QRectF(2, 14, 16, 14), 0, 180 * 16);
+            p.drawLine(QPointF(19, 6), QPointF(19, 12));
+            p.drawLine(QPointF(16, 9), QPointF(22, 9));
+            break;
+        }
+        case Kind::ManageAccount: {
+            p.drawEllipse(QPointF(10, 8), 4, 4);
+            p.drawArc(QRectF(2, 14, 16, 14), 0, 180 * 16);
+            p.drawEllipse(QPointF(18.5, 15.5), 2.2, 2.2);
+            for (int i = 0; i < 4; ++i) {
+                const qreal a = i * M_PI / 4;
+                p.drawLine(QPointF(18.5 + 3.2 * std::cos(a), 15.5 + 3.2 * std::sin(a)),
+                           QPointF(18.5 + 4.2 * std::cos(a), 15.5 + 4.2 * std::sin(a)));
+                p.drawLine(QPointF(18.5 - 3.2 * std::cos(a), 15.5 - 3.2 * std::sin(a)),
+                           QPointF(18.5 - 4.2 * std::cos(a), 15.5 - 4.2 * std::sin(a)));
+            }
+            break;
+        }
         case Kind::Close: {
             p.drawLine(QPointF(6, 6), QPointF(18, 18));
             p.drawLine(QPointF(18, 6), QPointF(6, 18));
@@ -243,6 +263,13 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             p.drawEllipse(QPointF(12, 12), 9, 9);
             p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
             p.drawPoint(QPointF(12, 16.5));
+            break;
+        }
+        case Kind::Save: {
+            p.drawPolygon(QPolygonF(
+                {QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
+            p.drawRect(QRectF(8, 4, 7, 5));
+            p.drawRect(QRectF(7, 13, 10, 7));
             break;
         }
         case Kind::CheckCircle: {

@@ -46,10 +46,14 @@ class PosIcon {
         ChevronRight,
         // A failed load: a circle with an exclamation mark.
         Error,
+        // The entity register: a new and an existing entity, and saving the form.
+        PersonAdd,
+        ManageAccount,
+        Save,
         // A chosen entry of a list, and a mail address.
         CheckCircle,
         Envelope,
-        // A product's add button, and its added mark.
+        // Adding (a product, a new entity), and an added mark.
         Add,
         Check,
     };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "backoffice/pos_entity_search_screen_state.h"
+#include "ui/title_bar_page.h"
+
+#include <QPointer>
+
+class EntityFormDialog;
+class EntitySearchListModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QVBoxLayout;
+
+// "Clientes/Fornecedores": the register's search with the entity form above
+// it. Pushed as a page whose result is the PosEntitySearchResult chosen with
+// "Usar NIF"; the back control gives none.
+class PosEntitySearchScreen : public TitleBarPage {
+    Q_OBJECT
+
+  public:
+    explicit PosEntitySearchScreen(
+        GlobalData session,
+        std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+        QWidget* parent = nullptr);
+
+    PosEntitySearchScreenState& state() { return m_state; }
+    EntityFormDialog* formView() const { return m_formView; }
+    QListView* listView() const { return m_list; }
+
+  private:
+    void build();
+    void redraw();
+
+    PosEntitySearchScreenState m_state;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_error = nullptr;
+    QVBoxLayout* m_formHolder = nullptr;
+    QPointer<EntityFormDialog> m_formView;
+    QLineEdit* m_search = nullptr;
+    EntitySearchListModel* m_model = nullptr;
+    QListView* m_list = nullptr;
+};

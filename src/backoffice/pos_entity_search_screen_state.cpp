@@ -1,0 +1,247 @@
+#include "backoffice/pos_entity_search_screen_state.h"
+
+#include "client/entity_register_rows.h"
+#include "client/pos_reply_check.h"
+#include "client/pos_request.h"
+#include "client/pos_service.h"
+#include "foundation/clock.h"
+#include "foundation/edge_runner.h"
+#include "foundation/pos_exception.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kListCode = {u"Entidade"_s, u"Codigo"_s};
+const QStringList kListName = {u"Nome"_s, u"Descricao"_s};
+const QStringList kListVat = {u"Contribuinte"_s, u"VatNumber"_s};
+const QStringList kCode = {u"Entidade"_s, u"Codigo"_s, u"Entity"_s};
+const QStringList kName = {u"Nome"_s, u"Descricao"_s, u"Name"_s};
+const QStringList kVat = {u"Contribuinte"_s, u"VatNumber"_s, u"NIF"_s};
+
+const QString kNoReply = u"O Soap_Sx não respondeu."_s;
+const QString kSaveRefused = u"Não foi possível gravar a entidade."_s;
+
+// The form's lookup actions and the register's lookup kinds.
+const QList<std::pair<QString, QString>> kLookupKinds = {
+    {u"Soap_Sx.Ver_Paises"_s, u"ReadCountry"_s},
+    {u"Soap_Sx.Ver_Actividades"_s, u"ReadActivity"_s},
+    {u"Soap_Sx.Ver_Estados"_s, u"ReadState"_s},
+    {u"Soap_Sx.Ver_Municipios"_s, u"ReadCity"_s},
+};
+
+}  // namespace
+
+PosEntitySearchScreenState::PosEntitySearchScreenState(
+    GlobalData session, std::shared_ptr<const SoapTransport> transport, QObject* parent)
+    : ScreenState(parent),
+      m_session(std::move(session)),
+      m_transport(std::move(transport)),
+      m_reads(m_transport) {}
+
+QString PosEntitySearchScreenState::firstPresent(const PosFieldMap& row, const QStringList& names) {
+    for (const QString& name : names) {
+        if (std::optional<QString> value = row.value(name)) {
+            return *value;
+        }
+    }
+    return {};
+}
+
+QString PosEntitySearchScreenState::listCode(const PosFieldMap& row) {
+    return firstPresent(row, kListCode);
+}
+
+QString PosEntitySearchScreenState::listName(const PosFieldMap& row) {
+    return firstPresent(row, kListName);
+}
+
+QString PosEntitySearchScreenState::listVatNumber(const PosFieldMap& row) {
+    return firstPresent(row, kListVat);
+}
+
+QString PosEntitySearchScreenState::codeOf(const PosFieldMap& row) {
+    return firstPresent(row, kCode);
+}
+
+PosEntitySearchResult PosEntitySearchScreenState::resultOf(const PosFieldMap& row) {
+    return {codeOf(row), firstPresent(row, kName), firstPresent(row, kVat)};
+}
+
+QList<PosFieldMap> PosEntitySearchScreenState::maps(const QString& reply, bool entity) {
+    return entityRegisterRows(reply, entity);
+}
+
+void PosEntitySearchScreenState::editSearch(const QString& text) {
+    m_searchText = text;
+    EdgeRunner::start(pauseThenLoad(++m_pause), {});
+}
+
+void PosEntitySearchScreenState::submitSearch() {
+    EdgeRunner::start(load(), {});
+}
+
+QCoro::Task<> PosEntitySearchScreenState::pauseThenLoad(int pause) {
+    const AliveGuard alive = aliveGuard();
+    QCoro::Task<> waiting = delay(kSearchPause);
+    co_await waiting;
+    if (!alive || pause != m_pause) {
+        co_return;
+    }
+    QCoro::Task<> searching = load();
+    co_await searching;
+}
+
+QCoro::Task<> PosEntitySearchScreenState::load() {
+    const QString text = m_searchText.trimmed();
+    if (text.size() < 2) {
+        m_rows.clear();
+        update();
+        co_return;
+    }
+    const AliveGuard alive = aliveGuard();
+    m_loading = true;
+    m_errorText.reset();
+    update();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::optional<QList<PosFieldMap>>> reading =
+            m_reads.registerEntities(m_session, text);
+        std::optional<QList<PosFieldMap>> rows = co_await reading;
+        if (!rows) {
+            throw StateError(kNoReply);
+        }
+        if (alive) {
+            m_rows = std::move(*rows);
+        }
+    } catch (const std::exception& error) {
+        failure = userTextOf(error);
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (failure) {
+        m_errorText = failure;
+    }
+    m_loading = false;
+    update();
+}
+
+void PosEntitySearchScreenState::use(const PosFieldMap& row) {
+    emit chosen(resultOf(row));
+}
+
+QCoro::Task<> PosEntitySearchScreenState::edit(PosFieldMap row) {
+    const AliveGuard alive = aliveGuard();
+    m_loading = true;
+    update();
+    std::optional<PosFieldMap> record;
+    try {
+        QCoro::Task<std::optional<QList<PosFieldMap>>> reading =
+            m_reads.registerEntity(m_session, codeOf(row));
+        const std::optional<QList<PosFieldMap>> detail = co_await reading;
+        record = row;
+        if (detail && !detail->isEmpty()) {
+            for (const PosFieldMap::Field& field : detail->first()) {
+                record->insert(field.name, field.value);
+            }
+        }
+    } catch (...) {
+        // A record that cannot be read opens nothing; the open form stays.
+        record.reset();
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (record) {
+        openRecord(std::move(*record), false);
+    }
+    m_loading = false;
+    update();
+}
+
+void PosEntitySearchScreenState::newRecord() {
+    const QString country = m_session.pais();
+    openRecord(PosFieldMap{{u"Tipo_Entidade"_s, u"C"_s},
+                           {u"Activo"_s, u"1"_s},
+                           {u"Privado"_s, u"0"_s},
+                           {u"Pais"_s, country.isEmpty() ? u"PT"_s : country},
+                           {u"Actividade"_s, u"00"_s}},
+               true);
+}
+
+QString PosEntitySearchScreenState::formIdentity() const {
+    return u"entity-form-"_s + (m_isNew ? u"new"_s : codeOf(m_record.value_or(PosFieldMap())));
+}
+
+void PosEntitySearchScreenState::openRecord(PosFieldMap record, bool isNew) {
+    m_isNew = isNew;
+    m_record = std::move(record);
+    const QString identity = formIdentity();
+    if (!m_form || m_form->identity() != identity) {
+        if (m_form) {
+            m_form->deleteLater();
+        }
+        m_form = new EntityFormDialogState(
+            *m_record, m_isNew, identity,
+            [this](QString action, QString parameter) {
+                return lookup(std::move(action), std::move(parameter));
+            },
+            [this](PosEntityValues values) { return save(std::move(values)); },
+            [this] { cancelForm(); }, this);
+        connect(m_form, &ScreenState::notification, this, &ScreenState::notify);
+        m_form->start();
+    }
+    update();
+}
+
+void PosEntitySearchScreenState::cancelForm() {
+    m_record.reset();
+    if (m_form) {
+        m_form->deleteLater();
+        m_form = nullptr;
+    }
+    update();
+}
+
+QCoro::Task<QList<PosFieldMap>> PosEntitySearchScreenState::lookup(QString action,
+                                                                   QString parameter) {
+    QString kind;
+    for (const auto& [name, lookupKind] : kLookupKinds) {
+        if (name == action) {
+            kind = lookupKind;
+        }
+    }
+    if (kind.isEmpty()) {
+        co_return {};
+    }
+    QString query = parameter;
+    std::optional<QString> second;
+    if (kind == u"ReadCity" && parameter.contains(u'|')) {
+        const qsizetype bar = parameter.indexOf(u'|');
+        query = parameter.left(bar);
+        second = parameter.mid(bar + 1);
+    }
+    QCoro::Task<std::optional<QList<PosFieldMap>>> reading =
+        m_reads.registerLookup(m_session, kind, query, second);
+    std::optional<QList<PosFieldMap>> rows = co_await reading;
+    co_return rows ? std::move(*rows) : QList<PosFieldMap>();
+}
+
+QCoro::Task<> PosEntitySearchScreenState::save(PosEntityValues values) {
+    const AliveGuard alive = aliveGuard();
+    QCoro::Task<std::optional<QString>> sending =
+        PosRequest::send(PosSxEntityService::saveEntityValuesRequest(
+                             m_session, PosService::newComId(m_session), m_isNew, values),
+                         *m_transport);
+    const std::optional<QString> reply = co_await sending;
+    if (!reply || !PosReplyCheck::acceptsWrite(*reply)) {
+        throw StateError(kSaveRefused);
+    }
+    if (!alive) {
+        co_return;
+    }
+    cancelForm();
+    QCoro::Task<> searching = load();
+    co_await searching;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "backoffice/entity_form_dialog_state.h"
+#include "client/pos_entity_search_result.h"
+#include "client/pos_field_map.h"
+#include "client/pos_reads.h"
+#include "client/pos_sx_entity_service.h"
+#include "client/soap_transport.h"
+#include "settings/global_data.h"
+#include "ui/screen_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// The customer and supplier register: the search as the user types, the
+// choice handed back with "Usar NIF", the record open in the entity form and
+// its save. Searches are not serialised: the reply that arrives last sets the
+// rows.
+class PosEntitySearchScreenState : public ScreenState {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::milliseconds kSearchPause{400};
+
+    explicit PosEntitySearchScreenState(
+        GlobalData session,
+        std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+        QObject* parent = nullptr);
+
+    const GlobalData& session() const { return m_session; }
+
+    // The first name of names present in the row gives its value, even empty.
+    static QString firstPresent(const PosFieldMap& row, const QStringList& names);
+    // What the list shows of a row.
+    static QString listCode(const PosFieldMap& row);
+    static QString listName(const PosFieldMap& row);
+    static QString listVatNumber(const PosFieldMap& row);
+    // The code "Usar NIF" hands back, the record read and the form identified by.
+    static QString codeOf(const PosFieldMap& row);
+    static PosEntitySearchResult resultOf(const PosFieldMap& row);
+    // The rows of a reply; with entity, rows without a code are left out.
+    static QList<PosFieldMap> maps(const QString& reply, bool entity = true);
+
+    const QString& searchText() const { return m_searchText; }
+    // A change of the field's text: the search runs after a pause without
+    // further changes.
+    void editSearch(const QString& text);
+    // The field's enter key: the search runs at once; a pause already running
+    // still ends in a search.
+    void submitSearch();
+    QCoro::Task<> load();
+
+    bool loading() const { return m_loading; }
+    const std::optional<QString>& errorText() const { return m_errorText; }
+    const QList<PosFieldMap>& rows() const { return m_rows; }
+
+    // "Usar NIF": the screen closes with the row's entity.
+    void use(const PosFieldMap& row);
+    QCoro::Task<> edit(PosFieldMap row);
+    void newRecord();
+    void cancelForm();
+
+    const std::optional<PosFieldMap>& record() const { return m_record; }
+    bool isNewRecord() const { return m_isNew; }
+    // The form shown for the open record; none while no record is open.
+    EntityFormDialogState* form() const { return m_form; }
+    QString formIdentity() const;
+
+    // The form's operations.
+    QCoro::Task<QList<PosFieldMap>> lookup(QString action, QString parameter);
+    QCoro::Task<> save(PosEntityValues values);
+
+  signals:
+    void chosen(const PosEntitySearchResult& result);
+
+  private:
+    QCoro::Task<> pauseThenLoad(int pause);
+    void openRecord(PosFieldMap record, bool isNew);
+
+    GlobalData m_session;
+    std::shared_ptr<const SoapTransport> m_transport;
+    PosReads m_reads;
+
+    QString m_searchText;
+    int m_pause = 0;
+    bool m_loading = false;
+    bool m_isNew = false;
+    std::optional<QString> m_errorText;
+    QList<PosFieldMap> m_rows;
+    std::optional<PosFieldMap> m_record;
+    QPointer<EntityFormDialogState> m_form;
+};

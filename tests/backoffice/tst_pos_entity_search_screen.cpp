@@ -1,0 +1,180 @@
+// The entity register's screen as a person sees and taps it: pushed and
+// awaited for its result, every row of a reply listed, the form panel laid
+// over the search, and screenshots of both.
+#include "backoffice/entity_form_dialog.h"
+#include "backoffice/entity_search_row_delegate.h"
+#include "backoffice/pos_entity_search_screen.h"
+#include "i18n/pos_translation_assets.h"
+#include "support/back_office_actions.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+#include "ui/touch_combo_box.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Awaited {
+    bool done = false;
+    std::optional<PosEntitySearchResult> result;
+};
+
+QCoro::Task<> record(QCoro::Task<std::optional<PosEntitySearchResult>> task, Awaited* into) {
+    into->result = co_await std::move(task);
+    into->done = true;
+}
+
+}  // namespace
+
+class TstPosEntitySearchScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+
+    GlobalData session() const {
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.pais = u"PT"_s;
+        return m_office->session(fields);
+    }
+
+    static void type(PosEntitySearchScreen& screen, const QString& text) {
+        auto* field = screen.findChild<QLineEdit*>(u"entitySearchField"_s);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !screen.state().loading(); }));
+    }
+
+  private slots:
+    void initTestCase() {
+        PosTheme::apply(*qApp);
+        QCoro::waitFor(PosTranslationAssets::load());
+    }
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(m_office->server().start());
+        BackOfficeActions::install(m_office->server());
+        BackOfficeActions::seedSampleShop(m_office->server().world());
+        auto& entities = m_office->server().world().entities;
+        entities.append({u"14"_s, u"Café Central, Lda"_s, u"503456789"_s});
+        entities.append({u"15"_s, u"Mercearia da Sé"_s, u"504567890"_s, u"F"_s});
+        entities.append({u"16"_s, u"Papelaria Lda"_s, QString()});
+    }
+    void cleanup() { m_office.reset(); }
+
+    void usarNifClosesWithTheEntity() {
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.push(new NavigatorPage);
+        auto* screen = new PosEntitySearchScreen(session());
+        Awaited awaited;
+        auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
+        navigator.show();
+        type(*screen, u"lda"_s);
+        QListView* list = screen->listView();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->height(), 3 * EntitySearchRowDelegate::kRowHeight);
+
+        // A tap beside the button opens the record in the form above.
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center() - QPoint(200, 0));
+        QVERIFY(QTest::qWaitFor([&] { return screen->formView() != nullptr; }));
+        QCOMPARE(screen->formView()->state()->text(u"Nome"_s), u"Café Central, Lda"_s);
+
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          EntitySearchRowDelegate::buttonRect(first, Qt::LeftToRight).center());
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
+        QCOMPARE(awaited.result,
+                 (PosEntitySearchResult{u"1"_s, u"Silva & Filhos, Lda"_s, u"501234567"_s}));
+        QCOMPARE(navigator.depth(), 1);
+    }
+
+    void backGivesNoResult() {
+        Navigator navigator;
+        navigator.push(new NavigatorPage);
+        Awaited awaited;
+        auto task = record(
+            navigator.push<PosEntitySearchResult>(new PosEntitySearchScreen(session())), &awaited);
+        navigator.pop();
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
+        QVERIFY(!awaited.result);
+    }
+
+    void formPanelFollowsItsState() {
+        PosEntitySearchScreen screen(session());
+        screen.resize(1280, 800);
+        screen.state().newRecord();
+        EntityFormDialog* form = screen.formView();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitFor([&] { return !form->state()->states().isEmpty(); }));
+        auto* country = form->findChild<TouchComboBox*>(u"entityList_Pais"_s);
+        QCOMPARE(country->currentText(), u"PT · Portugal"_s);
+        QVERIFY(!form->findChild<QLineEdit*>(u"entityField_Entidade"_s)->isReadOnly());
+
+        // Fields flow 215 wide and 12 apart, and wrap under the first; right
+        // to left they flow from the right.
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            screen.setLayoutDirection(direction);
+            renderPage(&screen, {1280, 800});
+            const auto boxOf = [form](const QString& key) {
+                const QWidget* edit = form->findChild<QLineEdit*>(u"entityField_"_s + key);
+                const QWidget* box = edit->parentWidget();
+                return QRect(box->mapTo(form, QPoint()), box->size());
+            };
+            const QRect code = boxOf(u"Entidade"_s);
+            const QRect name = boxOf(u"Nome"_s);
+            const QRect street = boxOf(u"Morada1"_s);
+            const QWidget* stateBox =
+                form->findChild<TouchComboBox*>(u"entityList_Estado"_s)->parentWidget();
+            const QRect wrapped(stateBox->mapTo(form, QPoint()), stateBox->size());
+            QCOMPARE(code.width(), EntityFormDialog::kFieldWidth);
+            QCOMPARE(name.top(), code.top());
+            QCOMPARE(direction == Qt::LeftToRight ? name.left() - code.right() - 1
+                                                  : code.left() - name.right() - 1,
+                     12);
+            QVERIFY(wrapped.top() > street.top());
+            QCOMPARE(direction == Qt::LeftToRight ? wrapped.left() : wrapped.right(),
+                     direction == Qt::LeftToRight ? street.left() : street.right());
+        }
+        screen.setLayoutDirection(Qt::LeftToRight);
+
+        form->findChild<QPushButton*>(u"entityFormSave"_s)->click();
+        auto* error = form->findChild<QLabel*>(u"entityFieldError_Nome"_s);
+        QVERIFY(QTest::qWaitFor([&] { return error->text() == u"Obrigatório"; }));
+        QVERIFY(m_office->server().requests().size() == 3);
+
+        form->findChild<QPushButton*>(u"entityFormCancel"_s)->click();
+        QVERIFY(!screen.formView());
+    }
+
+    void screenshots() {
+        PosEntitySearchScreen screen(session());
+        type(screen, u"lda"_s);
+        saveSnapshot(&screen, {1280, 800}, u"entity-search-results"_s);
+
+        screen.state().newRecord();
+        QVERIFY(QTest::qWaitFor([&] { return !screen.state().form()->states().isEmpty(); }));
+        saveSnapshot(&screen, {1280, 800}, u"entity-form-new"_s);
+
+        QCoro::waitFor(screen.state().edit(screen.state().rows().first()));
+        EntityFormDialogState* form = screen.state().form();
+        QVERIFY(QTest::qWaitFor([&] { return !form->states().isEmpty(); }));
+        QCOMPARE(screen.formView()->state(), form);
+        QVERIFY(screen.formView()->findChild<QLineEdit*>(u"entityField_Entidade"_s)->isReadOnly());
+        saveSnapshot(&screen, {1280, 800}, u"entity-form-existing"_s);
+        // The whole form with its buttons and the list under it.
+        saveSnapshot(&screen, {1280, 1800}, u"entity-form-existing-whole"_s);
+    }
+};
+
+QTEST_MAIN(TstPosEntitySearchScreen)
+#include "tst_pos_entity_search_screen.moc"

@@ -1,0 +1,574 @@
+// The entity register's search screen and entity form, driven through their
+// state classes against the test back office over TLS: the rows of a reply,
+// typing and submitting, "Usar NIF", opening and creating records, the
+// form's values, lists and save.
+#include "backoffice/entity_form_dialog_state.h"
+#include "backoffice/pos_entity_search_screen_state.h"
+#include "client/pos_session_expired_exception.h"
+#include "support/back_office_actions.h"
+#include "support/manual_clock.h"
+#include "support/recorded_request.h"
+#include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Fields = QList<std::pair<QString, QString>>;
+
+const QString kSearch = u"SX:Soap_Sx.Ver_Entidades"_s;
+const QString kDetail = u"SX:Soap_Sx.Ver_Entidade_Completa_a_0"_s;
+const QString kStates = u"SX:Soap_Sx.Ver_Estados"_s;
+const QString kCities = u"SX:Soap_Sx.Ver_Municipios"_s;
+const QString kCreate = u"SX:Soap_Sx.Criar_Entidade"_s;
+const QString kChange = u"SX:Soap_Sx.Alterar_Entidade"_s;
+
+void run(QCoro::Task<> task) {
+    QCoro::waitFor(std::move(task));
+}
+
+QString element(const QString& name, const QString& content) {
+    return u"<%1>%2</%1>"_s.arg(name, content);
+}
+
+QString table(const Fields& fields, const QString& name = u"Table"_s) {
+    QString content;
+    for (const auto& [key, value] : fields) {
+        content += element(key, value.toHtmlEscaped());
+    }
+    return element(name, content);
+}
+
+// The document carried as escaped text in a leaf of a wrapper, levels times.
+QString carried(QString document, int levels) {
+    for (int i = 0; i < levels; ++i) {
+        document =
+            u"<Reply><Status>OK</Status><Data>"_s + document.toHtmlEscaped() + u"</Data></Reply>"_s;
+    }
+    return document;
+}
+
+QString describe(const QList<PosFieldMap>& rows) {
+    QStringList out;
+    for (const PosFieldMap& row : rows) {
+        QStringList fields;
+        for (const PosFieldMap::Field& field : row) {
+            fields.append(field.name + u'=' + field.value);
+        }
+        out.append(u'{' + fields.join(u", "_s) + u'}');
+    }
+    return out.join(u' ');
+}
+
+PosFieldMap record(const Fields& fields) {
+    PosFieldMap out;
+    for (const auto& [key, value] : fields) {
+        out.insert(key, value);
+    }
+    return out;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(std::optional<ScriptedReply>)
+
+class TstPosEntitySearchState : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+
+    TestBackOfficeServer& server() { return m_office->server(); }
+
+    QList<RecordedRequest> requestsOn(const QString& route) const {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            if (request.route() == route) {
+                out.append(request);
+            }
+        }
+        return out;
+    }
+
+    GlobalData session(const QString& country = u"PT"_s) const {
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.pais = country;
+        return m_office->session(fields);
+    }
+
+    void search(PosEntitySearchScreenState& state, const QString& text) {
+        state.editSearch(text);
+        run(state.load());
+    }
+
+    // A form opened on the state and left to read its lists.
+    EntityFormDialogState* openedForm(PosEntitySearchScreenState& state, const Fields& fields) {
+        run(state.edit(record(fields)));
+        EntityFormDialogState* form = state.form();
+        const bool read = form && QTest::qWaitFor([&] {
+                              return !form->lookupsLoading() && !requestsOn(kStates).isEmpty();
+                          });
+        return read ? form : nullptr;
+    }
+
+    // What a save sent inside EntidadeFicha, in order.
+    static Fields sentRecord(const RecordedRequest& request) {
+        Fields out;
+        const XmlDocument document = XmlDocument::parseUtf8(request.body);
+        document.forEachElement([&out](XmlElement element) {
+            if (element.localNameView() != "EntidadeFicha") {
+                return WalkStep::Descend;
+            }
+            element.forEachChild([&out](XmlElement child) {
+                out.append({child.localName(), child.innerText()});
+            });
+            return WalkStep::SkipChildren;
+        });
+        return out;
+    }
+
+    static void fillRequired(EntityFormDialogState& form) {
+        form.setText(u"Nome"_s, u"Loja Azul"_s);
+        form.setText(u"Morada1"_s, u" Rua Nova, 1 "_s);
+        form.setText(u"Localidade"_s, u"Lisboa"_s);
+        form.setText(u"Codigo_Postal"_s, u"1100-001"_s);
+        form.setText(u"Descricao_Postal"_s, u"Lisboa"_s);
+    }
+
+  private slots:
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        QVERIFY(server().start());
+        BackOfficeActions::install(server());
+        BackOfficeActions::seedSampleShop(server().world());
+    }
+    void cleanup() { m_office.reset(); }
+
+    void mapsOfReplies_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("entity");
+        QTest::addColumn<QString>("rows");
+        const QString one =
+            u"<NewDataSet>"_s + table({{u"Entidade"_s, u"1"_s}}) + u"</NewDataSet>"_s;
+        for (int level = 0; level <= 3; ++level) {
+            QTest::addRow("level %d", level) << carried(one, level) << true << "{Entidade=1}";
+        }
+        QTest::newRow("fourth level") << carried(one, 4) << true << "";
+        QTest::newRow("Empresa and Table, with and without children")
+            << u"<r><Empresa>01</Empresa><Table/>"_s +
+                   table({{u"Codigo"_s, u"3"_s}}, u"Empresa"_s) + table({{u"Entidade"_s, u"4"_s}}) +
+                   u"</r>"_s
+            << true << "{Codigo=3} {Entidade=4}";
+        QTest::newRow("empty Entidade beside Codigo 12")
+            << u"<r>"_s + table({{u"Entidade"_s, u" "_s}, {u"Codigo"_s, u"12"_s}}) +
+                   table({{u"Entity"_s, u"5"_s}, {u"Name"_s, u"Ana"_s}}) + u"</r>"_s
+            << true << "{Entity=5, Name=Ana}";
+        QTest::newRow("flag off keeps every row")
+            << u"<r>"_s + table({{u"Pais"_s, u"PT"_s}}) + table({{u"Descricao"_s, u"x"_s}}) +
+                   u"</r>"_s
+            << false << "{Pais=PT} {Descricao=x}";
+        QTest::newRow("a later child of the same name wins")
+            << u"<r><Table><Entidade>1</Entidade><Nome>A</Nome><Nome> B <i>C</i></Nome></Table></r>"_s
+            << true << "{Entidade=1, Nome=B C}";
+        QTest::newRow("rows without code at level 0 send the search deeper")
+            << u"<r>"_s + table({{u"Nome"_s, u"sem código"_s}}) + u"<s>"_s +
+                   table({{u"Codigo"_s, u"8"_s}}).toHtmlEscaped() + u"</s></r>"_s
+            << true << "{Codigo=8}";
+        QTest::newRow("carried text that does not parse is skipped")
+            << u"<r><a>&lt;broken</a><b>"_s + one.toHtmlEscaped() + u"</b></r>"_s << true
+            << "{Entidade=1}";
+    }
+    void mapsOfReplies() {
+        QFETCH(QString, reply);
+        QFETCH(bool, entity);
+        QFETCH(QString, rows);
+        QCOMPARE(describe(PosEntitySearchScreenState::maps(reply, entity)), rows);
+    }
+
+    void typingWaitsForThePause() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosEntitySearchScreenState state(session());
+        search(state, u"silva"_s);
+        QCOMPARE(state.rows().size(), 1);
+        server().clearRequests();
+
+        state.editSearch(u"s"_s);
+        clock.advance(399ms);
+        QCOMPARE(state.rows().size(), 1);
+        clock.advance(1ms);
+        QVERIFY(state.rows().isEmpty());
+        QVERIFY(server().requests().isEmpty());
+
+        state.editSearch(u"si"_s);
+        state.editSearch(u"sil"_s);
+        clock.advance(100ms);
+        state.submitSearch();
+        QTRY_COMPARE(requestsOn(kSearch).size(), 1);
+        clock.advance(300ms);
+        QTRY_COMPARE(requestsOn(kSearch).size(), 2);
+        QCOMPARE(requestsOn(kSearch).at(1).query, u"sil"_s);
+        QTRY_VERIFY(!state.loading());
+        QCOMPARE(state.rows().size(), 1);
+    }
+
+    void searchFailuresKeepTheRows() {
+        PosEntitySearchScreenState state(session());
+        search(state, u"silva"_s);
+        server().enqueue(ScriptedReply::closeConnection(), kSearch);
+        search(state, u"norte"_s);
+        QCOMPARE(state.errorText(), std::optional(u"Bad state: O Soap_Sx não respondeu."_s));
+        QCOMPARE(state.rows().size(), 1);
+        QVERIFY(!state.loading());
+
+        server().enqueue(ScriptedReply::text(u"<broken"_s), kSearch);
+        search(state, u"norte"_s);
+        QVERIFY(state.errorText()->startsWith(u"FormatException: "_s));
+
+        search(state, u"n"_s);
+        QVERIFY(state.rows().isEmpty());
+        QVERIFY(state.errorText());
+        search(state, u"norte"_s);
+        QVERIFY(!state.errorText());
+        QCOMPARE(PosEntitySearchScreenState::listName(state.rows().first()),
+                 u"Distribuidora Norte"_s);
+    }
+
+    void usarNifHandsBackTheRow_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("Codigo, Descricao, VatNumber")
+            << table(
+                   {{u"Codigo"_s, u"7"_s}, {u"Descricao"_s, u"Loja"_s}, {u"VatNumber"_s, u"123"_s}})
+            << QStringList{u"7"_s, u"Loja"_s, u"123"_s} << QStringList{u"7"_s, u"Loja"_s, u"123"_s};
+        QTest::newRow("Entity, Name, NIF")
+            << table({{u"Entity"_s, u"9"_s}, {u"Name"_s, u"Ana"_s}, {u"NIF"_s, u"456"_s}})
+            << QStringList{QString(), QString(), QString()}
+            << QStringList{u"9"_s, u"Ana"_s, u"456"_s};
+    }
+    void usarNifHandsBackTheRow() {
+        QFETCH(QString, row);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, result);
+        server().enqueue(
+            ScriptedReply::result(u"SX"_s, u"<NewDataSet>"_s + row + u"</NewDataSet>"_s), kSearch);
+        PosEntitySearchScreenState state(session());
+        search(state, u"lo"_s);
+        QCOMPARE(state.rows().size(), 1);
+        const PosFieldMap& shown = state.rows().first();
+        QCOMPARE((QStringList{PosEntitySearchScreenState::listCode(shown),
+                              PosEntitySearchScreenState::listName(shown),
+                              PosEntitySearchScreenState::listVatNumber(shown)}),
+                 listed);
+        QSignalSpy chosen(&state, &PosEntitySearchScreenState::chosen);
+        server().clearRequests();
+        state.use(shown);
+        QCOMPARE(chosen.size(), 1);
+        const auto handed = chosen.first().first().value<PosEntitySearchResult>();
+        QCOMPARE((QStringList{handed.code, handed.name, handed.vatNumber}), result);
+        QVERIFY(server().requests().isEmpty());
+    }
+
+    void editLaysTheDetailOverTheRow() {
+        PosEntitySearchScreenState state(session());
+        run(state.edit(record({{u"Entidade"_s, u"1"_s},
+                               {u"Lista"_s, u"só na linha"_s},
+                               {u"Nome"_s, u"Nome antigo"_s}})));
+        QCOMPARE(requestsOn(kDetail).first().query, u"1"_s);
+        QVERIFY(!state.isNewRecord());
+        QVERIFY(!state.loading());
+        QCOMPARE(state.record()->value(u"Nome"), u"Silva & Filhos, Lda"_s);
+        QCOMPARE(state.record()->value(u"Morada1"), u"Rua Augusta, 10"_s);
+        QCOMPARE(state.record()->value(u"Lista"), u"só na linha"_s);
+        QCOMPARE(state.formIdentity(), u"entity-form-1"_s);
+
+        // No detail row: the row itself opens, as an existing entity.
+        run(state.edit(record({{u"Codigo"_s, u"77"_s}, {u"Descricao"_s, u"Só aqui"_s}})));
+        QCOMPARE(state.form()->text(u"Nome"_s), u"Só aqui"_s);
+        QVERIFY(!state.form()->isNew());
+
+        // A failed read opens nothing; the open form stays.
+        EntityFormDialogState* open = state.form();
+        server().enqueue(ScriptedReply::text(u"<broken"_s), kDetail);
+        run(state.edit(record({{u"Entidade"_s, u"2"_s}})));
+        QCOMPARE(state.form(), open);
+        QCOMPARE(state.formIdentity(), u"entity-form-77"_s);
+        QVERIFY(!state.loading());
+        QVERIFY(!state.errorText());
+    }
+
+    void newRecordStartsFromTheSessionCountry() {
+        PosEntitySearchScreenState state(session(QString()));
+        server().clearRequests();
+        state.newRecord();
+        QVERIFY(state.isNewRecord());
+        QCOMPARE(describe({*state.record()}),
+                 u"{Tipo_Entidade=C, Activo=1, Privado=0, Pais=PT, Actividade=00}"_s);
+        QVERIFY(requestsOn(kDetail).isEmpty());
+        EntityFormDialogState* form = state.form();
+        QCOMPARE(form->text(u"Pais"_s), u"PT"_s);
+        QCOMPARE(form->text(u"Actividade"_s), u"00"_s);
+        QCOMPARE(form->type(), u"C"_s);
+        QVERIFY(form->active());
+        QVERIFY(!form->isPrivate());
+
+        PosEntitySearchScreenState brazil(session(u"BR"_s));
+        brazil.newRecord();
+        QCOMPARE(brazil.form()->text(u"Pais"_s), u"BR"_s);
+    }
+
+    // Records known only by Codigo each get their own form; the same record,
+    // or NOVO again, keeps the form and what the user typed.
+    void formIdentity() {
+        PosEntitySearchScreenState state(session());
+        run(state.edit(record({{u"Codigo"_s, u"31"_s}, {u"Nome"_s, u"Primeiro"_s}})));
+        EntityFormDialogState* first = state.form();
+        QCOMPARE(state.formIdentity(), u"entity-form-31"_s);
+        run(state.edit(record({{u"Codigo"_s, u"32"_s}, {u"Nome"_s, u"Segundo"_s}})));
+        QVERIFY(state.form() != first);
+        QCOMPARE(state.form()->text(u"Nome"_s), u"Segundo"_s);
+
+        EntityFormDialogState* second = state.form();
+        second->setText(u"Nome"_s, u"Editado"_s);
+        run(state.edit(record({{u"Codigo"_s, u"32"_s}, {u"Nome"_s, u"Segundo"_s}})));
+        QCOMPARE(state.form(), second);
+        QCOMPARE(state.form()->text(u"Nome"_s), u"Editado"_s);
+
+        state.newRecord();
+        EntityFormDialogState* created = state.form();
+        QCOMPARE(state.formIdentity(), u"entity-form-new"_s);
+        created->setText(u"Nome"_s, u"Nova"_s);
+        state.newRecord();
+        QCOMPARE(state.form(), created);
+        QCOMPARE(state.form()->text(u"Nome"_s), u"Nova"_s);
+
+        state.cancelForm();
+        QVERIFY(!state.form());
+        QVERIFY(!state.record());
+    }
+
+    void valuesFromTheRecord_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Descricao for Nome")
+            << u"Nome"_s << Fields{{u"Descricao"_s, u"Loja Azul"_s}} << u"Loja Azul"_s;
+        QTest::newRow("empty own value falls back")
+            << u"Nome"_s << Fields{{u"Nome"_s, QString()}, {u"Name"_s, u"N"_s}} << u"N"_s;
+        QTest::newRow("own value untrimmed")
+            << u"Nome"_s << Fields{{u"Nome"_s, u" A "_s}, {u"Name"_s, u"N"_s}} << u" A "_s;
+        QTest::newRow("Codigo empty before Entity 5")
+            << u"Entidade"_s << Fields{{u"Codigo"_s, QString()}, {u"Entity"_s, u"5"_s}}
+            << QString();
+        QTest::newRow("second alternative")
+            << u"Codigo_Postal"_s << Fields{{u"CP"_s, u"1000"_s}} << u"1000"_s;
+        QTest::newRow("no alternatives") << u"Zona"_s << Fields{{u"Zone"_s, u"Z"_s}} << QString();
+    }
+    void valuesFromTheRecord() {
+        QFETCH(QString, key);
+        QFETCH(Fields, fields);
+        QFETCH(QString, value);
+        QCOMPARE(EntityFormDialogState::value(record(fields), key), value);
+    }
+
+    void switchesAndType_data() {
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("privado");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("nothing") << Fields{} << true << false << u"C"_s;
+        QTest::newRow("Activo S") << Fields{{u"Activo"_s, u"S"_s}} << false << false << u"C"_s;
+        QTest::newRow("Activo SIM, Privado true")
+            << Fields{{u"Activo"_s, u"SIM"_s}, {u"Privado"_s, u"True"_s}} << true << true << u"C"_s;
+        QTest::newRow("Tipo_Entidade S")
+            << Fields{{u"Tipo_Entidade"_s, u"S"_s}, {u"Activo"_s, QString()}} << true << false
+            << u"S"_s;
+        QTest::newRow("another stored type")
+            << Fields{{u"Tipo_Entidade"_s, u"X"_s}} << true << false << u"X"_s;
+    }
+    void switchesAndType() {
+        QFETCH(Fields, fields);
+        QFETCH(bool, active);
+        QFETCH(bool, privado);
+        QFETCH(QString, type);
+        const EntityFormDialogState form(record(fields), false, u"f"_s, {}, {}, {});
+        QCOMPARE(form.active(), active);
+        QCOMPARE(form.isPrivate(), privado);
+        QCOMPARE(form.type(), type);
+        QCOMPARE(form.values().last(), (std::pair{u"Privado"_s, privado ? u"1"_s : u"0"_s}));
+    }
+
+    void choiceLists() {
+        QCOMPARE(EntityFormDialogState::withCurrent({{u"pt"_s, u"Portugal"_s}}, u" PT "_s),
+                 (QList<LookupValue>{{u"pt"_s, u"Portugal"_s}}));
+        QCOMPARE(EntityFormDialogState::parseLookup(
+                     {record({{u"Codigo"_s, u" "_s}, {u"Code"_s, u"A"_s}}),
+                      record({{u"Descricao"_s, u"sem código"_s}}), record({{u"Code"_s, u"A"_s}})},
+                     {u"Codigo"_s, u"Code"_s}, {u"Descricao"_s}),
+                 (QList<LookupValue>{{u"A"_s, u"A"_s}, {u"A"_s, u"A"_s}}));
+
+        PosEntitySearchScreenState state(session());
+        EntityFormDialogState* form =
+            openedForm(state, {{u"Codigo"_s, u"77"_s}, {u"Pais"_s, u"XX"_s}});
+        QCOMPARE(form->countries().first(), (LookupValue{u"XX"_s, u"XX"_s}));
+        QCOMPARE(form->countries().size(), 3);
+        QCOMPARE(form->activities().size(), 2);
+        QCOMPARE(requestsOn(kStates).first().query, u"XX"_s);
+        QVERIFY(form->states().isEmpty());
+        QVERIFY(requestsOn(kCities).isEmpty());
+
+        form->setText(u"Estado"_s, u"11"_s);
+        form->setText(u"Municipio"_s, u"1106"_s);
+        form->choose(u"Pais"_s, u"PT"_s);
+        QCOMPARE(form->text(u"Estado"_s), QString());
+        QCOMPARE(form->text(u"Municipio"_s), QString());
+        QTRY_COMPARE(form->states().size(), 2);
+        QCOMPARE(requestsOn(kStates).last().query, u"PT"_s);
+        QVERIFY(requestsOn(kCities).isEmpty());
+
+        form->choose(u"Estado"_s, u"11"_s);
+        QTRY_COMPARE(form->municipalities().size(), 1);
+        QCOMPARE(requestsOn(kCities).first().query, u"PT|11"_s);
+        QCOMPARE(form->entries(u"Municipio"_s).first().code, u"1106"_s);
+        form->refresh(u"Municipio"_s);
+        QTRY_COMPARE(requestsOn(kCities).size(), 2);
+    }
+
+    void lookupSplitsTheCityParameter() {
+        PosEntitySearchScreenState state(session());
+        const QList<PosFieldMap> cities =
+            QCoro::waitFor(state.lookup(u"Soap_Sx.Ver_Municipios"_s, u" PT | 13 |x"_s));
+        QCOMPARE(requestsOn(kCities).first().query, u"PT|13 |x"_s);
+        QVERIFY(cities.isEmpty());
+        QCOMPARE(QCoro::waitFor(state.lookup(u"Soap_Sx.Ver_Outra"_s, u"PT"_s)).size(), 0);
+        QCOMPARE(server().requests().size(), 1);
+        server().enqueue(ScriptedReply::text(u"<broken"_s), kStates);
+        QVERIFY(taskThrows<FormatException>(state.lookup(u"Soap_Sx.Ver_Estados"_s, u"PT"_s)));
+    }
+
+    void requiredFieldsStopTheSave() {
+        PosEntitySearchScreenState state(session());
+        state.newRecord();
+        EntityFormDialogState* form = state.form();
+        fillRequired(*form);
+        form->setText(u"Localidade"_s, u"   "_s);
+        run(form->save());
+        QCOMPARE(form->fieldError(u"Localidade"_s), std::optional(u"Obrigatório"_s));
+        QVERIFY(!form->fieldError(u"Nome"_s));
+        QVERIFY(requestsOn(kCreate).isEmpty());
+        QVERIFY(!form->saving());
+    }
+
+    void newRecordIsCreated() {
+        PosEntitySearchScreenState state(session());
+        state.editSearch(u"azul"_s);
+        state.newRecord();
+        EntityFormDialogState* form = state.form();
+        fillRequired(*form);
+        run(form->save());
+        const RecordedRequest sent = requestsOn(kCreate).first();
+        QCOMPARE(sent.query, QString());
+        const Fields fields = sentRecord(sent);
+        QStringList names;
+        for (const auto& [name, value] : fields) {
+            names.append(name);
+        }
+        QCOMPARE(names.join(u' '),
+                 u"Nome Pais Actividade Morada1 Localidade Codigo_Postal Descricao_Postal Name "
+                 "Country Activity Address District ZipCode Zip Type Tipo_Entidade Activo "
+                 "Privado"_s);
+        QVERIFY(fields.contains(std::pair{u"Morada1"_s, u"Rua Nova, 1"_s}));
+        QVERIFY(fields.contains(std::pair{u"Address"_s, u"Rua Nova, 1"_s}));
+        QVERIFY(fields.contains(std::pair{u"Activo"_s, u"1"_s}));
+
+        // Saved: the form closes and the search runs again.
+        QVERIFY(!state.form());
+        QCOMPARE(requestsOn(kSearch).last().query, u"azul"_s);
+        QCOMPARE(state.rows().size(), 1);
+        QCOMPARE(state.rows().first().value(u"Nome"), u"Loja Azul"_s);
+    }
+
+    void existingRecordIsChanged() {
+        PosEntitySearchScreenState state(session());
+        EntityFormDialogState* form =
+            openedForm(state, {{u"Entidade"_s, u"1"_s}, {u"Nome"_s, u"Silva"_s}});
+        fillRequired(*form);
+        form->setText(u"E_Mail"_s, u"a<b@x.pt"_s);
+        form->setPrivate(true);
+        run(form->save());
+        const RecordedRequest sent = requestsOn(kChange).first();
+        QCOMPARE(sent.query, u"1"_s);
+        const Fields fields = sentRecord(sent);
+        QCOMPARE(fields.first(), (std::pair{u"Entidade"_s, u"1"_s}));
+        QVERIFY(fields.contains(std::pair{u"Email"_s, u"a<b@x.pt"_s}));
+        QVERIFY(fields.contains(std::pair{u"Privado"_s, u"1"_s}));
+        QVERIFY(!state.form());
+        QCOMPARE(server().world().entities.at(1).name, u"Loja Azul"_s);
+    }
+
+    void refusedSavesKeepTheForm_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<std::optional<ScriptedReply>>("reply");
+        QTest::addColumn<QString>("shown");
+        const QString refused = u"Bad state: Não foi possível gravar a entidade."_s;
+        QTest::newRow("the register's fault for an unknown code")
+            << u"999"_s << std::optional<ScriptedReply>() << refused;
+        QTest::newRow("a proxy's 502 page")
+            << QString()
+            << std::optional(ScriptedReply::bytes(
+                   "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html", 502))
+            << refused;
+        QTest::newRow("no reply") << QString() << std::optional(ScriptedReply::closeConnection())
+                                  << refused;
+        QTest::newRow("an expired session")
+            << QString()
+            << std::optional(ScriptedReply::text(
+                   u"<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                   "<soap:Body><SXResponse><SXResult>Sessão expirada</SXResult></SXResponse>"
+                   "</soap:Body></soap:Envelope>"_s))
+            << PosSessionExpiredException().userText();
+    }
+    void refusedSavesKeepTheForm() {
+        QFETCH(QString, code);
+        QFETCH(std::optional<ScriptedReply>, reply);
+        QFETCH(QString, shown);
+        PosEntitySearchScreenState state(session());
+        if (code.isEmpty()) {
+            state.newRecord();
+        } else {
+            run(state.edit(record({{u"Codigo"_s, code}})));
+        }
+        if (reply) {
+            server().enqueue(*reply, code.isEmpty() ? kCreate : kChange);
+        }
+        EntityFormDialogState* form = state.form();
+        fillRequired(*form);
+        QSignalSpy notices(&state, &ScreenState::notification);
+        run(form->save());
+        QCOMPARE(state.form(), form);
+        QVERIFY(!form->saving());
+        QCOMPARE(form->text(u"Morada1"_s), u" Rua Nova, 1 "_s);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), shown);
+        QCOMPARE(server().world().entities.size(), 3);
+    }
+
+    // The register's own refusal of a record without a name.
+    void nameless() {
+        PosEntitySearchScreenState state(session());
+        state.newRecord();
+        QVERIFY(taskThrows<StateError>(state.save({{u"Nome"_s, u" "_s}, {u"Type"_s, u"C"_s}})));
+        QCOMPARE(requestsOn(kCreate).size(), 1);
+        QCOMPARE(server().world().entities.size(), 3);
+        QVERIFY(state.form());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPosEntitySearchState)
+#include "tst_pos_entity_search_state.moc"

@@ -2,6 +2,9 @@
 
 #include "app/session_start_screen.h"
 #include "backoffice/pos_vendedor_screen.h"
+#include "platform/qt_barcode_scanner.h"
+#include "sales/classic_workspace.h"
+#include "sales/pos_barcode_scanner_screen.h"
 #include "settings/config_service.h"
 #include "settings/enum_names.h"
 #include "shell/config_screen.h"
@@ -24,26 +27,31 @@ NavigatorPage* unavailable(const QString& screen) {
     return page;
 }
 
-QString workingScreenName(PosTerminal kind) {
-    switch (kind) {
-        case PosTerminal::stock:
-            return QStringLiteral("PosStockScreen");
-        default:
-            return QStringLiteral("ClassicWorkspace");
-    }
-}
-
 }  // namespace
 
 AppRoutes AppRoutes::defaults() {
     AppRoutes routes;
     routes.config = [] { return new ConfigScreen; };
     routes.manual = [] { return new ManualScreen; };
+    routes.barcodeScanner = [] {
+        return new PosBarcodeScannerScreen([](const BarcodeFormats& formats) {
+            return std::make_unique<QtBarcodeScanner>(formats);
+        });
+    };
     routes.workingScreen = [](PosTerminal kind, const GlobalData& session) -> QWidget* {
-        if (kind == PosTerminal::vendedor) {
-            return new PosVendedorScreen(session);
+        switch (kind) {
+            case PosTerminal::vendedor:
+                return new PosVendedorScreen(session);
+            case PosTerminal::stock:
+                return unavailable(QStringLiteral("PosStockScreen"));
+            case PosTerminal::mesaZero:
+            case PosTerminal::restaurante:
+            case PosTerminal::restaurante2:
+            case PosTerminal::balcao:
+            case PosTerminal::varejo:
+                break;
         }
-        return unavailable(workingScreenName(kind));
+        return new ClassicWorkspace(session, kind);
     };
     routes.login = [workingScreen = routes.workingScreen] {
         return new LoginScreen([workingScreen](const GlobalData& session) {

@@ -333,8 +333,8 @@ void ClassicPosScreen::build() {
             m_reference->setObjectName(u"reference-input"_s);
             m_reference->setAccessibleName(f.label);
             m_canvas->place(m_reference, boxPlace, ClassicTheme::font(12, true),
-                            u"QLineEdit { background: %1; color: %2; border: none;"
-                            " border-radius: 4px; padding: 0 3px; }"_s.arg(
+                            u"QLineEdit, QLineEdit:focus { min-height: 0; background: %1;"
+                            " color: %2; border: none; border-radius: 4px; padding: 0 3px; }"_s.arg(
                                 ClassicTheme::field().name(), ClassicTheme::text().name()));
             connect(m_reference, &QLineEdit::textEdited, &keypad, &ClassicKeypad::setReference);
             connect(m_reference, &QLineEdit::returnPressed, this,
@@ -415,7 +415,8 @@ void ClassicPosScreen::build() {
             QFont mono = ClassicTheme::font(20, false, true);
             mono.setFamily(ClassicTheme::kMonoFamily);
             m_canvas->place(m_commandInput, box, mono,
-                            u"QLineEdit { background: %1; color: %2; border: none; }"_s.arg(
+                            u"QLineEdit, QLineEdit:focus { min-height: 0; padding: 0;"
+                            " background: %1; color: %2; border: none; border-radius: 0; }"_s.arg(
                                 ClassicTheme::field().name(), ClassicTheme::text().name()));
             connect(m_commandInput, &QLineEdit::textEdited, this,
                     [this](const QString& typed) { m_state._setPositionText(typed); });

@@ -144,7 +144,14 @@ class ClassicPosScreen::LineList : public QWidget {
         m_scroll.start();
     }
 
+    // Repaints when the lines or the selected reference have changed.
     void refresh() {
+        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
+        if (lines == m_shownLines && m_state.selectedReference() == m_shownSelection) {
+            return;
+        }
+        m_shownLines = lines;
+        m_shownSelection = m_state.selectedReference();
         m_offset = std::clamp(m_offset, 0.0, qreal(range()));
         update();
     }
@@ -236,6 +243,8 @@ class ClassicPosScreen::LineList : public QWidget {
     ClassicPosScreenState& m_state;
     QVariantAnimation m_scroll;
     qreal m_offset = 0;
+    QList<ClassicTicketLine> m_shownLines;
+    std::optional<QString> m_shownSelection;
 };
 
 ClassicPosScreen::ClassicPosScreen(ClassicPosInputs inputs, QWidget* parent)
@@ -586,8 +595,22 @@ void ClassicPosScreen::redraw() {
     m_brand->setBrand(in.brand);
     const QString user = in.user.trimmed();
     m_user->setText(user.isEmpty() ? u"POS"_s : user);
+    // The parts drawn in code repaint only when what they show has changed.
+    const ClassicKeypad& keypad = m_state.keypad();
+    const QString painted = QStringList{QString::number(int(keypad.activeField())),
+                                        keypad.value(ClassicField::quantity),
+                                        keypad.value(ClassicField::value),
+                                        keypad.value(ClassicField::discount),
+                                        m_state.hint().value_or(QString()),
+                                        m_state.position(),
+                                        in.entityLabel}
+                                .join(QChar(0x1f));
+    const bool repaint = painted != m_shownPainted;
+    m_shownPainted = painted;
     for (QAbstractButton* box : std::as_const(m_fieldBoxes)) {
-        box->update();
+        if (repaint) {
+            box->update();
+        }
     }
     const QString reference = m_state.keypad().value(ClassicField::reference);
     if (m_reference->text() != reference) {
@@ -595,16 +618,23 @@ void ClassicPosScreen::redraw() {
     }
     m_hint->setVisible(m_state.hint().has_value());
     m_hint->setAccessibleName(m_state.hint().value_or(QString()));
-    m_hint->update();
+    if (repaint) {
+        m_hint->update();
+    }
     m_busyBar->setVisible(busy);
     const QDateTime& now = m_state.now();
     m_time->setText(now.toString(u"HH:mm:ss"_s));
     m_date->setText(now.toString(u"yyyy-MM-dd"_s) + u"\n00:00:00"_s);
 
+    const bool busyChanged = m_shownBusy != busy;
+    m_shownBusy = busy;
     for (ClassicButton* button : std::as_const(m_actions)) {
         const QString label = button->label();
         button->setSelected((label == u"Inserir" && in.command == u"I") ||
                             (label == u"Eliminar" && in.command == u"E"));
+        if (!busyChanged) {
+            continue;
+        }
         if (busy) {
             button->setOnTap(nullptr);
         } else {
@@ -619,17 +649,27 @@ void ClassicPosScreen::redraw() {
         }
         m_commandInput->setEnabled(!busy);
     }
-    if (m_choosePosition) {
-        static_cast<Painted*>(m_choosePosition)
-            ->setOnTap(busy || !in.onChoosePosition ? std::function<void()>()
-                                                    : in.onChoosePosition);
+    if (m_choosePosition && busyChanged) {
+        static_cast<Painted*>(m_choosePosition)->setOnTap(busy ? std::function<void()>() : [this] {
+            if (m_state.inputs().onChoosePosition) {
+                m_state.inputs().onChoosePosition();
+            }
+        });
+    }
+    if (m_choosePosition && repaint) {
         m_choosePosition->update();
     }
     for (QWidget* part : std::as_const(m_customerRow)) {
-        if (auto* arrow = qobject_cast<ClassicButton*>(part)) {
-            arrow->setOnTap(busy || !in.onEditVat ? std::function<void()>() : in.onEditVat);
+        if (auto* arrow = qobject_cast<ClassicButton*>(part); arrow && busyChanged) {
+            arrow->setOnTap(busy ? std::function<void()>() : [this] {
+                if (m_state.inputs().onEditVat) {
+                    m_state.inputs().onEditVat();
+                }
+            });
         }
-        part->update();
+        if (repaint) {
+            part->update();
+        }
     }
 
     m_topTotal->setText(ClassicPosScreenState::money(in.total));
@@ -637,21 +677,22 @@ void ClassicPosScreen::redraw() {
     m_lines->refresh();
     const qreal top = in.lines.isEmpty() ? kTotalsWithoutLines : kTotalsWithLines;
     const std::optional<double> amounts[] = {in.net, in.tax, in.total};
+    const bool moved = m_shownTotalsTop != top;
+    m_shownTotalsTop = top;
     for (qsizetype i = 0; i < m_totalRows.size(); ++i) {
         const TotalRow& row = m_totalRows.at(i);
-        const QRectF place(14, top + row.offset, 250, row.height);
-        m_canvas->place(row.caption, place);
-        m_canvas->place(row.amount, place);
+        if (moved) {
+            const QRectF place(14, top + row.offset, 250, row.height);
+            m_canvas->place(row.caption, place);
+            m_canvas->place(row.amount, place);
+        }
         row.amount->setText(ClassicPosScreenState::money(amounts[i]));
     }
 
-    for (QWidget* key : std::as_const(m_scrollKeys)) {
-        key->update();
-    }
     m_error->setVisible(in.error.has_value());
     m_error->setText(in.error.value_or(QString()));
 
-    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+    for (qsizetype i = 0; i < m_keys.size() && busyChanged; ++i) {
         if (busy) {
             m_keys[i]->setOnTap(nullptr);
         } else {

@@ -84,4 +84,8 @@ class ClassicPosScreen : public QWidget {
     ClassicArticleGrid* m_articles = nullptr;
     // What the grids show, so that a redraw refreshes them only on a change.
     std::optional<ClassicPosInputs> m_shownGrids;
+    // What the last redraw set that is costly to set again.
+    std::optional<bool> m_shownBusy;
+    std::optional<qreal> m_shownTotalsTop;
+    QString m_shownPainted;
 };

@@ -5,6 +5,10 @@
 
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kFrameMs = 16;
+}  // namespace
+
 ClassicWorkspace::ClassicWorkspace(GlobalData data, PosTerminal terminal, QWidget* parent)
     : NavigatorPage(parent),
       m_state(std::move(data), terminal),
@@ -15,8 +19,16 @@ ClassicWorkspace::ClassicWorkspace(GlobalData data, PosTerminal terminal, QWidge
     layout->addWidget(m_screen);
     m_state.setPage(this);
     showNotificationsOf(m_state);
-    connect(&m_state, &ScreenState::changed, this,
-            [this] { m_screen->setInputs(m_state.inputs()); });
+    m_redraw.setSingleShot(true);
+    m_redraw.setInterval(kFrameMs);
+    connect(&m_redraw, &QTimer::timeout, this, [this] { m_screen->setInputs(m_state.inputs()); });
+    connect(&m_state, &ScreenState::changed, this, &ClassicWorkspace::scheduleRedraw);
+}
+
+void ClassicWorkspace::scheduleRedraw() {
+    if (!m_redraw.isActive()) {
+        m_redraw.start();
+    }
 }
 
 void ClassicWorkspace::showEvent(QShowEvent* event) {

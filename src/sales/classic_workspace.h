@@ -3,6 +3,8 @@
 #include "sales/classic_workspace_state.h"
 #include "ui/navigator_page.h"
 
+#include <QTimer>
+
 class ClassicPosScreen;
 
 // The selling terminal of the five selling kinds: the workspace's state and
@@ -20,7 +22,12 @@ class ClassicWorkspace : public NavigatorPage {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Hands the screen the state's inputs at most once a frame, however many
+    // changes the frame saw (a burst of queued changes redraws once).
+    void scheduleRedraw();
+
     ClassicWorkspaceState m_state;
     ClassicPosScreen* m_screen;
     bool m_started = false;
+    QTimer m_redraw;
 };

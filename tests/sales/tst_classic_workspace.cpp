@@ -296,7 +296,7 @@ class TstClassicWorkspace : public QObject {
         }
         open(PosTerminal::restaurante);
         QCOMPARE(state().error(), std::optional<QString>(error));
-        QCOMPARE(m_workspace->screen()->state().inputs().error, std::optional<QString>(error));
+        QTRY_COMPARE(m_workspace->screen()->state().inputs().error, std::optional<QString>(error));
         // The selector opens all the same.
         QTRY_VERIFY(selector() != nullptr);
     }

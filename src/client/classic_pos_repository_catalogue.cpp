@@ -40,7 +40,8 @@ std::optional<QList<ClassicLayoutFamily>> layoutIn(QByteArray text, int level) {
     if (SoapPayload::isEscaped(SoapPayload::view(text))) {
         return layoutIn(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
     }
-    const XmlDocument document = XmlDocument::parseUtf8(std::move(text));
+    const XmlDocument document =
+        XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves);
     bool fault = false;
     XmlElement familias;
     SoapPayload::forEachElement(document, [&](XmlElement element) {

@@ -35,7 +35,9 @@ class ConfirmationCheck {
 
     // The reply itself must parse. A carried text that does not parse is
     // not a document and says nothing about the change.
-    void readReply(QByteArray text) { examine(XmlDocument::parseUtf8(std::move(text)), 0); }
+    void readReply(QByteArray text) {
+        examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves), 0);
+    }
 
   private:
     static bool isRefusal(const QString& status) {
@@ -51,7 +53,8 @@ class ConfirmationCheck {
                 readCarried(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
                 return;
             }
-            examine(XmlDocument::parseUtf8(std::move(text)), level);
+            examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves),
+                    level);
         } catch (const XmlParseError&) {
             // Text that only looks like markup.
         }

@@ -45,8 +45,8 @@ class NestedRowReader {
             return;
         }
         const size_t textBytes = size_t(text.size());
-        const auto document =
-            std::make_shared<const XmlDocument>(XmlDocument::parseUtf8(std::move(text)));
+        const auto document = std::make_shared<const XmlDocument>(
+            XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves));
         PosRowTable table(document, textBytes);
         Level found(table);
         SoapPayload::forEachElement(*document,

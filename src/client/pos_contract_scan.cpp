@@ -32,7 +32,8 @@ void PosContractScan::scanText(QByteArray text, int depth) {
         scanText(SoapPayload::unescape(SoapPayload::view(text)), depth + 1);
         return;
     }
-    const XmlDocument& document = m_documents.emplace_back(XmlDocument::parseUtf8(std::move(text)));
+    const XmlDocument& document = m_documents.emplace_back(
+        XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves));
 
     bool fault = false;
     SoapPayload::forEachElement(document, [&](XmlElement element) {

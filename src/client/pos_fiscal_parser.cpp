@@ -169,7 +169,8 @@ class FieldCollector {
         if (level > kDeepestLevel || SoapPayload::trimmed(SoapPayload::view(text)).empty()) {
             return;
         }
-        read(XmlDocument::parseUtf8(std::move(text)), level, fields);
+        read(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves), level,
+             fields);
     }
 
     PosFieldMap takeFields(const CollectedFields& fields) {

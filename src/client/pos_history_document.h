@@ -19,6 +19,10 @@ struct PosHistoryDocument {
     // The whole row: element name to trimmed text, in reply order.
     PosFieldMap raw{};
 
+    // The entry a recent-documents reply row describes, whichever of the names
+    // its server uses for each field.
+    static PosHistoryDocument fromRow(const PosFieldMap& row);
+
     // How the history names the document: "FS A/12", the unique id when series
     // or number is missing, else the type and ticket, "Talao 345" or "Documento".
     QString displayNumber() const;

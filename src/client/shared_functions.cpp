@@ -6,6 +6,7 @@
 #include "foundation/xml_text.h"
 #include "platform/settings_preference_store.h"
 #include "settings/api_uri.h"
+#include "settings/build_settings.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -19,6 +20,7 @@
 #include <coroutine>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -62,8 +64,7 @@ ConfigService applicationConfiguration() {
 }
 
 // Resumes the awaiting coroutine when the reply finishes or the time-out runs
-// out, whichever comes first, and yields whether it finished. The reply itself
-// is left alone: running out abandons the wait, not the request.
+// out, whichever comes first, and yields whether it finished.
 class ReplyWithin {
   public:
     ReplyWithin(QNetworkReply* reply, std::chrono::milliseconds timeout)
@@ -130,6 +131,66 @@ class OneShotBody final : public QIODevice {
     qint64 m_position = 0;
 };
 
+// Takes a reply's body in as it streams, and aborts the reply as soon as it
+// declares or brings more than the limit: no reply is held past the limit,
+// whatever its server sends. A child of the reply, so it goes with it.
+class CappedBody final : public QObject {
+  public:
+    CappedBody(QNetworkReply* reply, qint64 limit)
+        : QObject(reply), m_reply(reply), m_limit(limit) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &CappedBody::checkDeclaredLength);
+        connect(reply, &QNetworkReply::readyRead, this, &CappedBody::takeIn);
+    }
+
+    // Aborted for its size, or for want of memory to hold it.
+    bool refused() const { return m_refused; }
+    QByteArray take() {
+        takeIn();
+        return std::move(m_body);
+    }
+
+  private:
+    void checkDeclaredLength() {
+        bool known = false;
+        const qint64 declared =
+            m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > m_limit) {
+            refuse();
+        }
+    }
+
+    void takeIn() {
+        if (m_refused) {
+            return;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0) {
+            return;
+        }
+        if (available > m_limit - m_body.size()) {
+            refuse();
+            return;
+        }
+        try {
+            m_body.append(m_reply->read(available));
+        } catch (const std::bad_alloc&) {
+            refuse();
+        }
+    }
+
+    void refuse() {
+        m_refused = true;
+        m_body = QByteArray();
+        // Not from inside the reply's own signal: the abort finishes the reply.
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QNetworkReply* m_reply;
+    qint64 m_limit;
+    QByteArray m_body;
+    bool m_refused = false;
+};
+
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -157,11 +218,87 @@ QByteArray charsetOf(const QByteArray& contentType) {
     return {};
 }
 
+// One code unit of `size` bytes at `at`.
+char32_t unitAt(const QByteArray& bytes, qsizetype at, qsizetype size, bool bigEndian) {
+    char32_t unit = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? i : size - 1 - i)]);
+        unit = (unit << 8) | byte;
+    }
+    return unit;
+}
+
+// UTF-16 (units of 2 bytes) or UTF-32 (4) read by hand: Qt's decoders let an
+// odd length, a lone surrogate or a code point past U+10FFFF through as
+// replacement characters without flagging an error. A leading byte-order mark
+// is dropped and, for a charset that names no byte order, sets it; without
+// one such a charset is read little-endian, as Qt reads it.
+std::optional<QString> decodeWide(const QByteArray& bytes, qsizetype unitSize,
+                                  std::optional<bool> namedBigEndian) {
+    if (bytes.size() % unitSize != 0) {
+        return std::nullopt;
+    }
+    constexpr char32_t kByteOrderMark = 0xFEFF;
+    bool bigEndian = namedBigEndian.value_or(false);
+    qsizetype at = 0;
+    if (!bytes.isEmpty()) {
+        if (unitAt(bytes, 0, unitSize, bigEndian) == kByteOrderMark) {
+            at = unitSize;
+        } else if (!namedBigEndian && unitAt(bytes, 0, unitSize, !bigEndian) == kByteOrderMark) {
+            bigEndian = !bigEndian;
+            at = unitSize;
+        }
+    }
+    QString text;
+    text.reserve((bytes.size() - at) / unitSize * (unitSize == 4 ? 2 : 1));
+    for (; at < bytes.size(); at += unitSize) {
+        const char32_t code = unitAt(bytes, at, unitSize, bigEndian);
+        if (unitSize == 2 && QChar::isHighSurrogate(code)) {
+            if (at + 2 >= bytes.size()) {
+                return std::nullopt;
+            }
+            const char32_t low = unitAt(bytes, at + 2, 2, bigEndian);
+            if (!QChar::isLowSurrogate(low)) {
+                return std::nullopt;
+            }
+            text.append(QChar(char16_t(code))).append(QChar(char16_t(low)));
+            at += 2;
+            continue;
+        }
+        if (code > QChar::LastValidCodePoint || QChar::isSurrogate(code)) {
+            return std::nullopt;
+        }
+        if (QChar::requiresSurrogates(code)) {
+            text.append(QChar(QChar::highSurrogate(code))).append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            text.append(QChar(char16_t(code)));
+        }
+    }
+    return text;
+}
+
 // The body in the charset its reply declares, Latin-1 when it declares none
 // or one unknown here; nothing when the bytes are not valid in that charset.
 std::optional<QString> decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
     const QByteArray charset = charsetOf(contentType);
     if (!charset.isEmpty()) {
+        using Encoding = QStringConverter::Encoding;
+        switch (QStringConverter::encodingForName(charset.constData()).value_or(Encoding::System)) {
+            case Encoding::Utf16:
+                return decodeWide(bytes, 2, std::nullopt);
+            case Encoding::Utf16LE:
+                return decodeWide(bytes, 2, false);
+            case Encoding::Utf16BE:
+                return decodeWide(bytes, 2, true);
+            case Encoding::Utf32:
+                return decodeWide(bytes, 4, std::nullopt);
+            case Encoding::Utf32LE:
+                return decodeWide(bytes, 4, false);
+            case Encoding::Utf32BE:
+                return decodeWide(bytes, 4, true);
+            default:
+                break;
+        }
         QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
         if (decoder.isValid()) {
             QString text = decoder.decode(bytes);
@@ -181,16 +318,22 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
-std::optional<Received> readReply(QNetworkReply& reply) {
+std::optional<Received> readReply(QNetworkReply& reply, CappedBody& gathered) {
+    const QByteArray bytes = gathered.take();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isTransportFailure(reply.error())) {
+    if (gathered.refused() || !status.isValid() || isTransportFailure(reply.error())) {
         return std::nullopt;
     }
-    std::optional<QString> body = decodeBody(reply.readAll(), reply.rawHeader("Content-Type"));
+    std::optional<QString> body = decodeBody(bytes, reply.rawHeader("Content-Type"));
     if (!body) {
         return std::nullopt;
     }
     return Received{status.toInt(), std::move(*body)};
+}
+
+// White space only, told without a copy of a body that may be large.
+bool isBlank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 // A header value that would end its line would write headers of its own.
@@ -236,7 +379,8 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
     std::optional<QUrl> target;
     try {
         if (endpoint) {
-            target = normalizeApiUri(endpoint->toString());
+            // Encoded as given: decoding would turn "%20" into a blank the parser refuses.
+            target = normalizeApiUri(endpoint->toString(QUrl::FullyEncoded));
         } else {
             // Taken before the first wait: a call site's temporary instance may be gone after it.
             QCoro::Task<std::optional<QUrl>> configured =
@@ -252,35 +396,44 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
         co_return std::nullopt;
     }
 
-    QNetworkRequest request(*target);
-    request.setRawHeader("SOAPAction", action);
-    request.setRawHeader("Content-Type", "text/xml; charset=utf-8");
-    // One POST to the endpoint: a redirect is a reply like any other, and a
-    // dropped connection is not followed by a second POST.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto* body = new OneShotBody(_compactXml(envelope).toUtf8());
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
-    QNetworkReply* reply = networkAccess().post(request, body);
-    body->setParent(reply);
-
-    ReplyWithin settled(reply, options.timeout);
-    if (!co_await settled) {
-        // The request goes on; whatever it brings later is thrown away unread.
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        co_return std::nullopt;
-    }
     std::optional<Received> received;
-    {
-        const std::unique_ptr<QNetworkReply, DeleteLater> finished(reply);
-        received = readReply(*reply);
+    bool expired = false;
+    try {
+        QNetworkRequest request(*target);
+        request.setRawHeader("SOAPAction", action);
+        request.setRawHeader("Content-Type", "text/xml; charset=utf-8");
+        // One POST to the endpoint: a redirect is a reply like any other, and a
+        // dropped connection is not followed by a second POST.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* body = new OneShotBody(_compactXml(envelope).toUtf8());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        QNetworkReply* reply = networkAccess().post(request, body);
+        body->setParent(reply);
+        auto* gathered = new CappedBody(reply, BuildSettings::instance().maxReplyBytes);
+
+        ReplyWithin settled(reply, options.timeout);
+        const bool finished = co_await settled;
+        const std::unique_ptr<QNetworkReply, DeleteLater> done(reply);
+        if (!finished) {
+            // The caller has its answer: nothing of this request may leave or arrive
+            // later, whether it is still queued or already written, and the
+            // connection it holds is freed for the next one.
+            reply->abort();
+            co_return std::nullopt;
+        }
+        received = readReply(*reply, *gathered);
+        expired = received && PosError::responseHasExpiredSession(received->body);
+    } catch (const std::bad_alloc&) {
+        // A reply too big for the memory left is no reply.
+        co_return std::nullopt;
     }
     if (!received) {
         co_return std::nullopt;
     }
 
-    if (PosError::responseHasExpiredSession(received->body)) {
+    if (expired) {
         bool warned = false;
         try {
             co_await PosSessionNavigation::warnAndReturnToLogin();
@@ -297,7 +450,7 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
     if (received->status == 200) {
         co_return std::move(received->body);
     }
-    if (options.returnBodyOnError && !received->body.trimmed().isEmpty()) {
+    if (options.returnBodyOnError && !isBlank(received->body)) {
         co_return std::move(received->body);
     }
     co_return std::nullopt;

@@ -17,7 +17,7 @@ struct SoapPostOptions {
 
     // Every server action sets it; the sign-in treats an error status as no reply.
     bool returnBodyOnError = false;
-    // How long to wait; the request itself is never cancelled.
+    // How long to wait; at the time-out the request is aborted and yields nothing.
     std::chrono::milliseconds timeout = kDefaultTimeout;
 };
 

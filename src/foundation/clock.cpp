@@ -30,3 +30,8 @@ ClockReading SystemClock::now() const {
 QCoro::Task<> SystemClock::delay(std::chrono::milliseconds duration) {
     co_await QCoro::sleepFor(duration);
 }
+
+void SystemClock::callAfter(std::chrono::milliseconds duration, QObject* context,
+                            std::function<void()> action) {
+    QTimer::singleShot(duration, context, std::move(action));
+}

@@ -4,6 +4,9 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <functional>
+
+class QObject;
 
 // A reading of the local wall clock with the microseconds the request
 // identifiers need (QDateTime alone stops at milliseconds).
@@ -20,6 +23,11 @@ class Clock {
 
     virtual ClockReading now() const = 0;
     virtual QCoro::Task<> delay(std::chrono::milliseconds duration) = 0;
+    // Runs action once the duration has passed, unless context is gone by
+    // then; nothing of it outlives context. Unlike a delay, which runs to its
+    // end, this is for a deadline that may no longer matter.
+    virtual void callAfter(std::chrono::milliseconds duration, QObject* context,
+                           std::function<void()> action) = 0;
 
     QDateTime nowLocal() const { return now().local; }
 
@@ -32,6 +40,8 @@ class SystemClock final : public Clock {
   public:
     ClockReading now() const override;
     QCoro::Task<> delay(std::chrono::milliseconds duration) override;
+    void callAfter(std::chrono::milliseconds duration, QObject* context,
+                   std::function<void()> action) override;
 };
 
 // Waits on the process clock: co_await delay(350ms).

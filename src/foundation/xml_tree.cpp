@@ -144,13 +144,13 @@ void XmlElement::throwTooDeep() {
         QStringLiteral("XML demasiado aninhado: mais de %1 níveis.").arg(kMaxDepth));
 }
 
-XmlDocument XmlDocument::parse(const QString& text) {
-    return parseUtf8(text.toUtf8());
+XmlDocument XmlDocument::parse(const QString& text, BlankText blank) {
+    return parseUtf8(text.toUtf8(), blank);
 }
 
-XmlDocument XmlDocument::parseUtf8(QByteArray bytes) {
+XmlDocument XmlDocument::parseUtf8(QByteArray bytes, BlankText blank) {
     XmlDocument result;
-    const Loaded loaded = result.load(std::move(bytes));
+    const Loaded loaded = result.load(std::move(bytes), blank);
     if (!loaded.parsed) {
         throw XmlParseError(QStringLiteral("XML inválido: %1 (posição %2).")
                                 .arg(QString::fromUtf8(loaded.parsed.description()))
@@ -164,20 +164,22 @@ XmlDocument XmlDocument::parseUtf8(QByteArray bytes) {
     return result;
 }
 
-std::optional<XmlDocument> XmlDocument::tryParseUtf8(QByteArray bytes) {
+std::optional<XmlDocument> XmlDocument::tryParseUtf8(QByteArray bytes, BlankText blank) {
     XmlDocument result;
-    if (!result.load(std::move(bytes)).ok()) {
+    if (!result.load(std::move(bytes), blank).ok()) {
         return std::nullopt;
     }
     return result;
 }
 
-XmlDocument::Loaded XmlDocument::load(QByteArray bytes) {
+XmlDocument::Loaded XmlDocument::load(QByteArray bytes, BlankText blank) {
     m_buffer = std::move(bytes);
     m_document = std::make_unique<pugi::xml_document>();
     // White space between tags is not kept as text: replies are read by element.
-    constexpr unsigned options =
-        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+    // Keeping an element's whole white-space text costs a node only where there is one.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                             pugi::parse_wconv_attribute |
+                             (blank == BlankText::KeepInLeaves ? pugi::parse_ws_pcdata_single : 0U);
     // The buffer is ours and outlives the tree, so the parser works on it in place.
     Loaded loaded{m_document->load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), options,
                                                   pugi::encoding_utf8)};

@@ -102,11 +102,17 @@ class XmlElement {
 // The parser itself is not recursive, so depth is checked by the walks.
 class XmlDocument {
   public:
-    static XmlDocument parse(const QString& text);
-    static XmlDocument parseUtf8(QByteArray bytes);
+    // White space between tags is never text. The white space that is all an
+    // element holds is dropped too, unless kept for a reader that joins the
+    // texts of elements as they stand.
+    enum class BlankText { Drop, KeepInLeaves };
+
+    static XmlDocument parse(const QString& text, BlankText blank = BlankText::Drop);
+    static XmlDocument parseUtf8(QByteArray bytes, BlankText blank = BlankText::Drop);
     // Nothing for a text that parseUtf8 would refuse, without raising: for
     // readers that try texts which may or may not be documents.
-    static std::optional<XmlDocument> tryParseUtf8(QByteArray bytes);
+    static std::optional<XmlDocument> tryParseUtf8(QByteArray bytes,
+                                                   BlankText blank = BlankText::Drop);
 
     XmlElement root() const;
     QList<XmlElement> descendants() const;
@@ -124,7 +130,7 @@ class XmlDocument {
     };
 
     XmlDocument() = default;
-    Loaded load(QByteArray bytes);
+    Loaded load(QByteArray bytes, BlankText blank);
 
     QByteArray m_buffer;
     std::unique_ptr<pugi::xml_document> m_document;

@@ -6,7 +6,6 @@
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 
 #include <memory>
 
@@ -18,25 +17,22 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-// Runs on its own beside the download; once the reply is gone it has nothing to do.
-QCoro::Task<> abortWhenLate(QPointer<QNetworkReply> reply, std::shared_ptr<bool> late) {
-    co_await delay(ImageDownloader::kDeadline);
-    if (reply && reply->isRunning()) {
-        *late = true;
-        reply->abort();
-    }
-}
-
 }  // namespace
 
 QCoro::Task<QByteArray> ImageDownloader::fetch(QUrl address) {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.get(QNetworkRequest(address)));
+    QNetworkReply* const raw = reply.get();
     auto late = std::make_shared<bool>(false);
-    auto deadline = abortWhenLate(QPointer<QNetworkReply>(reply.get()), late);
+    // Goes with the reply, so a finished download leaves no timer behind.
+    Clock::instance().callAfter(kDeadline, raw, [raw, late] {
+        if (raw->isRunning()) {
+            *late = true;
+            raw->abort();
+        }
+    });
 
     QByteArray body;
     bool tooLarge = false;
-    QNetworkReply* const raw = reply.get();
     const auto draining = QObject::connect(raw, &QNetworkReply::readyRead, raw, [&, raw] {
         const QByteArray chunk = raw->readAll();
         if (tooLarge) {

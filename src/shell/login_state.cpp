@@ -293,7 +293,7 @@ QCoro::Task<> LoginState::attempt(QString username, QString password) {
     }
 
     const GlobalData session = AccessRequest::readReply(
-        *reply, endpoint ? std::optional(endpoint->toString()) : std::nullopt);
+        *reply, endpoint ? std::optional(endpoint->toString(QUrl::FullyEncoded)) : std::nullopt);
     if (session.userId().isEmpty() || session.sessao().isEmpty()) {
         notify(FrameLocale::placeText().badLogin());
         co_return;

@@ -3,7 +3,6 @@
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -24,12 +23,25 @@ Navigator::Navigator(QWidget* parent)
 }
 
 Navigator::~Navigator() {
-    // Nobody is left to show a result to; waiting callers are simply not resumed.
-    for (auto& entry : m_dialogs) {
-        entry.outcome->waiter = {};
+    // Whoever still waits for a page or dialog learns now that it left without
+    // a result: a wait left open would hold its coroutines forever, and no event
+    // loop may run again to resume it later. What they try to open meanwhile
+    // is not shown.
+    m_closing = true;
+    resumeCompleted();
+    const QList<DialogEntry> dialogs = std::exchange(m_dialogs, {});
+    const QList<PageEntry> entries = std::exchange(m_entries, {});
+    for (const DialogEntry& entry : dialogs) {
+        if (entry.dialog) {
+            entry.dialog->m_navigator = nullptr;
+        }
+        completeNow(entry.outcome);
     }
-    for (auto& entry : m_entries) {
-        entry.outcome->waiter = {};
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if (entry->page) {
+            entry->page->m_navigator = nullptr;
+        }
+        completeNow(entry->outcome);
     }
 }
 
@@ -59,6 +71,10 @@ NavigatorPage* Navigator::build(const QString& route) {
 }
 
 std::shared_ptr<Navigator::Outcome> Navigator::addPage(NavigatorPage* page, const QString& route) {
+    if (m_closing) {
+        page->deleteLater();
+        return std::make_shared<Outcome>(Outcome{true, {}, {}});
+    }
     auto outcome = std::make_shared<Outcome>();
     page->m_navigator = this;
     m_entries.append({page, route, outcome});
@@ -83,9 +99,29 @@ void Navigator::complete(const std::shared_ptr<Outcome>& outcome, const QVariant
     }
     outcome->done = true;
     outcome->result = result;
+    if (outcome->waiter) {
+        // Resume from the event loop, never from inside the call that removed
+        // the page; a navigator that goes first resumes it on its way out.
+        m_resuming.push_back(outcome);
+        QTimer::singleShot(0, this, [this] { resumeCompleted(); });
+    }
+}
+
+void Navigator::resumeCompleted() {
+    for (const std::shared_ptr<Outcome>& outcome : std::exchange(m_resuming, {})) {
+        if (const auto waiter = std::exchange(outcome->waiter, {})) {
+            waiter.resume();
+        }
+    }
+}
+
+void Navigator::completeNow(const std::shared_ptr<Outcome>& outcome) {
+    if (outcome->done) {
+        return;
+    }
+    outcome->done = true;
     if (const auto waiter = std::exchange(outcome->waiter, {})) {
-        // Resume from the event loop, never from inside the call that removed the page.
-        QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
+        waiter.resume();
     }
 }
 
@@ -185,6 +221,10 @@ QString Navigator::routeOf(const NavigatorPage* page) const {
 }
 
 QCoro::Task<QVariant> Navigator::showDialog(NavigatorDialog* dialog, bool dismissible) {
+    if (m_closing) {
+        dialog->deleteLater();
+        return awaitOutcome(std::make_shared<Outcome>(Outcome{true, {}, {}}));
+    }
     auto* barrier = new QWidget(this);
     barrier->setObjectName(QStringLiteral("dialogBarrier"));
     barrier->setAttribute(Qt::WA_StyledBackground);

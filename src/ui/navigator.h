@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class NotificationBar;
 
@@ -122,7 +123,11 @@ class Navigator : public QWidget {
         }
         co_return result.value<T>();
     }
-    static void complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result);
+    void complete(const std::shared_ptr<Outcome>& outcome, const QVariant& result);
+    // Resumes the waiters of what complete() finished.
+    void resumeCompleted();
+    // Without a result, resuming its waiter at once.
+    static void completeNow(const std::shared_ptr<Outcome>& outcome);
     void placeDialog(const DialogEntry& entry);
     void showDialogsOfCurrentPage();
     bool covered(const DialogEntry& entry) const;
@@ -132,4 +137,6 @@ class Navigator : public QWidget {
     QList<PageEntry> m_entries;
     QList<DialogEntry> m_dialogs;
     NotificationBar* m_notificationBar;
+    std::vector<std::shared_ptr<Outcome>> m_resuming;
+    bool m_closing = false;
 };

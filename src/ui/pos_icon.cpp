@@ -193,6 +193,16 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             }
             break;
         }
+        case Kind::CheckCircle: {
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            p.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));
+            break;
+        }
+        case Kind::Envelope: {
+            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 1.5, 1.5);
+            p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(12, 13), QPointF(20.5, 7)}));
+            break;
+        }
     }
 }
 

@@ -36,6 +36,9 @@ class PosIcon {
         SwitchCamera,
         CameraOff,
         BarcodeScanner,
+        // A chosen entry of a list, and a mail address.
+        CheckCircle,
+        Envelope,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

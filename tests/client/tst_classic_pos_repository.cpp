@@ -23,6 +23,14 @@ QString escaped(const QString& xml) {
     return xmlPrettyEscape(xml);
 }
 
+// The document cut into XML_ pieces at its first blank, which stands alone in
+// the middle piece: the pieces join only with their white space kept.
+QString piecesAroundBlank(const QString& xml) {
+    const qsizetype blank = xml.indexOf(u' ');
+    return QStringLiteral("<XML_1>%1</XML_1><XML_2> </XML_2><XML_3>%2</XML_3>")
+        .arg(escaped(xml.left(blank)), escaped(xml.mid(blank + 1)));
+}
+
 // A document carried as the text of a leaf, that many levels below the reply.
 QString nested(QString xml, int levels) {
     for (int level = 1; level < levels; ++level) {
@@ -96,6 +104,8 @@ class TstClassicPosRepository : public QObject {
         QTest::newRow("in XML_ pieces")
             << soapResult(QStringLiteral("<XML_1>%1</XML_1><XML_2>%2</XML_2>")
                               .arg(escaped(kLayout.left(half)), escaped(kLayout.mid(half))));
+        QTest::newRow("in XML_ pieces, one of them blank")
+            << soapResult(piecesAroundBlank(kLayout));
         QTest::newRow("six levels down") << nested(kLayout, 6);
         QTest::newRow("the first list wins, later payloads are not read") << soapResult(
             QStringLiteral("<A>%1</A><B>%2</B><C>&lt;broken</C>")
@@ -278,6 +288,10 @@ class TstClassicPosRepository : public QObject {
             << reply(soapResult(escaped("<Table><Status>ERROR</Status></Table>"))) << refused;
         QTest::newRow("refusal carried twice escaped")
             << reply(soapResult(escaped(escaped("<Table><Status>ERROR</Status></Table>"))))
+            << refused;
+        QTest::newRow("refusal carried in XML_ pieces, one of them blank")
+            << reply(soapResult(
+                   piecesAroundBlank("<Table Estado=\"1\"><Status>ERROR</Status></Table>")))
             << refused;
         QTest::newRow("fault carried as escaped text")
             << reply(soapResult(escaped("<Fault><faultstring>x</faultstring></Fault>"))) << fault;

@@ -152,8 +152,17 @@ class TstEntityTaxIdService : public QObject {
                                   << "PT 501.964-843" << 1;
         QTest::newRow("PT wrong check digit") << "PT"
                                               << "501964844" << 0;
-        QTest::newRow("PT check digit 0 from 10") << "PT"
-                                                  << "503504564" << 1;
+        QTest::newRow("PT valid, remainder 7") << "PT"
+                                               << "503504564" << 1;
+        // 11 - r is 11 for a remainder of 0 and 10 for 1: the check digit is 0.
+        QTest::newRow("PT remainder 0, check digit 0") << "PT"
+                                                       << "509123430" << 1;
+        QTest::newRow("PT remainder 0, check digit 1") << "PT"
+                                                       << "509123431" << 0;
+        QTest::newRow("PT remainder 1, check digit 0") << "PT"
+                                                       << "234567830" << 1;
+        QTest::newRow("PT remainder 1, check digit 1") << "PT"
+                                                       << "234567831" << 0;
         QTest::newRow("PT first digit 4") << "PT"
                                           << "400000008" << 0;
         QTest::newRow("PT final consumer 0") << "PT"
@@ -479,13 +488,15 @@ class TstEntityTaxIdService : public QObject {
     }
 
     void noAnswerWithinTheLimit() {
-        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 300ms);
+        // Long enough for the request to reach the server in a slow (sanitized) build.
+        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 1500ms);
         m_vies->enqueue(ScriptedReply::silence());
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
-        QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 5000,
+        QVERIFY2(clock.elapsed() >= 1450 && clock.elapsed() < 6000,
                  QByteArray::number(clock.elapsed()).constData());
+        QCOMPARE(m_vies->requests().size(), 1);
 
         // The check that ran out is no longer in flight: the next one asks again.
         m_vies->registerNumber(QStringLiteral("PT"), kNumber, kName, kAddress);

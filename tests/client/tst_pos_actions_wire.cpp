@@ -144,7 +144,8 @@ class TstPosActionsWire : public QObject {
     void requestTimeoutIsTheWait() {
         PosRequest quick = PosService::closePOSRequest(session(), "C1", creditNote());
         QCOMPARE(quick.timeout, 120'000ms);
-        quick.timeout = 200ms;
+        // Long enough to reach the server in a slow (sanitized) build.
+        quick.timeout = 1500ms;
         m_office->server().enqueue(ScriptedReply::silence());
         QElapsedTimer elapsed;
         elapsed.start();

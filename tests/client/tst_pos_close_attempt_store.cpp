@@ -208,7 +208,7 @@ class TstPosCloseAttemptStore : public QObject {
     }
 
     Outcome closeWithin(const PosCloseAttemptStore& store, const QString& selection,
-                        std::chrono::milliseconds timeout = 400ms) const {
+                        std::chrono::milliseconds timeout = 1500ms) const {
         return QCoro::waitFor(settle(closeThroughStore(store, session(), selection, timeout)));
     }
 

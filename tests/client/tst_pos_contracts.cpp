@@ -35,6 +35,14 @@ QString escaped(const QString& xml) {
     return xmlPrettyEscape(xml);
 }
 
+// The document cut into XML_ pieces at its first blank, which stands alone in
+// the middle piece: the pieces join only with their white space kept.
+QString piecesAroundBlank(const QString& xml) {
+    const qsizetype blank = xml.indexOf(u' ');
+    return QStringLiteral("<XML_1>%1</XML_1><XML_2> </XML_2><XML_3>%2</XML_3>")
+        .arg(escaped(xml.left(blank)), escaped(xml.mid(blank + 1)));
+}
+
 // A document carried as the text of a leaf, that many levels below the reply.
 QString nested(QString xml, int levels) {
     for (int level = 1; level < levels; ++level) {
@@ -269,6 +277,9 @@ class TstPosContracts : public QObject {
         QTest::newRow("in XML_ pieces")
             << soapResult(QStringLiteral("<XML_1>%1</XML_1><XML_2>%2</XML_2>")
                               .arg(escaped(entry.left(half)), escaped(entry.mid(half))))
+            << QString() << 1;
+        QTest::newRow("in XML_ pieces, one of them blank")
+            << soapResult(piecesAroundBlank(QStringLiteral("<r a=\"1\">%1</r>").arg(entry)))
             << QString() << 1;
         QTest::newRow("six levels down") << nested(entry, 6) << QString() << 1;
         QTest::newRow("empty line list")

@@ -361,6 +361,69 @@ class TestPosRecords : public QObject {
         QCOMPARE(document.displayNumber(), shown);
     }
 
+    void historyFromRow_data() {
+        QTest::addColumn<PosFieldMap>("row");
+        // ticket, type, series, number, date, total, customer name, VAT number, table
+        QTest::addColumn<QStringList>("fields");
+        const auto row = [](std::initializer_list<PosFieldMap::Field> fields) {
+            return PosFieldMap(fields);
+        };
+        QTest::newRow("first listed names")
+            << row({{"Talao", "12"},
+                    {"Tipo_Documento", "FS"},
+                    {"Serie", "A"},
+                    {"Numero_Documento", "7"},
+                    {"Data_Talao", "2026-03-01 10:00"},
+                    {"Valor_Total", "12,50"},
+                    {"Nome", "Ana Lopes"},
+                    {"Contribuinte", "123456789"},
+                    {"Mesa", "4"}})
+            << QStringList{"12",    "FS",        "A",         "7", "2026-03-01 10:00",
+                           "12,50", "Ana Lopes", "123456789", "4"};
+        QTest::newRow("last listed names")
+            << row({{"Table", "T1"},
+                    {"CustomerVat", "PT501234567"},
+                    {"CustomerName", "Rui"},
+                    {"GrossTotal", "3.00"},
+                    {"Date", "01/03/2026"},
+                    {"InvoiceNo", "15"},
+                    {"DocumentSeries", "B"},
+                    {"DocumentType", "FT"},
+                    {"Query", "99"}})
+            << QStringList{"99", "FT", "B", "15", "01/03/2026", "3.00", "Rui", "PT501234567", "T1"};
+        QTest::newRow("listed order wins over row order")
+            << row({{"Numero", "2"},
+                    {"Numero_Documento", "1"},
+                    {"Data", "d2"},
+                    {"Data_Talao", "d1"},
+                    {"Total", "9"},
+                    {"ValorTotal", "8"}})
+            << QStringList{"", "", "", "1", "d1", "8", "", "", ""};
+        QTest::newRow("names that match once normalised, in row order")
+            << row({{"TIPO-DOCUMENTO", "FR"},
+                    {"serie.documento", "C"},
+                    {"numero documento", "31"},
+                    {"VALOR_TOTAL", "4,40"},
+                    {"MESA", "9"}})
+            << QStringList{"", "FR", "C", "31", "", "4,40", "", "", "9"};
+        QTest::newRow("blank values fall through, values trimmed")
+            << row({{"Talao", " "}, {"Documento", " 88 "}, {"Serie", ""}, {"Series", " S "}})
+            << QStringList{"88", "", "S", "", "", "", "", "", ""};
+        QTest::newRow("nothing known")
+            << row({{"Outro", "x"}}) << QStringList{"", "", "", "", "", "", "", "", ""};
+    }
+
+    void historyFromRow() {
+        QFETCH(PosFieldMap, row);
+        QFETCH(QStringList, fields);
+        const PosHistoryDocument document = PosHistoryDocument::fromRow(row);
+        QCOMPARE((QStringList{document.ticket, document.documentType, document.series,
+                              document.number, document.date, document.total, document.customerName,
+                              document.customerVat, document.table}),
+                 fields);
+        QCOMPARE(document.raw, row);
+    }
+
     void historyCustomer_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("vat");

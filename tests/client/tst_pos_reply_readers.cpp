@@ -115,6 +115,11 @@ class TestPosReplyReaders : public QObject {
             << "[{Referencia=1}]"
             << "[{Referencia=1}]" << none
             << "{Referencia=1, XML_1=<…>, XML_2=encia>1</Referencia></Table>}";
+        QTest::newRow("XML_ pieces, one of them blank")
+            << "xml_fragments_blank.xml"
+            << "[{Referencia=2, Descricao=Pão de ló}]"
+            << "[{Referencia=2, Descricao=Pão de ló}]" << none
+            << "{Referencia=2, Descricao=Pão de ló, XML_1=<…>, XML_3=de ló</Descricao></Table>}";
         QTest::newRow("string wrapper")
             << "string_wrapper.xml" << catalogue << catalogue << catalogueElements
             << "{string=<…>, " + catalogueFields + "}";

@@ -68,10 +68,10 @@ class TstSalesContractsWire : public QObject {
     // client sends the very same request again, the server recognises it by
     // its RequestId, and the line is in the entry once.
     void unansweredEntryIsSentOnceMoreUnchanged() {
-        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kEntryRoute, 900ms);
+        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kEntryRoute, 3000ms);
 
         const TaskOutcome<PosTemporaryResult> outcome =
-            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2, 250ms);
+            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2, 1500ms);
         QCOMPARE(outcome.error, QString());
         QCOMPARE(referencesAndQuantities(outcome.value->lines()), QStringList{"CAFEx2"});
 
@@ -83,8 +83,10 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(m_office->server().world().entryLines.size(), 1);
         QCOMPARE(m_office->server().world().contractAnswers.first().received, 2);
 
-        // The late first answer still comes; nothing is sent a third time.
-        QTRY_COMPARE_WITH_TIMEOUT(m_office->server().answersSent(), 2, 5000);
+        // The first request was aborted at its time-out: its late answer finds
+        // no connection, and nothing is sent a third time.
+        QTest::qWait(2500);
+        QCOMPARE(m_office->server().answersSent(), 1);
         QCOMPARE(requestsOn(kEntryRoute).size(), 2);
     }
 
@@ -94,7 +96,7 @@ class TstSalesContractsWire : public QObject {
         m_office->server().enqueue(ScriptedReply::fault(QStringLiteral("third")), kEntryRoute);
 
         const TaskOutcome<PosTemporaryResult> outcome =
-            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1, 200ms);
+            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1, 1500ms);
         QCOMPARE(outcome.error,
                  QStringLiteral("FormatException: Sem confirmação da entrada pelo servidor."));
         QCOMPARE(requestsOn(kEntryRoute).size(), 2);
@@ -139,7 +141,7 @@ class TstSalesContractsWire : public QObject {
                      insert(QStringLiteral("E"), QStringLiteral("CAFE"), 1).value->lines()),
                  QStringList({"CAFEx1", "AGUAx1"}));
 
-        const RecordedRequest& first = requestsOn(kEntryRoute).first();
+        const RecordedRequest first = requestsOn(kEntryRoute).first();
         QCOMPARE(first.elements, (QList<std::pair<QString, QString>>{{"Action", "POS.Entry"},
                                                                      {"Version", "1.0"},
                                                                      {"Query", "Insert"},
@@ -191,7 +193,7 @@ class TstSalesContractsWire : public QObject {
         QCOMPARE(registered.error, QString());
         QCOMPARE(*registered.value, PosCommandRegistration({"Rui & Sá", "912 345 678"}));
 
-        const RecordedRequest& sent = requestsOn(kCommandRoute).first();
+        const RecordedRequest sent = requestsOn(kCommandRoute).first();
         QCOMPARE(sent.elements, (QList<std::pair<QString, QString>>{{"Action", "POS.Command"},
                                                                     {"Version", "1.0"},
                                                                     {"Query", "Register"},
@@ -243,10 +245,10 @@ class TstSalesContractsWire : public QObject {
     }
 
     void unansweredCommandIsSentOnceMore() {
-        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kCommandRoute, 900ms);
+        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kCommandRoute, 3000ms);
         const TaskOutcome<PosCommandRegistration> outcome =
             awaitOutcome(PosCommandService::registerCommand(
-                session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 250ms));
+                session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 1500ms));
         QCOMPARE(outcome.error, QString());
         const QList<RecordedRequest> sent = requestsOn(kCommandRoute);
         QCOMPARE(sent.size(), 2);

@@ -7,12 +7,24 @@
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
+#include "settings/build_settings.h"
+
 #include <QCoroTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <vector>
+
+#ifdef __SANITIZE_ADDRESS__
+// From the AddressSanitizer runtime: the bytes the program holds allocated now.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace std::chrono_literals;
 
@@ -37,6 +49,64 @@ const QString kEnvelope = QStringLiteral(
     "    </Mob>\n"
     "  </soap:Body>\n"
     "</soap:Envelope>\n");
+
+// Text in UTF-16 or UTF-32 (units of 2 or 4 bytes), with a byte-order mark when asked.
+QByteArray wide(const QString& text, int unitSize, bool bigEndian, bool mark = false) {
+    QList<uint> codes = text.toUcs4();
+    if (mark) {
+        codes.prepend(0xFEFF);
+    }
+    QByteArray bytes;
+    for (char32_t code : codes) {
+        QList<char32_t> units{code};
+        if (unitSize == 2 && QChar::requiresSurrogates(code)) {
+            units = {QChar::highSurrogate(code), QChar::lowSurrogate(code)};
+        }
+        for (char32_t unit : units) {
+            for (int i = 0; i < unitSize; ++i) {
+                const int shift = 8 * (bigEndian ? unitSize - 1 - i : i);
+                bytes.append(char((unit >> shift) & 0xFF));
+            }
+        }
+    }
+    return bytes;
+}
+
+// The most memory the process holds while a call runs, sampled every few
+// milliseconds: the live heap under AddressSanitizer (whose quarantine keeps
+// freed memory resident), else the resident size.
+class PeakMemory {
+  public:
+    PeakMemory() : m_start(now()) {
+        m_sampler.setInterval(2);
+        QObject::connect(&m_sampler, &QTimer::timeout,
+                         [this] { m_peak = std::max(m_peak, now()); });
+        m_sampler.start();
+    }
+    qint64 grown() const { return std::max(m_peak, now()) - m_start; }
+
+  private:
+    static qint64 now() {
+#ifdef __SANITIZE_ADDRESS__
+        return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+            }
+        }
+        return 0;
+#endif
+    }
+
+    QTimer m_sampler;
+    qint64 m_start;
+    qint64 m_peak = 0;
+};
 
 struct Outcome {
     std::optional<QString> reply;
@@ -269,6 +339,34 @@ class TstSoapTransport : public QObject {
                                        << QByteArray("<d>caf\xe9</d>") << std::optional<QString>();
         QTest::newRow("truncated utf-8") << QByteArray("text/xml; charset=utf-8")
                                          << QByteArray("<d>caf\xc3") << std::optional<QString>();
+
+        const QString clef = QStringLiteral("<d>Café 𝄞</d>");
+        const auto row = [](const char* name, const char* charset, const QByteArray& body,
+                            const std::optional<QString>& result) {
+            QTest::newRow(name) << QByteArray("text/xml; charset=") + charset << body << result;
+        };
+        const std::optional<QString> none;
+        row("utf-16le", "utf-16le", wide(clef, 2, false), clef);
+        row("utf-16be", "UTF-16BE", wide(clef, 2, true), clef);
+        row("utf-16, mark big-endian", "utf-16", wide(clef, 2, true, true), clef);
+        row("utf-16, mark little-endian", "utf-16", wide(clef, 2, false, true), clef);
+        row("utf-16, no mark: little-endian", "utf-16", wide(clef, 2, false), clef);
+        row("utf-32le", "utf-32le", wide(clef, 4, false), clef);
+        row("utf-32be, mark", "utf-32be", wide(clef, 4, true, true), clef);
+        row("utf-32, mark big-endian", "utf-32", wide(clef, 4, true, true), clef);
+        row("utf-16 empty", "utf-16", QByteArray(), QString(""));
+        row("utf-16, odd length", "utf-16le", wide(clef, 2, false) + 'x', none);
+        row("utf-16, lone high surrogate", "utf-16le",
+            wide(QStringLiteral("<d>"), 2, false) + QByteArray("\x34\xd8\x41\x00", 4), none);
+        row("utf-16, high surrogate at the end", "utf-16be",
+            wide(QStringLiteral("<d>"), 2, true) + QByteArray("\xd8\x34", 2), none);
+        row("utf-16, lone low surrogate", "utf-16be",
+            wide(QStringLiteral("<d>"), 2, true) + QByteArray("\xdc\x00", 2), none);
+        row("utf-32, past U+10FFFF", "utf-32le",
+            wide(QStringLiteral("<d>"), 4, false) + QByteArray("\x00\x00\x11\x00", 4), none);
+        row("utf-32, surrogate", "utf-32be", QByteArray("\x00\x00\xd8\x00", 4), none);
+        row("utf-32, length not a multiple of four", "utf-32le",
+            wide(clef, 4, false) + QByteArray(2, '\0'), none);
     }
     void charsets() {
         QFETCH(QByteArray, contentType);
@@ -303,10 +401,9 @@ class TstSoapTransport : public QObject {
         QVERIFY(stranger.requests().isEmpty());
     }
 
-    // The time-out abandons the wait, not the request: the server still
-    // answers on the open connection, and that late answer is dropped unread,
-    // even one that says the session expired.
-    void timeoutThenLateReply() {
+    // At the time-out the request is aborted: its late answer, even one that
+    // says the session expired, never reaches the client.
+    void timeoutAbortsTheRequest() {
         int warnings = 0;
         PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
             ++warnings;
@@ -320,12 +417,125 @@ class TstSoapTransport : public QObject {
         QVERIFY(!outcome.reply);
         QVERIFY(!outcome.expired);
         QVERIFY2(clock.elapsed() < 550, "the wait outlasted its time-out");
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->answersSent(), 1, 3000);
-        QTest::qWait(100);
+        QTest::qWait(800);
+        QCOMPARE(m_server->answersSent(), 0);
         QCOMPARE(warnings, 0);
 
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<next/>")));
         QCOMPARE(post({.returnBodyOnError = true}).reply, QStringLiteral("<next/>"));
+    }
+
+    // More requests than the client opens connections to one host, all held by
+    // the server: each gives nothing at its time-out, none leaves after it (a
+    // queued one is dropped, not sent late), and the connections are free again.
+    void heldRequestsLeaveNothingBehind() {
+        constexpr int kRequests = 8;
+        constexpr auto kTimeout = 1000ms;
+        // Late answers free the connections, which would let queued requests out.
+        m_server->setHandler(
+            QStringLiteral("Mob:POS.Get"), [](const RecordedRequest&, BackOfficeWorld&) {
+                return ScriptedReply::text(QStringLiteral("<late/>")).after(1500ms);
+            });
+        QSet<QString> givenUp;
+        QStringList sentAfterTimeout;
+        connect(m_server.get(), &TestBackOfficeServer::requestRecorded, this, [&](int index) {
+            const QString comId = m_server->requests().at(index).comId;
+            if (givenUp.contains(comId)) {
+                sentAfterTimeout.append(comId);
+            }
+        });
+        const auto timed = [&](QString comId) -> QCoro::Task<Outcome> {
+            const SharedFunctions client = transport();
+            QString envelope = kEnvelope;
+            envelope.replace(QStringLiteral("K1001"), comId);
+            Outcome outcome = co_await outcomeOf(
+                client.soapPost(kAction, envelope, m_server->endpoint(), {.timeout = kTimeout}));
+            givenUp.insert(comId);
+            co_return outcome;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QCoro::Task<Outcome>> requests;
+        for (int i = 0; i < kRequests; ++i) {
+            requests.push_back(timed(QString::number(i)));
+        }
+        for (QCoro::Task<Outcome>& request : requests) {
+            const Outcome outcome = QCoro::waitFor(request);
+            QVERIFY(!outcome.reply);
+            QVERIFY(!outcome.expired);
+        }
+        QVERIFY2(clock.elapsed() < 1900, "a request outlasted its time-out");
+        // Past the late answers, when queued requests would have gone out.
+        QTest::qWait(1500);
+        QVERIFY2(sentAfterTimeout.isEmpty(), qPrintable(sentAfterTimeout.join(u' ')));
+        QCOMPARE(m_server->answersSent(), 0);
+
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<ninth/>")));
+        clock.restart();
+        QCOMPARE(post({.returnBodyOnError = true, .timeout = 5s}).reply,
+                 QStringLiteral("<ninth/>"));
+        QVERIFY2(clock.elapsed() < 1000, "the ninth request waited for a connection");
+    }
+
+    // A body past the cap is refused as it comes, from its declared length or
+    // from what has arrived, and it is never held whole.
+    void oversizedReplyGivesNothing_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("200 MB declared") << qint64(200) * 1024 * 1024;
+        QTest::newRow("endless") << ScriptedReply::kEndless;
+    }
+    void oversizedReplyGivesNothing() {
+        QFETCH(qint64, bytes);
+        constexpr qint64 kCap = 4 * 1024 * 1024;
+        BuildSettings::instance().maxReplyBytes = kCap;
+        const auto restore = qScopeGuard([] { BuildSettings::instance() = BuildSettings{}; });
+        m_server->enqueue(ScriptedReply::stream(bytes));
+        const PeakMemory memory;
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 20s});
+        QVERIFY(!outcome.reply);
+        QVERIFY(!outcome.expired);
+        QVERIFY2(clock.elapsed() < 10'000, "the reply was taken in until the time-out");
+        QVERIFY2(memory.grown() < 8 * kCap, qPrintable(QString::number(memory.grown())));
+
+        // Just within the cap is a reply like any other.
+        m_server->enqueue(ScriptedReply::stream(kCap));
+        const std::optional<QString> whole =
+            post({.returnBodyOnError = true, .timeout = 20s}).reply;
+        QVERIFY(whole);
+        QCOMPARE(whole->size(), kCap);
+    }
+
+    // The endpoint goes out encoded as the caller wrote it.
+    void encodedEndpointReachesServerAsWritten_data() {
+        QTest::addColumn<QString>("address");  // after https://127.0.0.1:<port>
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("blank in the path")
+            << "/minha%20loja/service.asmx" << QByteArray("/minha%20loja/service.asmx");
+        QTest::newRow("blank in the query")
+            << "/service.asmx?loja=a%20b" << QByteArray("/service.asmx?loja=a%20b");
+        QTest::newRow("encoded slash")
+            << "/a%2Fb/service.asmx" << QByteArray("/a%2Fb/service.asmx");
+        QTest::newRow("encoded percent")
+            << "/100%25/service.asmx" << QByteArray("/100%25/service.asmx");
+        QTest::newRow("non-ASCII path, encoded")
+            << "/caf%C3%A9/service.asmx" << QByteArray("/caf%C3%A9/service.asmx");
+        QTest::newRow("non-ASCII path, as text")
+            << "/café/service.asmx" << QByteArray("/caf%C3%A9/service.asmx");
+        QTest::newRow("non-ASCII query") << "/service.asmx?loja=S%C3%A3o%20Jo%C3%A3o"
+                                         << QByteArray("/service.asmx?loja=S%C3%A3o%20Jo%C3%A3o");
+        QTest::newRow("service path added")
+            << "/minha%20loja/" << QByteArray("/minha%20loja/service.asmx");
+    }
+    void encodedEndpointReachesServerAsWritten() {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, path);
+        const QUrl endpoint(QStringLiteral("https://127.0.0.1:%1").arg(m_server->port()) + address);
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<ok/>")));
+        QCOMPARE(post({}, endpoint).reply, QStringLiteral("<ok/>"));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().path, path);
     }
 
     void expiredSessionRaises_data() {

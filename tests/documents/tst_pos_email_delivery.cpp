@@ -22,7 +22,8 @@ using Mode = SmtpStandIn::Mode;
 
 const QString kTicket = QStringLiteral("2001");
 const QString kRecipient = QStringLiteral("cliente@example.com");
-const QByteArray kPdf = QByteArray("%PDF-1.4\n\x00\x01\xff binary \r\n.\r\n tail", 32);
+// Every byte of the literal, the zero among them, and no more.
+const QByteArray kPdf = QByteArrayLiteral("%PDF-1.4\n\x00\x01\xff binary \r\n.\r\n tail");
 
 // A text part as a reader shows it, with plain line ends.
 QString bodyText(const QByteArray& bytes) {

@@ -30,6 +30,13 @@ class NotingClock final : public Clock {
         pauses.append(duration);
         co_return;
     }
+    void callAfter(std::chrono::milliseconds duration, QObject* context,
+                   std::function<void()> action) override {
+        pauses.append(duration);
+        if (context) {
+            action();
+        }
+    }
 };
 
 // A job started without waiting for it: whether it has ended, and its error.

@@ -378,6 +378,23 @@ class TstLoginHttps : public QObject {
         QVERIFY(rememberedKeys().isEmpty());
     }
 
+    // The demo endpoint reaches the server, and is kept as the session's
+    // endpoint, encoded as written.
+    void demoEndpointWithAnEncodedBlank() {
+        const QString endpoint =
+            QStringLiteral("https://127.0.0.1:%1/minha%20loja/service.asmx?loja=a%20b")
+                .arg(m_server->port());
+        BuildSettings::instance().demoEndpoint = endpoint;
+        storeConfig(true);
+        openScreen();
+        QTest::mouseClick(child<QPushButton>("demoCard"), Qt::LeftButton);
+        tapSignIn();
+        QTRY_VERIFY(sessionStart());
+        QCOMPARE(m_server->requests().first().path,
+                 QByteArray("/minha%20loja/service.asmx?loja=a%20b"));
+        QCOMPARE(sessionStart()->session.apiOverride(), endpoint);
+    }
+
     void ordinaryUserWithoutConfigurationSendsNothing() {
         BuildSettings::instance().demoEndpoint = m_server->endpoint().toString();
         openScreen();

@@ -35,19 +35,35 @@ void ManualClock::set(QDateTime local, int microsecond) {
     m_micros = local.toMSecsSinceEpoch() * 1000 + microsecond;
 }
 
+void ManualClock::callAfter(std::chrono::milliseconds duration, QObject* context,
+                            std::function<void()> action) {
+    m_actions.push_back({m_micros + qint64(duration.count()) * 1000, context, std::move(action)});
+}
+
 void ManualClock::advance(std::chrono::milliseconds step) {
     const qint64 target = m_micros + qint64(step.count()) * 1000;
+    const auto earlier = [](const auto& a, const auto& b) { return a.dueMicros < b.dueMicros; };
     for (;;) {
-        auto next = std::min_element(
-            m_waiting.begin(), m_waiting.end(),
-            [](const Waiter& a, const Waiter& b) { return a.dueMicros < b.dueMicros; });
-        if (next == m_waiting.end() || next->dueMicros > target) {
+        const auto waiter = std::min_element(m_waiting.begin(), m_waiting.end(), earlier);
+        const auto action = std::min_element(m_actions.begin(), m_actions.end(), earlier);
+        const qint64 waiterDue = waiter == m_waiting.end() ? target + 1 : waiter->dueMicros;
+        const qint64 actionDue = action == m_actions.end() ? target + 1 : action->dueMicros;
+        if (std::min(waiterDue, actionDue) > target) {
             break;
         }
-        const Waiter due = *next;
-        m_waiting.erase(next);
-        m_micros = std::max(m_micros, due.dueMicros);
-        due.handle.resume();
+        if (waiterDue <= actionDue) {
+            const Waiter due = *waiter;
+            m_waiting.erase(waiter);
+            m_micros = std::max(m_micros, due.dueMicros);
+            due.handle.resume();
+        } else {
+            const Action due = *action;
+            m_actions.erase(action);
+            m_micros = std::max(m_micros, due.dueMicros);
+            if (due.context) {
+                due.run();
+            }
+        }
     }
     m_micros = target;
 }

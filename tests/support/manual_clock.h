@@ -2,6 +2,9 @@
 
 #include "foundation/clock.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <coroutine>
 #include <vector>
 
@@ -15,6 +18,8 @@ class ManualClock final : public Clock {
 
     ClockReading now() const override;
     QCoro::Task<> delay(std::chrono::milliseconds duration) override;
+    void callAfter(std::chrono::milliseconds duration, QObject* context,
+                   std::function<void()> action) override;
 
     void set(QDateTime local, int microsecond = 0);
     void advance(std::chrono::milliseconds step);
@@ -26,9 +31,15 @@ class ManualClock final : public Clock {
         std::coroutine_handle<> handle;
     };
     struct Awaiter;
+    struct Action {
+        qint64 dueMicros;
+        QPointer<QObject> context;
+        std::function<void()> run;
+    };
 
     qint64 m_micros;  // since the epoch
     std::vector<Waiter> m_waiting;
+    std::vector<Action> m_actions;
 };
 
 // Installs a clock for one test's scope.

@@ -3,8 +3,12 @@
 #include "foundation/xml_text.h"
 
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -25,7 +29,42 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
+constexpr qint64 kChunk = 64 * 1024;
+
+// Writes `remaining` filler bytes (all of them, without end when negative) in
+// chunks, each once the socket has sent most of the one before.
+void pump(QTcpSocket* socket, qint64 remaining) {
+    const QByteArray chunk(kChunk, 'x');
+    auto left = std::make_shared<qint64>(remaining);
+    auto* tls = qobject_cast<QSslSocket*>(socket);
+    // Over TLS the written text waits twice: as itself, then encrypted.
+    auto pending = [socket, tls] {
+        return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+    };
+    auto writeMore = [socket, chunk, left, pending] {
+        while (*left != 0 && socket->state() == QAbstractSocket::ConnectedState &&
+               pending() < 2 * kChunk) {
+            const qint64 size = *left < 0 ? kChunk : std::min(*left, kChunk);
+            socket->write(chunk.constData(), size);
+            if (*left > 0) {
+                *left -= size;
+            }
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
+    if (tls) {
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, socket, writeMore);
+    }
+    writeMore();
+}
+
 }  // namespace
+
+ScriptedReply ScriptedReply::stream(qint64 bytes) {
+    ScriptedReply reply;
+    reply.streamedBytes = bytes;
+    return reply;
+}
 
 ScriptedReply ScriptedReply::text(const QString& body, int status) {
     ScriptedReply reply;
@@ -92,9 +131,19 @@ bool ScriptedReply::writeTo(QTcpSocket* socket) const {
     if (!contentType.isEmpty()) {
         head += "Content-Type: " + contentType + "\r\n";
     }
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head + body);
+    if (streamedBytes == 0) {
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        head += "Connection: keep-alive\r\n\r\n";
+        socket->write(head + body);
+        return true;
+    }
+    if (streamedBytes > 0) {
+        head += "Content-Length: " + QByteArray::number(streamedBytes) + "\r\n";
+    }
+    // Without a length the body ends only with the connection.
+    head += streamedBytes > 0 ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    socket->write(head);
+    pump(socket, streamedBytes);
     return true;
 }
 

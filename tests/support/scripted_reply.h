@@ -25,6 +25,11 @@ struct ScriptedReply {
     // Sent as the Content-Type header; empty sends none.
     QByteArray contentType = "text/xml; charset=utf-8";
     std::chrono::milliseconds delay{0};
+    // An answer whose body is this many filler bytes instead of `body`, written
+    // as the connection takes them, so that the server never holds much of it;
+    // kEndless streams with no Content-Length until the connection goes.
+    static constexpr qint64 kEndless = -1;
+    qint64 streamedBytes = 0;
 
     static ScriptedReply text(const QString& body, int status = 200);
     static ScriptedReply bytes(QByteArray body, QByteArray contentType, int status = 200);
@@ -34,6 +39,8 @@ struct ScriptedReply {
                                 const QString& ns = QStringLiteral("http://tempuri.org/"));
     // A SOAP 1.1 fault with the given fault string, status 500.
     static ScriptedReply fault(const QString& faultString);
+    // A status 200 answer of `bytes` filler bytes, or an endless one.
+    static ScriptedReply stream(qint64 bytes);
     static ScriptedReply silence();
     static ScriptedReply closeConnection();
 

@@ -1,5 +1,6 @@
 #include "support/test_certificates.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -7,10 +8,14 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 void runOpenssl(const QString& folder, const QStringList& arguments) {
     QProcess process;
+    // The keys it writes are for this user's eyes only.
+    process.setChildProcessModifier([] { ::umask(077); });
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
@@ -93,6 +98,14 @@ TestCertificates::TestCertificates() : m_dir(std::make_unique<QTemporaryDir>()) 
         makeLoopbackIdentity(folder, QStringLiteral("stranger-ca"), QStringLiteral("stranger"));
     m_caFile = folder + QStringLiteral("/ca.crt");
     m_caCertificate = QSslCertificate(readFile(m_caFile));
+    // Every key is in memory now: none stays on disk for a process that is
+    // killed before it can remove its folder.
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.key")}, QDir::Files)) {
+        if (!dir.remove(name)) {
+            throw std::runtime_error("cannot remove the test key " + name.toStdString());
+        }
+    }
 }
 
 TestCertificates::~TestCertificates() = default;

@@ -184,6 +184,31 @@ class TestNavigator : public QObject {
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     }
 
+    // Pages and dialogs still open when the navigator goes end their waits
+    // with no result; nothing a waiter opens then is shown. Under the leak
+    // checker this also shows that no coroutine is left behind.
+    void destroyedNavigatorEndsEveryWait() {
+        auto navigator = std::make_unique<Navigator>();
+        navigator->push(namedPage("home"));
+        Awaited page;
+        Awaited dialog;
+        auto pageWait = record(navigator->push(namedPage("editor")), &page);
+        auto dialogWait = record(navigator->showDialog(new NavigatorDialog), &dialog);
+        Awaited first;
+        auto reopening = [](Navigator* at, Awaited* first) -> QCoro::Task<> {
+            co_await at->push(namedPage("first"));
+            first->done = true;
+            co_await at->push(namedPage("opened while going"));
+        }(navigator.get(), &first);
+        navigator.reset();
+        QVERIFY(first.done);
+        QVERIFY(page.done);
+        QVERIFY(!page.value.isValid());
+        QVERIFY(dialog.done);
+        QVERIFY(!dialog.value.isValid());
+        QVERIFY(reopening.isReady());
+    }
+
     void notificationShowsTheText() {
         Navigator navigator;
         navigator.resize(800, 600);

@@ -1,0 +1,1 @@
+// The one source of a target that exists to hold a precompiled header.

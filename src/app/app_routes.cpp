@@ -3,42 +3,38 @@
 #include "app/session_start_screen.h"
 #include "backoffice/pos_stock_screen.h"
 #include "backoffice/pos_vendedor_screen.h"
+#include "platform/qt_barcode_scanner.h"
+#include "sales/classic_workspace.h"
+#include "sales/pos_barcode_scanner_screen.h"
 #include "settings/config_service.h"
 #include "settings/enum_names.h"
 #include "shell/config_screen.h"
 #include "shell/login_screen.h"
 #include "shell/manual_screen.h"
-#include "ui/navigator.h"
-#include "ui/routes.h"
-#include "ui/unavailable_screen_page.h"
-
-namespace {
-
-// Screens of later versions: each says what it is and leads back to sign-in.
-NavigatorPage* unavailable(const QString& screen) {
-    auto* page = new UnavailableScreenPage(screen, QStringLiteral("Voltar à entrada"));
-    QObject::connect(page, &UnavailableScreenPage::backRequested, page, [page] {
-        if (Navigator* nav = page->navigator()) {
-            nav->pushNamedAndRemoveAll(Routes::login);
-        }
-    });
-    return page;
-}
-
-}  // namespace
 
 AppRoutes AppRoutes::defaults() {
     AppRoutes routes;
     routes.config = [] { return new ConfigScreen; };
     routes.manual = [] { return new ManualScreen; };
+    routes.barcodeScanner = [] {
+        return new PosBarcodeScannerScreen([](const BarcodeFormats& formats) {
+            return std::make_unique<QtBarcodeScanner>(formats);
+        });
+    };
     routes.workingScreen = [](PosTerminal kind, const GlobalData& session) -> QWidget* {
-        if (kind == PosTerminal::vendedor) {
-            return new PosVendedorScreen(session);
+        switch (kind) {
+            case PosTerminal::vendedor:
+                return new PosVendedorScreen(session);
+            case PosTerminal::stock:
+                return new PosStockScreen(session);
+            case PosTerminal::mesaZero:
+            case PosTerminal::restaurante:
+            case PosTerminal::restaurante2:
+            case PosTerminal::balcao:
+            case PosTerminal::varejo:
+                break;
         }
-        if (kind == PosTerminal::stock) {
-            return new PosStockScreen(session);
-        }
-        return unavailable(QStringLiteral("Ecrã de vendas"));
+        return new ClassicWorkspace(session, kind);
     };
     routes.login = [workingScreen = routes.workingScreen] {
         return new LoginScreen([workingScreen](const GlobalData& session) {

@@ -15,6 +15,8 @@ struct AppRoutes {
     std::function<NavigatorPage*()> login;
     std::function<NavigatorPage*()> config;
     std::function<NavigatorPage*()> manual;
+    // The camera page that reads one product barcode.
+    std::function<NavigatorPage*()> barcodeScanner;
     // The working screen of a terminal kind, shown inside the session start.
     std::function<QWidget*(PosTerminal kind, const GlobalData& session)> workingScreen;
 

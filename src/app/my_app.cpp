@@ -28,6 +28,9 @@ MyApp::MyApp(AppRoutes routes, std::shared_ptr<ConfigService> configService,
     m_navigator->registerRoute(Routes::config, routes.config);
     m_navigator->registerRoute(Routes::login, routes.login);
     m_navigator->registerRoute(Routes::manual, routes.manual);
+    if (routes.barcodeScanner) {
+        m_navigator->registerRoute(Routes::barcodeScanner, routes.barcodeScanner);
+    }
     connect(&m_state, &MyAppState::settingsChanged, this, &MyApp::applyLocale);
     applyLocale(m_state.settings());
     installSessionWarning();

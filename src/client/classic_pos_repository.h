@@ -59,8 +59,13 @@ class ClassicPosRepository {
     // spaces are dropped, and what does not read as a finite number is 0.
     static double number(const std::optional<QString>& text);
 
+    // A table or command as the workspace compares them: digits in canonical
+    // decimal ("0057", "057" and "57" are one command), any other text trimmed.
+    static QString canonicalTable(const QString& table);
+
     // The newest open ticket row of a table and document type: not cancelled,
-    // not closed, with a ticket number; none when there is none.
+    // not closed, with a ticket number; none when there is none. Tables are
+    // compared by canonicalTable.
     static std::optional<PosFieldMap> openTicket(const QList<PosFieldMap>& rows,
                                                  const QString& table, const QString& documentType);
 

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -16,11 +18,6 @@ constexpr int kConfirmationLevels = 6;
 
 QString fieldOf(const PosFieldMap& row, QStringView name) {
     return row.value(name).value_or(QString()).trimmed();
-}
-
-// A table as the ticket rows write it: at least two digits.
-QString tableKey(const QString& table) {
-    return table.trimmed().rightJustified(2, u'0');
 }
 
 // When a ticket was opened; a date that does not read is older than any other.
@@ -96,6 +93,21 @@ class ConfirmationCheck {
 
 }  // namespace
 
+QString ClassicPosRepository::canonicalTable(const QString& table) {
+    const QString trimmed = table.trimmed();
+    const bool digits =
+        !trimmed.isEmpty() && std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits) {
+        return trimmed;
+    }
+    qsizetype first = 0;
+    while (first < trimmed.size() - 1 && trimmed.at(first) == u'0') {
+        ++first;
+    }
+    return trimmed.mid(first);
+}
+
 double ClassicPosRepository::number(const std::optional<QString>& text) {
     QString digits = text.value_or(QString());
     digits.remove(u' ').replace(u',', u'.');
@@ -107,16 +119,17 @@ double ClassicPosRepository::number(const std::optional<QString>& text) {
 std::optional<PosFieldMap> ClassicPosRepository::openTicket(const QList<PosFieldMap>& rows,
                                                             const QString& table,
                                                             const QString& documentType) {
-    const QString wantedTable = tableKey(table);
+    const QString wantedTable = ClassicPosRepository::canonicalTable(table);
     const QString wantedType = documentType.trimmed().toUpper();
     const PosFieldMap* newest = nullptr;
     QDateTime newestDate;
     for (const PosFieldMap& row : rows) {
-        const bool open = tableKey(fieldOf(row, u"Mesa")) == wantedTable &&
-                          fieldOf(row, u"Tipo_Documento").toUpper() == wantedType &&
-                          fieldOf(row, u"Anulado") != u"1" && fieldOf(row, u"Fechado") != u"1" &&
-                          fieldOf(row, u"Estado").toUpper() != u"F" &&
-                          !row.value(u"Talao").value_or(QString()).isEmpty();
+        const bool open =
+            ClassicPosRepository::canonicalTable(fieldOf(row, u"Mesa")) == wantedTable &&
+            fieldOf(row, u"Tipo_Documento").toUpper() == wantedType &&
+            fieldOf(row, u"Anulado") != u"1" && fieldOf(row, u"Fechado") != u"1" &&
+            fieldOf(row, u"Estado").toUpper() != u"F" &&
+            !row.value(u"Talao").value_or(QString()).isEmpty();
         if (!open) {
             continue;
         }

@@ -13,7 +13,9 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(16);
+    // Titles and texts often carry server or user text: shown as written.
     auto* heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     // The application sheet sizes every label in pixels and wins over setFont(): the title's
     // size comes from a sheet of its own.
@@ -22,7 +24,9 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
     layout->addWidget(heading);
     auto* body = new QLabel(text, this);
     body->setObjectName(QStringLiteral("dialogText"));
+    body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
+    body->setVisible(!text.isEmpty());
     layout->addWidget(body);
     auto* row = new QHBoxLayout;
     row->addStretch();

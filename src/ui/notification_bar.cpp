@@ -10,6 +10,8 @@ constexpr int kMargin = 16;
 NotificationBar::NotificationBar(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("notificationBar"));
     setWordWrap(true);
+    // Server and user text: a tag in it is shown, never drawn.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     setMinimumHeight(PosTheme::comfortableTouch);
     setContentsMargins(16, 8, 16, 8);

@@ -214,6 +214,13 @@ class TstClassicPosRepository : public QObject {
         QTest::newRow("table 07 as 7 with blanks")
             << QList<PosFieldMap>{ticketRow("1", " 7 ", day)} << " 07"
             << "1";
+        QTest::newRow("command 0057 as 57")
+            << QList<PosFieldMap>{ticketRow("1", "57", day)} << "0057"
+            << "1";
+        QTest::newRow("command 57 as 057") << QList<PosFieldMap>{ticketRow("1", "057", day)} << "57"
+                                           << "1";
+        QTest::newRow("table 0 as 00") << QList<PosFieldMap>{ticketRow("1", "00", day)} << "0"
+                                       << "1";
         QTest::newRow("other table")
             << QList<PosFieldMap>{ticketRow("1", "17", day)} << "7" << QString();
         QTest::newRow("closed, cancelled, finished, unnumbered or of another type are not open")

@@ -169,7 +169,7 @@ QString lineRow(const World::Line& line) {
                 {QStringLiteral("Valor_Imposto"), money(amounts.tax)},
                 {QStringLiteral("Valor_Linha_Total"), money(amounts.total)},
                 {QStringLiteral("Taxa_Imposto"), line.taxRate},
-                {QStringLiteral("Flavours"), QString()}});
+                {QStringLiteral("Flavours"), line.flavours}});
 }
 
 QStringList lineRows(World& world, const QString& ticket) {
@@ -1051,6 +1051,20 @@ void BackOfficeActions::install(TestBackOfficeServer& server) {
     }
     BackOfficePartialClose::install(server);
     BackOfficeSalesContracts::install(server);
+}
+
+QString BackOfficeActions::sellAsAnotherTerminal(BackOfficeWorld& world, const QString& table,
+                                                 BackOfficeWorld::Line line) {
+    World::Ticket& ticket = openOrCreate(world, table);
+    line.ticket = ticket.number;
+    if (line.number == 0) {
+        for (const World::Line* sold : linesOf(world, ticket.number)) {
+            line.number = std::max(line.number, sold->number);
+        }
+        ++line.number;
+    }
+    world.lines.append(std::move(line));
+    return ticket.number;
 }
 
 void BackOfficeActions::seedSampleShop(BackOfficeWorld& world) {

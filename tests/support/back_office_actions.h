@@ -1,6 +1,9 @@
 #pragma once
 
-struct BackOfficeWorld;
+#include "support/back_office_world.h"
+
+#include <QString>
+
 class TestBackOfficeServer;
 
 // The test back office's answers to the server actions of the sales terminal,
@@ -17,4 +20,11 @@ class BackOfficeActions {
     // A small shop: tables, articles, customers and suppliers with
     // addresses, and the reference lists of the customer form.
     static void seedSampleShop(BackOfficeWorld& world);
+
+    // A line added to the open ticket of a table (opened when it has none) as
+    // another terminal would sell it, behind the client's back. A line number
+    // of 0 takes the next one; a repeated number adds an option or a note to
+    // that line. Gives the ticket's number.
+    static QString sellAsAnotherTerminal(BackOfficeWorld& world, const QString& table,
+                                         BackOfficeWorld::Line line);
 };

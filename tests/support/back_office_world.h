@@ -36,14 +36,16 @@ struct BackOfficeWorld {
         QString amount{};
     };
     struct Line {
-        QString ticket;
+        QString ticket{};
         int number = 0;
-        QString reference;
-        QString description;
-        QString quantity;
-        QString unitPrice;
+        QString reference{};
+        QString description{};
+        QString quantity{};
+        QString unitPrice{};
         // VAT included in the price, in percent.
         QString taxRate = QStringLiteral("23");
+        // The options and notes of the line, as the server lists them.
+        QString flavours{};
     };
     struct Product {
         QString reference;

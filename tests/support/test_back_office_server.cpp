@@ -75,9 +75,14 @@ bool TestBackOfficeServer::handleRequest(const QHttpServerRequest& request, QTcp
     }
 
     const ScriptedReply reply = replyFor(recorded);
+    const bool held = m_holdRoutes.removeOne(recorded.route());
     m_requests.append(std::move(recorded));
     emit requestRecorded(int(m_requests.size()) - 1);
 
+    if (held) {
+        m_held.append({socket, reply});
+        return true;
+    }
     reply.deliver(socket, this, [this] { ++m_answersSent; });
     return true;
 }
@@ -97,6 +102,26 @@ void TestBackOfficeServer::releasePictures() {
                 ++m_answersSent;
             });
         }
+    }
+}
+
+void TestBackOfficeServer::holdNext(const QString& route) {
+    m_holdRoutes.append(route);
+}
+
+bool TestBackOfficeServer::releaseOne() {
+    if (m_held.isEmpty()) {
+        return false;
+    }
+    const HeldAnswer answer = m_held.takeFirst();
+    if (answer.socket) {
+        answer.reply.deliver(answer.socket, this, [this] { ++m_answersSent; });
+    }
+    return true;
+}
+
+void TestBackOfficeServer::releaseHeld() {
+    while (releaseOne()) {
     }
 }
 

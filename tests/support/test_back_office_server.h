@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -53,6 +54,15 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     // GET requests received for that path.
     int pictureRequests(const QString& path) const;
 
+    // The next request on that route is carried out at once, but its answer
+    // waits until the test releases it; holding twice holds the next two.
+    void holdNext(const QString& route);
+    // Answers the oldest held request; false when none is held.
+    bool releaseOne();
+    // Answers every held request, oldest first.
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
     BackOfficeWorld& world() { return m_world; }
     const QList<RecordedRequest>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -79,6 +89,10 @@ class TestBackOfficeServer : public QAbstractHttpServer {
         ScriptedReply reply;
         bool held = false;
     };
+    struct HeldAnswer {
+        QPointer<QTcpSocket> socket;
+        ScriptedReply reply;
+    };
     struct HeldPicture {
         QPointer<QTcpSocket> socket;
         QString path;
@@ -87,6 +101,8 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     quint16 m_port = 0;
     QHash<QString, Picture> m_pictures;
     QList<HeldPicture> m_heldPictures;
+    QStringList m_holdRoutes;
+    QList<HeldAnswer> m_held;
     QList<Queued> m_queue;
     QHash<QString, ActionHandler> m_handlers;
     BackOfficeWorld m_world;

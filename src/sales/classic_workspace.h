@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sales/classic_workspace_state.h"
+#include "ui/navigator_page.h"
+
+#include <QTimer>
+
+class ClassicPosScreen;
+
+// The selling terminal of the five selling kinds: the workspace's state and
+// the sales screen it draws on. It starts once it is first shown.
+class ClassicWorkspace : public NavigatorPage {
+    Q_OBJECT
+
+  public:
+    ClassicWorkspace(GlobalData data, PosTerminal terminal, QWidget* parent = nullptr);
+
+    ClassicWorkspaceState& state() { return m_state; }
+    ClassicPosScreen* screen() const { return m_screen; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // Hands the screen the state's inputs at most once a frame, however many
+    // changes the frame saw (a burst of queued changes redraws once).
+    void scheduleRedraw();
+
+    ClassicWorkspaceState m_state;
+    ClassicPosScreen* m_screen;
+    bool m_started = false;
+    QTimer m_redraw;
+};

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "client/classic_article.h"
+#include "client/classic_category.h"
+#include "client/classic_pos_repository.h"
+#include "client/linha_pos.h"
+#include "client/pos_entity_search_result.h"
+#include "client/pos_reads.h"
+#include "sales/classic_line_change_queue.h"
+#include "sales/classic_pending_mutation.h"
+#include "sales/classic_pos_inputs.h"
+#include "sales/classic_ticket_line.h"
+#include "settings/global_data.h"
+#include "settings/pos_terminal.h"
+#include "ui/screen_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClassicKeypad;
+class Navigator;
+class NavigatorPage;
+
+// The business state of the selling terminal: the open ticket of one table
+// or command as the server last confirmed it, the catalogue, and the serial
+// queue through which every line change reaches the server. Server actions
+// run as exclusive steps under the busy flag (one asked for while another
+// runs is dropped); line changes bypass the steps and go through the queue
+// in tap order. Every read and entry reply is applied only while its table
+// is still the active one and no newer read has been applied.
+class ClassicWorkspaceState : public ScreenState {
+    Q_OBJECT
+
+  public:
+    using Step = std::function<QCoro::Task<>()>;
+
+    ClassicWorkspaceState(GlobalData session, PosTerminal kind, QObject* parent = nullptr);
+
+    // The page whose navigator shows the views and dialogs the workspace opens.
+    void setPage(NavigatorPage* page);
+
+    const GlobalData& session() const { return m_session; }
+    PosTerminal kind() const { return m_kind; }
+    // balcao and varejo: a typed command instead of a chosen table.
+    bool commandMode() const;
+    // restaurante2 and varejo: the lines go to the temporary entry.
+    bool entryOnly() const;
+    bool mesaZero() const { return m_kind == PosTerminal::mesaZero; }
+
+    // "0" on mesaZero, else the table text trimmed; "" when none is active.
+    QString _activeMesa() const;
+    QString _entityLabel() const;
+    // "-1" in command mode, else "00".
+    QString positionCode() const;
+    // "2.0" in command mode, else "1.0".
+    QString insertVersion() const;
+    // "Comanda" in command mode, else "Posição".
+    QString positionLabel() const;
+
+    const QList<ClassicCategory>& categories() const { return m_categories; }
+    const QList<ClassicArticle>& articles() const { return m_articles; }
+    const QList<ClassicTicketLine>& lines() const { return m_lines; }
+    const QList<LinhaPos>& rawLines() const { return m_rawLines; }
+    const QString& tableText() const { return m_tableText; }
+    const QString& ticketNumber() const { return m_ticketNumber; }
+    const QString& nextCommand() const { return m_nextCommand; }
+    const std::optional<PosEntitySearchResult>& customer() const { return m_customer; }
+    const std::optional<QString>& error() const { return m_error; }
+    int pendingCount() const { return m_queue->pending(); }
+    const QString& taxId() const { return m_taxId; }
+    const QString& documentType() const { return m_documentType; }
+    std::optional<double> net() const { return m_net; }
+    std::optional<double> tax() const { return m_tax; }
+    std::optional<double> total() const { return m_total; }
+
+    // What the sales screen draws now, with its callbacks into this state.
+    ClassicPosInputs inputs();
+
+    // One exclusive step; its completion never fails.
+    QCoro::Task<> _run(Step step);
+    // The start-up as one exclusive step, then the table selector on a
+    // table terminal without a table.
+    QCoro::Task<> _start();
+    // Reads the open ticket of the active table and shows it.
+    QCoro::Task<> _ticket();
+    void _category(const QString& categoryId);
+    QCoro::Task<> _choosePosition();
+    // Makes one line change and queues it; refusals show like a failed step.
+    void _insert(const ClassicArticle& article, ClassicKeypad& keypad, const QString& position);
+    void _enqueueServerMutation(ClassicPendingMutation mutation);
+    // The submitted command field: the table text becomes text, then the read.
+    QCoro::Task<> _submitPosition(QString text);
+    QCoro::Task<> _action(QString label, ClassicKeypad& keypad, QString position);
+    QCoro::Task<> _editVat();
+    QCoro::Task<> _saveVat();
+    QCoro::Task<> _others();
+    QCoro::Task<> _notice(QString title, QString text);
+    QCoro::Task<> _eliminateAll();
+    QCoro::Task<> _readBarcode(QPointer<ClassicKeypad> keypad, QString position);
+    QCoro::Task<> _searchArticles(QPointer<ClassicKeypad> keypad, QString position);
+    QCoro::Task<> _copyDocument();
+    // Waits for every queued change; false when the workspace should not go on.
+    QCoro::Task<bool> _drainServerQueueForClose();
+
+    // The queue, shared with the sends still running.
+    std::shared_ptr<ClassicLineChangeQueue> queue() const { return m_queue; }
+
+  private:
+    // Which read a result belongs to: the table active when it started and
+    // its number on the one counter of reads.
+    struct ReadMark {
+        QString table;
+        quint64 serial = 0;
+    };
+
+    static QCoro::Task<> _sendServerMutation(QPointer<ClassicWorkspaceState> state,
+                                             GlobalData session, ClassicPendingMutation mutation);
+
+    ReadMark beginRead(const QString& table);
+    bool isCurrent(const ReadMark& mark) const;
+    // Makes every read started before now stale.
+    void forgetReads();
+    void _applyTemporaryLines(const QList<LinhaPos>& lines, const ReadMark& mark);
+    void applyTicket(const QList<LinhaPos>& raw, const QString& ticket, double net, double tax,
+                     double total, const ReadMark& mark);
+    void clearTicket();
+    void setError(std::optional<QString> error);
+    void showError(const QString& text);
+    Navigator* navigator() const;
+    ClassicPosRepository& repository();
+    // Starts a flow of the screen without waiting for it.
+    void launch(QCoro::Task<> task);
+    void insertAdHoc(const QString& reference, const QString& description,
+                     const QPointer<ClassicKeypad>& keypad, const QString& position);
+
+    GlobalData m_session;
+    PosTerminal m_kind;
+    PosReads m_reads;
+    QPointer<NavigatorPage> m_page;
+
+    std::unique_ptr<ClassicPosRepository> m_repository;
+    QList<ClassicCategory> m_categories;
+    QList<ClassicArticle> m_articles;
+    QList<ClassicTicketLine> m_lines;
+    QList<LinhaPos> m_rawLines;
+    QString m_tableText;
+    QString m_ticketNumber;
+    QString m_nextCommand = QStringLiteral("I");
+    std::optional<PosEntitySearchResult> m_customer;
+    std::optional<QString> m_error;
+    std::shared_ptr<ClassicLineChangeQueue> m_queue;
+    QString m_taxId;
+    QString m_documentType;
+    std::optional<double> m_net;
+    std::optional<double> m_tax;
+    std::optional<double> m_total;
+
+    quint64 m_readSerial = 0;
+    quint64 m_appliedSerial = 0;
+};

@@ -1,0 +1,377 @@
+// The sales screen: what it keeps of the user's typing across the
+// workspace's redraws, its keypad hint and command box, its layout per kind,
+// and screenshots of the whole workspace against the test back office.
+#include "foundation/edge_runner.h"
+#include "sales/classic_pos_screen.h"
+#include "sales/classic_workspace.h"
+#include "support/back_office_actions.h"
+#include "support/manual_clock.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "ui/classic_button.h"
+#include "ui/classic_canvas.h"
+#include "ui/classic_label.h"
+#include "ui/classic_theme.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(PosTerminal)
+
+namespace {
+
+ClassicPosInputs tableInputs() {
+    ClassicPosInputs in;
+    in.activeMesa = u"5"_s;
+    in.paddedMesa = u"05"_s;
+    in.user = u"ana"_s;
+    in.onChoosePosition = [] {};
+    in.onEditVat = [] {};
+    return in;
+}
+
+ClassicPosInputs commandInputs() {
+    ClassicPosInputs in;
+    in.positionLabel = u"Comanda"_s;
+    in.onEditVat = [] {};
+    return in;
+}
+
+QList<ClassicTicketLine> someLines() {
+    return {{u"CAFE"_s, u"Café"_s, QString(), u"2"_s, 1.6},
+            {u"TOSTA"_s, u"Tosta mista"_s, u"Sem manteiga\nBem passada"_s, u"1"_s, 3.5},
+            {u"CAFE"_s, u"Café"_s, QString(), u"1"_s, 0.8}};
+}
+
+QByteArray png(const QColor& colour) {
+    QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(20, 20, 120, 120));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+class TstClassicPosScreen : public QObject {
+    Q_OBJECT
+
+    template <typename T>
+    static T* child(QWidget* parent, const QString& name) {
+        T* found = parent->findChild<T*>(name);
+        if (!found) {
+            qWarning("no child %s", qPrintable(name));
+        }
+        return found;
+    }
+    static QRectF placeOf(ClassicPosScreen& screen, const QString& name) {
+        return screen.canvas()->designRect(screen.findChild<QWidget*>(name));
+    }
+
+  private slots:
+    void initTestCase() {
+        qRegisterMetaType<PosTerminal>();
+        QVERIFY(PosTheme::apply(*qApp));
+        QVERIFY(ClassicTheme::registerFonts());
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+             u"/pos_product_images_v1"_s)
+            .removeRecursively();
+    }
+
+    void keypadHintsAndTheirTimer() {
+        ManualClock clock;
+        ScopedClock installed(clock);
+        ClassicPosScreenState state(tableInputs());
+        QStringList hints;
+        for (int i = 0; i < 4; ++i) {
+            state.action(u"KeyPad"_s);
+            hints.append(state.hint().value_or(QString()));
+            clock.advance(1000ms);
+        }
+        QCOMPARE(hints, (QStringList{u"KeyPad: Valor"_s, u"KeyPad: Desconto"_s,
+                                     u"KeyPad: Quantidade"_s, u"KeyPad: Valor"_s}));
+        // "*" shows the hint of the field it moves to and keeps the remembered one.
+        const ClassicField remembered = state.keypad().lastSelectedField();
+        state.action(u"*"_s);
+        QCOMPARE(state.hint(), std::optional<QString>(ClassicPosScreenState::hintFor(
+                                   state.keypad().activeField())));
+        QCOMPARE(state.keypad().lastSelectedField(), remembered);
+        clock.advance(1399ms);
+        QCoreApplication::processEvents();
+        QVERIFY(state.hint().has_value());
+        clock.advance(1ms);
+        QTRY_COMPARE(state.hint(), std::nullopt);
+    }
+
+    void typingACommand() {
+        ClassicPosScreenState state(commandInputs());
+        QVERIFY(state._typingCommand());
+        QCOMPARE(state.position(), u"00"_s);
+        const QStringList& keys = ClassicPosScreenState::keyLabels();
+        state.pressKey(int(keys.indexOf(u"5"_s)));
+        state.pressKey(int(keys.indexOf(u"7"_s)));
+        QCOMPARE(state.position(), u"0057"_s);
+        QCOMPARE(state.keypad().value(ClassicField::quantity), QString());
+        state.pressKey(int(keys.indexOf(u"C"_s)));
+        QCOMPARE(state.position(), QString());
+        for (const QString& digit : {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}) {
+            state.pressKey(int(keys.indexOf(digit)));
+        }
+        QCOMPARE(state.position(), u"123456"_s);
+        QStringList submitted;
+        ClassicPosInputs active = commandInputs();
+        active.onPositionSubmitted = [&](const QString& text) { submitted.append(text); };
+        state.setInputs(active);
+        state._setPositionText(u"12a3"_s, true);
+        QCOMPARE(submitted, QStringList{u"123"_s});
+        // With an active command the digits go to the keypad.
+        active.activeMesa = u"123"_s;
+        active.paddedMesa = u"123"_s;
+        state.setInputs(active);
+        QVERIFY(!state._typingCommand());
+        state.pressKey(int(keys.indexOf(u"4"_s)));
+        QCOMPARE(state.keypad().value(ClassicField::quantity), u"4"_s);
+        QCOMPARE(state.position(), u"123"_s);
+    }
+
+    void aNewTableClearsWhatWasTyped() {
+        ClassicPosScreen screen(tableInputs());
+        ClassicPosScreenState& state = screen.state();
+        auto* reference = child<QLineEdit>(&screen, u"reference-input"_s);
+        QTest::keyClicks(reference, u"TOSTA"_s);
+        QCOMPARE(state.keypad().value(ClassicField::reference), u"TOSTA"_s);
+        state.keypad().press(u"3"_s);
+        state.selectLine(u"CAFE"_s);
+        ClassicPosInputs same = tableInputs();
+        same.error = u"Bad state: falhou"_s;
+        screen.setInputs(same);
+        QCOMPARE(state.keypad().value(ClassicField::quantity), u"3"_s);
+        QCOMPARE(reference->text(), u"TOSTA"_s);
+        QCOMPARE(state.selectedReference(), std::optional<QString>(u"CAFE"_s));
+        ClassicPosInputs other = tableInputs();
+        other.activeMesa = u"7"_s;
+        other.paddedMesa = u"07"_s;
+        screen.setInputs(other);
+        QCOMPARE(state.keypad().value(ClassicField::quantity), QString());
+        QCOMPARE(reference->text(), QString());
+        QCOMPARE(state.selectedReference(), std::nullopt);
+        QCOMPARE(state.position(), u"07"_s);
+    }
+
+    void whileBusyKeysAreInertButFieldsSelect() {
+        ManualClock clock;
+        ScopedClock installed(clock);
+        QStringList actions;
+        ClassicPosInputs in = tableInputs();
+        in.busy = true;
+        in.onAction = [&](const QString& label, ClassicKeypad&, const QString&) {
+            actions.append(label);
+        };
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(!child<ClassicButton>(&screen, u"key-1"_s)->hasAction());
+        QVERIFY(!child<ClassicButton>(&screen, u"Inserir"_s)->hasAction());
+        QTest::mouseClick(child<QWidget>(&screen, u"key-1"_s), Qt::LeftButton);
+        QTest::mouseClick(child<QWidget>(&screen, u"Inserir"_s), Qt::LeftButton);
+        screen.state().pressKey(0);
+        screen.state().action(u"Outros"_s);
+        QCOMPARE(screen.state().keypad().value(ClassicField::quantity), QString());
+        QCOMPARE(actions, QStringList());
+        screen.state().keypad().select(ClassicField::value);
+        QTest::mouseClick(child<QWidget>(&screen, u"label-quantity"_s), Qt::LeftButton);
+        QCOMPARE(screen.state().keypad().activeField(), ClassicField::quantity);
+        QCOMPARE(screen.state().hint(), std::optional<QString>(u"KeyPad: Quantidade"_s));
+        QVERIFY(child<QWidget>(&screen, u"busyBar"_s)->isVisible());
+        // Once idle, the keys work and the actions reach the workspace.
+        in.busy = false;
+        screen.setInputs(in);
+        QTest::mouseClick(child<QWidget>(&screen, u"Outros"_s), Qt::LeftButton);
+        QCOMPARE(actions, QStringList{u"Outros"_s});
+        QVERIFY(!child<QWidget>(&screen, u"busyBar"_s)->isVisible());
+    }
+
+    void layoutFollowsTheTicket() {
+        ClassicPosInputs in = tableInputs();
+        in.user = u"  "_s;
+        ClassicPosScreen screen(in);
+        QCOMPARE(child<ClassicLabel>(&screen, u"headerUser"_s)->text(), u"POS"_s);
+        QCOMPARE(placeOf(screen, u"netCaption"_s).top(), 299.0);
+        QCOMPARE(child<ClassicLabel>(&screen, u"net"_s)->text(), QString());
+        QCOMPARE(child<ClassicLabel>(&screen, u"total"_s)->text(), QString());
+        QVERIFY(child<ClassicLabel>(&screen, u"netCaption"_s)->text() == u"Sub Total");
+        in.lines = someLines();
+        in.net = 4.8;
+        in.tax = std::nullopt;
+        in.total = 1234.5;
+        screen.setInputs(in);
+        QCOMPARE(placeOf(screen, u"netCaption"_s).top(), 436.0);
+        QCOMPARE(placeOf(screen, u"total"_s).top(), 436.0 + 52);
+        QCOMPARE(child<ClassicLabel>(&screen, u"net"_s)->text(), u"4,80"_s);
+        QCOMPARE(child<ClassicLabel>(&screen, u"tax"_s)->text(), QString());
+        QCOMPARE(child<ClassicLabel>(&screen, u"total"_s)->text(), u"1234,50"_s);
+        QCOMPARE(placeOf(screen, u"choose-position"_s), QRectF(81, 90, 52, 25));
+    }
+
+    void kindsHideTheirControls_data() {
+        QTest::addColumn<bool>("mesaZero");
+        QTest::addColumn<bool>("entryOnly");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("mesaZero") << true << false << "Posição";
+        QTest::newRow("restaurante2") << false << true << "Posição";
+        QTest::newRow("balcao") << false << false << "Comanda";
+    }
+    void kindsHideTheirControls() {
+        QFETCH(bool, mesaZero);
+        QFETCH(bool, entryOnly);
+        QFETCH(QString, label);
+        ClassicPosInputs in = label == u"Comanda" ? commandInputs() : tableInputs();
+        in.mesaZero = mesaZero;
+        in.entryOnly = entryOnly;
+        ClassicPosScreen screen(in);
+        QCOMPARE(screen.findChild<QWidget*>(u"positionLabel"_s) != nullptr, !mesaZero);
+        QCOMPARE(screen.findChild<QWidget*>(u"customerBox"_s) != nullptr, !entryOnly);
+        QCOMPARE(screen.findChild<QWidget*>(u"Entidades"_s) != nullptr, !entryOnly);
+        QCOMPARE(screen.findChild<QWidget*>(u"scrollUp"_s) != nullptr, !entryOnly);
+        QCOMPARE(screen.findChild<QWidget*>(u"key-Quick"_s)->isVisibleTo(&screen), !entryOnly);
+        if (label == u"Comanda") {
+            QCOMPARE(placeOf(screen, u"command-position-input"_s), QRectF(81, 90, 80, 25));
+        }
+    }
+
+    void sharedReferencesHighlightTogether() {
+        ClassicPosInputs in = tableInputs();
+        in.lines = someLines();
+        ClassicPosScreen screen(in);
+        screen.state().selectLine(u"CAFE"_s);
+        const QImage image = renderPage(&screen, QSize(970, 600));
+        // Rows of 18 from the list's top at 286; the second row carries two details.
+        const QColor highlight(0xd7, 0xd9, 0xe2);
+        QCOMPARE(image.pixelColor(200, 288), highlight);
+        QVERIFY(image.pixelColor(200, 310) != highlight);
+        const int third = 286 + 18 + int(std::max(18.0, 12 * 1.15 + 3 + 2 * 10 * 1.15)) + 2;
+        QCOMPARE(image.pixelColor(200, third), highlight);
+    }
+
+    void scrollingTheLines() {
+        ClassicPosInputs in = tableInputs();
+        for (int i = 0; i < 30; ++i) {
+            in.lines.append({u"R%1"_s.arg(i), u"Artigo %1"_s.arg(i), QString(), u"1"_s, 1});
+        }
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.lineScrollRange(), 30 * 18 - 145);
+        screen.scrollLines(1);
+        QTRY_COMPARE(screen.lineScroll(), 140);
+        screen.scrollLines(1);
+        screen.scrollLines(1);
+        screen.scrollLines(1);
+        QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145);
+        screen.scrollLines(-1);
+        QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145 - 140);
+    }
+
+    // The whole workspace as the user sees it, on each kind.
+    void screenshots_data() {
+        QTest::addColumn<PosTerminal>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("mesaZero") << PosTerminal::mesaZero << QSize(1280, 800);
+        QTest::newRow("restaurante") << PosTerminal::restaurante << QSize(1280, 800);
+        QTest::newRow("restaurante2") << PosTerminal::restaurante2 << QSize(1280, 800);
+        QTest::newRow("balcao") << PosTerminal::balcao << QSize(1280, 800);
+        QTest::newRow("varejo") << PosTerminal::varejo << QSize(1280, 800);
+        QTest::newRow("balcao-970") << PosTerminal::balcao << QSize(970, 600);
+    }
+    void screenshots() {
+        QFETCH(PosTerminal, kind);
+        QFETCH(QSize, size);
+        SignedInBackOffice office;
+        BackOfficeActions::install(office.server());
+        BackOfficeActions::seedSampleShop(office.server().world());
+        QVERIFY(office.server().start());
+        BackOfficeWorld& world = office.server().world();
+        const QColor colours[] = {QColor(0xc0, 0x39, 0x2b), QColor(0x27, 0xae, 0x60),
+                                  QColor(0x29, 0x80, 0xb9)};
+        for (int i = 0; i < 3; ++i) {
+            const QString path = u"/img/shot-%1.png"_s.arg(i);
+            world.products[i].image = path.mid(1);
+            office.server().setPicture(path, ScriptedReply::bytes(png(colours[i]), "image/png"));
+        }
+        const bool entry = kind == PosTerminal::restaurante2 || kind == PosTerminal::varejo;
+        const QString table = kind == PosTerminal::mesaZero ? u"0"_s : u"12"_s;
+        if (entry) {
+            world.entryLines.append({table, 1, u"CAFE"_s, u"Café"_s, 2, u"0.80"_s, u"00"_s});
+            world.entryLines.append(
+                {table, 2, u"TOSTA"_s, u"Tosta mista"_s, 1, u"3.50"_s, u"00"_s});
+        } else {
+            BackOfficeActions::sellAsAnotherTerminal(
+                world, table, {.reference = u"CAFE"_s, .description = u"Café"_s,
+                               .quantity = u"2"_s, .unitPrice = u"0.80"_s});
+            BackOfficeActions::sellAsAnotherTerminal(
+                world, table,
+                {.reference = u"TOSTA"_s, .description = u"Tosta mista"_s, .quantity = u"1"_s,
+                 .unitPrice = u"3.50"_s, .flavours = u"Sem manteiga"_s});
+        }
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.caminho = u"https://127.0.0.1:%1/"_s.arg(office.server().port());
+        Navigator navigator;
+        navigator.resize(size);
+        auto* workspace = new ClassicWorkspace(office.session(fields), kind);
+        navigator.push(workspace);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().categories().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().busy(), 10000);
+        if (kind == PosTerminal::restaurante || kind == PosTerminal::restaurante2) {
+            QTRY_VERIFY(navigator.depth() == 2);
+            navigator.currentPage()->finish(table);
+            QTRY_COMPARE(workspace->state().tableText(), table);
+        } else if (kind != PosTerminal::mesaZero) {
+            EdgeRunner::start(workspace->state()._submitPosition(table), {});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().lines().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().busy(), 10000);
+        // A refused change shows on the error line.
+        office.server().enqueue(ScriptedReply::fault(u"Artigo bloqueado"_s),
+                                entry ? u"Mob:POS.Entry"_s : u"Mob:POS.Insert"_s);
+        workspace->state()._insert({u"AGUA"_s, u"Água"_s}, workspace->screen()->state().keypad(),
+                                   workspace->screen()->state().position());
+        QTRY_VERIFY_WITH_TIMEOUT(workspace->state().error().has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(office.server().pictureRequests(u"/img/shot-0.png"_s) > 0, 5000);
+        QTest::qWait(300);
+        const QString name = u"classic_pos_screen_"_s + QString::fromUtf8(QTest::currentDataTag());
+        const QString saved = saveSnapshot(&navigator, size, name);
+        QVERIFY(!saved.isEmpty());
+        const QImage shot = renderPage(&navigator, size);
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.size(), size);
+    }
+};
+
+QTEST_MAIN(TstClassicPosScreen)
+#include "tst_classic_pos_screen.moc"

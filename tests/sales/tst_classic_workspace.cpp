@@ -1,0 +1,851 @@
+// The selling workspace against the test back office over HTTPS: its start
+// per terminal kind, the ticket read chain, the serial queue of line changes
+// and the guards that keep a late answer from showing under another table,
+// and the router of the screen's actions with the views it opens.
+#include "foundation/edge_runner.h"
+#include "sales/classic_article_search_dialog.h"
+#include "sales/classic_keypad.h"
+#include "sales/classic_pos_screen.h"
+#include "sales/classic_terminal_selector_screen.h"
+#include "sales/classic_vat_dialog.h"
+#include "sales/classic_workspace.h"
+#include "support/back_office_actions.h"
+#include "support/signed_in_back_office.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PosTerminal)
+
+namespace {
+
+const ClassicArticle kCafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
+const ClassicArticle kAgua{u"AGUA"_s, u"Água 50cl"_s, u"Bebidas"_s};
+const ClassicArticle kTosta{u"TOSTA"_s, u"Tosta mista"_s, u"Cozinha"_s};
+
+void run(QCoro::Task<> task) {
+    EdgeRunner::start(std::move(task), {});
+}
+
+QString rowsOf(const QList<QList<std::pair<QString, QString>>>& rows) {
+    QString out = u"<NewDataSet>"_s;
+    for (const auto& row : rows) {
+        out += u"<Table>"_s;
+        for (const auto& [name, value] : row) {
+            out += u"<%1>%2</%1>"_s.arg(name, value.toHtmlEscaped());
+        }
+        out += u"</Table>"_s;
+    }
+    return out + u"</NewDataSet>"_s;
+}
+
+QStringList descriptions(const QList<ClassicTicketLine>& lines) {
+    QStringList out;
+    for (const ClassicTicketLine& line : lines) {
+        out.append(line.description);
+    }
+    return out;
+}
+
+}  // namespace
+
+class TstClassicWorkspace : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignedInBackOffice> m_office;
+    std::unique_ptr<Navigator> m_navigator;
+    QPointer<ClassicWorkspace> m_workspace;
+
+    TestBackOfficeServer& server() { return m_office->server(); }
+    BackOfficeWorld& world() { return server().world(); }
+    ClassicWorkspaceState& state() { return m_workspace->state(); }
+    ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
+
+    QList<RecordedRequest> requestsOf(const QString& route) const {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            if (request.route() == route) {
+                out.append(request);
+            }
+        }
+        return out;
+    }
+    // Each line change as "command reference quantity", in arrival order.
+    QStringList changes() const {
+        QStringList out;
+        for (const RecordedRequest& request : requestsOf(u"Mob:POS.Insert"_s)) {
+            out.append(request.element(u"Command") + u' ' + request.element(u"Reference") + u' ' +
+                       request.element(u"Quantity"));
+        }
+        return out;
+    }
+
+    // Opens the workspace and waits for its start; on table terminals the
+    // selector then covers it.
+    void open(PosTerminal kind) {
+        m_workspace = new ClassicWorkspace(m_office->session(), kind);
+        m_navigator->push(m_workspace);
+        QTRY_VERIFY_WITH_TIMEOUT(!requestsOf(u"Mob:POS.Config"_s).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state().busy(), 10000);
+    }
+    void waitIdle() {
+        QTRY_VERIFY_WITH_TIMEOUT(!state().busy() && state().pendingCount() == 0, 10000);
+    }
+    void waitSteps() { QTRY_VERIFY_WITH_TIMEOUT(!state().busy(), 10000); }
+    ClassicTerminalSelectorScreen* selector() {
+        return qobject_cast<ClassicTerminalSelectorScreen*>(m_navigator->currentPage());
+    }
+    // Picks a table in the selector the workspace opened.
+    void choose(const QString& table) {
+        QTRY_VERIFY_WITH_TIMEOUT(selector() != nullptr, 5000);
+        selector()->finish(table);
+        QTRY_COMPARE(state().tableText(), table);
+        waitSteps();
+    }
+    void tap(const ClassicArticle& article, const QString& position = {}) {
+        state()._insert(article, keypad(), position);
+    }
+    void act(const QString& label, const QString& position = {}) {
+        run(state()._action(label, keypad(), position));
+    }
+    // Taps the dialog's button of that text.
+    void answer(const QString& text) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->currentDialog() != nullptr, 5000);
+        for (auto* button : m_navigator->currentDialog()->findChildren<QPushButton*>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(u"no button "_s + text));
+    }
+    QString dialogTitle() const {
+        NavigatorDialog* dialog = m_navigator->currentDialog();
+        auto* title = dialog ? dialog->findChild<QLabel*>(u"dialogTitle"_s) : nullptr;
+        return title ? title->text() : QString();
+    }
+
+  private slots:
+    void initTestCase() {
+        qRegisterMetaType<PosTerminal>();
+        QVERIFY(PosTheme::apply(*qApp));
+    }
+
+    void init() {
+        m_office = std::make_unique<SignedInBackOffice>();
+        BackOfficeActions::install(server());
+        BackOfficeActions::seedSampleShop(world());
+        QVERIFY(server().start());
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->resize(1280, 800);
+        m_navigator->registerRoute(Routes::login, [] {
+            auto* page = new NavigatorPage;
+            page->setObjectName(u"login"_s);
+            return page;
+        });
+        m_navigator->registerRoute(Routes::config, [] {
+            auto* page = new NavigatorPage;
+            page->setObjectName(u"config"_s);
+            return page;
+        });
+        m_navigator->registerRoute(Routes::barcodeScanner, [] {
+            auto* page = new NavigatorPage;
+            page->setObjectName(u"scanner"_s);
+            return page;
+        });
+        m_navigator->show();
+    }
+
+    void cleanup() {
+        m_navigator.reset();
+        m_office.reset();
+    }
+
+    // --- start ------------------------------------------------------------
+
+    void startsPerKind_data() {
+        QTest::addColumn<PosTerminal>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("selector");
+        QTest::newRow("mesaZero") << PosTerminal::mesaZero << "Posição"
+                                  << "00"
+                                  << "1.0" << false;
+        QTest::newRow("restaurante") << PosTerminal::restaurante << "Posição"
+                                     << "00"
+                                     << "1.0" << true;
+        QTest::newRow("restaurante2") << PosTerminal::restaurante2 << "Posição"
+                                      << "00"
+                                      << "1.0" << true;
+        QTest::newRow("balcao") << PosTerminal::balcao << "Comanda"
+                                << "-1"
+                                << "2.0" << false;
+        QTest::newRow("varejo") << PosTerminal::varejo << "Comanda"
+                                << "-1"
+                                << "2.0" << false;
+    }
+    void startsPerKind() {
+        QFETCH(PosTerminal, kind);
+        QFETCH(QString, label);
+        QFETCH(QString, code);
+        QFETCH(QString, version);
+        QFETCH(bool, selector);
+        open(kind);
+        QCOMPARE(state().positionLabel(), label);
+        QCOMPARE(state().positionCode(), code);
+        QCOMPARE(state().insertVersion(), version);
+        QCOMPARE(state().documentType(), u"FS"_s);
+        QCOMPARE(state().error(), std::nullopt);
+        QVERIFY(!state().categories().isEmpty());
+        QCOMPARE(state().articles().first().categoryId, state().categories().first().id);
+        const QList<RecordedRequest> reads = requestsOf(u"Mob:POS.Get"_s);
+        if (kind == PosTerminal::mesaZero) {
+            // Table 0 is read at once.
+            QCOMPARE(state()._activeMesa(), u"0"_s);
+            QVERIFY(!reads.isEmpty());
+            QCOMPARE(reads.first().version, u"0.1"_s);
+        }
+        if (selector) {
+            QTRY_VERIFY(this->selector() != nullptr);
+            // Leaving the selector without a choice leaves no table.
+            QVERIFY(m_navigator->pop());
+            QTest::qWait(50);
+            QCOMPARE(state()._activeMesa(), QString());
+            QCOMPARE(m_navigator->currentPage(), m_workspace.data());
+        } else {
+            QCOMPARE(m_navigator->currentPage(), m_workspace.data());
+        }
+        if (kind != PosTerminal::mesaZero) {
+            QVERIFY(reads.isEmpty());
+        }
+    }
+
+    void readsTheTicketOfEachKind_data() {
+        QTest::addColumn<PosTerminal>("kind");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("mesaZero") << PosTerminal::mesaZero << "Mob:POS.Get"
+                                  << "0.1";
+        QTest::newRow("restaurante") << PosTerminal::restaurante << "Mob:POS.Get"
+                                     << "0.1";
+        QTest::newRow("restaurante2") << PosTerminal::restaurante2 << "Mob:POS.Entry"
+                                      << "";
+        QTest::newRow("balcao") << PosTerminal::balcao << "Mob:POS.Get"
+                                << "0.3";
+    }
+    void readsTheTicketOfEachKind() {
+        QFETCH(PosTerminal, kind);
+        QFETCH(QString, route);
+        QFETCH(QString, version);
+        const QString table = kind == PosTerminal::mesaZero ? u"0"_s : u"3"_s;
+        BackOfficeActions::sellAsAnotherTerminal(world(), table,
+                                                 {.reference = u"CAFE"_s,
+                                                  .description = u"Café"_s,
+                                                  .quantity = u"2"_s,
+                                                  .unitPrice = u"0.80"_s});
+        world().entryLines.append({table, 1, u"CAFE"_s, u"Café"_s, 2, u"0.80"_s, u"00"_s});
+        open(kind);
+        server().clearRequests();
+        if (kind == PosTerminal::balcao) {
+            run(state()._submitPosition(table));
+        } else if (kind == PosTerminal::mesaZero) {
+            run(state()._run([this]() { return state()._ticket(); }));
+        } else {
+            choose(table);
+        }
+        waitIdle();
+        const QList<RecordedRequest> reads = requestsOf(route);
+        QVERIFY(!reads.isEmpty());
+        if (!version.isEmpty()) {
+            QCOMPARE(reads.first().version, version);
+        } else {
+            QCOMPARE(reads.first().query.trimmed(), u"Read"_s);
+        }
+        QCOMPARE(descriptions(state().lines()), QStringList{u"Café"_s});
+        QCOMPARE(state().total(), std::optional<double>(1.6));
+        QCOMPARE(state().net().has_value(), kind != PosTerminal::restaurante2);
+    }
+
+    void startFailuresShowOnTheErrorLine_data() {
+        QTest::addColumn<bool>("noConfig");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no POS.Config reply")
+            << true << "Bad state: Não foi possível ler Empresa.Tipo_Documento.";
+        QTest::newRow("no document type")
+            << false << "Bad state: Empresa.Tipo_Documento não está configurado.";
+    }
+    void startFailuresShowOnTheErrorLine() {
+        QFETCH(bool, noConfig);
+        QFETCH(QString, error);
+        if (noConfig) {
+            server().enqueue(ScriptedReply::text(u"   "_s), u"Mob:POS.Config"_s);
+        } else {
+            world().documentType.clear();
+        }
+        open(PosTerminal::restaurante);
+        QCOMPARE(state().error(), std::optional<QString>(error));
+        QTRY_COMPARE(m_workspace->screen()->state().inputs().error, std::optional<QString>(error));
+        // The selector opens all the same.
+        QTRY_VERIFY(selector() != nullptr);
+    }
+
+    // --- the read chain ---------------------------------------------------
+
+    void readChain_data() {
+        using Row = QList<std::pair<QString, QString>>;
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("ticket");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("error");
+        const Row cafe{{"Referencia", "CAFE"},
+                       {"Descricao", "Café"},
+                       {"Quantidade", "1"},
+                       {"Valor_Linha_Total", "0,80"}};
+        QTest::newRow("a row with only Talao sets the ticket and adds no line")
+            << rowsOf({{{"Talao", "77"}}, cafe}) << "77" << QStringList{"Café"} << 0.8 << QString();
+        QTest::newRow("Descricao absent shows the reference, empty stays empty")
+            << rowsOf({{{"Numero_Linha", "1"}, {"Referencia", "AGUA"}, {"Quantidade", "1"}},
+                       {{"Numero_Linha", "2"},
+                        {"Referencia", "TOSTA"},
+                        {"Descricao", ""},
+                        {"Quantidade", "1"}}})
+            << "" << QStringList{"AGUA", ""} << 0.0 << QString();
+        QTest::newRow("a blank groups thousands, a point does not")
+            << rowsOf({{{"Numero_Linha", "1"},
+                        {"Referencia", "A"},
+                        {"Quantidade", "1"},
+                        {"Valor_Linha_Total", "1 234,50"}},
+                       {{"Numero_Linha", "2"},
+                        {"Referencia", "B"},
+                        {"Quantidade", "1"},
+                        {"Valor_Linha_Total", "1.234,50"}}})
+            << "" << QStringList{"A", "B"} << 1234.5 << QString();
+        QTest::newRow("no POS.Lines reply")
+            << QString() << "" << QStringList() << -1.0
+            << "Bad state: Não foi possível confirmar as linhas do talão.";
+    }
+    void readChain() {
+        QFETCH(QString, lines);
+        QFETCH(QString, ticket);
+        QFETCH(QStringList, shown);
+        QFETCH(double, total);
+        QFETCH(QString, error);
+        // No open ticket anywhere: the table's rows and then every table's are empty.
+        server().enqueue(lines.isEmpty() ? ScriptedReply::text(QString())
+                                         : ScriptedReply::result(u"Mob"_s, lines),
+                         u"Mob:POS.Lines"_s);
+        open(PosTerminal::mesaZero);
+        const QList<RecordedRequest> gets = requestsOf(u"Mob:POS.Get"_s);
+        QCOMPARE(gets.size(), 2);
+        QCOMPARE(gets.at(1).query.trimmed(), u"%"_s);
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        QCOMPARE(descriptions(state().lines()), shown);
+        QCOMPARE(state().ticketNumber(), ticket);
+        QCOMPARE(state().total(), total < 0 ? std::nullopt : std::optional<double>(total));
+    }
+
+    void emptyTableRowsFallBackToEveryOpenTicket() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                 {.reference = u"TOSTA"_s,
+                                                  .description = u"Tosta mista"_s,
+                                                  .quantity = u"1"_s,
+                                                  .unitPrice = u"3.50"_s});
+        server().enqueue(ScriptedReply::result(u"Mob"_s, rowsOf({})), u"Mob:POS.Get"_s);
+        open(PosTerminal::mesaZero);
+        const QList<RecordedRequest> gets = requestsOf(u"Mob:POS.Get"_s);
+        QCOMPARE(gets.at(1).query.trimmed(), u"%"_s);
+        // The ticket found among every table's is read whole (POS.Get 1.0).
+        QCOMPARE(gets.at(2).version, u"1.0"_s);
+        QCOMPARE(descriptions(state().lines()), QStringList{u"Tosta mista"_s});
+        QVERIFY(!state().ticketNumber().isEmpty());
+    }
+
+    void groupsOptionsAndNotesIntoDetails() {
+        const QString ticket =
+            BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                     {.reference = u"TOSTA"_s,
+                                                      .description = u"Tosta mista"_s,
+                                                      .quantity = u"1"_s,
+                                                      .unitPrice = u"3.50"_s,
+                                                      .flavours = u"Sem manteiga"_s});
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                 {.number = 1,
+                                                  .reference = u"NOTA"_s,
+                                                  .description = u"Bem passada"_s,
+                                                  .quantity = u"1"_s,
+                                                  .unitPrice = u"0"_s});
+        open(PosTerminal::mesaZero);
+        QCOMPARE(state().ticketNumber(), ticket);
+        QCOMPARE(state().lines().size(), 1);
+        QVERIFY(state().lines().first().details.contains(u"Bem passada"_s));
+        QCOMPARE(state().rawLines().size(), 2);
+    }
+
+    // --- line changes -----------------------------------------------------
+
+    void queueSendsInTapOrderOneAtATime() {
+        open(PosTerminal::mesaZero);
+        server().holdNext(u"Mob:POS.Insert"_s);
+        tap(kCafe);
+        act(u"Eliminar"_s);
+        tap(kTosta);  // not on the ticket: the server refuses it
+        tap(kAgua);
+        QCOMPARE(state().pendingCount(), 3);
+        QTRY_COMPARE(server().heldCount(), 1);
+        QTest::qWait(100);
+        QCOMPARE(changes(), QStringList{u"I CAFE 1"_s});
+        server().releaseHeld();
+        waitIdle();
+        QCOMPARE(changes(), (QStringList{u"I CAFE 1"_s, u"E TOSTA 1"_s, u"I AGUA 1"_s}));
+        QCOMPARE(state().error(),
+                 std::optional<QString>(u"Bad state: O Soap_Mob devolveu um erro."_s));
+        QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
+        QCOMPARE(state().total(), std::optional<double>(1.8));
+        QCOMPARE(state().nextCommand(), u"I"_s);
+    }
+
+    void quantitiesAndPrices_data() {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("sentQuantity");
+        QTest::addColumn<QString>("sentPrice");
+        QTest::newRow("empty is 1") << ""
+                                    << ""
+                                    << "1"
+                                    << "0";
+        QTest::newRow("price with a comma") << "2"
+                                            << "5,5"
+                                            << "2"
+                                            << "5.50";
+        QTest::newRow("a decimal quantity is refused") << "1,5"
+                                                       << ""
+                                                       << ""
+                                                       << "";
+        QTest::newRow("zero is refused") << "0"
+                                         << ""
+                                         << ""
+                                         << "";
+    }
+    void quantitiesAndPrices() {
+        QFETCH(QString, quantity);
+        QFETCH(QString, value);
+        QFETCH(QString, sentQuantity);
+        QFETCH(QString, sentPrice);
+        open(PosTerminal::mesaZero);
+        for (const QChar key : quantity) {
+            keypad().press(key);
+        }
+        keypad().select(ClassicField::value);
+        for (const QChar key : value) {
+            keypad().press(key);
+        }
+        tap(kCafe);
+        waitIdle();
+        const QList<RecordedRequest> sent = requestsOf(u"Mob:POS.Insert"_s);
+        if (sentQuantity.isEmpty()) {
+            QVERIFY(sent.isEmpty());
+            QCOMPARE(state().error(),
+                     std::optional<QString>(u"Bad state: O contrato SOAP atual aceita quantidades "
+                                            u"inteiras positivas."_s));
+            QCOMPARE(keypad().value(ClassicField::quantity), quantity);
+            return;
+        }
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().element(u"Quantity").trimmed(), sentQuantity);
+        QCOMPARE(sent.first().element(u"Price").trimmed(), sentPrice);
+        QCOMPARE(keypad().value(ClassicField::quantity), QString());
+        QCOMPARE(keypad().value(ClassicField::value), QString());
+    }
+
+    void commandsAreTheDigitsAsTyped() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"57"_s,
+                                                 {.reference = u"AGUA"_s,
+                                                  .description = u"Água 50cl"_s,
+                                                  .quantity = u"1"_s,
+                                                  .unitPrice = u"1.00"_s});
+        open(PosTerminal::balcao);
+        // After "C" the box is empty: no command.
+        tap(kCafe, QString());
+        QCOMPARE(state().error(),
+                 std::optional<QString>(u"FormatException: Selecione a mesa ou comanda."_s));
+        QVERIFY(requestsOf(u"Mob:POS.Insert"_s).isEmpty());
+        // Typed with leading zeros, sent as 57, and its open ticket found.
+        tap(kCafe, u"0057"_s);
+        waitIdle();
+        QCOMPARE(state().tableText(), u"0057"_s);
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).first().element(u"Table").trimmed(), u"57"_s);
+        QCOMPARE(requestsOf(u"Mob:POS.Get"_s).first().version, u"0.3"_s);
+        QCOMPARE(state().error(), std::nullopt);
+        QVERIFY(!state().ticketNumber().isEmpty());
+        QCOMPARE(descriptions(state().lines()), (QStringList{u"Água 50cl"_s, u"Café"_s}));
+    }
+
+    void theUntouchedCommandBoxIsCommand00() {
+        open(PosTerminal::balcao);
+        const QString box = m_workspace->screen()->state().position();
+        QCOMPARE(box, u"00"_s);
+        tap(kCafe, box);
+        waitIdle();
+        QCOMPARE(state().tableText(), u"00"_s);
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+    }
+
+    void entryOnlyRepliesReplaceTheLines() {
+        world().entryLines.append({u"12"_s, 1, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"-1"_s});
+        open(PosTerminal::varejo);
+        tap(kCafe, u"12"_s);
+        waitIdle();
+        const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().query.trimmed(), u"Insert"_s);
+        QCOMPARE(descriptions(state().lines()), (QStringList{u"Água 50cl"_s, u"Café"_s}));
+        QCOMPARE(state().total(), std::optional<double>(1.8));
+        QCOMPARE(state().net(), std::nullopt);
+        QCOMPARE(state().tax(), std::nullopt);
+        QVERIFY(requestsOf(u"Mob:POS.Get"_s).isEmpty());
+    }
+
+    // --- late answers -----------------------------------------------------
+
+    void aReadOfTheOldTableIsDropped() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"5"_s,
+                                                 {.reference = u"CAFE"_s,
+                                                  .description = u"Café"_s,
+                                                  .quantity = u"1"_s,
+                                                  .unitPrice = u"0.80"_s});
+        const QString seven =
+            BackOfficeActions::sellAsAnotherTerminal(world(), u"7"_s,
+                                                     {.reference = u"AGUA"_s,
+                                                      .description = u"Água 50cl"_s,
+                                                      .quantity = u"1"_s,
+                                                      .unitPrice = u"1.00"_s});
+        open(PosTerminal::restaurante);
+        choose(u"5"_s);
+        // The read after this change of table 5 is held across the switch to 7.
+        server().holdNext(u"Mob:POS.Get"_s);
+        tap(kTosta);
+        QTRY_COMPARE(server().heldCount(), 1);
+        run(state()._choosePosition());
+        choose(u"7"_s);
+        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
+        server().releaseHeld();
+        waitIdle();
+        QTest::qWait(100);
+        QCOMPARE(state().tableText(), u"7"_s);
+        QCOMPARE(state().ticketNumber(), seven);
+        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
+        QCOMPARE(state().total(), std::optional<double>(1.0));
+    }
+
+    void anEntryReplyOfTheOldTableIsDropped() {
+        world().entryLines.append({u"7"_s, 1, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"00"_s});
+        open(PosTerminal::restaurante2);
+        choose(u"5"_s);
+        server().holdNext(u"Mob:POS.Entry"_s);
+        tap(kCafe);
+        QTRY_COMPARE(server().heldCount(), 1);
+        run(state()._choosePosition());
+        choose(u"7"_s);
+        server().releaseHeld();
+        waitIdle();
+        QTest::qWait(100);
+        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
+        QCOMPARE(state().total(), std::optional<double>(1.0));
+    }
+
+    void queuedChangesOutliveTheWorkspace() {
+        open(PosTerminal::mesaZero);
+        server().holdNext(u"Mob:POS.Insert"_s);
+        tap(kCafe);
+        tap(kAgua);
+        QTRY_COMPARE(server().heldCount(), 1);
+        const qsizetype before = server().requests().size();
+        m_navigator->pushNamedAndRemoveAll(Routes::login);
+        QTRY_VERIFY(m_workspace.isNull());
+        server().releaseHeld();
+        QTRY_COMPARE(changes(), (QStringList{u"I CAFE 1"_s, u"I AGUA 1"_s}));
+        QTest::qWait(150);
+        // No ticket read follows a change once the workspace is gone.
+        for (qsizetype i = before; i < server().requests().size(); ++i) {
+            QCOMPARE(server().requests().at(i).route(), u"Mob:POS.Insert"_s);
+        }
+        QCOMPARE(world().lines.size(), 2);
+    }
+
+    // --- "Elim. tudo" -----------------------------------------------------
+
+    void eliminateAllWaitsForQueuedChanges() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                 {.reference = u"CAFE"_s,
+                                                  .description = u"Café"_s,
+                                                  .quantity = u"1"_s,
+                                                  .unitPrice = u"0.80"_s});
+        open(PosTerminal::mesaZero);
+        server().holdNext(u"Mob:POS.Insert"_s);
+        tap(kAgua);
+        QTRY_COMPARE(server().heldCount(), 1);
+        act(u"Elim. tudo"_s);
+        QTRY_COMPARE(dialogTitle(), u"Eliminar todas as linhas?"_s);
+        answer(u"Eliminar"_s);
+        QTRY_COMPARE(state().error(), std::optional<QString>(u"A terminar pedidos pendentes..."_s));
+        QVERIFY(state().busy());
+        QTest::qWait(100);
+        QCOMPARE(changes(), QStringList{u"I AGUA 1"_s});
+        server().releaseHeld();
+        waitIdle();
+        QCOMPARE(changes(), (QStringList{u"I AGUA 1"_s, u"R  0"_s}));
+        QCOMPARE(state().lines(), QList<ClassicTicketLine>());
+        QCOMPARE(state().error(), std::nullopt);
+        QVERIFY(world().lines.isEmpty());
+    }
+
+    void eliminateAllAsksOnlyWithLinesAndSendsNothingOnCancel() {
+        open(PosTerminal::balcao);
+        act(u"Elim. tudo"_s);  // no command
+        QTest::qWait(50);
+        QCOMPARE(m_navigator->dialogCount(), 0);
+        run(state()._submitPosition(u"9"_s));
+        waitIdle();
+        act(u"Elim. tudo"_s);  // a command without lines
+        QTest::qWait(50);
+        QCOMPARE(m_navigator->dialogCount(), 0);
+        tap(kCafe);
+        waitIdle();
+        act(u"Elim. tudo"_s);
+        answer(u"Cancelar"_s);
+        QTest::qWait(50);
+        QCOMPARE(changes(), QStringList{u"I CAFE 1"_s});
+    }
+
+    // --- the router -------------------------------------------------------
+
+    void busyIgnoresEveryLabel() {
+        open(PosTerminal::mesaZero);
+        server().holdNext(u"Mob:POS.Get"_s);
+        run(state()._run([this]() { return state()._ticket(); }));
+        QVERIFY(state().busy());
+        keypad().setReference(u"TOSTA"_s);
+        for (const QString& label :
+             {u"Inserir"_s, u"Eliminar"_s, u"Inserir referência"_s, u"Elim. tudo"_s, u"Artigos"_s,
+              u"Ler código de barras"_s, u"Copiar"_s, u"Outros"_s}) {
+            act(label);
+        }
+        run(state()._editVat());
+        QTest::qWait(50);
+        QCOMPARE(m_navigator->dialogCount(), 0);
+        QCOMPARE(m_navigator->depth(), 1);
+        QCOMPARE(state().nextCommand(), u"I"_s);
+        server().releaseHeld();
+        waitIdle();
+        QVERIFY(requestsOf(u"Mob:POS.Insert"_s).isEmpty());
+    }
+
+    void entryOnlyIgnoresCustomerAndDocumentActions() {
+        open(PosTerminal::varejo);
+        for (const QString& label : {u"Copiar"_s, u"Entidades"_s, u"Quick"_s, u"Entrega"_s,
+                                     u"Relatórios"_s, u"Histórico"_s}) {
+            act(label);
+        }
+        run(state()._editVat());
+        QTest::qWait(50);
+        QCOMPARE(m_navigator->dialogCount(), 0);
+        QCOMPARE(m_navigator->depth(), 1);
+    }
+
+    void insertAndEliminateWithTheReference() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                 {.reference = u"CAFE"_s,
+                                                  .description = u"Café"_s,
+                                                  .quantity = u"3"_s,
+                                                  .unitPrice = u"0.80"_s});
+        open(PosTerminal::mesaZero);
+        keypad().press(u"2"_s);
+        keypad().setReference(u"TOSTA"_s);
+        act(u"Inserir"_s);
+        waitIdle();
+        QCOMPARE(keypad().value(ClassicField::reference), QString());
+        // "Eliminar" without a reference arms the command for the next tap.
+        act(u"Eliminar"_s);
+        QCOMPARE(state().nextCommand(), u"E"_s);
+        QCOMPARE(changes(), QStringList{u"I TOSTA 2"_s});
+        tap(kCafe);
+        QCOMPARE(state().nextCommand(), u"I"_s);
+        waitIdle();
+        QCOMPARE(changes(), (QStringList{u"I TOSTA 2"_s, u"E CAFE 1"_s}));
+    }
+
+    void barcodeLookup_data() {
+        QTest::addColumn<int>("products");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("one product") << 1 << false << QString();
+        QTest::newRow("two products")
+            << 2 << false << "Existe mais do que um artigo para este código de barras.";
+        QTest::newRow("none") << 0 << false
+                              << "Nenhum artigo encontrado para este código de barras.";
+        QTest::newRow("dropped reply") << 1 << true << QString();
+    }
+    void barcodeLookup() {
+        QFETCH(int, products);
+        QFETCH(bool, dropped);
+        QFETCH(QString, notice);
+        const QString code = u"5609999000001"_s;
+        for (int i = 0; i < products; ++i) {
+            world().products.append({u"SUMO%1"_s.arg(i),
+                                     u"Sumo %1"_s.arg(i),
+                                     u"1.50"_s,
+                                     u"Un"_s,
+                                     u"Bebidas"_s,
+                                     true,
+                                     false,
+                                     u"0"_s,
+                                     u"23"_s,
+                                     {},
+                                     code});
+        }
+        if (dropped) {
+            server().enqueue(ScriptedReply::closeConnection(), u"Mob:POS.ReadProduct"_s);
+        }
+        open(PosTerminal::mesaZero);
+        act(u"Ler código de barras"_s);
+        QTRY_COMPARE(m_navigator->currentPage()->objectName(), u"scanner"_s);
+        m_navigator->currentPage()->finish(code);
+        QTRY_VERIFY(!requestsOf(u"Mob:POS.ReadProduct"_s).isEmpty());
+        QTest::qWait(200);
+        waitIdle();
+        if (!notice.isEmpty()) {
+            QTRY_COMPARE(dialogTitle(), u"Código de barras"_s);
+            QCOMPARE(m_navigator->currentDialog()->findChild<QLabel*>(u"dialogText"_s)->text(),
+                     notice);
+            answer(u"OK"_s);
+        } else {
+            QCOMPARE(m_navigator->dialogCount(), 0);
+        }
+        QCOMPARE(changes(),
+                 products == 1 && !dropped ? QStringList{u"I SUMO0 1"_s} : QStringList());
+    }
+
+    void articleSearchInsertsTheChosenArticle() {
+        open(PosTerminal::mesaZero);
+        act(u"Artigos"_s);
+        QTRY_VERIFY(qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog()));
+        auto* dialog = qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog());
+        dialog->state().setQuery(u"Tosta"_s);
+        QCoro::waitFor(dialog->state().runSearch());
+        auto* list = dialog->findChild<QListWidget*>();
+        QTRY_COMPARE(list->count(), 1);
+        emit list->itemClicked(list->item(0));
+        QTRY_COMPARE(changes(), QStringList{u"I TOSTA 1"_s});
+        // The product's price is not sent.
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).first().element(u"Price").trimmed(), u"0"_s);
+    }
+
+    void copyShowsTheDocumentAndSendsNothing() {
+        open(PosTerminal::mesaZero);
+        server().clearRequests();
+        act(u"Copiar"_s);
+        QTRY_VERIFY(m_navigator->currentDialog() != nullptr);
+        const QList<QLineEdit*> fields = m_navigator->currentDialog()->findChildren<QLineEdit*>();
+        QCOMPARE(fields.size(), 3);
+        fields.at(0)->setText(u"ft"_s);
+        fields.at(1)->setText(u"A"_s);
+        fields.at(2)->setText(u"12"_s);
+        answer(u"Copiar"_s);
+        QTRY_COMPARE(dialogTitle(), u"Copiar FT A/12"_s);
+        QVERIFY(m_navigator->currentDialog()
+                    ->findChild<QLabel*>(u"dialogText"_s)
+                    ->text()
+                    .startsWith(u"A identificação do documento foi recolhida."_s));
+        answer(u"OK"_s);
+        QVERIFY(server().requests().isEmpty());
+    }
+
+    void othersRefreshesOpensSettingsAndSignsOut() {
+        open(PosTerminal::mesaZero);
+        server().clearRequests();
+        act(u"Outros"_s);
+        answer(u"Atualizar talão"_s);
+        QTRY_VERIFY(!requestsOf(u"Mob:POS.Get"_s).isEmpty());
+        waitIdle();
+        act(u"Outros"_s);
+        answer(u"Configuração"_s);
+        QTRY_COMPARE(m_navigator->currentPage()->objectName(), u"config"_s);
+        m_navigator->pop();
+        act(u"Outros"_s);
+        answer(u"Sair"_s);
+        QTRY_VERIFY(m_workspace.isNull());
+        QCOMPARE(m_navigator->depth(), 1);
+        QCOMPARE(m_navigator->currentPage()->objectName(), u"login"_s);
+    }
+
+    void savingAnEmptyTaxNumber() {
+        open(PosTerminal::balcao);
+        // Without a command the number is kept and nothing is sent.
+        run(state()._editVat());
+        QTRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
+        auto* dialog = qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog());
+        QCOMPARE(dialog->field()->objectName(), u"customer-vat"_s);
+        QTest::keyClicks(dialog->field(), u" 501234567 "_s);
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        QTRY_COMPARE(state().taxId(), u"501234567"_s);
+        QCOMPARE(state()._entityLabel(), u"501234567"_s);
+        QVERIFY(requestsOf(u"Mob:Pos.Vat"_s).isEmpty());
+        // On a command, "Gravar" with an empty field sends an empty number.
+        run(state()._submitPosition(u"4"_s));
+        waitIdle();
+        run(state()._editVat());
+        QTRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
+        qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog())->field()->clear();
+        answer(u"Gravar"_s);
+        QTRY_COMPARE(requestsOf(u"Mob:Pos.Vat"_s).size(), 1);
+        waitIdle();
+        const QList<RecordedRequest> saved = requestsOf(u"Mob:Pos.Vat"_s);
+        QCOMPARE(saved.first().element(u"VatNumber"), QString());
+        QCOMPARE(saved.first().element(u"Table").trimmed(), u"4"_s);
+        QCOMPARE(state().taxId(), QString());
+        QCOMPARE(state().error(), std::nullopt);
+    }
+
+    void aFailedCommandReadClearsTheOldCommand() {
+        open(PosTerminal::balcao);
+        tap(kCafe, u"3"_s);
+        waitIdle();
+        QCOMPARE(state().lines().size(), 1);
+        server().enqueue(ScriptedReply::text(QString()), u"Mob:POS.Get"_s);
+        run(state()._submitPosition(u"8"_s));
+        waitIdle();
+        QCOMPARE(state().error(),
+                 std::optional<QString>(u"Bad state: Não foi possível confirmar o talão."_s));
+        QCOMPARE(state().lines(), QList<ClassicTicketLine>());
+        QCOMPARE(state().ticketNumber(), QString());
+        QCOMPARE(state().total(), std::nullopt);
+    }
+
+    void serverTextShowsAsPlainText() {
+        open(PosTerminal::mesaZero);
+        server().enqueue(ScriptedReply::fault(u"<b>Artigo</b> bloqueado"_s), u"Mob:POS.Insert"_s);
+        tap(kCafe);
+        waitIdle();
+        QCOMPARE(state().error(),
+                 std::optional<QString>(u"Bad state: O Soap_Mob devolveu um erro."_s));
+        auto* bar = m_navigator->findChild<QLabel*>(u"notificationBar"_s);
+        QVERIFY(bar);
+        QCOMPARE(bar->textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TstClassicWorkspace)
+#include "tst_classic_workspace.moc"

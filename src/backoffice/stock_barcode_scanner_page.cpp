@@ -1,71 +1,18 @@
 #include "backoffice/stock_barcode_scanner_page.h"
 
+#include "ui/camera_aim_view.h"
 #include "ui/camera_notice.h"
 #include "ui/frame_locale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr QSize kFrameSize(280, 150);
-constexpr int kPanelSide = 24;
-constexpr int kPanelBottom = 34;
-
-// The rectangle that shows where to hold the code; it takes no touches.
-class AimFrame : public QWidget {
-  public:
-    explicit AimFrame(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(kFrameSize);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(PosTheme::colour(PosTheme::Colour::onCamera), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
-    }
-};
-
-// The picture with the frame centred over it and the panel near its bottom.
-class PageBody : public QWidget {
-  public:
-    PageBody(QWidget* picture, QWidget* panel, QWidget* parent)
-        : QWidget(parent), m_picture(picture), m_frame(new AimFrame(this)), m_panel(panel) {
-        m_picture->setParent(this);
-        m_panel->setParent(this);
-        m_frame->raise();
-        m_panel->raise();
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        m_picture->setGeometry(rect());
-        m_frame->move((width() - kFrameSize.width()) / 2, (height() - kFrameSize.height()) / 2);
-        const int panelWidth = std::max(0, width() - 2 * kPanelSide);
-        const int panelHeight = m_panel->layout()->totalHeightForWidth(panelWidth);
-        m_panel->setGeometry(kPanelSide, height() - kPanelBottom - panelHeight, panelWidth,
-                             panelHeight);
-    }
-
-  private:
-    QWidget* m_picture;
-    AimFrame* m_frame;
-    QWidget* m_panel;
-};
-
-}  // namespace
 
 StockBarcodeScannerPage::StockBarcodeScannerPage(const BarcodeScannerFactory& scanners,
                                                  StockBarcodeScannerPageState::ReadHandler onRead,
@@ -148,7 +95,7 @@ StockBarcodeScannerPage::StockBarcodeScannerPage(const BarcodeScannerFactory& sc
     column->addWidget(m_lastRead);
 
     CameraNotice::applyTo(*m_scanner);
-    setBody(new PageBody(m_scanner->view(), panel, this));
+    setBody(new CameraAimView(m_scanner->view(), panel, this));
 
     connect(m_scanner.get(), &BarcodeScanner::captured, this,
             [this](const BarcodeCapture& capture) { m_state.onDetect(capture); });

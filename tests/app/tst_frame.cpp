@@ -15,7 +15,6 @@
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
-#include "ui/unavailable_screen_page.h"
 
 #include <QCoroTask>
 #include <QLabel>

@@ -494,7 +494,8 @@ class TstEntityTaxIdService : public QObject {
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
-        QVERIFY2(clock.elapsed() >= 1450 && clock.elapsed() < 6000,
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 1425 && clock.elapsed() < 6000,
                  QByteArray::number(clock.elapsed()).constData());
         QCOMPARE(m_vies->requests().size(), 1);
 

@@ -27,16 +27,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// What the dialog gave back. It lives on the heap, shared with the recording
+// coroutine: a navigator destroyed after the test resumes that coroutine,
+// which must not write into the test's finished frame.
 template <typename T>
 struct Result {
-    bool done = false;
-    std::optional<T> value;
+    struct Outcome {
+        bool done = false;
+        std::optional<T> value;
+    };
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    bool& done = outcome->done;
+    std::optional<T>& value = outcome->value;
 };
 
 template <typename T>
 QCoro::Task<> record(QCoro::Task<std::optional<T>> task, Result<T>* into) {
-    into->value = co_await std::move(task);
-    into->done = true;
+    const std::shared_ptr<typename Result<T>::Outcome> outcome = into->outcome;
+    outcome->value = co_await std::move(task);
+    outcome->done = true;
 }
 
 QPushButton* button(QWidget* parent, const QString& text) {

@@ -43,14 +43,23 @@ QList<PosFieldMap> tableRows(const QStringList& values) {
     return rows;
 }
 
+// What the pushed page gave back. It lives on the heap, shared with the
+// recording coroutine: a navigator destroyed after the test resumes that
+// coroutine, which must not write into the test's finished frame.
 struct Result {
-    bool done = false;
-    QVariant value;
+    struct Outcome {
+        bool done = false;
+        QVariant value;
+    };
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    bool& done = outcome->done;
+    QVariant& value = outcome->value;
 };
 
 QCoro::Task<> record(QCoro::Task<QVariant> task, Result* into) {
-    into->value = co_await std::move(task);
-    into->done = true;
+    const std::shared_ptr<Result::Outcome> outcome = into->outcome;
+    outcome->value = co_await std::move(task);
+    outcome->done = true;
 }
 
 }  // namespace

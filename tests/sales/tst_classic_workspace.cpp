@@ -210,7 +210,9 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(state().error(), std::nullopt);
         QVERIFY(!state().categories().isEmpty());
         QCOMPARE(state().articles().first().categoryId, state().categories().first().id);
-        const QList<RecordedRequest> reads = requestsOf(u"Mob:POS.Get"_s);
+        // Ticket reads: the selector's read of the open tables asks for every row.
+        QList<RecordedRequest> reads = requestsOf(u"Mob:POS.Get"_s);
+        reads.removeIf([](const RecordedRequest& read) { return read.query == u"%"; });
         if (kind == PosTerminal::mesaZero) {
             // Table 0 is read at once.
             QCOMPARE(state()._activeMesa(), u"0"_s);

@@ -23,14 +23,23 @@
 
 namespace {
 
+// What the scanner page gave back. It lives on the heap, shared with the
+// recording coroutine: a navigator destroyed after the test resumes that
+// coroutine, which must not write into the test's finished frame.
 struct Result {
-    bool done = false;
-    std::optional<QString> code;
+    struct Outcome {
+        bool done = false;
+        std::optional<QString> code;
+    };
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    bool& done = outcome->done;
+    std::optional<QString>& code = outcome->code;
 };
 
 QCoro::Task<> record(QCoro::Task<std::optional<QString>> task, Result* into) {
-    into->code = co_await std::move(task);
-    into->done = true;
+    const std::shared_ptr<Result::Outcome> outcome = into->outcome;
+    outcome->code = co_await std::move(task);
+    outcome->done = true;
 }
 
 BarcodeCapture captureOf(const QList<std::optional<QString>>& texts) {

@@ -34,9 +34,10 @@ QLabel* centredLabel(const QString& text, int size, bool bold, QWidget* parent) 
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: #1b1b1b;")
-                             .arg(size)
-                             .arg(bold ? 700 : 400));
+    label->setStyleSheet(
+        PosTheme::styleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: @sheetText;")
+                                 .arg(size)
+                                 .arg(bold ? 700 : 400)));
     return label;
 }
 
@@ -75,7 +76,8 @@ QLabel* cellLabel(const QString& text, bool bold, QWidget* parent) {
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setContentsMargins(0, 0, kCellGap, 0);
     label->setStyleSheet(
-        QStringLiteral("font-size: 13px; color: #1b1b1b; font-weight: %1;").arg(bold ? 700 : 400));
+        PosTheme::styleSheet(QStringLiteral("font-size: 13px; color: @sheetText; font-weight: %1;")
+                                 .arg(bold ? 700 : 400)));
     return label;
 }
 

@@ -28,7 +28,7 @@ StockBarcodeScannerPage::StockBarcodeScannerPage(const BarcodeScannerFactory& sc
         " #stockScanPanel { background: @cameraScrim; border-radius: 18px; }"
         " #stockScanPanel QLabel { color: @onCamera; }"
         " #stockScanHelp { font-size: 14px; font-weight: 800; }"
-        " #stockScanPanel #stockScanLastRead { color: #a5d6a7; font-weight: 700; }"
+        " #stockScanPanel #stockScanLastRead { color: @onCameraSuccess; font-weight: 700; }"
         " #stockScanQuantity { color: @onCamera; font-weight: 700; background: transparent;"
         " border: 1px solid @onCamera; border-radius: 8px; padding: 0 8px; }"
         " #stockScanContinuous { color: @onCamera; background: transparent;"

@@ -55,6 +55,8 @@ const QList<ColourRole>& colourRoles() {
         {C::cameraSurface, "cameraSurface", QColor(0, 0, 0)},
         {C::onCamera, "onCamera", QColor(0xff, 0xff, 0xff)},
         {C::cameraScrim, "cameraScrim", QColor(0, 0, 0, 184)},
+        {C::onCameraSuccess, "onCameraSuccess", QColor(0xa5, 0xd6, 0xa7)},
+        {C::sheetText, "sheetText", QColor(0x1b, 0x1b, 0x1b)},
         {C::keyTop, "keyTop", QColor(0xfb, 0xfc, 0xfd)},
         {C::keyBottom, "keyBottom", QColor(0xdc, 0xe1, 0xe6)},
         {C::confirmKeyTop, "confirmKeyTop", QColor(0x66, 0xbb, 0x6a)},

@@ -57,6 +57,10 @@ class PosTheme {
         cameraSurface,
         onCamera,
         cameraScrim,
+        // The camera page's last code read, light green on the dark ground.
+        onCameraSuccess,
+        // The printed-looking report sheet: near-black, as a receipt prints.
+        sheetText,
         // Raised keys: top and bottom of their gradient; the confirming key is green.
         keyTop,
         keyBottom,

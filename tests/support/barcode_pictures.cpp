@@ -1,6 +1,7 @@
 #include "support/barcode_pictures.h"
 
 #include "platform/barcode_frame_decoder.h"
+#include "platform/zxing_barcode_format.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -10,34 +11,10 @@
 
 #include <cstring>
 
-namespace {
-
-ZXing::BarcodeFormat writerFormat(BarcodeFormat format) {
-    switch (format) {
-        case BarcodeFormat::Ean13:
-            return ZXing::BarcodeFormat::EAN13;
-        case BarcodeFormat::Ean8:
-            return ZXing::BarcodeFormat::EAN8;
-        case BarcodeFormat::Code39:
-            return ZXing::BarcodeFormat::Code39;
-        case BarcodeFormat::Code128:
-            return ZXing::BarcodeFormat::Code128;
-        case BarcodeFormat::UpcA:
-            return ZXing::BarcodeFormat::UPCA;
-        case BarcodeFormat::UpcE:
-            return ZXing::BarcodeFormat::UPCE;
-        case BarcodeFormat::QrCode:
-            return ZXing::BarcodeFormat::QRCode;
-    }
-    return ZXing::BarcodeFormat::None;
-}
-
-}  // namespace
-
 QImage barcodePicture(BarcodeFormat format, const QString& text, QSize frame) {
     const bool square = format == BarcodeFormat::QrCode;
     const ZXing::BitMatrix matrix =
-        ZXing::MultiFormatWriter(writerFormat(format))
+        ZXing::MultiFormatWriter(zxingFormat(format))
             .setMargin(square ? 2 : 12)
             .encode(text.toStdString(), square ? 300 : 560, square ? 300 : 220);
     QImage symbol(matrix.width(), matrix.height(), QImage::Format_Grayscale8);

@@ -4,6 +4,7 @@
 #include "ui/card_button.h"
 #include "ui/clamped_label.h"
 #include "ui/frame_locale.h"
+#include "ui/load_failure_view.h"
 #include "ui/navigator.h"
 #include "ui/navigator_dialog.h"
 #include "ui/pos_icon.h"
@@ -98,29 +99,12 @@ void PosHistoryScreen::build() {
         Qt::AlignCenter);
     m_views->addWidget(m_loadingView);
 
-    m_errorView = new QWidget(body);
-    m_errorView->setObjectName(u"historyError"_s);
-    auto* error = new QVBoxLayout(m_errorView);
-    error->setContentsMargins(24, 24, 24, 24);
-    error->setSpacing(12);
-    error->addStretch();
-    auto* symbol = new QLabel(m_errorView);
-    symbol->setPixmap(
-        PosIcon::pixmap(PosIcon::Kind::Error, 48, PosTheme::colour(PosTheme::Colour::error)));
-    error->addWidget(symbol, 0, Qt::AlignHCenter);
-    m_errorText = new QLabel(m_errorView);
-    m_errorText->setObjectName(u"historyErrorText"_s);
-    m_errorText->setAlignment(Qt::AlignHCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet(u"font-weight: 700;"_s);
-    error->addWidget(m_errorText);
-    m_retry = new QPushButton(m_errorView);
-    m_retry->setObjectName(u"historyRetry"_s);
-    m_retry->setProperty("role", "primary");
+    auto* failure = new LoadFailureView(u"history"_s, body);
+    m_errorView = failure;
+    m_errorText = failure->text();
+    m_retry = failure->retry();
     connect(m_retry, &QPushButton::clicked, this,
             [this] { runAction(m_state, [this] { return m_state.loadHistory(); }); });
-    error->addWidget(m_retry, 0, Qt::AlignHCenter);
-    error->addStretch();
     m_views->addWidget(m_errorView);
 
     m_noDocuments = new QLabel(body);

@@ -4,6 +4,7 @@
 #include "backoffice/report_heading.h"
 #include "foundation/clock.h"
 #include "ui/frame_locale.h"
+#include "ui/load_failure_view.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
@@ -223,29 +224,12 @@ void PosReportScreen::build() {
         Qt::AlignCenter);
     m_views->addWidget(m_loadingView);
 
-    m_errorView = new QWidget(views);
-    m_errorView->setObjectName(u"reportError"_s);
-    auto* error = new QVBoxLayout(m_errorView);
-    error->setContentsMargins(24, 24, 24, 24);
-    error->setSpacing(12);
-    error->addStretch();
-    auto* symbol = new QLabel(m_errorView);
-    symbol->setPixmap(
-        PosIcon::pixmap(PosIcon::Kind::Error, 48, PosTheme::colour(PosTheme::Colour::error)));
-    error->addWidget(symbol, 0, Qt::AlignHCenter);
-    m_errorText = new QLabel(m_errorView);
-    m_errorText->setObjectName(u"reportErrorText"_s);
-    m_errorText->setAlignment(Qt::AlignHCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet(u"font-weight: 700;"_s);
-    error->addWidget(m_errorText);
-    m_retry = new QPushButton(m_errorView);
-    m_retry->setObjectName(u"reportRetry"_s);
-    m_retry->setProperty("role", "primary");
+    auto* failure = new LoadFailureView(u"report"_s, views);
+    m_errorView = failure;
+    m_errorText = failure->text();
+    m_retry = failure->retry();
     connect(m_retry, &QPushButton::clicked, this,
             [this] { runAction(m_state, [this] { return m_state.reload(); }); });
-    error->addWidget(m_retry, 0, Qt::AlignHCenter);
-    error->addStretch();
     m_views->addWidget(m_errorView);
 
     auto* sheetScroll = new QScrollArea(views);

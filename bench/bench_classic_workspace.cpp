@@ -1,5 +1,6 @@
 // The selling workspace against the loopback test back office, each path
-// against its plain counterpart, the fastest of several interleaved runs:
+// against its plain counterpart, the fastest of several interleaved runs.
+// Both wall and CPU time are printed; the budget holds on wall time.
 // - 100 article taps through the queue (each POS.Insert followed by the
 //   ticket read chain and the screen's update, the ticket growing to 100
 //   lines) against the same requests posted one after another with
@@ -18,23 +19,67 @@
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
 constexpr int kTaps = 100;
-constexpr int kRuns = 5;
+// Enough runs that on a shared machine each side's fastest is one that the
+// load of the rest of the machine spared.
+constexpr int kRuns = 11;
 
+// Wall time, and the CPU time of the whole process (this thread, the
+// network's and the test back office's), which the load of the rest of the
+// machine stretches far less.
+struct Cost {
+    double wall = 1e18;
+    double cpu = 1e18;
+};
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+class Stopwatch {
+  public:
+    Stopwatch() : m_cpu(processCpuMs()) { m_wall.start(); }
+    Cost elapsed() const { return {double(m_wall.nsecsElapsed()) / 1e6, processCpuMs() - m_cpu}; }
+
+  private:
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
+Cost fastest(const Cost& a, const Cost& b) {
+    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+
+// Runs the event loop until done() holds, checked whenever the loop has run
+// out of events: it sleeps while it waits, as QCoro::waitFor does on the
+// other side, instead of spinning.
 void waitUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (done()) {
+        return;
     }
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] {
+                         if (done()) {
+                             loop.quit();
+                         }
+                     });
+    loop.exec();
 }
 
 void resetTickets(BackOfficeWorld& world) {
@@ -64,7 +109,9 @@ QCoro::Task<> postDirectly(GlobalData session) {
     }
 }
 
-double tapsThroughTheQueue(SignedInBackOffice& office) {
+// Not inlined, so that a profiler can tell the measured paths apart
+// (valgrind --tool=callgrind --toggle-collect='*tapsThroughTheQueue*').
+[[gnu::noinline]] Cost tapsThroughTheQueue(SignedInBackOffice& office) {
     Navigator navigator;
     navigator.resize(1280, 800);
     auto* workspace = new ClassicWorkspace(office.session(), PosTerminal::mesaZero);
@@ -73,8 +120,8 @@ double tapsThroughTheQueue(SignedInBackOffice& office) {
     waitUntil(
         [&] { return !workspace->state().categories().isEmpty() && !workspace->state().busy(); });
     const ClassicArticle cafe{QStringLiteral("CAFE"), QStringLiteral("Café"), QStringLiteral("1")};
-    QElapsedTimer timer;
-    timer.start();
+    office.server().clearRequests();
+    const Stopwatch timer;
     for (int i = 0; i < kTaps; ++i) {
         workspace->state()._insert(cafe, workspace->screen()->state().keypad(),
                                    QStringLiteral("00"));
@@ -85,14 +132,46 @@ double tapsThroughTheQueue(SignedInBackOffice& office) {
     // Until the screen shows them all.
     waitUntil([&] { return workspace->screen()->state().inputs().lines.size() == kTaps; });
     QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.elapsed();
 }
 
-double postedDirectly(SignedInBackOffice& office) {
-    QElapsedTimer timer;
-    timer.start();
+[[gnu::noinline]] Cost postedDirectly(SignedInBackOffice& office) {
+    office.server().clearRequests();
+    const Stopwatch timer;
     QCoro::waitFor(postDirectly(office.session()));
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.elapsed();
+}
+
+// The requests of one side as the server read them: route and elements.
+QStringList postedRequests(const TestBackOfficeServer& server) {
+    QStringList out;
+    for (const RecordedRequest& request : server.requests()) {
+        QString text = request.route();
+        for (const auto& [name, value] : request.elements) {
+            text += u' ' + name + u'=' + value;
+        }
+        out.append(text);
+    }
+    return out;
+}
+
+// Both sides must post the same requests for the ratio to mean anything.
+bool sameRequests(const QStringList& queue, const QStringList& direct) {
+    if (queue == direct) {
+        return true;
+    }
+    std::fprintf(stderr, "the two sides posted different requests (%lld against %lld)\n",
+                 qlonglong(queue.size()), qlonglong(direct.size()));
+    for (qsizetype i = 0; i < std::max(queue.size(), direct.size()); ++i) {
+        const QString a = queue.value(i);
+        const QString b = direct.value(i);
+        if (a != b) {
+            std::fprintf(stderr, "first difference at %lld:\n  queue:  %s\n  direct: %s\n",
+                         qlonglong(i), qPrintable(a), qPrintable(b));
+            break;
+        }
+    }
+    return false;
 }
 
 struct Catalogue {
@@ -126,7 +205,7 @@ void serveCatalogue(SignedInBackOffice& office, const Catalogue& catalogue) {
 
 // The workspace's start on a command terminal (no ticket to read), from the
 // layout's answer to the first family's page drawn.
-double catalogueToFirstPage(SignedInBackOffice& office, const Catalogue& catalogue) {
+Cost catalogueToFirstPage(SignedInBackOffice& office, const Catalogue& catalogue) {
     serveCatalogue(office, catalogue);
     Navigator navigator;
     navigator.resize(1280, 800);
@@ -135,16 +214,15 @@ double catalogueToFirstPage(SignedInBackOffice& office, const Catalogue& catalog
     navigator.show();
     waitUntil([&] { return office.server().heldCount() == 1; });
     QCoreApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch timer;
     office.server().releaseHeld();
     waitUntil(
         [&] { return !workspace->state().articles().isEmpty() && !workspace->state().busy(); });
     workspace->screen()->repaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.elapsed();
 }
 
-double catalogueReaderAlone(SignedInBackOffice& office, const Catalogue& catalogue) {
+Cost catalogueReaderAlone(SignedInBackOffice& office, const Catalogue& catalogue) {
     serveCatalogue(office, catalogue);
     ClassicPosRepository repository(office.session());
     bool loaded = false;
@@ -155,17 +233,21 @@ double catalogueReaderAlone(SignedInBackOffice& office, const Catalogue& catalog
     };
     QCoro::Task<> running = loading();
     waitUntil([&] { return office.server().heldCount() == 1; });
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch timer;
     office.server().releaseHeld();
     waitUntil([&] { return loaded; });
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.elapsed();
 }
 
-void report(const char* what, double path, const char* against, double baseline) {
-    const double ratio = path / baseline;
-    std::printf("%s %.1f ms, %s %.1f ms, ratio %.2f (at most 1.50)%s\n", what, path, against,
-                baseline, ratio, ratio <= 1.5 ? "" : "  over budget");
+// Whether the wall-time ratio is within its budget.
+bool report(const char* what, const Cost& path, const char* against, const Cost& baseline) {
+    const double ratio = path.wall / baseline.wall;
+    std::printf(
+        "%s %.1f ms, %s %.1f ms, ratio %.2f (at most 1.50)%s; in CPU time %.1f ms "
+        "against %.1f ms, ratio %.2f\n",
+        what, path.wall, against, baseline.wall, ratio, ratio <= 1.5 ? "" : "  over budget",
+        path.cpu, baseline.cpu, path.cpu / baseline.cpu);
+    return ratio <= 1.5;
 }
 
 }  // namespace
@@ -181,23 +263,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the test back office did not start\n");
         return 1;
     }
-    double queue = 1e18;
-    double direct = 1e18;
+    Cost queue;
+    Cost direct;
     for (int run = 0; run < kRuns; ++run) {
         resetTickets(office.server().world());
-        queue = std::min(queue, tapsThroughTheQueue(office));
+        queue = fastest(queue, tapsThroughTheQueue(office));
+        const QStringList queueRequests = postedRequests(office.server());
         resetTickets(office.server().world());
-        direct = std::min(direct, postedDirectly(office));
+        direct = fastest(direct, postedDirectly(office));
+        if (run == 0 && !sameRequests(queueRequests, postedRequests(office.server()))) {
+            return 1;
+        }
     }
-    report("100 taps through the queue:", queue, "posted directly:", direct);
+    const bool taps = report("100 taps through the queue:", queue, "posted directly:", direct);
 
     const Catalogue catalogue = bigCatalogue(office);
-    double page = 1e18;
-    double reader = 1e18;
+    Cost page;
+    Cost reader;
     for (int run = 0; run < kRuns; ++run) {
-        page = std::min(page, catalogueToFirstPage(office, catalogue));
-        reader = std::min(reader, catalogueReaderAlone(office, catalogue));
+        page = fastest(page, catalogueToFirstPage(office, catalogue));
+        reader = fastest(reader, catalogueReaderAlone(office, catalogue));
     }
-    report("20 000 articles to the first page:", page, "catalogue reader alone:", reader);
-    return queue / direct <= 1.5 && page / reader <= 1.5 ? 0 : 1;
+    const bool pages =
+        report("20 000 articles to the first page:", page, "catalogue reader alone:", reader);
+    return taps && pages ? 0 : 1;
 }

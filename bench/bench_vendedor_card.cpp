@@ -2,13 +2,8 @@
 // city list, against the same card with none.
 #include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/vendor_lookup_field.h"
-#include "client/entity_tax_id_service.h"
 #include "i18n/pos_translation_assets.h"
-#include "platform/memory_preference_store.h"
-#include "support/back_office_actions.h"
-#include "support/page_snapshot.h"
-#include "support/signed_in_back_office.h"
-#include "support/vies_stand_in.h"
+#include "support/vendedor_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
@@ -24,34 +19,7 @@ using namespace Qt::StringLiterals;
 class BenchVendedorCard : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<ViesStandIn> m_vies;
-
-    GlobalData session(const QString& level = u"1"_s) const {
-        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
-        fields.nivel = level;
-        fields.pais = u"PT"_s;
-        fields.utilizador = u"ana"_s;
-        return m_office->session(fields);
-    }
-
-    PosVendedorScreen* makeScreen(const GlobalData& s) {
-        PosVendedorState::Dependencies deps;
-        deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
-        const QUrl vies = m_vies->endpoint();
-        deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };
-        return new PosVendedorScreen(s, std::move(deps));
-    }
-
-    void snapshots(QWidget* page, const QString& name) {
-        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-            page->setLayoutDirection(direction);
-            const QString suffix = direction == Qt::LeftToRight ? u"-ltr"_s : u"-rtl"_s;
-            saveSnapshot(page, {1280, 800}, name + suffix);
-            saveSnapshot(page, {390, 844}, name + u"-phone"_s + suffix);
-        }
-        page->setLayoutDirection(Qt::LeftToRight);
-    }
+    std::unique_ptr<VendedorBackOffice> m_world;
 
   private slots:
     void initTestCase() {
@@ -59,29 +27,22 @@ class BenchVendedorCard : public QObject {
         QCoro::waitFor(PosTranslationAssets::load());
     }
     void init() {
-        m_office = std::make_unique<SignedInBackOffice>();
-        m_vies = std::make_unique<ViesStandIn>();
-        QVERIFY(m_vies->start());
-        QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        m_world = std::make_unique<VendedorBackOffice>();
+        QVERIFY(m_world->start());
     }
-    void cleanup() {
-        m_office.reset();
-        m_vies.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     // A keystroke in the name redraws the card; a city list of 5 000 entries
     // must not make that dearer, as the list is set again only when it changes.
     // The two cards are timed in turns, so that load on the machine falls on both.
     void keystrokeCostDoesNotGrowWithTheCityList() {
         const auto openCard = [&](int cities, std::unique_ptr<PosVendedorScreen>& screen) {
-            auto& world = m_office->server().world();
+            auto& world = m_world->office().server().world();
             world.cities.clear();
             for (int i = 0; i < cities; ++i) {
                 world.cities.append({u"C%1"_s.arg(i), u"Cidade %1"_s.arg(i), u"11"_s});
             }
-            screen.reset(makeScreen(session()));
+            screen.reset(m_world->makeScreen(m_world->session()));
             screen->resize(1280, 800);
             PosVendedorState& state = screen->state();
             QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());

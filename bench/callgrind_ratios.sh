@@ -12,14 +12,19 @@ declare -A per_iteration
 count() {
   local name="$1"
   [ -n "${per_iteration[$name]:-}" ] && return
-  valgrind --tool=callgrind --toggle-collect="*${name}(*" --callgrind-out-file="$out/$name" \
+  # Dumps match a function's whole name only, not a pattern.
+  valgrind --tool=callgrind --toggle-collect="*${name}(*" \
+    --dump-after="(anonymous namespace)::${name}(benchmark::State&)" \
+    --dump-after="${name}(benchmark::State&)" --callgrind-out-file="$out/$name" \
     "$program" --benchmark_filter="^${name}\$" --benchmark_repetitions=1 \
     --benchmark_min_time=0.2 --benchmark_color=false >"$out/$name.txt" 2>/dev/null
   local iterations total
   # name, time, unit, CPU time, unit, iterations
   sed -i "s/\x1b\[[0-9;]*m//g" "$out/$name.txt"
   iterations="$(awk -v n="$name" '$1 == n || index($1, n "/") == 1 { print $6; exit }' "$out/$name.txt")"
-  total="$(callgrind_annotate "$out/$name" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
+  local last
+  last="$(ls "$out/$name".* | grep -E '\.[0-9]+$' | sort -t. -k2 -n | tail -1)"
+  total="$(callgrind_annotate "$last" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
   per_iteration[$name]="$((total / iterations))"
 }
 printf '%-28s %-28s %14s %14s %7s %7s\n' path against "Ir/iteration" "baseline Ir" ratio budget

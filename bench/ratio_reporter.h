@@ -16,9 +16,15 @@
 namespace bench {
 
 struct Ratio {
+    // Wall time, or the CPU time of the whole process for a path whose work
+    // spreads over threads (benchmarks registered with MeasureProcessCPUTime),
+    // which the load of the rest of the machine does not stretch.
+    enum class Measure { real, cpu };
+
     std::string path;
     std::string baseline;
     double budget;
+    Measure measure = Measure::real;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -32,8 +38,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_medians[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_medians[run.run_name.function_name] = {run.GetAdjustedRealTime() / unit,
+                                                         run.GetAdjustedCPUTime() / unit};
             }
         }
     }
@@ -48,21 +55,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (path == m_medians.end() || baseline == m_medians.end()) {
                 continue;
             }
-            const double value = path->second / baseline->second;
+            const double value = ratio.measure == Ratio::Measure::cpu
+                                     ? path->second.cpu / baseline->second.cpu
+                                     : path->second.real / baseline->second.real;
             within = within && value <= ratio.budget;
-            std::printf("%-44s %-32s %8.2f %7.2f%s\n", ratio.path.c_str(), ratio.baseline.c_str(),
-                        value, ratio.budget, value <= ratio.budget ? "" : "  over budget");
+            std::printf("%-44s %-32s %8.2f %7.2f%s%s\n", ratio.path.c_str(), ratio.baseline.c_str(),
+                        value, ratio.budget,
+                        ratio.measure == Ratio::Measure::cpu ? "  (CPU time)" : "",
+                        value <= ratio.budget ? "" : "  over budget");
         }
         return within;
     }
 
   private:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
     std::vector<Ratio> m_ratios;
-    std::map<std::string, double> m_medians;
+    std::map<std::string, Times> m_medians;
 };
 
 // Runs the registered benchmarks, repeated and interleaved unless the command
-// line says otherwise, and prints the ratios.
+// line says otherwise, and prints the ratios; fails when one is over its budget.
 inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=15";
@@ -80,9 +96,9 @@ inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    const bool within = reporter.printRatios();
     benchmark::Shutdown();
-    return 0;
+    return within ? 0 : 1;
 }
 
 }  // namespace bench

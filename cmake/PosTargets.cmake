@@ -8,16 +8,21 @@ function(pos_add_library name)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pos_precompiled.h)
 endfunction()
 
-# The precompiled header a test shares with every test of its folder that
-# links the same libraries: a precompiled header serves only sources compiled
-# with the same definitions, and those follow the folder and the libraries.
+# The precompiled header the tests of a folder share: a precompiled header
+# serves only sources compiled with the same definitions, and Qt Test defines
+# the folder's own paths. Building one costs as much as a few tests, so there
+# is one per folder, not one per set of libraries.
 function(pos_test_precompiled_header out libs)
-    string(MD5 key "${CMAKE_CURRENT_SOURCE_DIR};${libs}")
+    set(engine "")
+    if("pos_platform_webengine" IN_LIST libs)
+        set(engine pos_platform_webengine)
+    endif()
+    string(MD5 key "${CMAKE_CURRENT_SOURCE_DIR};${engine}")
     string(SUBSTRING "${key}" 0 12 key)
     set(holder pos_test_pch_${key})
     if(NOT TARGET ${holder})
         add_library(${holder} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pos_precompiled.cpp)
-        target_link_libraries(${holder} PRIVATE ${libs} Qt6::Test pos_warnings)
+        target_link_libraries(${holder} PRIVATE pos_test_qt ${engine} pos_warnings)
         target_include_directories(${holder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
         target_precompile_headers(${holder} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pos_precompiled.h)
         set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
@@ -30,10 +35,14 @@ endfunction()
 function(pos_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test pos_warnings)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} pos_test_qt pos_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     pos_test_precompiled_header(holder "${ARG_LIBS}")
     target_precompile_headers(${name} REUSE_FROM ${holder})
+    # A test's source includes its own moc output, so what AUTOMOC compiles
+    # beside it holds next to nothing: loading the header would cost more.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)

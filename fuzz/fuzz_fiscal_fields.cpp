@@ -1,5 +1,5 @@
 // PosFiscalParser::parseFields on arbitrary replies: names and values are
-// never empty and values come trimmed.
+// never empty, values come trimmed, and every name finds its field again.
 #include "client/pos_fiscal_parser.h"
 #include "fuzz_reply.h"
 
@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const PosFieldMap::Field& field : fields) {
             require(!field.name.isEmpty() && !field.value.isEmpty());
             require(field.value == field.value.trimmed());
+            require(fields.contains(field.name));
         }
     });
     return 0;

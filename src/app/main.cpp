@@ -1,5 +1,7 @@
 #include "app/my_app.h"
 #include "i18n/pos_translation_assets.h"
+#include "platform/engine_web_view.h"
+#include "platform/web_view_factory.h"
 #include "ui/classic_theme.h"
 #include "ui/pos_theme.h"
 
@@ -36,7 +38,11 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp>& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The browser engine of the web views shares its GL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    EngineWebView::Factory webViews;
+    WebViewFactory::setInstance(&webViews);
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));
     PosTheme::apply(app);
@@ -46,5 +52,6 @@ int main(int argc, char* argv[]) {
     QCoro::Task<> started = startUp(window);
     const int status = QApplication::exec();
     window.reset();
+    WebViewFactory::setInstance(nullptr);
     return status;
 }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include <cmath>
 #include <utility>
@@ -109,7 +111,32 @@ QString ClassicPosRepository::canonicalTable(const QString& table) {
 }
 
 double ClassicPosRepository::number(const std::optional<QString>& text) {
-    QString digits = text.value_or(QString());
+    if (!text) {
+        return 0.0;
+    }
+    // Amounts are nearly always digits, blanks, one point or comma and a
+    // sign: those are read without building a string, as toDouble reads them.
+    std::array<char, 64> plain{};
+    size_t length = 0;
+    bool isPlain = text->size() < qsizetype(plain.size());
+    for (qsizetype i = 0; isPlain && i < text->size(); ++i) {
+        const char16_t c = text->at(i).unicode();
+        if (c == u' ') {
+            continue;
+        }
+        isPlain = (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-';
+        plain[length++] = c == u',' ? '.' : char(c);
+    }
+    if (isPlain) {
+        double value = 0;
+        const auto [end, error] =
+            std::from_chars(plain.data(), plain.data() + length, value, std::chars_format::fixed);
+        return length > 0 && error == std::errc() && end == plain.data() + length &&
+                       std::isfinite(value)
+                   ? value
+                   : 0.0;
+    }
+    QString digits = *text;
     digits.remove(u' ').replace(u',', u'.');
     bool ok = false;
     const double value = digits.toDouble(&ok);

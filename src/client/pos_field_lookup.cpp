@@ -23,51 +23,58 @@ PosFieldLookup::PosFieldLookup(const PosFieldMap& fields) : m_fields(fields) {
     // Reserved whole, so the views below stay valid while it fills.
     m_normalizedNames.reserve(total);
     m_byName.reserve(size_t(count));
+    m_normalizedOf.resize(size_t(count));
+    m_nextSameName.assign(size_t(count), -1);
     m_byNormalizedName.reserve(size_t(count));
+    // The last field of each normalised name met so far, by its first field.
+    std::vector<qsizetype> last(size_t(count), -1);
     for (qsizetype i = 0; i < count; ++i) {
         const PosFieldMap::Slot& field = m_fields.slot(i);
-        m_byName.push_back({field.name, i});
+        if (isBlank(field.value)) {
+            continue;
+        }
+        // A map holds each name once.
+        m_byName.insert(FieldNameIndex::hash(field.name), i);
         const size_t start = m_normalizedNames.size();
         appendNormalized(field.name, m_normalizedNames);
-        if (!isBlank(field.value)) {
-            m_byNormalizedName.push_back({std::string_view(m_normalizedNames).substr(start), i});
+        const std::string_view name = std::string_view(m_normalizedNames).substr(start);
+        m_normalizedOf[size_t(i)] = name;
+        const size_t hash = FieldNameIndex::hash(name);
+        const qsizetype first = m_byNormalizedName.find(
+            hash, [&](qsizetype position) { return m_normalizedOf[size_t(position)] == name; });
+        if (first == FieldNameIndex::kNone) {
+            m_byNormalizedName.insert(hash, i);
+            last[size_t(i)] = i;
+        } else {
+            m_nextSameName[size_t(last[size_t(first)])] = i;
+            last[size_t(first)] = i;
         }
     }
-    std::sort(m_byName.begin(), m_byName.end());
-    std::sort(m_byNormalizedName.begin(), m_byNormalizedName.end());
 }
 
-qsizetype PosFieldLookup::exact(std::string_view name) const {
-    const auto found = std::lower_bound(m_byName.cbegin(), m_byName.cend(), Entry{name, 0});
-    if (found == m_byName.cend() || found->name != name ||
-        isBlank(m_fields.slot(found->index).value)) {
-        return -1;
-    }
-    return found->index;
+qsizetype PosFieldLookup::exact(std::string_view name, size_t hash) const {
+    return m_byName.find(hash,
+                         [&](qsizetype position) { return m_fields.slot(position).name == name; });
 }
 
-std::span<const PosFieldLookup::Entry> PosFieldLookup::normalized(std::string_view name) const {
-    const auto from =
-        std::lower_bound(m_byNormalizedName.cbegin(), m_byNormalizedName.cend(), Entry{name, 0});
-    auto to = from;
-    while (to != m_byNormalizedName.cend() && to->name == name) {
-        ++to;
-    }
-    return {from, to};
+qsizetype PosFieldLookup::firstNormalized(std::string_view name, size_t hash) const {
+    return m_byNormalizedName.find(
+        hash, [&](qsizetype position) { return m_normalizedOf[size_t(position)] == name; });
 }
 
 std::optional<QString> PosFieldLookup::first(const PosFieldNames& names) const {
     qsizetype chosen = -1;
-    for (const std::string& name : names.names()) {
-        if (chosen = exact(name); chosen >= 0) {
+    for (size_t i = 0; i < names.names().size(); ++i) {
+        if (chosen = exact(names.names()[i], names.hashes()[i]); chosen >= 0) {
             break;
         }
     }
     if (chosen < 0) {
-        for (const std::string& name : names.normalized()) {
-            const std::span<const Entry> found = normalized(name);
-            if (!found.empty() && (chosen < 0 || found.front().index < chosen)) {
-                chosen = found.front().index;
+        for (size_t i = 0; i < names.normalized().size(); ++i) {
+            const qsizetype found =
+                firstNormalized(names.normalized()[i], names.normalizedHashes()[i]);
+            if (found >= 0 && (chosen < 0 || found < chosen)) {
+                chosen = found;
             }
         }
     }
@@ -79,15 +86,16 @@ std::optional<QString> PosFieldLookup::first(const PosFieldNames& names) const {
 
 QStringList PosFieldLookup::valuesFor(const PosFieldNames& names) const {
     QStringList values;
-    for (const std::string& name : names.names()) {
-        if (const qsizetype index = exact(name); index >= 0) {
+    for (size_t i = 0; i < names.names().size(); ++i) {
+        if (const qsizetype index = exact(names.names()[i], names.hashes()[i]); index >= 0) {
             values.append(utf8ToQString(m_fields.slot(index).value));
         }
     }
     std::vector<qsizetype> matching;
-    for (const std::string& name : names.normalized()) {
-        for (const Entry& entry : normalized(name)) {
-            matching.push_back(entry.index);
+    for (size_t i = 0; i < names.normalized().size(); ++i) {
+        for (qsizetype at = firstNormalized(names.normalized()[i], names.normalizedHashes()[i]);
+             at >= 0; at = m_nextSameName[size_t(at)]) {
+            matching.push_back(at);
         }
     }
     std::sort(matching.begin(), matching.end());
@@ -137,11 +145,15 @@ std::string PosFieldLookup::normalizedName(std::string_view name) {
 }
 
 void PosFieldLookup::appendNormalized(std::string_view name, std::string& result) {
+    const size_t start = result.size();
+    result.resize(start + name.size());
+    char* out = result.data() + start;
     for (const char c : name) {
         if (c >= 'A' && c <= 'Z') {
-            result.push_back(char(c - 'A' + 'a'));
+            *out++ = char(c - 'A' + 'a');
         } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            result.push_back(c);
+            *out++ = c;
         }
     }
+    result.resize(size_t(out - result.data()));
 }

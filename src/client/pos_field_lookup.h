@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/field_name_index.h"
 #include "client/pos_field_map.h"
 #include "client/pos_field_names.h"
 
@@ -8,7 +9,6 @@
 #include <QStringView>
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +16,9 @@
 // The tolerant lookup of a value that different servers name differently:
 // listed names first, exactly and in list order; then any field whose name
 // matches a listed one once both are reduced to lower-case letters and digits,
-// in field order. The fields are indexed once, on their UTF-8 names, so each
-// lookup costs a few hash probes and decodes only the value it gives.
+// in field order. The fields are indexed once, on their UTF-8 names as they
+// stand and normalised, so each lookup costs a few probes and decodes only
+// the value it gives.
 class PosFieldLookup {
   public:
     explicit PosFieldLookup(const PosFieldMap& fields);
@@ -42,21 +43,20 @@ class PosFieldLookup {
   private:
     static void appendNormalized(std::string_view name, std::string& result);
 
-    struct Entry {
-        std::string_view name;
-        qsizetype index;
-        friend auto operator<=>(const Entry&, const Entry&) = default;
-    };
-
     // The field with a non-blank value under exactly this name, or -1.
-    qsizetype exact(std::string_view name) const;
-    // The fields with a non-blank value under this normalised name, in field order.
-    std::span<const Entry> normalized(std::string_view name) const;
+    qsizetype exact(std::string_view name, size_t hash) const;
+    // The first field with a non-blank value under this normalised name, or
+    // -1; m_nextSameName leads on to the others, in field order.
+    qsizetype firstNormalized(std::string_view name, size_t hash) const;
 
     PosFieldMap m_fields;
     // Every normalised name, one after another.
     std::string m_normalizedNames;
-    // Sorted; the names point into the fields' storage and m_normalizedNames.
-    std::vector<Entry> m_byName;
-    std::vector<Entry> m_byNormalizedName;
+    // The fields with a non-blank value, by name.
+    FieldNameIndex m_byName;
+    // By field: its normalised name, pointing into m_normalizedNames (empty
+    // for a blank value), and the next field of that name with a value, or -1.
+    std::vector<std::string_view> m_normalizedOf;
+    std::vector<qsizetype> m_nextSameName;
+    FieldNameIndex m_byNormalizedName;
 };

@@ -4,8 +4,9 @@
 
 namespace {
 
-// Rows have a handful of fields; scanning them beats hashing.
-constexpr qsizetype kLinearLimit = 16;
+// Rows have a handful of fields, a closed document a few dozen: scanning them
+// beats decoding every name into a hash that few lookups would use.
+constexpr qsizetype kLinearLimit = 64;
 
 QString decoded(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

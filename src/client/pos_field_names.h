@@ -23,10 +23,15 @@ class PosFieldNames {
 
     // As listed, in UTF-8.
     const std::vector<std::string>& names() const { return m_names; }
+    // FieldNameIndex::hash of each listed name.
+    const std::vector<size_t>& hashes() const { return m_hashes; }
     // Normalised, each form once, in list order.
     const std::vector<std::string>& normalized() const { return m_normalized; }
+    const std::vector<size_t>& normalizedHashes() const { return m_normalizedHashes; }
 
   private:
     std::vector<std::string> m_names;
+    std::vector<size_t> m_hashes;
     std::vector<std::string> m_normalized;
+    std::vector<size_t> m_normalizedHashes;
 };

@@ -1,5 +1,6 @@
 #include "client/pos_fiscal_parser.h"
 
+#include "client/field_name_index.h"
 #include "client/pos_field_lookup.h"
 #include "client/pos_money.h"
 #include "client/pos_row_table.h"
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -133,24 +133,48 @@ bool isZeroLike(std::string_view text) {
 // the documents read, in the order each name was first seen.
 class CollectedFields {
   public:
+    // Room for the fields of a typical document without regrowing.
+    CollectedFields() {
+        constexpr size_t kTypical = 64;
+        m_fields.reserve(kTypical);
+        m_hashes.reserve(kTypical);
+        m_index.reserve(kTypical);
+    }
+
     // The first real value of a name wins; a later real value replaces only a zero.
     void store(std::string_view name, std::string_view value) {
-        const auto [at, added] = m_index.try_emplace(name, m_fields.size());
-        if (added) {
-            m_fields.push_back({name, value});
-            return;
-        }
-        std::string_view& stored = m_fields[at->second].value;
-        if (isZeroLike(stored) && !isZeroLike(value)) {
-            stored = value;
+        store(name, value, FieldNameIndex::hash(name));
+    }
+
+    // Every field of `other`, stored in its order.
+    void storeAll(const CollectedFields& other) {
+        for (size_t i = 0; i < other.m_fields.size(); ++i) {
+            store(other.m_fields[i].name, other.m_fields[i].value, other.m_hashes[i]);
         }
     }
 
     const std::vector<PosRowTable::Field>& fields() const { return m_fields; }
 
   private:
+    void store(std::string_view name, std::string_view value, size_t hash) {
+        const qsizetype at = m_index.find(
+            hash, [&](qsizetype position) { return m_fields[size_t(position)].name == name; });
+        if (at == FieldNameIndex::kNone) {
+            m_index.insert(hash, qsizetype(m_fields.size()));
+            m_fields.push_back({name, value});
+            m_hashes.push_back(hash);
+            return;
+        }
+        std::string_view& stored = m_fields[size_t(at)].value;
+        if (isZeroLike(stored) && !isZeroLike(value)) {
+            stored = value;
+        }
+    }
+
     std::vector<PosRowTable::Field> m_fields;
-    std::unordered_map<std::string_view, size_t> m_index;
+    // FieldNameIndex::hash of each field's name.
+    std::vector<size_t> m_hashes;
+    FieldNameIndex m_index;
 };
 
 // The documents and texts the collected fields point into.
@@ -175,7 +199,7 @@ class FieldCollector {
 
     PosFieldMap takeFields(const CollectedFields& fields) {
         PosRowTable table(m_texts, 0);
-        table.addRow(fields.fields());
+        table.addDistinctRow(fields.fields());
         return table.takeRows().constFirst();
     }
 
@@ -189,10 +213,9 @@ class FieldCollector {
         SoapPayload::forEachElement(document, [&](XmlElement element) {
             std::string_view nested;
             const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, scratch);
-            const bool soleChild = isSoleChild(element);
             if (!leaf) {
                 // An only child's text is its parent's, dealt with already.
-                if (soleChild || !SoapPayload::innerTextStartsWith(element, '<')) {
+                if (isSoleChild(element) || !SoapPayload::innerTextStartsWith(element, '<')) {
                     return;
                 }
                 nested = SoapPayload::trimmed(keep(element.innerTextUtf8()));
@@ -209,7 +232,7 @@ class FieldCollector {
                 if (!name.empty()) {
                     fields.store(name, value);
                 }
-                if (soleChild) {
+                if (!value.starts_with('<') || isSoleChild(element)) {
                     return;
                 }
                 nested = value;
@@ -222,7 +245,6 @@ class FieldCollector {
     }
 
     void collectNested(std::string_view text, int level, CollectedFields& fields) {
-        CollectedFields found;
         if (level > kDeepestLevel) {
             return;
         }
@@ -231,14 +253,13 @@ class FieldCollector {
         if (!document) {
             return;
         }
+        CollectedFields found;
         try {
             read(std::move(*document), level, found);
         } catch (const XmlParseError&) {
             return;
         }
-        for (const PosRowTable::Field& field : found.fields()) {
-            fields.store(field.name, field.value);
-        }
+        fields.storeAll(found);
     }
 
     static bool isSoleChild(XmlElement element) {

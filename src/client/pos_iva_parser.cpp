@@ -112,19 +112,19 @@ class SummaryReader {
             std::string nested;
             const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, scratch);
             // An only child's text is its parent's, tried already.
-            const bool soleChild = isSoleChild(element);
             if (!leaf) {
                 if (std::optional<PosIvaSummary> summary = summaryOf(element)) {
                     summaries.append(std::move(*summary));
                 }
-                if (carrier || soleChild || !SoapPayload::innerTextStartsWith(element, '<')) {
+                if (carrier || isSoleChild(element) ||
+                    !SoapPayload::innerTextStartsWith(element, '<')) {
                     return;
                 }
                 nested = std::string(SoapPayload::trimmed(element.innerTextUtf8()));
             } else {
                 // Most leaves are plain values: no copy for them.
                 const std::string_view text = SoapPayload::trimmed(*leaf);
-                if (carrier || soleChild || !text.starts_with('<')) {
+                if (carrier || !text.starts_with('<') || isSoleChild(element)) {
                     return;
                 }
                 nested = std::string(text);

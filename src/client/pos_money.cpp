@@ -1,5 +1,6 @@
 #include "client/pos_money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -79,6 +80,10 @@ std::optional<double> PosMoney::readDecimal(QStringView literal) {
         }
         text.push_back(char(c.unicode()));
     }
+    return readAscii(text);
+}
+
+std::optional<double> PosMoney::readAscii(const std::string& text) {
     if (!isDecimalLiteral(text)) {
         return std::nullopt;
     }
@@ -97,23 +102,28 @@ std::optional<double> PosMoney::readDecimal(QStringView literal) {
 }
 
 double PosMoney::parseMoney(QStringView text) {
-    QString compact;
-    compact.reserve(text.size());
+    // Read as ASCII straight away: a ticket's every line passes here.
+    std::string compact;
+    compact.reserve(std::size_t(text.size()));
+    bool comma = false;
     for (QChar c : text) {
-        if (!c.isSpace()) {
-            compact.append(c);
+        if (c.isSpace()) {
+            continue;
         }
+        if (c.unicode() > 0x7F) {
+            return 0;
+        }
+        comma = comma || c == QLatin1Char(',');
+        compact.push_back(char(c.unicode()));
     }
-    if (compact.isEmpty()) {
+    if (compact.empty()) {
         return 0;
     }
-    if (compact.contains(QLatin1Char(','))) {
-        if (compact.contains(QLatin1Char('.'))) {
-            compact.remove(QLatin1Char('.'));
-        }
-        compact.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (comma) {
+        std::erase(compact, '.');
+        std::replace(compact.begin(), compact.end(), ',', '.');
     }
-    return readDecimal(compact).value_or(0.0);
+    return readAscii(compact).value_or(0.0);
 }
 
 QString PosMoney::formatFixed(double value, int decimals) {

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 // Amounts and quantities travel as text in the server's own writing; these are
 // the one definition of how such text is read and how numbers are written back.
@@ -29,4 +30,7 @@ class PosMoney {
     // finite number; anything else is none: "Infinity", "NaN", a comma, blanks,
     // and literals beyond the range of a double.
     static std::optional<double> readDecimal(QStringView literal);
+
+  private:
+    static std::optional<double> readAscii(const std::string& text);
 };

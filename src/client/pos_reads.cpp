@@ -2,10 +2,12 @@
 
 #include "client/back_office_rows.h"
 #include "client/classic_pos_repository.h"
+#include "client/delivery_addresses.h"
 #include "client/entity_register_rows.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
 #include "client/pos_product_reader.h"
+#include "client/pos_reply_check.h"
 #include "client/pos_service.h"
 #include "client/pos_soap_rows.h"
 #include "client/pos_sx_entity_service.h"
@@ -50,6 +52,11 @@ QList<ProdutoPos> readProducts(const QString& reply) {
 
 EntitySearchRows readEntityRows(const QString& reply) {
     return entitySearchRows(reply);
+}
+
+QList<ClassicDeliveryAddress> readDeliveryAddresses(const QString& reply) {
+    PosReplyCheck::requireNoFault(reply);
+    return parseDeliveryAddresses(reply);
 }
 
 EntitySearchRows readBackOfficeRows(const QString& reply) {
@@ -171,6 +178,13 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::entityAddresses(GlobalDat
     co_return co_await sendAndRead(
         PosService::readEntityAddressesRequest(session, PosService::newComId(session), entity),
         m_transport, &readEntityRows);
+}
+
+QCoro::Task<std::optional<QList<ClassicDeliveryAddress>>> PosReads::classicDeliveryAddresses(
+    GlobalData session, QString entity) const {
+    co_return co_await sendAndRead(
+        PosService::readEntityAddressesRequest(session, PosService::newComId(session), entity),
+        m_transport, &readDeliveryAddresses);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::deliveryAddresses(GlobalData session,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/classic_delivery_address.h"
 #include "client/entity_search_rows.h"
 #include "client/pos_field_map.h"
 #include "client/pos_fiscal_data.h"
@@ -68,6 +69,12 @@ class PosReads {
     // readEntityAddresses (ReadAddress).
     QCoro::Task<std::optional<EntitySearchRows>> entityAddresses(GlobalData session,
                                                                  QString entity) const;
+
+    // readEntityAddresses (ReadAddress), the delivery addresses of the
+    // sales terminal's customer, read with parseDeliveryAddresses once the
+    // reply is known to hold no SOAP fault.
+    QCoro::Task<std::optional<QList<ClassicDeliveryAddress>>> classicDeliveryAddresses(
+        GlobalData session, QString entity) const;
 
     // Back office, read with backOfficeRows.
 

@@ -1,6 +1,7 @@
 #include "client/pos_reply_check.h"
 
 #include "client/soap_payload.h"
+#include "foundation/pos_exception.h"
 #include "foundation/xml_tree.h"
 
 #include <optional>
@@ -80,5 +81,15 @@ std::optional<QString> PosReplyCheck::fault(const QString& reply) {
         return findFault(XmlDocument::parse(reply), 0);
     } catch (const XmlParseError&) {
         return std::nullopt;
+    }
+}
+
+void PosReplyCheck::requireNoFault(const QString& reply) {
+    if (const std::optional<QString> found = fault(reply)) {
+        QString message = QStringLiteral("O servidor devolveu um erro SOAP.");
+        if (!found->isEmpty()) {
+            message += u' ' + *found;
+        }
+        throw PlainException(message);
     }
 }

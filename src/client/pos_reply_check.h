@@ -20,4 +20,7 @@ class PosReplyCheck {
     // The same, but nothing when the reply holds no Fault, so that a fault
     // without a string still counts as one. An unreadable reply holds none.
     static std::optional<QString> fault(const QString& reply);
+    // Raises "O servidor devolveu um erro SOAP." with the fault string, as a
+    // plain exception, when the reply holds a Fault.
+    static void requireNoFault(const QString& reply);
 };

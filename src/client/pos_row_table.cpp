@@ -1,6 +1,6 @@
 #include "client/pos_row_table.h"
 
-#include <unordered_map>
+#include "client/field_name_index.h"
 
 namespace {
 
@@ -27,7 +27,10 @@ std::string_view PosRowTable::keep(std::string text) {
 void PosRowTable::addRow(std::span<const Field> fields) {
     std::vector<PosFieldMap::Slot>& entries = m_storage->entries;
     const size_t first = entries.size();
-    std::unordered_map<std::string_view, size_t> seen;
+    FieldNameIndex seen;
+    if (fields.size() > kLinearLimit) {
+        seen.reserve(fields.size());
+    }
     for (const Field& field : fields) {
         size_t earlier = entries.size();
         if (fields.size() <= kLinearLimit) {
@@ -37,10 +40,16 @@ void PosRowTable::addRow(std::span<const Field> fields) {
                     break;
                 }
             }
-        } else if (const auto found = seen.find(field.name); found != seen.end()) {
-            earlier = found->second;
         } else {
-            seen.emplace(field.name, entries.size());
+            const size_t hash = FieldNameIndex::hash(field.name);
+            const qsizetype found = seen.find(hash, [&](qsizetype position) {
+                return entries[size_t(position)].name == field.name;
+            });
+            if (found != FieldNameIndex::kNone) {
+                earlier = size_t(found);
+            } else {
+                seen.insert(hash, qsizetype(entries.size()));
+            }
         }
         if (earlier < entries.size()) {
             entries[earlier].value = field.value;
@@ -49,6 +58,16 @@ void PosRowTable::addRow(std::span<const Field> fields) {
         }
     }
     m_rows.push_back({qsizetype(first), qsizetype(entries.size() - first)});
+}
+
+void PosRowTable::addDistinctRow(std::span<const Field> fields) {
+    std::vector<PosFieldMap::Slot>& entries = m_storage->entries;
+    const size_t first = entries.size();
+    entries.reserve(first + fields.size());
+    for (const Field& field : fields) {
+        entries.push_back({field.name, field.value});
+    }
+    m_rows.push_back({qsizetype(first), qsizetype(fields.size())});
 }
 
 QList<PosFieldMap> PosRowTable::takeRows() {

@@ -41,6 +41,8 @@ class PosRowTable {
     // A row of these fields; a repeated name keeps its first place and takes
     // the later value.
     void addRow(std::span<const Field> fields);
+    // A row whose names are known to be distinct.
+    void addDistinctRow(std::span<const Field> fields);
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }
     // The rows in the order added. The table is spent afterwards.
     QList<PosFieldMap> takeRows();

@@ -63,40 +63,51 @@ ConfigService applicationConfiguration() {
     return ConfigService(opened.store);
 }
 
-// Resumes the awaiting coroutine when the reply finishes or the time-out runs
-// out, whichever comes first, and yields whether it finished.
+// Resumes the awaiting coroutine when the reply finishes, when it is deleted
+// (its manager went with the application or its thread) or when the time-out
+// runs out, whichever comes first, and yields whether it finished.
 class ReplyWithin {
   public:
     ReplyWithin(QNetworkReply* reply, std::chrono::milliseconds timeout)
         : m_reply(reply), m_timeout(timeout) {}
 
-    bool await_ready() const noexcept { return m_reply->isFinished(); }
+    bool await_ready() noexcept {
+        m_finished = m_reply->isFinished();
+        return m_finished;
+    }
 
     void await_suspend(std::coroutine_handle<> awaiting) {
         m_awaiting = awaiting;
         // A child of the reply, so it goes with it, late or not.
         m_timer = new QTimer(m_reply);
         m_timer->setSingleShot(true);
-        m_onFinished = QObject::connect(m_reply, &QNetworkReply::finished, [this] { settle(); });
-        m_onTimeout = QObject::connect(m_timer, &QTimer::timeout, [this] { settle(); });
+        m_onFinished =
+            QObject::connect(m_reply, &QNetworkReply::finished, [this] { settle(true); });
+        m_onDeleted = QObject::connect(m_reply, &QObject::destroyed, [this] { settle(false); });
+        m_onTimeout = QObject::connect(m_timer, &QTimer::timeout, [this] { settle(false); });
         m_timer->start(m_timeout);
     }
 
-    bool await_resume() const noexcept { return m_reply->isFinished(); }
+    bool await_resume() const noexcept { return m_finished; }
 
   private:
-    void settle() {
+    void settle(bool finished) {
         QObject::disconnect(m_onFinished);
+        QObject::disconnect(m_onDeleted);
         QObject::disconnect(m_onTimeout);
+        // Still there while the reply's deletion is announced: children go after.
         m_timer->stop();
+        m_finished = finished;
         m_awaiting.resume();
     }
 
     QNetworkReply* m_reply;
     std::chrono::milliseconds m_timeout;
     QTimer* m_timer = nullptr;
+    bool m_finished = false;
     std::coroutine_handle<> m_awaiting;
     QMetaObject::Connection m_onFinished;
+    QMetaObject::Connection m_onDeleted;
     QMetaObject::Connection m_onTimeout;
 };
 
@@ -413,8 +424,13 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
         body->setParent(reply);
         auto* gathered = new CappedBody(reply, BuildSettings::instance().maxReplyBytes);
 
+        const QPointer<QNetworkReply> alive(reply);
         ReplyWithin settled(reply, options.timeout);
         const bool finished = co_await settled;
+        if (!alive) {
+            // Gone with its manager: nobody is left to answer.
+            co_return std::nullopt;
+        }
         const std::unique_ptr<QNetworkReply, DeleteLater> done(reply);
         if (!finished) {
             // The caller has its answer: nothing of this request may leave or arrive

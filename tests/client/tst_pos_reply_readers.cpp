@@ -235,28 +235,37 @@ class TestPosReplyReaders : public QObject {
 
     void manyNamesInOneRow() {
         QString leaves = QStringLiteral("<Referencia>R</Referencia>");
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 80; ++i) {
             leaves += QStringLiteral("<F%1>v%1</F%1>").arg(i);
         }
         leaves += QStringLiteral("<F3>again</F3><Descrição>ção</Descrição>");
         const QList<PosFieldMap> rows = readPosSoapRows("<Table>" + leaves + "</Table>");
         QCOMPARE(rows.size(), 1);
         const PosFieldMap& row = rows.first();
-        QCOMPARE(row.size(), 42);
+        QCOMPARE(row.size(), 82);
         QCOMPARE(row.names().at(4), u"F3");
         QCOMPARE(row.value(u"F3"), u"again");
-        QCOMPARE(row.value(u"F39"), u"v39");
+        QCOMPARE(row.value(u"F79"), u"v79");
         QCOMPARE(row.value(u"Descrição"), u"ção");
-        QVERIFY(!row.contains(u"F40"));
+        QVERIFY(!row.contains(u"F80"));
 
         PosFieldMap built;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 80; ++i) {
             built.insert(QStringLiteral("K%1").arg(i), QString::number(i));
         }
         built.insert(u"K7", u"sete");
-        QCOMPARE(built.size(), 40);
+        QCOMPARE(built.size(), 80);
         QCOMPARE(built.at(7).value, u"sete");
-        QCOMPARE(built.value(u"K39"), u"39");
+        QCOMPARE(built.value(u"K79"), u"79");
+        // A copy that grows leaves the original's names as they were.
+        PosFieldMap grown = built;
+        grown.insert(u"K80", u"novo");
+        grown.insert(u"Preço", u"1,00");
+        QCOMPARE(grown.value(u"K80"), u"novo");
+        QCOMPARE(grown.value(u"Preço"), u"1,00");
+        QVERIFY(!built.contains(u"K80"));
+        QVERIFY(!built.contains(u"Preço"));
+        QCOMPARE(built.size(), 80);
     }
 
     void presentButEmpty() {

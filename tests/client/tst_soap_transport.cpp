@@ -402,22 +402,29 @@ class TstSoapTransport : public QObject {
     }
 
     // At the time-out the request is aborted: its late answer, even one that
-    // says the session expired, never reaches the client.
+    // says the session expired, never reaches the client. The answer is held
+    // until the client has given up, however slow the machine.
     void timeoutAbortsTheRequest() {
         int warnings = 0;
         PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
             ++warnings;
             co_return;
         });
-        m_server->enqueue(
-            ScriptedReply::text(QStringLiteral("<late>session expired</late>")).after(600ms));
+        m_server->enqueue(ScriptedReply::text(QStringLiteral("<late>session expired</late>")));
+        m_server->holdNext(QStringLiteral("Mob:POS.Get"));
+        constexpr auto kTimeout = 1000ms;
         QElapsedTimer clock;
         clock.start();
-        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 150ms});
+        const Outcome outcome = post({.returnBodyOnError = true, .timeout = kTimeout});
         QVERIFY(!outcome.reply);
         QVERIFY(!outcome.expired);
-        QVERIFY2(clock.elapsed() < 550, "the wait outlasted its time-out");
-        QTest::qWait(800);
+        QVERIFY2(clock.elapsed() < kTimeout.count() + 400, "the wait outlasted its time-out");
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->heldCount(), 1);
+        // Time for the server to see the connection closed before it answers.
+        QTest::qWait(500);
+        m_server->releaseHeld();
+        QTest::qWait(300);
         QCOMPARE(m_server->answersSent(), 0);
         QCOMPARE(warnings, 0);
 

@@ -16,12 +16,13 @@ class DesktopUrlLauncher final : public UrlLauncher {
     bool open(const QUrl& url) override;
 };
 
-// Remembers what it was asked to open, for tests.
+// Remembers what it was asked to open, for tests; answers with `opens`.
 class RecordingUrlLauncher final : public UrlLauncher {
   public:
     bool open(const QUrl& url) override {
         opened.append(url);
-        return true;
+        return opens;
     }
     QList<QUrl> opened;
+    bool opens = true;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/classic_theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 ClassicCanvas::ClassicCanvas(Fit fit, QWidget* parent)
@@ -20,18 +21,29 @@ ClassicCanvas::ClassicCanvas(Fit fit, QWidget* parent)
     setPalette(palette);
 }
 
-void ClassicCanvas::paintEvent(QPaintEvent*) {
+void ClassicCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF area = this->area();
-    painter.fillRect(rect(), ClassicTheme::surround());
     // Scaled once per size: a full-window smooth scale on every paint would
     // cost more than everything drawn over it.
-    const QSize device = (area.size() * devicePixelRatioF()).toSize();
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (area.size() * ratio).toSize();
     if (m_scaledBase.size() != device && !m_base.isNull()) {
         m_scaledBase = m_base.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledBase.setDevicePixelRatio(devicePixelRatioF());
+        m_scaledBase.setDevicePixelRatio(ratio);
     }
-    painter.drawPixmap(area.topLeft(), m_scaledBase);
+    // Rectangle by rectangle of what needs painting: under a clip of several
+    // rectangles the whole picture would go through the clip's spans.
+    for (const QRect& dirty : event->region()) {
+        painter.setClipRect(dirty);
+        painter.fillRect(dirty, ClassicTheme::surround());
+        const QRectF shown = QRectF(dirty).intersected(area);
+        if (!shown.isEmpty()) {
+            painter.drawPixmap(
+                shown, m_scaledBase,
+                QRectF((shown.topLeft() - area.topLeft()) * ratio, shown.size() * ratio));
+        }
+    }
 }
 
 void ClassicCanvas::showEvent(QShowEvent* event) {

@@ -62,6 +62,19 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
             p.drawLine(QPointF(9, 21), QPointF(15, 21));
             break;
         }
+        case Kind::SpeakingPerson: {
+            p.drawEllipse(QPointF(8.5, 8), 3.8, 3.8);
+            QPainterPath shoulders;
+            shoulders.moveTo(2, 20);
+            shoulders.cubicTo(2, 16, 5, 14.5, 8.5, 14.5);
+            shoulders.cubicTo(12, 14.5, 15, 16, 15, 20);
+            p.drawPath(shoulders);
+            // The sound leaves the mouth, clear of the head.
+            for (const qreal r : {3.2, 6.4}) {
+                p.drawArc(QRectF(14.5 - r, 8 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+            }
+            break;
+        }
         case Kind::Receipt: {
             QPainterPath path;
             path.moveTo(6, 3);
@@ -151,6 +164,16 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
         case Kind::Add: {
             p.drawLine(QPointF(12, 5), QPointF(12, 19));
             p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        }
+        case Kind::Place: {
+            QPainterPath pin;
+            pin.moveTo(12, 21);
+            pin.cubicTo(QPointF(7, 15), QPointF(5, 12), QPointF(5, 9.5));
+            pin.arcTo(QRectF(5, 2.5, 14, 14), 180, -180);
+            pin.cubicTo(QPointF(19, 12), QPointF(17, 15), QPointF(12, 21));
+            p.drawPath(pin);
+            p.drawEllipse(QPointF(12, 9.5), 2.5, 2.5);
             break;
         }
         case Kind::Check: {

@@ -17,6 +17,8 @@ class PosIcon {
         Printer,
         SignIn,
         Microphone,
+        // A person speaking: the field that takes spoken or typed text.
+        SpeakingPerson,
         Receipt,
         Settings,
         Visibility,
@@ -56,6 +58,8 @@ class PosIcon {
         // Adding (a product, a new entity), and an added mark.
         Add,
         Check,
+        // A place on a map.
+        Place,
     };
 
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);

@@ -52,6 +52,7 @@ const QList<ColourRole>& colourRoles() {
         {C::scrim, "scrim", QColor(0, 0, 0, 110)},
         {C::chosenOutline, "chosenOutline", QColor(0xef, 0x6c, 0x00)},
         {C::chosenSurface, "chosenSurface", QColor(0xff, 0xf3, 0xe0)},
+        {C::voiceMark, "voiceMark", QColor(0xef, 0x6c, 0x00)},
         {C::cameraSurface, "cameraSurface", QColor(0, 0, 0)},
         {C::onCamera, "onCamera", QColor(0xff, 0xff, 0xff)},
         {C::cameraScrim, "cameraScrim", QColor(0, 0, 0, 184)},

@@ -52,6 +52,8 @@ class PosTheme {
         // A card the user has picked: its outline and its fill.
         chosenOutline,
         chosenSurface,
+        // The orange microphone that marks the stock screen's voice box.
+        voiceMark,
         // The camera page: its black ground, what stands on it, and the
         // see-through box of its help text.
         cameraSurface,

@@ -14,7 +14,9 @@
 
 namespace {
 
-const QByteArray kPdf = QByteArray("%PDF-1.4\n\x00\x01\xff body\n%%EOF", 26);
+// A body with zero and high bytes, its length taken from the literal itself.
+constexpr char kPdfBytes[] = "%PDF-1.4\n\x00\x01\xff body\n%%EOF";
+const QByteArray kPdf(kPdfBytes, sizeof kPdfBytes - 1);
 
 // The share's save dialog once it is open.
 QFileDialog* openDialog() {

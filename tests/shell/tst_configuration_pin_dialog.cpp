@@ -3,6 +3,7 @@
 #include "platform/memory_secure_store.h"
 #include "shell/configuration_pin_dialog.h"
 #include "support/manual_clock.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/task_outcome.h"
 #include "ui/navigator.h"
@@ -46,16 +47,6 @@ class SlowSecureStore final : public SecureStore {
   private:
     std::shared_ptr<SecureStore> m_inner;
 };
-
-struct Answer {
-    bool done = false;
-    bool value = false;
-};
-
-QCoro::Task<> record(QCoro::Task<bool> task, Answer* into) {
-    into->value = co_await std::move(task);
-    into->done = true;
-}
 
 PosText portuguese() {
     return PosText::fromCode(QStringLiteral("pt-PT"));
@@ -107,8 +98,8 @@ class TestConfigurationPinDialog : public QObject {
         QTest::mouseClick(button(QStringLiteral("pinConfirm")), Qt::LeftButton);
     }
 
-    bool closedWith(const Answer& answer, bool expected) const {
-        return QTest::qWaitFor([&] { return answer.done; }) && answer.value == expected &&
+    bool closedWith(const PageResult<bool>& answer, bool expected) const {
+        return QTest::qWaitFor([&] { return answer.done(); }) && answer.value() == expected &&
                m_navigator->dialogCount() == 0;
     }
 
@@ -128,7 +119,7 @@ class TestConfigurationPinDialog : public QObject {
 
     void rightPinOnTheKeypadUnlocks() {
         QCoro::waitFor(service().setPin(kPin));
-        Answer answer;
+        PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
         QCOMPARE(dialog()->objectName(), u"verifyPinDialog");
@@ -143,7 +134,7 @@ class TestConfigurationPinDialog : public QObject {
     }
 
     void keypadAndKeyboardTypeDigitsOnly() {
-        Answer answer;
+        PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
         auto* input = dialog()->findChild<QLineEdit*>(QStringLiteral("pinInput"));
@@ -201,7 +192,7 @@ class TestConfigurationPinDialog : public QObject {
             QCoro::waitFor(service().setPin(kPin));
         }
         m_secrets->failReads = vaultFails;
-        Answer answer;
+        PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
         tap(typed + u'>');  // the keypad's done key submits
@@ -220,7 +211,7 @@ class TestConfigurationPinDialog : public QObject {
         ManualClock clock;
         ScopedClock scoped(clock);
         QCoro::waitFor(service().setPin(kPin));
-        Answer answer;
+        PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
         for (int attempt = 1; attempt <= 4; ++attempt) {
@@ -259,7 +250,7 @@ class TestConfigurationPinDialog : public QObject {
         ScopedClock scoped(clock);
         QCoro::waitFor(service().setPin(kPin));
         auto slow = std::make_shared<SlowSecureStore>(m_secrets);
-        Answer answer;
+        PageResult<bool> answer;
         auto task = record(
             ConfigurationPinDialog::verify(m_screen, {m_preferences, slow}, portuguese()), &answer);
         tap(kPin);
@@ -282,7 +273,7 @@ class TestConfigurationPinDialog : public QObject {
         ScopedClock scoped(clock);
         QCoro::waitFor(service().setPin(kPin));
         auto slow = std::make_shared<SlowSecureStore>(m_secrets);
-        Answer answer;
+        PageResult<bool> answer;
         auto task = record(
             ConfigurationPinDialog::verify(m_screen, {m_preferences, slow}, portuguese()), &answer);
         tap(QStringLiteral("1111"));
@@ -296,7 +287,7 @@ class TestConfigurationPinDialog : public QObject {
     }
 
     void newPinTypedTwiceIsStored() {
-        Answer answer;
+        PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::create(m_screen, service(), portuguese()), &answer);
         QCOMPARE(dialog()->objectName(), u"createPinDialog");
@@ -330,7 +321,7 @@ class TestConfigurationPinDialog : public QObject {
         QFETCH(bool, vaultFails);
         QFETCH(QString, expected);
         m_secrets->failWrites = vaultFails;
-        Answer answer;
+        PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::create(m_screen, service(), portuguese()), &answer);
         tap(keys);
@@ -356,7 +347,7 @@ class TestConfigurationPinDialog : public QObject {
         QFETCH(QString, code);
         QFETCH(QString, cancel);
         const PosText text = PosText::fromCode(code);
-        Answer answer;
+        PageResult<bool> answer;
         auto task = record(ConfigurationPinDialog::verify(m_screen, service(), text), &answer);
         QCOMPARE(dialog()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
                  text.config("enterPinTitle"));

@@ -3,6 +3,8 @@
 #include "ui/notification_bar.h"
 #include "ui/toolkit_translations.h"
 
+#include "support/page_result.h"
+
 #include <QCoroTask>
 #include <QPushButton>
 #include <QTest>
@@ -24,17 +26,6 @@ QStringList names(const Navigator& navigator) {
     return result;
 }
 
-// Starts an awaiting task and records what it got.
-struct Awaited {
-    bool done = false;
-    QVariant value;
-};
-
-QCoro::Task<> record(QCoro::Task<QVariant> task, Awaited* into) {
-    into->value = co_await std::move(task);
-    into->done = true;
-}
-
 }  // namespace
 
 class TestNavigator : public QObject {
@@ -45,46 +36,46 @@ class TestNavigator : public QObject {
         Navigator navigator;
         navigator.push(namedPage("home"));
         NavigatorPage* editor = namedPage("editor");
-        Awaited awaited;
+        PageResult<QVariant> awaited;
         auto task = record(navigator.push(editor), &awaited);
         QCOMPARE(navigator.currentPage(), editor);
         QCOMPARE(navigator.depth(), 2);
         editor->finish(QStringLiteral("saved"));
         QCOMPARE(navigator.depth(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
-        QCOMPARE(awaited.value.toString(), u"saved");
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        QCOMPARE(awaited.value().toString(), u"saved");
     }
 
     void replaceAndRemovedPagesYieldNothing() {
         Navigator navigator;
         navigator.push(namedPage("login"));
-        Awaited replaced;
+        PageResult<QVariant> replaced;
         auto task = record(navigator.push(namedPage("start")), &replaced);
         navigator.replace(namedPage("workspace"));
         QCOMPARE(names(navigator), QStringList({"login", "workspace"}));
-        QVERIFY(QTest::qWaitFor([&] { return replaced.done; }));
-        QVERIFY(!replaced.value.isValid());
+        QVERIFY(QTest::qWaitFor([&] { return replaced.done(); }));
+        QVERIFY(!replaced.value().isValid());
     }
 
     void clearToLogin() {
         Navigator navigator;
         navigator.registerRoute("/login", [] { return namedPage("login"); });
         navigator.push(namedPage("home"));
-        Awaited below;
+        PageResult<QVariant> below;
         auto task = record(navigator.push(namedPage("workspace")), &below);
         navigator.push(namedPage("payment"));
         navigator.pushNamedAndRemoveAll("/login");
         QCOMPARE(names(navigator), QStringList{"login"});
         QCOMPARE(navigator.routeOf(navigator.currentPage()), u"/login");
-        QVERIFY(QTest::qWaitFor([&] { return below.done; }));
+        QVERIFY(QTest::qWaitFor([&] { return below.done(); }));
         QVERIFY(!navigator.pop());  // the last page stays
     }
 
     void unknownRouteYieldsNothingAtOnce() {
         Navigator navigator;
-        Awaited awaited;
+        PageResult<QVariant> awaited;
         auto task = record(navigator.pushNamed("/nowhere"), &awaited);
-        QVERIFY(awaited.done);
+        QVERIFY(awaited.done());
         QCOMPARE(navigator.depth(), 0);
     }
 
@@ -107,7 +98,7 @@ class TestNavigator : public QObject {
         navigator.push(namedPage("home"));
         auto* dialog = new MessageDialog("Sessão terminada", "A sessão terminou. Volte a entrar.",
                                          {"Cancelar", "OK"});
-        Awaited awaited;
+        PageResult<QVariant> awaited;
         auto task = record(navigator.showDialog(dialog, dismissible), &awaited);
         QCOMPARE(navigator.currentDialog(), dialog);
         if (tapOutside) {
@@ -119,8 +110,8 @@ class TestNavigator : public QObject {
             buttons.at(1)->click();
         }
         QCOMPARE(navigator.dialogCount(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
-        QCOMPARE(awaited.value, expected);
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        QCOMPARE(awaited.value(), expected);
     }
 
     void pagePushedOverADialogCoversIt() {
@@ -129,10 +120,10 @@ class TestNavigator : public QObject {
         navigator.show();
         navigator.push(namedPage("home"));
         auto* dialog = new MessageDialog("Pesquisar artigo", "", {"Cancelar"});
-        Awaited answer;
+        PageResult<QVariant> answer;
         auto asking = record(navigator.showDialog(dialog, true), &answer);
         NavigatorPage* camera = namedPage("camera");
-        Awaited scanned;
+        PageResult<QVariant> scanned;
         auto scanning = record(navigator.push(camera), &scanned);
         QVERIFY(!dialog->isVisibleTo(&navigator));
         QCOMPARE(navigator.currentDialog(), nullptr);
@@ -141,13 +132,13 @@ class TestNavigator : public QObject {
         QTest::mouseClick(camera, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(navigator.dialogCount(), 1);
         camera->finish(QString("5601234567890"));
-        QVERIFY(QTest::qWaitFor([&] { return scanned.done; }));
-        QCOMPARE(scanned.value, QVariant(QString("5601234567890")));
+        QVERIFY(QTest::qWaitFor([&] { return scanned.done(); }));
+        QCOMPARE(scanned.value(), QVariant(QString("5601234567890")));
         QVERIFY(dialog->isVisibleTo(&navigator));
         QCOMPARE(navigator.currentDialog(), dialog);
-        QVERIFY(!answer.done);
+        QVERIFY(!answer.done());
         dialog->finish(0);
-        QVERIFY(QTest::qWaitFor([&] { return answer.done; }));
+        QVERIFY(QTest::qWaitFor([&] { return answer.done(); }));
     }
 
     void dialogOfAReplacedPageStaysShown() {
@@ -156,13 +147,13 @@ class TestNavigator : public QObject {
         navigator.show();
         navigator.push(namedPage("workspace"));
         auto* dialog = new MessageDialog("Sessão terminada", "", {"OK"});
-        Awaited answer;
+        PageResult<QVariant> answer;
         auto asking = record(navigator.showDialog(dialog, false), &answer);
         navigator.pushAndRemoveAll(namedPage("login"));
         QVERIFY(dialog->isVisibleTo(&navigator));
         QCOMPARE(navigator.currentDialog(), dialog);
         dialog->finish(0);
-        QVERIFY(QTest::qWaitFor([&] { return answer.done; }));
+        QVERIFY(QTest::qWaitFor([&] { return answer.done(); }));
     }
 
     void toolkitTextsFollowTheLocale_data() {
@@ -190,22 +181,22 @@ class TestNavigator : public QObject {
     void destroyedNavigatorEndsEveryWait() {
         auto navigator = std::make_unique<Navigator>();
         navigator->push(namedPage("home"));
-        Awaited page;
-        Awaited dialog;
+        PageResult<QVariant> page;
+        PageResult<QVariant> dialog;
         auto pageWait = record(navigator->push(namedPage("editor")), &page);
         auto dialogWait = record(navigator->showDialog(new NavigatorDialog), &dialog);
-        Awaited first;
-        auto reopening = [](Navigator* at, Awaited* first) -> QCoro::Task<> {
+        bool first = false;
+        auto reopening = [](Navigator* at, bool* first) -> QCoro::Task<> {
             co_await at->push(namedPage("first"));
-            first->done = true;
+            *first = true;
             co_await at->push(namedPage("opened while going"));
         }(navigator.get(), &first);
         navigator.reset();
-        QVERIFY(first.done);
-        QVERIFY(page.done);
-        QVERIFY(!page.value.isValid());
-        QVERIFY(dialog.done);
-        QVERIFY(!dialog.value.isValid());
+        QVERIFY(first);
+        QVERIFY(page.done());
+        QVERIFY(!page.value().isValid());
+        QVERIFY(dialog.done());
+        QVERIFY(!dialog.value().isValid());
         QVERIFY(reopening.isReady());
     }
 

@@ -1,16 +1,19 @@
-// What every screen stands on: typed page and dialog results, and the one
-// way a page runs its state's actions.
+// What every screen stands on: typed page and dialog results, the one way a
+// page runs its state's actions, and the widgets whose size follows their text.
 #include "foundation/pos_exception.h"
+#include "support/page_result.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
 #include "ui/screen_state.h"
+#include "ui/submitting_text_edit.h"
 #include "ui/titled_card.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,18 +29,6 @@ NavigatorPage* namedPage(const QString& name) {
     auto* page = new NavigatorPage;
     page->setObjectName(name);
     return page;
-}
-
-template <typename T>
-struct Awaited {
-    bool done = false;
-    std::optional<T> value;
-};
-
-template <typename T>
-QCoro::Task<> record(QCoro::Task<std::optional<T>> task, Awaited<T>* into) {
-    into->value = co_await std::move(task);
-    into->done = true;
 }
 
 // A state whose action waits for a page to finish and whose failures are chosen by the test.
@@ -85,25 +76,25 @@ class TstScreenKit : public QObject {
         navigator.push(namedPage("home"));
 
         NavigatorPage* editor = namedPage("editor");
-        Awaited<QString> saved;
+        PageResult<std::optional<QString>> saved;
         auto first = record(navigator.push<QString>(editor), &saved);
         editor->finish(QStringLiteral("saved"));
-        QVERIFY(QTest::qWaitFor([&] { return saved.done; }));
-        QCOMPARE(saved.value, u"saved");
+        QVERIFY(QTest::qWaitFor([&] { return saved.done(); }));
+        QCOMPARE(saved.value(), u"saved");
 
         // Removed under a new page, or finished with a value of another type: nothing.
-        Awaited<QString> replaced;
+        PageResult<std::optional<QString>> replaced;
         auto second = record(navigator.push<QString>(namedPage("start")), &replaced);
         navigator.replace(namedPage("workspace"));
-        QVERIFY(QTest::qWaitFor([&] { return replaced.done; }));
-        QCOMPARE(replaced.value, std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return replaced.done(); }));
+        QCOMPARE(replaced.value(), std::nullopt);
 
         NavigatorPage* counter = namedPage("counter");
-        Awaited<QString> mistyped;
+        PageResult<std::optional<QString>> mistyped;
         auto third = record(navigator.push<QString>(counter), &mistyped);
         counter->finish(42);
-        QVERIFY(QTest::qWaitFor([&] { return mistyped.done; }));
-        QCOMPARE(mistyped.value, std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return mistyped.done(); }));
+        QCOMPARE(mistyped.value(), std::nullopt);
     }
 
     // The application sheet sets every font in pixels: the title still stands out.
@@ -142,15 +133,15 @@ class TstScreenKit : public QObject {
         navigator.show();
         navigator.push(namedPage("home"));
         auto* dialog = new MessageDialog("Sair", "Sair da sessão?", {"Cancelar", "OK"});
-        Awaited<int> answered;
+        PageResult<std::optional<int>> answered;
         auto task = record(navigator.showDialog<int>(dialog), &answered);
         if (tapOutside) {
             QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
         } else {
             dialog->finish(1);
         }
-        QVERIFY(QTest::qWaitFor([&] { return answered.done; }));
-        QCOMPARE(answered.value, expected);
+        QVERIFY(QTest::qWaitFor([&] { return answered.done(); }));
+        QCOMPARE(answered.value(), expected);
     }
 
     void tapsWhileBusyAreIgnored() {
@@ -226,6 +217,43 @@ class TstScreenKit : public QObject {
         const QStringList lines = card.titleLabel()->text().split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.last().endsWith(u'…'));
+    }
+
+    void growingTextBox_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("empty") << QString() << 1 << false;
+        QTest::newRow("one line") << QStringLiteral("45 do L50") << 1 << false;
+        QTest::newRow("two lines") << QStringLiteral("45 do L50\n3 d X1") << 2 << false;
+        QTest::newRow("three lines") << QStringLiteral("a\nb\nc") << 3 << false;
+        QTest::newRow("five lines scroll in three") << QStringLiteral("a\nb\nc\nd\ne") << 3 << true;
+        QTest::newRow("a long line wraps")
+            << QStringLiteral("1200 do por1234 cor 0 caixa grande de vinte e quatro garrafas") << 2
+            << false;
+    }
+    // The box is as tall as its lines, wrapped ones too, from one line up to
+    // three, and scrolls only beyond three; without a frame, as in a framed row.
+    void growingTextBox() {
+        QFETCH(QString, text);
+        QFETCH(int, shown);
+        QFETCH(bool, scrolls);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setSizeConstraint(QLayout::SetNoConstraint);
+        auto* box = new SubmittingTextEdit(&window);
+        box->setFrameShape(QFrame::NoFrame);
+        box->setLineRange(1, 3);
+        column->addWidget(box);
+        column->addStretch(1);
+        window.resize(280, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int oneLine = box->height();
+        box->setPlainText(text);
+        const int lineSpacing = box->fontMetrics().lineSpacing();
+        QTRY_COMPARE(box->height(), oneLine + (shown - 1) * lineSpacing);
+        QTRY_COMPARE(box->verticalScrollBar()->maximum() > 0, scrolls);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "backoffice/pos_entity_search_screen.h"
 
-#include "backoffice/entity_form_dialog.h"
 #include "backoffice/entity_search_list_model.h"
 #include "backoffice/entity_search_row_delegate.h"
 #include "ui/pos_icon.h"

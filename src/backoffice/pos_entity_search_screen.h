@@ -1,11 +1,11 @@
 #pragma once
 
+#include "backoffice/entity_form_dialog.h"
 #include "backoffice/pos_entity_search_screen_state.h"
 #include "ui/title_bar_page.h"
 
 #include <QPointer>
 
-class EntityFormDialog;
 class EntitySearchListModel;
 class QLabel;
 class QLineEdit;

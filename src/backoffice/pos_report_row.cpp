@@ -1,7 +1,6 @@
 #include "backoffice/pos_report_row.h"
 
 #include "client/pos_reply_check.h"
-#include "foundation/pos_exception.h"
 #include "foundation/xml_tree.h"
 
 #include <string_view>
@@ -78,13 +77,7 @@ std::optional<PosReportRow> PosReportRow::of(PosFieldMap values) {
 
 QList<PosReportRow> PosReportRow::parseRows(const QString& reply) {
     const XmlDocument document = XmlDocument::parse(reply);
-    if (const std::optional<QString> fault = PosReplyCheck::fault(reply)) {
-        QString message = QStringLiteral("O servidor devolveu um erro SOAP.");
-        if (!fault->isEmpty()) {
-            message += u' ' + *fault;
-        }
-        throw PlainException(message);
-    }
+    PosReplyCheck::requireNoFault(reply);
     QList<PosReportRow> rows = rowsNamed(document, "Empresa");
     if (rows.isEmpty()) {
         rows = rowsNamed(document, "Table");

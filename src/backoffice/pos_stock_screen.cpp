@@ -3,24 +3,25 @@
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
 #include "shell/session_company_footer.h"
+#include "ui/busy_strip.h"
 #include "ui/card_button.h"
+#include "ui/centred_scroll_column.h"
 #include "ui/clamped_label.h"
 #include "ui/labelled_choice.h"
 #include "ui/navigator.h"
+#include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/segmented_choice.h"
+#include "ui/submitting_text_edit.h"
 #include "ui/touch_combo_box.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,18 +32,16 @@ namespace {
 
 constexpr int kMaxContentWidth = 760;
 constexpr int kUnitWidth = 128;
+// Wide enough for "1200", so that the labels of most items line up.
+constexpr int kVoicePillWidth = 60;
 
 QString uiText(const QWidget* place, const QString& key) {
     return PosText::of(place->locale()).ui(key);
 }
 
-QLabel* noticeBox(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+NoticeLabel* noticeBox(QWidget* parent, const QString& name) {
+    auto* label = new NoticeLabel(NoticeLabel::Tone::chosen, parent);
     label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setStyleSheet(PosTheme::styleSheet(
-        u"QLabel#%1 { background: @chosenSurface; border: 1px solid @chosenOutline; "
-        "border-radius: 10px; padding: 12px; font-weight: 700; }"_s.arg(name)));
     return label;
 }
 
@@ -140,17 +139,9 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     auto* outer = new QVBoxLayout(workspace);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(workspace);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(16, 16, 16, 16);
-    auto* column = new QWidget(content);
-    column->setMaximumWidth(kMaxContentWidth);
-    auto* list = new QVBoxLayout(column);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(12);
+    auto* scroll = new CentredScrollColumn(kMaxContentWidth, 12, workspace);
+    QWidget* column = scroll->column();
+    QVBoxLayout* list = scroll->columnLayout();
 
     m_mode = new SegmentedChoice(column);
     m_mode->setObjectName(u"stockMode"_s);
@@ -178,19 +169,13 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
 
     m_status = noticeBox(column, u"stockStatus"_s);
     list->addWidget(m_status);
-    m_loading = new QProgressBar(column);
+    m_loading = new BusyStrip(column);
     m_loading->setObjectName(u"stockLoading"_s);
-    m_loading->setRange(0, 0);
-    m_loading->setTextVisible(false);
-    m_loading->setFixedHeight(3);
     list->addWidget(m_loading);
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(8);
     list->addLayout(m_cards);
     list->addStretch(1);
-
-    centring->addWidget(column, 1);
-    scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
     m_footer = new QFrame(workspace);
@@ -475,7 +460,8 @@ QWidget* PosStockScreen::buildVoiceBox(QWidget* parent) {
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     auto* microphone = new QLabel(box);
-    microphone->setPixmap(PosIcon::pixmap(PosIcon::Kind::Microphone, 22, QColor(0xef, 0x6c, 0x00)));
+    microphone->setPixmap(PosIcon::pixmap(PosIcon::Kind::Microphone, 22,
+                                          PosTheme::colour(PosTheme::Colour::voiceMark)));
     header->addWidget(microphone);
     m_voiceTitle = new QLabel(box);
     m_voiceTitle->setStyleSheet(u"font-weight: 700;"_s);
@@ -492,21 +478,37 @@ QWidget* PosStockScreen::buildVoiceBox(QWidget* parent) {
 
     m_voiceCaption = caption(box);
     column->addWidget(m_voiceCaption);
-    m_voiceText = new QPlainTextEdit(box);
+    // The field's frame carries the speaking person at its start, as the
+    // one-line fields carry their icons.
+    auto* field = new QFrame(box);
+    field->setObjectName(u"stockVoiceField"_s);
+    field->setStyleSheet(PosTheme::styleSheet(
+        u"QFrame#stockVoiceField { background: white; border: 1px solid @outlineVariant;"
+        " border-radius: 8px; }"_s));
+    auto* fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(10, 0, 4, 0);
+    fieldRow->setSpacing(4);
+    auto* speaking = new QLabel(field);
+    speaking->setObjectName(u"stockVoiceFieldIcon"_s);
+    speaking->setPixmap(PosIcon::pixmap(PosIcon::Kind::SpeakingPerson, 20,
+                                        PosTheme::colour(PosTheme::Colour::ink)));
+    fieldRow->addWidget(speaking, 0, Qt::AlignVCenter);
+    m_voiceText = new SubmittingTextEdit(field);
     m_voiceText->setObjectName(u"stockVoiceText"_s);
     m_voiceText->setTabChangesFocus(true);
-    m_voiceText->setStyleSheet(PosTheme::styleSheet(
-        u"QPlainTextEdit#stockVoiceText { background: white; border: 1px solid @outlineVariant;"
-        " border-radius: 8px; padding: 4px 6px; }"_s));
-    const int lineHeight = m_voiceText->fontMetrics().lineSpacing();
-    m_voiceText->setMinimumHeight(std::max(PosTheme::minimumTouch, lineHeight + 20));
-    m_voiceText->setMaximumHeight(3 * lineHeight + 20);
+    m_voiceText->setFrameShape(QFrame::NoFrame);
+    m_voiceText->setStyleSheet(
+        u"QPlainTextEdit#stockVoiceText { background: transparent; border: none; }"_s);
+    m_voiceText->setLineRange(1, 3);
+    m_voiceText->setMinimumHeight(PosTheme::minimumTouch);
     connect(m_voiceText, &QPlainTextEdit::textChanged, this, [this] {
         if (m_voiceText->toPlainText() != m_state.voiceText()) {
             m_state.editVoiceText(m_voiceText->toPlainText());
         }
     });
-    column->addWidget(m_voiceText);
+    connect(m_voiceText, &SubmittingTextEdit::submitted, this, [this] { m_state.addVoiceText(); });
+    fieldRow->addWidget(m_voiceText, 1);
+    column->addWidget(field);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -550,10 +552,13 @@ QWidget* PosStockScreen::voiceItemTile(const StockVoiceItem& item, QWidget* pare
     row->setSpacing(8);
     auto* quantity = new QLabel(item.quantity, tile);
     quantity->setObjectName(u"stockVoiceQuantity"_s);
+    quantity->setAlignment(Qt::AlignCenter);
+    quantity->setMinimumWidth(kVoicePillWidth);
     quantity->setStyleSheet(PosTheme::styleSheet(
         u"QLabel#stockVoiceQuantity { background: @primaryContainer; border-radius: 12px;"
         " padding: 4px 10px; font-weight: 700; }"_s));
-    row->addWidget(quantity);
+    // Its own height, centred in the touch-high row: a pill, not a block.
+    row->addWidget(quantity, 0, Qt::AlignVCenter);
     auto* label = new ClampedLabel(2, tile);
     label->setFullText(item.label());
     label->setStyleSheet(u"font-weight: 700;"_s);

@@ -3,6 +3,7 @@
 #include "backoffice/pos_stock_screen_state.h"
 #include "ui/navigator_page.h"
 
+class BusyStrip;
 class ClampedLabel;
 class QAction;
 class LabelledChoice;
@@ -10,13 +11,12 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
 class SegmentedChoice;
+class SubmittingTextEdit;
 
 // The stock terminal's working screen: the mode, the company, the supplier,
 // the product search with quantities and one card per product found, over the
@@ -79,7 +79,7 @@ class PosStockScreen : public NavigatorPage {
     QToolButton* m_voiceToggle = nullptr;
     std::optional<bool> m_shownListening;
     QLabel* m_voiceCaption = nullptr;
-    QPlainTextEdit* m_voiceText = nullptr;
+    SubmittingTextEdit* m_voiceText = nullptr;
     QPushButton* m_voiceAdd = nullptr;
     QPushButton* m_voiceClear = nullptr;
     QWidget* m_voiceItemsBox = nullptr;
@@ -87,7 +87,7 @@ class PosStockScreen : public NavigatorPage {
     QVBoxLayout* m_voiceItems = nullptr;
     QList<StockVoiceItem> m_shownVoiceItems;
     QLabel* m_status = nullptr;
-    QProgressBar* m_loading = nullptr;
+    BusyStrip* m_loading = nullptr;
     QVBoxLayout* m_cards = nullptr;
     QList<QPushButton*> m_cardButtons;
     QList<QToolButton*> m_cardSends;

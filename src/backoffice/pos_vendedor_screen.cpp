@@ -5,9 +5,12 @@
 #include "i18n/pos_text.h"
 #include "shell/entity_color.h"
 #include "shell/session_company_footer.h"
+#include "ui/busy_strip.h"
 #include "ui/card_button.h"
+#include "ui/centred_scroll_column.h"
 #include "ui/clamped_label.h"
 #include "ui/navigator.h"
+#include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
@@ -18,9 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -32,27 +33,6 @@ constexpr int kMaxContentWidth = 760;
 
 QString uiText(const QWidget* place, const QString& key) {
     return PosText::of(place->locale()).ui(key);
-}
-
-QProgressBar* thinProgress(QWidget* parent) {
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(4);
-    bar->setStyleSheet(
-        PosTheme::styleSheet(u"QProgressBar { border: none; background: @outlineVariant; }"
-                             "QProgressBar::chunk { background: @primary; }"_s));
-    return bar;
-}
-
-QLabel* noticeLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setProperty("role", "notice");
-    label->setWordWrap(true);
-    label->setStyleSheet(PosTheme::styleSheet(
-        u"QLabel[role=\"notice\"] { background: @accentSurface; border: 1px solid @accentOutline; "
-        "border-radius: 10px; padding: 12px; font-weight: 700; }"_s));
-    return label;
 }
 
 // Keeps the cursor where it is unless the text really changed.
@@ -114,25 +94,15 @@ void PosVendedorScreen::build() {
     auto* workspace = new QVBoxLayout(m_workspace);
     workspace->setContentsMargins(0, 0, 0, 0);
     workspace->setSpacing(0);
-    auto* scroll = new QScrollArea(m_workspace);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(16, 16, 16, 16);
-    auto* column = new QWidget(content);
-    column->setMaximumWidth(kMaxContentWidth);
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(14);
+    auto* scroll = new CentredScrollColumn(kMaxContentWidth, 14, m_workspace);
+    QWidget* column = scroll->column();
+    QVBoxLayout* columnLayout = scroll->columnLayout();
     m_sectionHolder = new QVBoxLayout;
     columnLayout->addLayout(m_sectionHolder);
-    m_notice = noticeLabel(column);
+    m_notice = new NoticeLabel(NoticeLabel::Tone::accent, column);
     m_notice->setObjectName(u"vendorNotice"_s);
     columnLayout->addWidget(m_notice);
     columnLayout->addStretch(1);
-    centring->addWidget(column, 1);
-    scroll->setWidget(content);
     workspace->addWidget(scroll, 1);
 
     auto* footer = new QFrame(m_workspace);
@@ -338,7 +308,7 @@ QWidget* PosVendedorScreen::searchSection() {
         runAction(m_state, [this] { return m_state.submitClientSearch(m_search->text()); });
     });
     search->body()->addWidget(captioned(search, uiText(this, u"searchEntity"_s), m_search));
-    m_searchProgress = thinProgress(search);
+    m_searchProgress = new BusyStrip(search);
     search->body()->addWidget(m_searchProgress);
     m_tiles = new QVBoxLayout;
     m_tiles->setSpacing(6);
@@ -419,7 +389,7 @@ QWidget* PosVendedorScreen::cardSection() {
 
     auto* form = new TitledCard(u"vendorCustomerCard"_s, TitledCard::Heading::bold, section);
     m_cardTitle = form;
-    m_lookupProgress = thinProgress(form);
+    m_lookupProgress = new BusyStrip(form);
     form->body()->addWidget(m_lookupProgress);
     const QString refreshTip = uiText(this, u"refresh"_s);
 
@@ -642,7 +612,7 @@ QWidget* PosVendedorScreen::orderSection() {
     column->addWidget(header(uiText(this, u"createOrder"_s)));
 
     m_orderCard = new TitledCard(u"vendor-order-client-name"_s, TitledCard::Heading::bold, section);
-    m_orderNoCustomer = noticeLabel(m_orderCard);
+    m_orderNoCustomer = new NoticeLabel(NoticeLabel::Tone::accent, m_orderCard);
     m_orderNoCustomer->setObjectName(u"vendorOrderNoCustomer"_s);
     m_orderNoCustomer->setText(u"Escolha ou crie o cliente antes de lançar a encomenda."_s);
     m_orderCard->body()->addWidget(m_orderNoCustomer);
@@ -663,7 +633,7 @@ QWidget* PosVendedorScreen::orderSection() {
         runAction(m_state, [this] { return m_state.submitProductSearch(m_productSearch->text()); });
     });
     content->addWidget(m_productSearch);
-    m_productProgress = thinProgress(m_orderContent);
+    m_productProgress = new BusyStrip(m_orderContent);
     content->addWidget(m_productProgress);
     m_productTiles = new QVBoxLayout;
     m_productTiles->setSpacing(6);
@@ -697,7 +667,7 @@ QWidget* PosVendedorScreen::orderSection() {
     m_lineTiles = new QVBoxLayout;
     m_lineTiles->setSpacing(6);
     content->addLayout(m_lineTiles);
-    m_closeSummary = noticeLabel(m_orderContent);
+    m_closeSummary = new NoticeLabel(NoticeLabel::Tone::accent, m_orderContent);
     m_closeSummary->setObjectName(u"vendorCloseSummary"_s);
     content->addWidget(m_closeSummary);
     m_orderCard->body()->addWidget(m_orderContent);
@@ -791,7 +761,7 @@ QWidget* PosVendedorScreen::historySection() {
     auto* history = new TitledCard(u"vendorHistoryCard"_s, TitledCard::Heading::bold, section);
     history->setTitle(uiText(this, u"history"_s));
     history->setIcon(PosIcon::Kind::Book);
-    QLabel* pending = noticeLabel(history);
+    auto* pending = new NoticeLabel(NoticeLabel::Tone::accent, history);
     pending->setObjectName(u"vendorHistoryPending"_s);
     pending->setText(uiText(this, u"sellerHistoryPending"_s));
     history->body()->addWidget(pending);

@@ -6,11 +6,11 @@
 #include <QHash>
 #include <QPointer>
 
+class BusyStrip;
 class ClampedLabel;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
@@ -69,13 +69,13 @@ class PosVendedorScreen : public NavigatorPage {
     // Controls of the section shown, rebuilt with it.
     ClampedLabel* m_menuClient = nullptr;
     QLineEdit* m_search = nullptr;
-    QProgressBar* m_searchProgress = nullptr;
+    BusyStrip* m_searchProgress = nullptr;
     QVBoxLayout* m_tiles = nullptr;
     QList<VendorEntity> m_shownClients;
     QPushButton* m_searchCreate = nullptr;
     QLabel* m_cardHeader = nullptr;
     TitledCard* m_cardTitle = nullptr;
-    QProgressBar* m_lookupProgress = nullptr;
+    BusyStrip* m_lookupProgress = nullptr;
     VendorLookupField* m_countryField = nullptr;
     VendorLookupField* m_activityField = nullptr;
     VendorLookupField* m_stateField = nullptr;
@@ -97,7 +97,7 @@ class PosVendedorScreen : public NavigatorPage {
     QLabel* m_orderNoCustomer = nullptr;
     QWidget* m_orderContent = nullptr;
     QLineEdit* m_productSearch = nullptr;
-    QProgressBar* m_productProgress = nullptr;
+    BusyStrip* m_productProgress = nullptr;
     QVBoxLayout* m_productTiles = nullptr;
     QList<ProdutoPos> m_shownProducts;
     QLineEdit* m_quantity = nullptr;

@@ -6,6 +6,7 @@
 #include "backoffice/pos_entity_search_screen.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
@@ -20,20 +21,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Awaited {
-    bool done = false;
-    std::optional<PosEntitySearchResult> result;
-};
-
-QCoro::Task<> record(QCoro::Task<std::optional<PosEntitySearchResult>> task, Awaited* into) {
-    into->result = co_await std::move(task);
-    into->done = true;
-}
-
-}  // namespace
 
 class TstPosEntitySearchScreen : public QObject {
     Q_OBJECT
@@ -75,7 +62,7 @@ class TstPosEntitySearchScreen : public QObject {
         navigator.resize(1280, 800);
         navigator.push(new NavigatorPage);
         auto* screen = new PosEntitySearchScreen(session());
-        Awaited awaited;
+        PageResult<std::optional<PosEntitySearchResult>> awaited;
         auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
         navigator.show();
         type(*screen, u"lda"_s);
@@ -92,8 +79,8 @@ class TstPosEntitySearchScreen : public QObject {
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           EntitySearchRowDelegate::buttonRect(first, Qt::LeftToRight).center());
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
-        QCOMPARE(awaited.result,
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        QCOMPARE(awaited.value(),
                  (PosEntitySearchResult{u"1"_s, u"Silva & Filhos, Lda"_s, u"501234567"_s}));
         QCOMPARE(navigator.depth(), 1);
     }
@@ -101,12 +88,12 @@ class TstPosEntitySearchScreen : public QObject {
     void backGivesNoResult() {
         Navigator navigator;
         navigator.push(new NavigatorPage);
-        Awaited awaited;
+        PageResult<std::optional<PosEntitySearchResult>> awaited;
         auto task = record(
             navigator.push<PosEntitySearchResult>(new PosEntitySearchScreen(session())), &awaited);
         navigator.pop();
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done; }));
-        QVERIFY(!awaited.result);
+        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        QVERIFY(!awaited.value());
     }
 
     void formPanelFollowsItsState() {

@@ -12,6 +12,7 @@
 #include "ui/pos_theme.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,14 +42,19 @@ class TstPosStockVoice : public QObject {
     std::unique_ptr<FakeSpeechRecognizer> m_recognizer;
     std::shared_ptr<MemoryPreferenceStore> m_store;
 
-    std::unique_ptr<PosStockScreenState> makeState() {
+    PosStockScreenState::Dependencies dependencies() const {
         PosStockScreenState::Dependencies deps;
         deps.config = std::make_shared<ConfigService>(m_store);
         deps.recognizer = m_recognizer.get();
+        return deps;
+    }
+    GlobalData session() const {
         GlobalData::Fields fields = SignedInBackOffice::signedInFields();
         fields.nivel = u"1"_s;
-        auto state =
-            std::make_unique<PosStockScreenState>(m_office->session(fields), std::move(deps));
+        return m_office->session(fields);
+    }
+    std::unique_ptr<PosStockScreenState> makeState() {
+        auto state = std::make_unique<PosStockScreenState>(session(), dependencies());
         QCoro::waitFor(state->loadVoice());
         return state;
     }
@@ -193,18 +199,39 @@ class TstPosStockVoice : public QObject {
         QCOMPARE(state->voiceItems().size(), 2);
     }
 
+    // Enter in the voice field reads it as "Adicionar" does, Shift+Enter
+    // starts another line, and Enter on a blank field says it read nothing.
+    void enterSubmitsTheVoiceField() {
+        PosStockScreen screen(session(), dependencies());
+        PosStockScreenState& state = screen.state();
+        auto* field = screen.findChild<QPlainTextEdit*>(u"stockVoiceText"_s);
+        QVERIFY(field);
+
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(state.statusMessage(), std::optional(kUnreadable));
+        QVERIFY(state.voiceItems().isEmpty());
+
+        QTest::keyClicks(field, u"45 do L50"_s);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, u"3 d X1"_s);
+        QCOMPARE(state.voiceText(), u"45 do L50\n3 d X1"_s);
+        QVERIFY(state.voiceItems().isEmpty());
+        QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(itemsOf(state.voiceItems()),
+                 (Items{{u"45"_s, u"L50"_s, {}, u"L50"_s}, {u"3"_s, u"X1"_s, {}, u"X1"_s}}));
+        QVERIFY(state.voiceText().isEmpty());
+        QVERIFY(field->toPlainText().isEmpty());
+        QCOMPARE(state.statusMessage(),
+                 std::optional(u"2 linha(s) adicionada(s) por voz/texto."_s));
+    }
+
     void screenshot() {
-        PosStockScreenState::Dependencies deps;
-        deps.config = std::make_shared<ConfigService>(m_store);
-        deps.recognizer = m_recognizer.get();
-        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
-        fields.nivel = u"1"_s;
-        PosStockScreen screen(m_office->session(fields), std::move(deps));
+        PosStockScreen screen(session(), dependencies());
         PosStockScreenState& state = screen.state();
         QTRY_VERIFY(state.speechAvailable());
         QCoro::waitFor(state.toggleStockVoice());
         m_recognizer->deliver({u"45 do L50; 1200 do por1234 cor 0"_s, true});
-        state.editVoiceText(u"2,5 de agua"_s);
+        state.editVoiceText(u"2,5 de agua\n3 d X1 caixa"_s);
         QVERIFY(screen.findChild<QPushButton*>(u"stockVoiceAdd"_s)->isEnabled());
         QVERIFY(screen.findChild<QPushButton*>(u"stockVoiceClear"_s)->isEnabled());
         saveSnapshot(&screen, {1280, 800}, u"stock-voice-items"_s);

@@ -3,13 +3,9 @@
 #include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/produto_list_tile.h"
 #include "backoffice/vendor_lookup_field.h"
-#include "client/entity_tax_id_service.h"
 #include "i18n/pos_translation_assets.h"
-#include "platform/memory_preference_store.h"
-#include "support/back_office_actions.h"
 #include "support/page_snapshot.h"
-#include "support/signed_in_back_office.h"
-#include "support/vies_stand_in.h"
+#include "support/vendedor_back_office.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -31,24 +27,7 @@ Q_DECLARE_METATYPE(ProdutoPos)
 class TstPosVendedorScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<ViesStandIn> m_vies;
-
-    GlobalData session(const QString& level = u"1"_s) const {
-        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
-        fields.nivel = level;
-        fields.pais = u"PT"_s;
-        fields.utilizador = u"ana"_s;
-        return m_office->session(fields);
-    }
-
-    PosVendedorScreen* makeScreen(const GlobalData& s) {
-        PosVendedorState::Dependencies deps;
-        deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
-        const QUrl vies = m_vies->endpoint();
-        deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };
-        return new PosVendedorScreen(s, std::move(deps));
-    }
+    std::unique_ptr<VendedorBackOffice> m_world;
 
     void snapshots(QWidget* page, const QString& name) {
         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -66,23 +45,16 @@ class TstPosVendedorScreen : public QObject {
         QCoro::waitFor(PosTranslationAssets::load());
     }
     void init() {
-        m_office = std::make_unique<SignedInBackOffice>();
-        m_vies = std::make_unique<ViesStandIn>();
-        QVERIFY(m_vies->start());
-        QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        m_world = std::make_unique<VendedorBackOffice>();
+        QVERIFY(m_world->start());
     }
-    void cleanup() {
-        m_office.reset();
-        m_vies.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     void screenshots() {
-        std::unique_ptr<PosVendedorScreen> locked(makeScreen(session(u"3"_s)));
+        std::unique_ptr<PosVendedorScreen> locked(m_world->makeScreen(m_world->session(u"3"_s)));
         snapshots(locked.get(), u"vendedor-locked"_s);
 
-        std::unique_ptr<PosVendedorScreen> screen(makeScreen(session()));
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
         QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
         QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
@@ -107,9 +79,9 @@ class TstPosVendedorScreen : public QObject {
         QVERIFY(screen->findChild<QWidget*>(u"vendor-tax-id"_s));
         QVERIFY(screen->findChild<QWidget*>(u"vendor-color-0-Green"_s));
 
-        m_office->server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s, u"0,90"_s,
-                                                    u"Un"_s, u"Bebidas"_s, true, false,
-                                                    u"1234,5"_s});
+        m_world->office().server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s,
+                                                            u"0,90"_s, u"Un"_s, u"Bebidas"_s, true,
+                                                            false, u"1234,5"_s});
         QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         state.startRequest();
         QCoro::waitFor(state.searchProducts(u"ca"_s));
@@ -124,7 +96,7 @@ class TstPosVendedorScreen : public QObject {
     }
 
     void theOrderFromTheCard() {
-        std::unique_ptr<PosVendedorScreen> screen(makeScreen(session()));
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         screen->resize(1280, 800);
         screen->show();
         PosVendedorState& state = screen->state();
@@ -221,7 +193,7 @@ class TstPosVendedorScreen : public QObject {
     void exitLeavesOnlyTheSignIn() {
         Navigator navigator;
         navigator.registerRoute(Routes::login, [] { return new NavigatorPage; });
-        PosVendedorScreen* screen = makeScreen(session());
+        PosVendedorScreen* screen = m_world->makeScreen(m_world->session());
         navigator.pushAndRemoveAll(screen);
         auto* exitButton = screen->findChild<QPushButton*>(u"vendorExit"_s);
         QVERIFY(exitButton);

@@ -172,6 +172,12 @@ class TstPosVendedorState : public QObject {
         QCoro::waitFor(std::move(first));
         QVERIFY(state->clients().isEmpty());
         QVERIFY(state->searchingClients());
+
+        // The edit's pause still runs: it ends with the state gone, asking nothing.
+        state.reset();
+        clock.advance(1s);
+        QCOMPARE(clock.pendingDelays(), 0);
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
     }
 
     void theRunningTermAgainSendsNothing() {

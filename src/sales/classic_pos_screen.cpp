@@ -36,6 +36,8 @@ const QString kArrows = u"pos_setas.png"_s;
 constexpr int kArrowFrames = 4;
 constexpr qreal kTotalsWithLines = 436;
 constexpr qreal kTotalsWithoutLines = 299;
+// Captions at the left of their rows, amounts at the right.
+constexpr qreal kCaptionWidth = 80;
 const QColor kHighlight(0xd7, 0xd9, 0xe2);
 const QColor kDetailText(0x6b, 0x77, 0x85);
 const QStringList kActionRows[2] = {
@@ -43,6 +45,16 @@ const QStringList kActionRows[2] = {
     {u"KeyPad"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s, u"Outros"_s},
 };
 const QStringList kHiddenOnEntry{u"Entidades"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s};
+
+// A caption and its amount side by side rather than one over the other, so
+// that a new amount repaints itself alone.
+QRectF captionPlace(const QRectF& row) {
+    return QRectF(row.left(), row.top(), kCaptionWidth, row.height());
+}
+
+QRectF amountPlace(const QRectF& row) {
+    return row.adjusted(kCaptionWidth, 0, 0, 0);
+}
 
 // A part of the canvas drawn in code; with onTap it is also a touch target.
 class Painted : public QAbstractButton {
@@ -144,15 +156,15 @@ class ClassicPosScreen::LineList : public QWidget {
         m_scroll.start();
     }
 
-    // Repaints when the lines or the selected reference have changed.
+    // Repaints when what the list shows has changed: a line added below the
+    // shown ones, as while a ticket grows, changes nothing drawn.
     void refresh() {
-        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
-        if (lines == m_shownLines && m_state.selectedReference() == m_shownSelection) {
+        m_offset = std::clamp(m_offset, 0.0, qreal(range()));
+        Shown shown = this->shown();
+        if (shown == m_shown) {
             return;
         }
-        m_shownLines = lines;
-        m_shownSelection = m_state.selectedReference();
-        m_offset = std::clamp(m_offset, 0.0, qreal(range()));
+        m_shown = std::move(shown);
         update();
     }
 
@@ -192,6 +204,35 @@ class ClassicPosScreen::LineList : public QWidget {
     }
 
   private:
+    struct Shown {
+        qsizetype first = 0;
+        QList<ClassicTicketLine> lines;
+        std::optional<QString> selection;
+        qreal offset = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    // The lines inside the list's height at the scroll position, and what
+    // else their drawing depends on.
+    Shown shown() const {
+        Shown out;
+        out.selection = m_state.selectedReference();
+        out.offset = m_offset;
+        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
+        qreal top = -m_offset;
+        for (qsizetype i = 0; i < lines.size() && top <= ClassicPosScreen::kLineListHeight; ++i) {
+            const qreal height = rowHeight(lines.at(i));
+            if (top + height >= 0) {
+                if (out.lines.isEmpty()) {
+                    out.first = i;
+                }
+                out.lines.append(lines.at(i));
+            }
+            top += height;
+        }
+        return out;
+    }
+
     static int detailLines(const ClassicTicketLine& line) {
         return line.details.trimmed().isEmpty() ? 0 : int(line.details.count(u'\n')) + 1;
     }
@@ -243,8 +284,7 @@ class ClassicPosScreen::LineList : public QWidget {
     ClassicPosScreenState& m_state;
     QVariantAnimation m_scroll;
     qreal m_offset = 0;
-    QList<ClassicTicketLine> m_shownLines;
-    std::optional<QString> m_shownSelection;
+    Shown m_shown;
 };
 
 ClassicPosScreen::ClassicPosScreen(ClassicPosInputs inputs, QWidget* parent)
@@ -480,9 +520,10 @@ void ClassicPosScreen::build() {
     for (const qreal top : {194.0, 241.0, 282.0}) {
         m_canvas->place(rule(), QRectF(14, top, 250, 1));
     }
-    text(u"Total"_s, QRectF(14, 207, 250, 28), 22, false);
+    const QRectF topTotal(14, 207, 250, 28);
+    text(u"Total"_s, captionPlace(topTotal), 22, false);
     m_topTotal =
-        text(QString(), QRectF(14, 207, 250, 28), 22, false, Qt::AlignRight | Qt::AlignVCenter);
+        text(QString(), amountPlace(topTotal), 22, false, Qt::AlignRight | Qt::AlignVCenter);
     m_topTotal->setObjectName(u"topTotal"_s);
     text(u"Lin. Descrição"_s, QRectF(14, 253, 250 - 107, 25), 12, true);
     text(u"Qtd."_s, QRectF(14 + 250 - 107, 253, 50, 25), 12, true,
@@ -506,9 +547,9 @@ void ClassicPosScreen::build() {
     };
     for (const auto& row : totals) {
         const QRectF place(14, kTotalsWithLines + row.offset, 250, row.height);
-        ClassicLabel* caption = text(row.caption, place, row.pixels, false);
-        ClassicLabel* amount =
-            text(QString(), place, row.pixels, false, Qt::AlignRight | Qt::AlignVCenter);
+        ClassicLabel* caption = text(row.caption, captionPlace(place), row.pixels, false);
+        ClassicLabel* amount = text(QString(), amountPlace(place), row.pixels, false,
+                                    Qt::AlignRight | Qt::AlignVCenter);
         caption->setObjectName(row.name + u"Caption"_s);
         amount->setObjectName(row.name);
         m_totalRows.append({caption, amount, row.offset, row.height});
@@ -683,8 +724,8 @@ void ClassicPosScreen::redraw() {
         const TotalRow& row = m_totalRows.at(i);
         if (moved) {
             const QRectF place(14, top + row.offset, 250, row.height);
-            m_canvas->place(row.caption, place);
-            m_canvas->place(row.amount, place);
+            m_canvas->place(row.caption, captionPlace(place));
+            m_canvas->place(row.amount, amountPlace(place));
         }
         row.amount->setText(ClassicPosScreenState::money(amounts[i]));
     }

@@ -1,9 +1,7 @@
 #include "sales/classic_pos_screen_state.h"
 
 #include "foundation/clock.h"
-#include "foundation/edge_runner.h"
 
-#include <QPointer>
 
 #include <chrono>
 #include <utility>
@@ -103,18 +101,14 @@ void ClassicPosScreenState::_selectField(ClassicField field, bool select) {
 }
 
 void ClassicPosScreenState::startHintTimer() {
-    // A newer selection makes the older timer's end a no-op.
+    // A newer selection makes the older deadline a no-op; the state's end drops it.
     const quint64 serial = ++m_hintSerial;
-    EdgeRunner::start(
-        [self = QPointer<ClassicPosScreenState>(this), serial]() -> QCoro::Task<> {
-            QCoro::Task<> waiting = delay(std::chrono::milliseconds(kHintMs));
-            co_await waiting;
-            if (self && self->m_hintSerial == serial) {
-                self->m_hint.reset();
-                emit self->changed();
-            }
-        },
-        {});
+    Clock::instance().callAfter(std::chrono::milliseconds(kHintMs), this, [this, serial] {
+        if (m_hintSerial == serial) {
+            m_hint.reset();
+            emit changed();
+        }
+    });
 }
 
 bool ClassicPosScreenState::_typingCommand() const {

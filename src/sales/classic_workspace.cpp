@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kFrameMs = 16;
 }  // namespace
@@ -20,15 +22,24 @@ ClassicWorkspace::ClassicWorkspace(GlobalData data, PosTerminal terminal, QWidge
     m_state.setPage(this);
     showNotificationsOf(m_state);
     m_redraw.setSingleShot(true);
-    m_redraw.setInterval(kFrameMs);
-    connect(&m_redraw, &QTimer::timeout, this, [this] { m_screen->setInputs(m_state.inputs()); });
+    connect(&m_redraw, &QTimer::timeout, this, &ClassicWorkspace::redraw);
     connect(&m_state, &ScreenState::changed, this, &ClassicWorkspace::scheduleRedraw);
 }
 
 void ClassicWorkspace::scheduleRedraw() {
-    if (!m_redraw.isActive()) {
-        m_redraw.start();
+    // With no step running and no change queued nothing else is on its way:
+    // the end of a burst is drawn at once instead of a frame later.
+    const bool settled = !m_state.busy() && m_state.pendingCount() == 0;
+    if (m_redraw.isActive() && (!settled || m_redraw.remainingTime() == 0)) {
+        return;
     }
+    const qint64 since = m_sinceRedraw.isValid() ? m_sinceRedraw.elapsed() : kFrameMs;
+    m_redraw.start(settled ? 0 : int(std::clamp<qint64>(kFrameMs - since, 0, kFrameMs)));
+}
+
+void ClassicWorkspace::redraw() {
+    m_sinceRedraw.start();
+    m_screen->setInputs(m_state.inputs());
 }
 
 void ClassicWorkspace::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "sales/classic_workspace_state.h"
 #include "ui/navigator_page.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 class ClassicPosScreen;
@@ -23,11 +24,15 @@ class ClassicWorkspace : public NavigatorPage {
 
   private:
     // Hands the screen the state's inputs at most once a frame, however many
-    // changes the frame saw (a burst of queued changes redraws once).
+    // changes the frame saw (a burst of queued changes redraws once a frame).
+    // A change after a quiet frame, and the last change of a burst, are drawn
+    // on the next turn of the event loop, not a frame later.
     void scheduleRedraw();
+    void redraw();
 
     ClassicWorkspaceState m_state;
     ClassicPosScreen* m_screen;
     bool m_started = false;
     QTimer m_redraw;
+    QElapsedTimer m_sinceRedraw;
 };

@@ -1,5 +1,8 @@
 #include "sales/classic_workspace_state.h"
 
+#include "backoffice/pos_entity_search_screen.h"
+#include "backoffice/pos_history_screen.h"
+#include "backoffice/pos_report_screen.h"
 #include "client/pos_line_grouping.h"
 #include "client/pos_service.h"
 #include "client/pos_temporary_service.h"
@@ -7,6 +10,7 @@
 #include "foundation/pos_exception.h"
 #include "sales/classic_article_search_dialog.h"
 #include "sales/classic_copy_document_dialog.h"
+#include "sales/classic_delivery_screen.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_table_numbers.h"
 #include "sales/classic_terminal_selector_screen.h"
@@ -42,15 +46,6 @@ std::optional<QString> firstOf(const PosFieldMap& row, std::initializer_list<QSt
     return std::nullopt;
 }
 
-QList<ClassicTicketLine> ticketLinesOf(const QList<LinhaPos>& raw) {
-    QList<ClassicTicketLine> out;
-    for (const LinhaUI& row : agruparLinhas(raw)) {
-        out.append({row.referencia, row.descricao, row.detalhes, row.quantidade,
-                    ClassicPosRepository::number(row.total)});
-    }
-    return out;
-}
-
 ClassicArticle adHoc(const QString& reference, const QString& description) {
     return ClassicArticle{reference, description, QString(), std::nullopt};
 }
@@ -80,7 +75,8 @@ TicketRead readRows(const QList<PosFieldMap>& rows, QString ticket) {
         }
         read.net += ClassicPosRepository::number(row.value(u"Valor_Linha"));
         read.tax += ClassicPosRepository::number(row.value(u"Valor_Imposto"));
-        read.total += ClassicPosRepository::number(row.value(u"Valor_Linha_Total"));
+        const std::optional<QString> lineTotal = row.value(u"Valor_Linha_Total");
+        read.total += ClassicPosRepository::number(lineTotal);
         read.raw.append(LinhaPos{
             .numeroLinha = firstOf(row, {u"Numero_Linha", u"Numero_Linha_Talao", u"Linha"})
                                .value_or(QString()),
@@ -89,7 +85,7 @@ TicketRead readRows(const QList<PosFieldMap>& rows, QString ticket) {
             .descricao = description,
             .quantidade = row.value(u"Quantidade").value_or(u"0"_s),
             .valor = row.value(u"Valor").value_or(u"0"_s),
-            .valorLinhaTotal = row.value(u"Valor_Linha_Total").value_or(u"0"_s),
+            .valorLinhaTotal = lineTotal.value_or(u"0"_s),
             .percentagemImposto = firstOf(row, {u"Iva", u"Taxa_Imposto"}).value_or(QString()),
             .flavours = flavours,
             .lei = QString(),
@@ -99,6 +95,15 @@ TicketRead readRows(const QList<PosFieldMap>& rows, QString ticket) {
 }
 
 }  // namespace
+
+QList<ClassicTicketLine> ClassicWorkspaceState::ticketLinesOf(const QList<LinhaPos>& raw) {
+    QList<ClassicTicketLine> out;
+    for (const LinhaUI& row : agruparLinhas(raw)) {
+        out.append({row.referencia, row.descricao, row.detalhes, row.quantidade,
+                    ClassicPosRepository::number(row.total)});
+    }
+    return out;
+}
 
 ClassicWorkspaceState::ClassicWorkspaceState(GlobalData session, PosTerminal kind, QObject* parent)
     : ScreenState(parent),
@@ -135,6 +140,10 @@ QString ClassicWorkspaceState::_entityLabel() const {
         return taxId;
     }
     return taxId.isEmpty() ? name : name + u" · "_s + taxId;
+}
+
+ClassicBrand ClassicWorkspaceState::brand() const {
+    return classicBrandForServer(m_session.apiOverride().value_or(m_session.caminho()));
 }
 
 QString ClassicWorkspaceState::positionCode() const {
@@ -183,7 +192,7 @@ ClassicPosInputs ClassicWorkspaceState::inputs() {
     in.command = m_nextCommand;
     in.paddedMesa = _activeMesa().rightJustified(2, u'0');
     in.error = m_error;
-    in.brand = classicBrandForServer(m_session.apiOverride().value_or(m_session.caminho()));
+    in.brand = brand();
     in.onInsert = [self](const ClassicArticle& article, ClassicKeypad& keypad,
                          const QString& position) {
         if (self) {
@@ -656,10 +665,77 @@ QCoro::Task<> ClassicWorkspaceState::_action(QString label, ClassicKeypad& keypa
     } else if (label == u"Outros") {
         QCoro::Task<> menu = _others();
         co_await menu;
+    } else if (label == u"Fechar" || label == u"Quick") {
+        if (_activeMesa().isEmpty() && commandMode()) {
+            if (const std::optional<QString> code = classicCommandCode(position)) {
+                m_tableText = *code;
+                update();
+            }
+        }
+        QCoro::Task<> closing = _close(position, label == u"Quick");
+        co_await closing;
+    } else if (label == u"Entrega") {
+        QCoro::Task<> delivering = _delivery();
+        co_await delivering;
+    } else if (label == u"Entidades") {
+        QCoro::Task<> choosing = _selectEntity();
+        co_await choosing;
+    } else if (label == u"Relatórios") {
+        QCoro::Task<> reports = _openAndWait(new PosReportScreen(m_session));
+        co_await reports;
+    } else if (label == u"Histórico") {
+        QCoro::Task<> history = _openAndWait(new PosHistoryScreen(m_session));
+        co_await history;
     }
-    // "Entidades", "Relatórios", "Histórico", "Entrega", "Fechar" and "Quick"
-    // open the customer search, the reports, the history, the delivery view
-    // and the close, which this workspace does not offer yet.
+}
+
+QCoro::Task<> ClassicWorkspaceState::_openAndWait(NavigatorPage* page) {
+    Navigator* nav = navigator();
+    if (!nav) {
+        delete page;
+        co_return;
+    }
+    QCoro::Task<QVariant> showing = nav->push(page);
+    co_await showing;
+}
+
+QCoro::Task<> ClassicWorkspaceState::_selectEntity() {
+    Navigator* nav = navigator();
+    if (!nav) {
+        co_return;
+    }
+    const AliveGuard alive = aliveGuard();
+    QCoro::Task<std::optional<PosEntitySearchResult>> choosing =
+        nav->push<PosEntitySearchResult>(new PosEntitySearchScreen(m_session));
+    const std::optional<PosEntitySearchResult> chosen = co_await choosing;
+    if (!alive || !chosen) {
+        co_return;
+    }
+    m_customer = *chosen;
+    m_taxId = chosen->vatNumber.trimmed();
+    update();
+    if (!_activeMesa().isEmpty()) {
+        QCoro::Task<> saving = _saveVat();
+        co_await saving;
+    }
+    if (!alive) {
+        co_return;
+    }
+    // The choice is told also when the tax id could not be saved.
+    const QString name = chosen->name.trimmed();
+    const QString taxId = chosen->vatNumber.trimmed();
+    notify(name.isEmpty() ? u"Entidade selecionada"_s
+                          : name + u' ' + (taxId.isEmpty() ? QString() : u"· "_s + taxId));
+}
+
+QCoro::Task<> ClassicWorkspaceState::_delivery() {
+    Navigator* nav = navigator();
+    if (!nav) {
+        co_return;
+    }
+    QCoro::Task<QVariant> showing =
+        nav->push(new ClassicDeliveryScreen(m_session, m_customer, brand()));
+    co_await showing;
 }
 
 void ClassicWorkspaceState::insertAdHoc(const QString& reference, const QString& description,

@@ -5,8 +5,13 @@
 #include "client/classic_pos_repository.h"
 #include "client/linha_pos.h"
 #include "client/pos_entity_search_result.h"
+#include "client/pos_fiscal_data.h"
+#include "client/pos_invoice_payment_part.h"
+#include "client/pos_iva_summary.h"
 #include "client/pos_reads.h"
+#include "sales/classic_brand.h"
 #include "sales/classic_line_change_queue.h"
+#include "sales/classic_payment_request.h"
 #include "sales/classic_pending_mutation.h"
 #include "sales/classic_pos_inputs.h"
 #include "sales/classic_ticket_line.h"
@@ -62,6 +67,8 @@ class ClassicWorkspaceState : public ScreenState {
     QString insertVersion() const;
     // "Comanda" in command mode, else "Posição".
     QString positionLabel() const;
+    // The brand of the session's server.
+    ClassicBrand brand() const;
 
     const QList<ClassicCategory>& categories() const { return m_categories; }
     const QList<ClassicArticle>& articles() const { return m_articles; }
@@ -105,8 +112,34 @@ class ClassicWorkspaceState : public ScreenState {
     QCoro::Task<> _readBarcode(QPointer<ClassicKeypad> keypad, QString position);
     QCoro::Task<> _searchArticles(QPointer<ClassicKeypad> keypad, QString position);
     QCoro::Task<> _copyDocument();
+    // The delivery view for the customer, or for none.
+    QCoro::Task<> _delivery();
+    // The entity search; a chosen customer and its tax id go on the ticket.
+    QCoro::Task<> _selectEntity();
+    // Shows a view of its own (reports, history) and waits until it closes.
+    QCoro::Task<> _openAndWait(NavigatorPage* page);
     // Waits for every queued change; false when the workspace should not go on.
     QCoro::Task<bool> _drainServerQueueForClose();
+
+    // "Fechar" (quick false) and "Quick": the open ticket becomes a document,
+    // previewed at the end; on entry-only terminals "Fechar" commits the entry.
+    QCoro::Task<> _close(QString position, bool quick);
+    // The ticket as the payment screen was opened on it: table, number, total
+    // and the lines in an order that does not depend on the server's.
+    QString _paymentTicketSnapshot() const;
+    QCoro::Task<> _prepareTicketPayments(QList<PosInvoicePaymentPart> parts, QString ticket);
+    QCoro::Task<> _prepareTicketPayment(QString amount, QString paymentCode, QString ticket);
+    QCoro::Task<PosFiscalData> _buscarDadosFiscaisAposFecho(QString documentId);
+    QCoro::Task<QList<PosIvaSummary>> _buscarResumoIvaAposFecho(QString documentId);
+    static QString _paymentLabel(const QString& code);
+    static bool _soapOk(const QString& reply);
+    static bool _temErroFecho(const QString& reply);
+    static QString _mensagemErroFecho(const QString& reply);
+
+    // "Fechar" on an entry-only terminal: the pending entry is committed and
+    // its review shown; then the terminal waits for the next table or command.
+    QCoro::Task<> _finishEntry();
+    QCoro::Task<QList<ClassicTicketLine>> _commitTemporaryEntry();
 
     // The queue, shared with the sends still running.
     std::shared_ptr<ClassicLineChangeQueue> queue() const { return m_queue; }
@@ -118,6 +151,19 @@ class ClassicWorkspaceState : public ScreenState {
         QString table;
         quint64 serial = 0;
     };
+
+    // What one close carries from the payment screen into its close step.
+    struct CloseRun {
+        bool quick = false;
+        QString snapshot{};
+        QString paymentCode{};
+        std::optional<ClassicPaymentRequest> request{};
+        // The ticket changed under the payment screen: the close starts again.
+        bool changed = false;
+    };
+
+    static QList<ClassicTicketLine> ticketLinesOf(const QList<LinhaPos>& raw);
+    QCoro::Task<> _closeStep(CloseRun& run);
 
     static QCoro::Task<> _sendServerMutation(QPointer<ClassicWorkspaceState> state,
                                              GlobalData session, ClassicPendingMutation mutation);

@@ -4,6 +4,7 @@
 #include "client/pos_money.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/pos_partial_close_screen.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
@@ -118,18 +119,6 @@ ClassicButton* buttonLabelled(const QWidget& page, const QString& label) {
         }
     }
     return nullptr;
-}
-
-template <typename T>
-struct Awaited {
-    bool done = false;
-    std::optional<T> value;
-};
-
-template <typename T>
-QCoro::Task<> record(QCoro::Task<std::optional<T>> task, Awaited<T>* into) {
-    into->value = co_await std::move(task);
-    into->done = true;
 }
 
 const Part cash4{"N", "Dinheiro", "4.00"};
@@ -326,7 +315,7 @@ class TstClassicPayment : public QObject {
         navigator.show();
         navigator.push(new NavigatorPage);
         auto* screen = new ClassicPaymentScreen(inputs(6.0, lines));
-        Awaited<ClassicPaymentRequest> closed;
+        PageResult<std::optional<ClassicPaymentRequest>> closed;
         auto closing = record(navigator.push<ClassicPaymentRequest>(screen), &closed);
         ClassicPaymentState& state = screen->state();
         for (const char* key : {"4", "efectua", "2"}) {
@@ -372,18 +361,18 @@ class TstClassicPayment : public QObject {
         QTRY_VERIFY(!state.busy());
 
         buttonLabelled(*screen, "Inserir/Fechar")->click();
-        QTRY_VERIFY(closed.done);
-        QVERIFY(closed.value);
+        QTRY_VERIFY(closed.done());
+        QVERIFY(closed.value());
         if (answer == u"chosen") {
-            QCOMPARE(closed.value->amount, u"5.00");
-            QCOMPARE(closed.value->parts.size(), 0);
-            QCOMPARE(closed.value->partialLines.size(), 1);
-            QCOMPARE(closed.value->partialLines.first().quantidadeEscolhida, 2.0);
-            QCOMPARE(closed.value->partialLines.first().toLinhaPos().valorLinhaTotal, u"5,00");
+            QCOMPARE(closed.value()->amount, u"5.00");
+            QCOMPARE(closed.value()->parts.size(), 0);
+            QCOMPARE(closed.value()->partialLines.size(), 1);
+            QCOMPARE(closed.value()->partialLines.first().quantidadeEscolhida, 2.0);
+            QCOMPARE(closed.value()->partialLines.first().toLinhaPos().valorLinhaTotal, u"5,00");
         } else {
-            QCOMPARE(closed.value->amount, u"6.00");
-            QCOMPARE(closed.value->parts.size(), 2);
-            QVERIFY(closed.value->partialLines.isEmpty());
+            QCOMPARE(closed.value()->amount, u"6.00");
+            QCOMPARE(closed.value()->parts.size(), 2);
+            QVERIFY(closed.value()->partialLines.isEmpty());
         }
     }
 
@@ -397,15 +386,15 @@ class TstClassicPayment : public QObject {
         Navigator navigator;
         navigator.push(new NavigatorPage);
         auto* screen = new ClassicPaymentScreen(inputs(10));
-        Awaited<ClassicPaymentRequest> closed;
+        PageResult<std::optional<ClassicPaymentRequest>> closed;
         auto closing = record(navigator.push<ClassicPaymentRequest>(screen), &closed);
         if (voltar) {
             buttonLabelled(*screen, "Voltar")->click();
         } else {
             navigator.replace(new NavigatorPage);
         }
-        QTRY_VERIFY(closed.done);
-        QCOMPARE(closed.value, std::nullopt);
+        QTRY_VERIFY(closed.done());
+        QCOMPARE(closed.value(), std::nullopt);
     }
 
     void pendingFunctionsOpenANotice_data() {

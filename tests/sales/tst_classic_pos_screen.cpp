@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -115,8 +116,8 @@ class TstClassicPosScreen : public QObject {
         // "*" shows the hint of the field it moves to and keeps the remembered one.
         const ClassicField remembered = state.keypad().lastSelectedField();
         state.action(u"*"_s);
-        QCOMPARE(state.hint(), std::optional<QString>(ClassicPosScreenState::hintFor(
-                                   state.keypad().activeField())));
+        QCOMPARE(state.hint(), std::optional<QString>(
+                                   ClassicPosScreenState::hintFor(state.keypad().activeField())));
         QCOMPARE(state.keypad().lastSelectedField(), remembered);
         clock.advance(1399ms);
         QCoreApplication::processEvents();
@@ -212,6 +213,9 @@ class TstClassicPosScreen : public QObject {
         QTest::mouseClick(child<QWidget>(&screen, u"Outros"_s), Qt::LeftButton);
         QCOMPARE(actions, QStringList{u"Outros"_s});
         QVERIFY(!child<QWidget>(&screen, u"busyBar"_s)->isVisible());
+        // The hint shown while busy goes as any other; its timer ends with the test.
+        clock.advance(std::chrono::milliseconds(ClassicPosScreenState::kHintMs));
+        QCOMPARE(screen.state().hint(), std::nullopt);
     }
 
     void layoutFollowsTheTicket() {
@@ -296,6 +300,77 @@ class TstClassicPosScreen : public QObject {
         QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145 - 140);
     }
 
+    // Only what changed is painted again; whatever the change, the screen
+    // shows what a fresh drawing of it shows.
+    void whatIsShownFollowsEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"a line added below the shown ones", "a shown line changed", "a shown line removed",
+              "new totals", "a line selected", "scrolled to the end", "no lines left"}) {
+            QTest::newRow(change) << QString::fromLatin1(change);
+        }
+    }
+    void whatIsShownFollowsEveryChange() {
+        QFETCH(QString, change);
+        // The clock's second must not move between the two pictures.
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        ClassicPosInputs in = tableInputs();
+        for (int i = 0; i < 12; ++i) {
+            in.lines.append({u"R%1"_s.arg(i), u"Artigo %1"_s.arg(i), QString(), u"1"_s, 1});
+        }
+        in.net = 9.76;
+        in.tax = 2.24;
+        in.total = 12;
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+
+        if (change == u"a line added below the shown ones") {
+            in.lines.append({u"R12"_s, u"Artigo 12"_s, QString(), u"1"_s, 1});
+        } else if (change == u"a shown line changed") {
+            in.lines[1].quantity = u"7"_s;
+            in.lines[1].total = 7;
+        } else if (change == u"a shown line removed") {
+            in.lines.removeFirst();
+        } else if (change == u"new totals") {
+            in.net = 1234.5;
+            in.tax = 0;
+            in.total = 1234.5;
+        } else if (change == u"no lines left") {
+            in.lines.clear();
+        }
+        screen.setInputs(in);
+        if (change == u"a line selected") {
+            screen.state().selectLine(u"R2"_s);
+        } else if (change == u"scrolled to the end") {
+            screen.scrollLines(1);
+            QTRY_COMPARE(screen.lineScroll(), screen.lineScrollRange());
+        }
+        QCoreApplication::processEvents();
+
+        const QImage shown = screen.screen()
+                                 ->grabWindow(screen.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), drawn.size());
+        QRect differs;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != drawn.pixel(x, y)) {
+                    differs |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY2(differs.isEmpty(), qPrintable(u"stale pixels in %1,%2 %3x%4"_s.arg(differs.x())
+                                                   .arg(differs.y())
+                                                   .arg(differs.width())
+                                                   .arg(differs.height())));
+    }
+
     // The whole workspace as the user sees it, on each kind.
     void screenshots_data() {
         QTest::addColumn<PosTerminal>("kind");
@@ -329,13 +404,17 @@ class TstClassicPosScreen : public QObject {
             world.entryLines.append(
                 {table, 2, u"TOSTA"_s, u"Tosta mista"_s, 1, u"3.50"_s, u"00"_s});
         } else {
-            BackOfficeActions::sellAsAnotherTerminal(
-                world, table, {.reference = u"CAFE"_s, .description = u"Café"_s,
-                               .quantity = u"2"_s, .unitPrice = u"0.80"_s});
-            BackOfficeActions::sellAsAnotherTerminal(
-                world, table,
-                {.reference = u"TOSTA"_s, .description = u"Tosta mista"_s, .quantity = u"1"_s,
-                 .unitPrice = u"3.50"_s, .flavours = u"Sem manteiga"_s});
+            BackOfficeActions::sellAsAnotherTerminal(world, table,
+                                                     {.reference = u"CAFE"_s,
+                                                      .description = u"Café"_s,
+                                                      .quantity = u"2"_s,
+                                                      .unitPrice = u"0.80"_s});
+            BackOfficeActions::sellAsAnotherTerminal(world, table,
+                                                     {.reference = u"TOSTA"_s,
+                                                      .description = u"Tosta mista"_s,
+                                                      .quantity = u"1"_s,
+                                                      .unitPrice = u"3.50"_s,
+                                                      .flavours = u"Sem manteiga"_s});
         }
         GlobalData::Fields fields = SignedInBackOffice::signedInFields();
         fields.caminho = u"https://127.0.0.1:%1/"_s.arg(office.server().port());

@@ -7,6 +7,7 @@
 #include "sales/copy_document_form.h"
 #include "sales/pos_barcode_scanner_screen.h"
 #include "support/back_office_actions.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
@@ -26,27 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// What the dialog gave back. It lives on the heap, shared with the recording
-// coroutine: a navigator destroyed after the test resumes that coroutine,
-// which must not write into the test's finished frame.
-template <typename T>
-struct Result {
-    struct Outcome {
-        bool done = false;
-        std::optional<T> value;
-    };
-    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
-    bool& done = outcome->done;
-    std::optional<T>& value = outcome->value;
-};
-
-template <typename T>
-QCoro::Task<> record(QCoro::Task<std::optional<T>> task, Result<T>* into) {
-    const std::shared_ptr<typename Result<T>::Outcome> outcome = into->outcome;
-    outcome->value = co_await std::move(task);
-    outcome->done = true;
-}
 
 QPushButton* button(QWidget* parent, const QString& text) {
     for (auto* candidate : parent->findChildren<QPushButton*>()) {
@@ -85,7 +65,7 @@ class TstClassicSalesDialogs : public QObject {
         return count;
     }
 
-    ClassicArticleSearchDialog* openSearch(Result<ProdutoPos>* result) {
+    ClassicArticleSearchDialog* openSearch(PageResult<std::optional<ProdutoPos>>* result) {
         auto* dialog = new ClassicArticleSearchDialog(m_office->session(), QString());
         record(m_navigator->showDialog<ProdutoPos>(dialog), result);
         return dialog;
@@ -124,7 +104,7 @@ class TstClassicSalesDialogs : public QObject {
     }
 
     void enterOnAnEmptyFieldGivesTheHint() {
-        Result<ProdutoPos> result;
+        PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         auto* field = dialog->findChild<QLineEdit*>("searchField");
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -135,12 +115,12 @@ class TstClassicSalesDialogs : public QObject {
             std::optional<QString>("Indique o código, a descrição ou leia o código de barras."));
         QTest::qWait(100);
         QCOMPARE(productSearches(), 0);
-        QVERIFY(!result.done);
+        QVERIFY(!result.done());
     }
 
     void findsByTextOrBarcodeAndAnswersTheTappedArticle() {
         world().products.append({"CHA_01", "Chá_de_limão", "1.20", "Un", "Bebidas"});
-        Result<ProdutoPos> result;
+        PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         auto* field = dialog->findChild<QLineEdit*>("searchField");
         QTest::keyClicks(field, "cha");
@@ -168,8 +148,8 @@ class TstClassicSalesDialogs : public QObject {
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("AGUA"));
         list->itemClicked(list->item(0));
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.value->referencia, QString("AGUA"));
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value()->referencia, QString("AGUA"));
     }
 
     void listsTheFirstHundred() {
@@ -178,7 +158,7 @@ class TstClassicSalesDialogs : public QObject {
             world().products.append({QString("P%1").arg(i, 3, 10, QChar('0')),
                                      QString("Parafuso %1").arg(i), "0.10", "Un", "Loja"});
         }
-        Result<ProdutoPos> result;
+        PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         dialog->state().setQuery("Parafuso");
         QCoro::waitFor(dialog->state().runSearch());
@@ -197,7 +177,7 @@ class TstClassicSalesDialogs : public QObject {
                 // The first search's answer comes last.
                 return real(request, world).after(answered++ == 0 ? 700ms : 0ms);
             });
-        Result<ProdutoPos> result;
+        PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         auto* field = dialog->findChild<QLineEdit*>("searchField");
         QTest::keyClicks(field, "Caf");
@@ -218,7 +198,7 @@ class TstClassicSalesDialogs : public QObject {
 
     void noReplyIsAFailureInTheMessage() {
         m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.ReadProduct");
-        Result<ProdutoPos> result;
+        PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         dialog->state().setQuery("Café");
         QCoro::waitFor(dialog->state().runSearch());
@@ -232,7 +212,7 @@ class TstClassicSalesDialogs : public QObject {
     }
 
     void scanOverTheDialogFillsTheFieldAndSearches() {
-        Result<ProdutoPos> result;
+        PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         QToolButton* scan = toolButton(dialog, "Ler código de barras");
         QVERIFY(scan);
@@ -251,8 +231,8 @@ class TstClassicSalesDialogs : public QObject {
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("CAFE"));
         QTest::mouseClick(button(dialog, "Cancelar"), Qt::LeftButton);
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.value, std::nullopt);
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(), std::nullopt);
     }
 
     void copyForm_data() {
@@ -303,7 +283,7 @@ class TstClassicSalesDialogs : public QObject {
     }
 
     void copyDialogShowsRefusalsAndAnswers() {
-        Result<CopyDocumentRequest> result;
+        PageResult<std::optional<CopyDocumentRequest>> result;
         record(showCopyDocumentDialog(m_navigator->currentPage()), &result);
         auto* dialog = qobject_cast<ClassicCopyDocumentDialog*>(m_navigator->currentDialog());
         QVERIFY(dialog);
@@ -320,13 +300,13 @@ class TstClassicSalesDialogs : public QObject {
         }
         QCOMPARE(shown, QStringList({"Indique a série", "Indique o número"}));
         saveSnapshot(m_navigator.get(), QSize(1000, 640), "copy_document_refused");
-        QVERIFY(!result.done);
+        QVERIFY(!result.done());
         QTest::keyClicks(fields[1], " A");
         fields[2]->clear();
         QTest::keyClicks(fields[2], "123");
         QTest::mouseClick(button(dialog, "Copiar"), Qt::LeftButton);
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.value,
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(),
                  std::optional<CopyDocumentRequest>(CopyDocumentRequest{"FT", "A", "123"}));
     }
 };

@@ -4,6 +4,7 @@
 #include "sales/classic_table_numbers.h"
 #include "sales/classic_terminal_selector_screen.h"
 #include "support/back_office_actions.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
@@ -43,25 +44,6 @@ QList<PosFieldMap> tableRows(const QStringList& values) {
     return rows;
 }
 
-// What the pushed page gave back. It lives on the heap, shared with the
-// recording coroutine: a navigator destroyed after the test resumes that
-// coroutine, which must not write into the test's finished frame.
-struct Result {
-    struct Outcome {
-        bool done = false;
-        QVariant value;
-    };
-    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
-    bool& done = outcome->done;
-    QVariant& value = outcome->value;
-};
-
-QCoro::Task<> record(QCoro::Task<QVariant> task, Result* into) {
-    const std::shared_ptr<Result::Outcome> outcome = into->outcome;
-    outcome->value = co_await std::move(task);
-    outcome->done = true;
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Statuses)
@@ -81,7 +63,7 @@ class TstClassicTableSelector : public QObject {
     }
 
     // The selector pushed on a fresh navigator, with its result recorded.
-    ClassicTerminalSelectorScreen* open(Result* result, const QString& initial = {},
+    ClassicTerminalSelectorScreen* open(PageResult<QVariant>* result, const QString& initial = {},
                                         PosTerminal kind = PosTerminal::restaurante) {
         m_navigator = std::make_unique<Navigator>();
         m_navigator->resize(900, 640);
@@ -232,7 +214,7 @@ class TstClassicTableSelector : public QObject {
 
     void loadsAndTapsATile() {
         openTicket("T1", "7", "12.50");
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result);
         QVERIFY(page->state().loading());
         QVERIFY(tiles(page).isEmpty());
@@ -247,12 +229,12 @@ class TstClassicTableSelector : public QObject {
             QCOMPARE(tile->height(), qRound(tile->width() / 1.15));
         }
         QTest::mouseClick(seven, Qt::LeftButton);
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.value, QVariant(QString("7")));
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(), QVariant(QString("7")));
     }
 
     void typedNumberOpensItsTable() {
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result);
         waitLoaded(page);
         for (const char* digit : {"0", "0", "7"}) {
@@ -261,19 +243,19 @@ class TstClassicTableSelector : public QObject {
         auto* field = page->findChild<QLineEdit*>(QStringLiteral("positionField"));
         QCOMPARE(field->text(), QString("007"));
         QTest::mouseClick(key(page, "Abrir"), Qt::LeftButton);
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.value, QVariant(QString("7")));
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(), QVariant(QString("7")));
     }
 
     void initialTextOpensAtOnce() {
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result, "12");
         auto* field = page->findChild<QLineEdit*>(QStringLiteral("positionField"));
         QCOMPARE(field->text(), QString("12"));
         waitLoaded(page);
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.value, QVariant(QString("12")));
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(), QVariant(QString("12")));
     }
 
     void unknownOrEmptyNumberIsRefused_data() {
@@ -285,18 +267,18 @@ class TstClassicTableSelector : public QObject {
 
     void unknownOrEmptyNumberIsRefused() {
         QFETCH(QString, typed);
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result, typed);
         waitLoaded(page);
         QTest::mouseClick(key(page, "Abrir"), Qt::LeftButton);
         QApplication::processEvents();
-        QVERIFY(!result.done);
+        QVERIFY(!result.done());
         QCOMPARE(page->state().error(), std::optional<QString>("Selecione uma mesa cadastrada."));
         QCOMPARE(m_navigator->currentPage(), page);
     }
 
     void padStopsAtTenDigits() {
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result);
         waitLoaded(page);
         ClassicTerminalSelectorState& state = page->state();
@@ -314,7 +296,7 @@ class TstClassicTableSelector : public QObject {
 
     void failedRefreshKeepsTheTiles() {
         openTicket("T1", "1", "3");
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result);
         waitLoaded(page);
         QCOMPARE(tiles(page).size(), 3);
@@ -341,7 +323,7 @@ class TstClassicTableSelector : public QObject {
     void noOpenTicketsReplyShowsFreeTiles() {
         openTicket("T1", "7", "4");
         m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.Get");
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result);
         waitLoaded(page);
         QCOMPARE(page->state().error(), std::nullopt);
@@ -351,21 +333,21 @@ class TstClassicTableSelector : public QObject {
     }
 
     void backGivesNothing() {
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result, "7");
         waitLoaded(page);
         QToolButton* back = barButton(page, "back");
         QVERIFY(back);
         QTest::mouseClick(back, Qt::LeftButton);
-        QTRY_VERIFY(result.done);
-        QVERIFY(!result.value.isValid());
+        QTRY_VERIFY(result.done());
+        QVERIFY(!result.value().isValid());
     }
 
     void nothingSelectableWhileLoading() {
         m_office->server().enqueue(
             ScriptedReply::closeConnection().after(std::chrono::milliseconds(600)),
             "Mob:POS.Tables");
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result, "7");
         ClassicTerminalSelectorState& state = page->state();
         QVERIFY(state.loading());
@@ -396,7 +378,7 @@ class TstClassicTableSelector : public QObject {
         openTicket("T2", "3", "4.20");
         openTicket("T3", "3", "2.00");
         world().tickets.append({QStringLiteral("T4"), QStringLiteral("5")});
-        Result result;
+        PageResult<QVariant> result;
         auto* page = open(&result, "", PosTerminal::restaurante2);
         waitLoaded(page);
         QCOMPARE(tileOf(page, "3")->accessibleName(), QString("Mesa 03, 6,20 €"));

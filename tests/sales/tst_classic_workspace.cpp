@@ -234,6 +234,25 @@ class TstClassicWorkspace : public QObject {
         }
     }
 
+    // The catalogue read at start holds every family's articles: a tap shows
+    // its own at once, asks the server nothing, and the last tap is the one
+    // shown.
+    void categoryTapsShowTheirArticlesAtOnce() {
+        open(PosTerminal::mesaZero);
+        waitIdle();
+        QVERIFY(state().categories().size() >= 2);
+        server().clearRequests();
+        const QString second = state().categories().at(1).id;
+        state()._category(state().categories().first().id);
+        state()._category(second);
+        QVERIFY(!state().articles().isEmpty());
+        for (const ClassicArticle& article : state().articles()) {
+            QCOMPARE(article.categoryId, second);
+        }
+        QVERIFY(server().requests().isEmpty());
+        QTRY_COMPARE(m_workspace->screen()->state().inputs().articles, state().articles());
+    }
+
     void readsTheTicketOfEachKind_data() {
         QTest::addColumn<PosTerminal>("kind");
         QTest::addColumn<QString>("route");

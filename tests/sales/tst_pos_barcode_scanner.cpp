@@ -6,6 +6,7 @@
 #include "platform/qt_barcode_scanner.h"
 #include "sales/pos_barcode_scanner_screen.h"
 #include "support/barcode_pictures.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -22,25 +23,6 @@
 #include <memory>
 
 namespace {
-
-// What the scanner page gave back. It lives on the heap, shared with the
-// recording coroutine: a navigator destroyed after the test resumes that
-// coroutine, which must not write into the test's finished frame.
-struct Result {
-    struct Outcome {
-        bool done = false;
-        std::optional<QString> code;
-    };
-    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
-    bool& done = outcome->done;
-    std::optional<QString>& code = outcome->code;
-};
-
-QCoro::Task<> record(QCoro::Task<std::optional<QString>> task, Result* into) {
-    const std::shared_ptr<Result::Outcome> outcome = into->outcome;
-    outcome->code = co_await std::move(task);
-    outcome->done = true;
-}
 
 BarcodeCapture captureOf(const QList<std::optional<QString>>& texts) {
     BarcodeCapture capture;
@@ -69,7 +51,8 @@ class TstPosBarcodeScanner : public QObject {
     QPointer<PosBarcodeScannerScreen> m_page;
 
     // The scanner page on the navigator's route, its scanner reading m_frames.
-    PosBarcodeScannerScreen* open(Result* result, BarcodeScannerFactory scanners = {}) {
+    PosBarcodeScannerScreen* open(PageResult<std::optional<QString>>* result,
+                                  BarcodeScannerFactory scanners = {}) {
         m_frames = std::make_unique<QVideoSink>();
         if (!scanners) {
             scanners = [sink = m_frames.get()](const BarcodeFormats& formats) {
@@ -151,45 +134,45 @@ class TstPosBarcodeScanner : public QObject {
         QFETCH(BarcodeFormat, format);
         QFETCH(QString, text);
         QFETCH(FrameFormat, frameFormat);
-        Result result;
+        PageResult<std::optional<QString>> result;
         open(&result);
         m_frames->setVideoFrame(videoFrameOf(barcodePicture(format, text), frameFormat));
-        QTRY_VERIFY_WITH_TIMEOUT(result.done, 5000);
-        QCOMPARE(result.code, std::optional<QString>(text));
+        QTRY_VERIFY_WITH_TIMEOUT(result.done(), 5000);
+        QCOMPARE(result.value(), std::optional<QString>(text));
         QTRY_VERIFY(m_page.isNull());
     }
 
     void qrCodeIsNeverReturned() {
-        Result result;
+        PageResult<std::optional<QString>> result;
         PosBarcodeScannerScreen* page = open(&result);
         feed(BarcodeFormat::QrCode, "https://loja.example.com/artigo/7");
         QTest::qWait(400);
-        QVERIFY(!result.done);
+        QVERIFY(!result.done());
         QVERIFY(!page->state().handled());
         feed(BarcodeFormat::Ean8, "96385074");
-        QTRY_VERIFY_WITH_TIMEOUT(result.done, 5000);
-        QCOMPARE(result.code, std::optional<QString>("96385074"));
+        QTRY_VERIFY_WITH_TIMEOUT(result.done(), 5000);
+        QCOMPARE(result.value(), std::optional<QString>("96385074"));
     }
 
     void twoFramesInQuickSuccessionGiveTheFirstCode() {
-        Result result;
+        PageResult<std::optional<QString>> result;
         open(&result);
         feed(BarcodeFormat::Ean13, "4006381333931");
         feed(BarcodeFormat::Ean8, "96385074");
-        QTRY_VERIFY_WITH_TIMEOUT(result.done, 5000);
-        QCOMPARE(result.code, std::optional<QString>("4006381333931"));
+        QTRY_VERIFY_WITH_TIMEOUT(result.done(), 5000);
+        QCOMPARE(result.value(), std::optional<QString>("4006381333931"));
     }
 
     void backGivesNothing() {
-        Result result;
+        PageResult<std::optional<QString>> result;
         PosBarcodeScannerScreen* page = open(&result);
         QTest::mouseClick(barButton(page, "back"), Qt::LeftButton);
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.code, std::nullopt);
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(), std::nullopt);
     }
 
     void torchAndCameraActions() {
-        Result result;
+        PageResult<std::optional<QString>> result;
         QPointer<FakeBarcodeScanner> fake;
         PosBarcodeScannerScreen* page = open(&result, [&fake](const BarcodeFormats& formats) {
             auto scanner = std::make_unique<FakeBarcodeScanner>(formats);
@@ -207,14 +190,14 @@ class TstPosBarcodeScanner : public QObject {
         QCOMPARE(fake->cameraSwitches(), 1);
         fake->deliver(captureOf({QString(" "), QString(" 4006381333931 ")}));
         fake->deliver(captureOf({QString("96385074")}));
-        QTRY_VERIFY(result.done);
-        QCOMPARE(result.code, std::optional<QString>("4006381333931"));
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value(), std::optional<QString>("4006381333931"));
         // The scanner is released with the page.
         QTRY_VERIFY(fake.isNull());
     }
 
     void showsTheFedFrame() {
-        Result result;
+        PageResult<std::optional<QString>> result;
         PosBarcodeScannerScreen* page = open(&result);
         page->scanner().view();
         auto* preview = page->findChild<CameraPreview*>();
@@ -229,21 +212,21 @@ class TstPosBarcodeScanner : public QObject {
         auto* help = page->findChild<QLabel*>(QStringLiteral("scanHelp"));
         QCOMPARE(help->text(), QString("Aponte a câmara para o código de barras do produto."));
         QCOMPARE(page->height() - help->mapTo(page, QPoint(0, help->height())).y(), 34);
-        QVERIFY(!result.done);
+        QVERIFY(!result.done());
     }
 
     void withoutACameraThePageShowsItsNoticeAndStays() {
         if (!QMediaDevices::videoInputs().isEmpty()) {
             QSKIP("this machine has a camera");
         }
-        Result result;
+        PageResult<std::optional<QString>> result;
         PosBarcodeScannerScreen* page = open(&result, QtBarcodeScanner::factory());
         auto* preview = page->findChild<CameraPreview*>();
         QVERIFY(preview);
         QVERIFY(preview->unavailable());
         QCOMPARE(preview->noticeText(), QString("Câmara indisponível."));
         QTest::qWait(200);
-        QVERIFY(!result.done);
+        QVERIFY(!result.done());
         QCOMPARE(m_navigator->currentPage(), page);
         saveSnapshot(m_navigator.get(), QSize(480, 800), "barcode_scanner_no_camera");
     }

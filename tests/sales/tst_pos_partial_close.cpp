@@ -3,6 +3,7 @@
 #include "client/pos_money.h"
 #include "i18n/pos_locale_controller.h"
 #include "sales/pos_partial_close_screen.h"
+#include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
@@ -60,12 +61,6 @@ QList<LinhaPos> ticketOf(int count) {
                         QStringLiteral("Artigo %1").arg(i)));
     }
     return out;
-}
-
-QCoro::Task<> record(QCoro::Task<std::optional<QList<PosPartialCloseLine>>> task,
-                     std::optional<QList<PosPartialCloseLine>>* into, bool* done) {
-    *into = co_await std::move(task);
-    *done = true;
 }
 
 }  // namespace
@@ -227,20 +222,19 @@ class TstPosPartialClose : public QObject {
         Navigator navigator;
         navigator.push(new NavigatorPage);
         auto* screen = new PosPartialCloseScreen(QStringLiteral("12"), ticketOf(3));
-        std::optional<QList<PosPartialCloseLine>> result;
-        bool done = false;
-        auto waiting = record(navigator.push<QList<PosPartialCloseLine>>(screen), &result, &done);
+        PageResult<std::optional<QList<PosPartialCloseLine>>> result;
+        auto waiting = record(navigator.push<QList<PosPartialCloseLine>>(screen), &result);
         screen->stepButton(2, +1)->click();
         if (continued) {
             screen->continueButton()->click();
         } else {
             screen->findChild<QToolButton*>()->click();
         }
-        QTRY_VERIFY(done);
-        QCOMPARE(result.has_value(), continued);
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value().has_value(), continued);
         if (continued) {
-            QCOMPARE(result->size(), 1);
-            QCOMPARE(*result, QList{PosPartialCloseLine::fromLinha(ticketOf(3).at(2), 1)});
+            QCOMPARE(result.value()->size(), 1);
+            QCOMPARE(*result.value(), QList{PosPartialCloseLine::fromLinha(ticketOf(3).at(2), 1)});
         }
     }
 

@@ -257,7 +257,12 @@ QString fiscalRow(World& world, const World::Ticket& ticket) {
         {QStringLiteral("Talao"), ticket.number},
         {QStringLiteral("Documento"), ticket.number},
         {QStringLiteral("Tipo_Documento"), ticket.closed ? ticket.docType : world.documentType}};
-    if (ticket.closed) {
+    bool identified = ticket.closed;
+    if (identified && world.fiscalReadsWithoutIdentity > 0) {
+        --world.fiscalReadsWithoutIdentity;
+        identified = false;
+    }
+    if (identified) {
         fields.append({{QStringLiteral("Serie"), ticket.series},
                        {QStringLiteral("Numero_Documento"), ticket.documentNumber},
                        {QStringLiteral("Data_Documento"), ticket.date},
@@ -463,7 +468,7 @@ ScriptedReply posClose(const RecordedRequest& request, World& world) {
     for (const World::Ticket& other : world.tickets) {
         issued += other.closed && other.docType == docType && other.series == series ? 1 : 0;
     }
-    ticket->closed = true;
+    ticket->closed = !world.closeKeepsTicketOpen;
     ticket->date = now();
     ticket->docType = docType;
     ticket->series = series;

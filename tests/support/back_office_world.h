@@ -139,6 +139,12 @@ struct BackOfficeWorld {
         "Lisboa</p><p>NIF: 509999999</p>");
     // Whether issued documents carry their unique id (uNike), as "FS A/1".
     bool uniqueIds = false;
+    // POS.Close answers as accepted but leaves the ticket open on its table,
+    // as a server that has not finished the close yet.
+    bool closeKeepsTicketOpen = false;
+    // This many fiscal reads (POS.Get 2.0) of an issued document answer it
+    // still without its identity (number, ATCUD, QR), as while it is signed.
+    int fiscalReadsWithoutIdentity = 0;
     QList<Product> products{};
     // When above zero, POS.ReadProduct answers its rows as one document cut
     // into XML_F52E2B61-18A1-11d1-B105-00805F49916B pieces of this many

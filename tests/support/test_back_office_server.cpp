@@ -46,6 +46,11 @@ void TestBackOfficeServer::enqueue(ScriptedReply reply, const QString& route) {
     m_queue.append({route, std::move(reply)});
 }
 
+void TestBackOfficeServer::enqueueAfter(const QString& trigger, ScriptedReply reply,
+                                        const QString& route) {
+    m_armed.append({trigger, {route, std::move(reply)}});
+}
+
 void TestBackOfficeServer::setHandler(const QString& route, ActionHandler handler) {
     m_handlers.insert(route, std::move(handler));
 }
@@ -142,6 +147,19 @@ void TestBackOfficeServer::missingHandler(const QHttpServerRequest&, QTcpSocket*
 }
 
 ScriptedReply TestBackOfficeServer::replyFor(const RecordedRequest& request) {
+    const QString route = request.route();
+    ScriptedReply reply = answerFor(request);
+    for (qsizetype i = 0; i < m_armed.size();) {
+        if (m_armed[i].trigger == route) {
+            m_queue.append(m_armed.takeAt(i).queued);
+        } else {
+            ++i;
+        }
+    }
+    return reply;
+}
+
+ScriptedReply TestBackOfficeServer::answerFor(const RecordedRequest& request) {
     const QString route = request.route();
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         if (m_queue[i].route.isEmpty() || m_queue[i].route == route) {

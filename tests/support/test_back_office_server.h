@@ -41,6 +41,10 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     // The next request on that route (any route when empty) gets this reply.
     // Queued replies come before handlers, in the order they were queued.
     void enqueue(ScriptedReply reply, const QString& route = {});
+    // Once a request on trigger has been carried out, the next request on route
+    // gets this reply ("the first read after POS.Close drops its connection");
+    // armed twice, the next two do.
+    void enqueueAfter(const QString& trigger, ScriptedReply reply, const QString& route);
     // Answers every request of a route ("Mob:POS.Get", "Access") not scripted.
     void setHandler(const QString& route, ActionHandler handler);
     // The handler of a route, to wrap it (delay one answer, count them); empty when none.
@@ -82,8 +86,13 @@ class TestBackOfficeServer : public QAbstractHttpServer {
         QString route;
         ScriptedReply reply;
     };
+    struct Armed {
+        QString trigger;
+        Queued queued;
+    };
 
     ScriptedReply replyFor(const RecordedRequest& request);
+    ScriptedReply answerFor(const RecordedRequest& request);
 
     struct Picture {
         ScriptedReply reply;
@@ -104,6 +113,7 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     QStringList m_holdRoutes;
     QList<HeldAnswer> m_held;
     QList<Queued> m_queue;
+    QList<Armed> m_armed;
     QHash<QString, ActionHandler> m_handlers;
     BackOfficeWorld m_world;
     QList<RecordedRequest> m_requests;

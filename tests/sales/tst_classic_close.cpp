@@ -1,0 +1,1120 @@
+// The close of a ticket from "Fechar" and "Quick" against the test back office
+// over HTTPS, with the real payment screen, partial-close view and preview, on
+// a manual clock: what is sent in which order, the restart after a change on
+// another terminal, the faults after an accepted close, the partial close and
+// its attempt record, and the entry commit of the entry-only terminals with
+// its review page.
+#include "backoffice/entity_form_dialog.h"
+#include "backoffice/pos_entity_search_screen.h"
+#include "client/pos_close_attempt_store.h"
+#include "client/pos_session_navigation.h"
+#include "documents/pos_invoice_preview_screen.h"
+#include "foundation/edge_runner.h"
+#include "platform/keychain_secure_store.h"
+#include "sales/classic_entry_review_screen.h"
+#include "sales/classic_keypad.h"
+#include "sales/classic_payment_screen.h"
+#include "sales/classic_pos_screen.h"
+#include "sales/classic_pos_screen_state.h"
+#include "sales/classic_terminal_selector_screen.h"
+#include "sales/classic_workspace.h"
+#include "sales/pos_partial_close_screen.h"
+#include "support/back_office_actions.h"
+#include "support/manual_clock.h"
+#include "support/page_snapshot.h"
+#include "support/signed_in_back_office.h"
+#include "ui/classic_button.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+#include "ui/routes.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(PosTerminal)
+Q_DECLARE_METATYPE(ClassicBrand)
+
+namespace {
+
+const QString kPending = u"Exception: Fecho pendente de confirmação. Consulte o histórico."_s;
+const QString kFiscal =
+    u"Exception: Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. "
+    u"Consulte o histórico antes de imprimir."_s;
+
+void run(QCoro::Task<> task) {
+    EdgeRunner::start(std::move(task), {});
+}
+
+BackOfficeWorld::Line line(const QString& reference, const QString& quantity,
+                           const QString& price) {
+    return {
+        .reference = reference, .description = reference, .quantity = quantity, .unitPrice = price};
+}
+
+// What the payment screen is told, step by step: "N" "M" "V" select a
+// payment type, "preview" the table preview, "type:FT" a document type,
+// digits and "," type an amount, "+" makes it a part.
+void onPaymentScreen(ClassicPaymentState& state, const QStringList& script) {
+    for (const QString& step : script) {
+        if (step == u"+") {
+            state.addPaymentPart();
+        } else if (step == u"preview") {
+            state.selectPreview();
+        } else if (step.startsWith(u"type:")) {
+            state.selectDocumentType(step.mid(5));
+        } else if (step.size() == 1 && step.at(0).isLetter()) {
+            state.selectPaymentType(step);
+        } else {
+            for (const QChar key : step) {
+                state.press(QString(key));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+class TstClassicClose : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<ScopedClock> m_installed;
+    std::unique_ptr<SignedInBackOffice> m_office;
+    std::unique_ptr<Navigator> m_navigator;
+    QPointer<ClassicWorkspace> m_workspace;
+    std::chrono::milliseconds m_advanced{0};
+
+    TestBackOfficeServer& server() { return m_office->server(); }
+    BackOfficeWorld& world() { return server().world(); }
+    ClassicWorkspaceState& state() { return m_workspace->state(); }
+    ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
+
+    QList<RecordedRequest> requestsOf(const QString& route) const {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            if (request.route() == route) {
+                out.append(request);
+            }
+        }
+        return out;
+    }
+    // The requests that change the ticket or close it, in arrival order.
+    QStringList writes() const {
+        static const QStringList routes{u"Mob:Pos.Vat"_s, u"Mob:POS.Payment.Clear"_s,
+                                        u"Mob:POS.Payment.Add"_s, u"Mob:POS.Close"_s,
+                                        u"Mob:POS.PartialClose"_s};
+        QStringList out;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            if (!routes.contains(request.route())) {
+                continue;
+            }
+            QString text = request.route().mid(4);
+            if (request.route() == u"Mob:POS.Payment.Add") {
+                text += u' ' + request.element(u"Payment_Type") + u' ' +
+                        request.element(u"Method") + u' ' + request.element(u"Amount");
+            } else if (request.route() == u"Mob:POS.Close") {
+                text += u' ' + request.element(u"Doc_Type") + u' ' + request.element(u"Serie") +
+                        u' ' + request.element(u"Payment_Type") + u' ' + request.element(u"Amount");
+            }
+            out.append(text);
+        }
+        return out;
+    }
+    int fiscalReads() const {
+        int reads = 0;
+        for (const RecordedRequest& request : requestsOf(u"Mob:POS.Get"_s)) {
+            reads += request.version.trimmed() == u"2.0" ? 1 : 0;
+        }
+        return reads;
+    }
+
+    // Waits for the condition, moving the manual clock through every pause
+    // the workspace waits on meanwhile.
+    bool settle(const std::function<bool()>& done, int limitMs = 15000) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done()) {
+            if (elapsed.elapsed() > limitMs) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (m_clock->pendingDelays() > 0) {
+                m_clock->advance(50ms);
+                m_advanced += 50ms;
+            } else {
+                QTest::qWait(2);
+            }
+        }
+        return true;
+    }
+    template <typename Page>
+    Page* page() const {
+        return qobject_cast<Page*>(m_navigator->currentPage());
+    }
+    // The selector is shown and has read the tables, so that none of its
+    // reads comes after the test's choice.
+    bool selectorReady() {
+        return settle([this] {
+            auto* selector = page<ClassicTerminalSelectorScreen>();
+            return selector && !selector->state().loading();
+        });
+    }
+    void open(PosTerminal kind, std::optional<GlobalData> session = std::nullopt) {
+        m_workspace = new ClassicWorkspace(session.value_or(m_office->session()), kind);
+        m_navigator->push(m_workspace);
+        QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.Config"_s).isEmpty(); }));
+        QVERIFY(settle([this] { return !state().busy(); }));
+    }
+    void act(const QString& label, const QString& position = {}) {
+        run(state()._action(label, keypad(), position));
+    }
+    ClassicPaymentScreen* paymentScreen() {
+        return settle([this] { return page<ClassicPaymentScreen>() != nullptr; })
+                   ? page<ClassicPaymentScreen>()
+                   : nullptr;
+    }
+    // "Inserir/Fechar" on the payment screen.
+    void pay(ClassicPaymentScreen* screen) {
+        for (auto* button : screen->findChildren<ClassicButton*>()) {
+            if (button->label() == u"Inserir/Fechar") {
+                button->click();
+                return;
+            }
+        }
+        QFAIL("no Inserir/Fechar");
+    }
+    // Chooses the first line's whole quantity in the partial-close view.
+    void choosePartial(ClassicPaymentScreen* screen, int steps) {
+        run(screen->state().selectPartial(*m_navigator));
+        QVERIFY(settle([this] { return page<PosPartialCloseScreen>() != nullptr; }));
+        PosPartialCloseScreen* view = page<PosPartialCloseScreen>();
+        for (int i = 0; i < steps; ++i) {
+            view->state().change(0, +1);
+        }
+        for (auto* button : view->findChildren<QPushButton*>()) {
+            if (button->property("role").toString() == u"primary") {
+                button->click();
+            }
+        }
+        QVERIFY(settle([&] { return !screen->state().partialLines().isEmpty(); }));
+    }
+    // Waits for the preview and closes it; shown gets the document it showed.
+    bool closePreview(PosInvoice* shown = nullptr) {
+        if (!settle([this] { return page<PosInvoicePreviewScreen>() != nullptr; })) {
+            return false;
+        }
+        // The close waits for its preview inside its step.
+        if (!state().busy()) {
+            qWarning("the workspace is not busy under the preview");
+            return false;
+        }
+        if (shown) {
+            *shown = page<PosInvoicePreviewScreen>()->state().invoice();
+        }
+        page<PosInvoicePreviewScreen>()->finish();
+        return settle([this] { return !state().busy(); });
+    }
+    void setTaxId(const QString& taxId) {
+        run(state()._editVat());
+        QVERIFY(settle([this] { return m_navigator->currentDialog() != nullptr; }));
+        auto* field = m_navigator->currentDialog()->findChild<QLineEdit*>(u"customer-vat"_s);
+        QVERIFY(field);
+        field->setText(taxId);
+        for (auto* button : m_navigator->currentDialog()->findChildren<QPushButton*>()) {
+            if (button->text() == u"Gravar") {
+                button->click();
+            }
+        }
+        QVERIFY(settle([this] { return !state().busy() && state().taxId() != QString(); }));
+    }
+    // The partial-close record the store keeps for that ticket of this server.
+    std::optional<QString> attemptRecord(const QString& ticket) const {
+        const GlobalData session = m_office->session();
+        const QByteArray scope =
+            (session.apiOverride().value_or(QString()) + u'|' + session.empresa() + u'|' + ticket)
+                .toUtf8();
+        const QString key =
+            PosCloseAttemptStore::kKeyPrefix +
+            QString::fromLatin1(
+                QCryptographicHash::hash(scope, QCryptographicHash::Sha256).toHex());
+        KeychainSecureStore vault(QCoreApplication::applicationName());
+        return QCoro::waitFor(vault.read(key));
+    }
+    // The customer chosen in the entity search, on the active table.
+    void chooseCustomer(const PosEntitySearchResult& customer) {
+        act(u"Entidades"_s);
+        QVERIFY(settle([this] { return page<PosEntitySearchScreen>() != nullptr; }));
+        page<PosEntitySearchScreen>()->finish(QVariant::fromValue(customer));
+        QVERIFY(settle([this] {
+            return page<ClassicWorkspace>() != nullptr && !state().busy() &&
+                   state().customer().has_value();
+        }));
+    }
+    // A ticket of 12.50 on the single till, read by the workspace.
+    void openWithTicket() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                 line(u"TOSTA"_s, u"2"_s, u"4.00"_s));
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                 line(u"CAFE"_s, u"3"_s, u"1.50"_s));
+        open(PosTerminal::mesaZero);
+        QCOMPARE(state().total(), std::optional<double>(12.5));
+        server().clearRequests();
+    }
+
+  private slots:
+    void initTestCase() {
+        qRegisterMetaType<PosTerminal>();
+        QVERIFY(PosTheme::apply(*qApp));
+    }
+
+    void init() {
+        m_clock = std::make_unique<ManualClock>();
+        m_installed = std::make_unique<ScopedClock>(*m_clock);
+        m_advanced = 0ms;
+        m_office = std::make_unique<SignedInBackOffice>();
+        BackOfficeActions::install(server());
+        BackOfficeActions::seedSampleShop(world());
+        QVERIFY(server().start());
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->resize(1280, 800);
+        m_navigator->show();
+    }
+
+    void cleanup() {
+        PosSessionNavigation::setWarningHook({});
+        m_navigator.reset();
+        m_office.reset();
+        m_installed.reset();
+        m_clock.reset();
+    }
+
+    // --- what a close sends -------------------------------------------------
+
+    void sendsTheClose_data() {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("expected");
+        // How the document shows its payment: the amount of the ticket, not
+        // the "0" that the close carries once the payments are recorded.
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("Quick: the company's type, series A, cash, the total")
+            << true << QString() << QStringList() << QStringList{u"POS.Close FS A N 12.50"_s}
+            << u"Dinheiro"_s << 0;
+        QTest::newRow("Previsão: no payment, the amount on the close")
+            << false << QString() << QStringList{u"preview"_s}
+            << QStringList{u"POS.Close VM A N 12.50"_s} << u"Dinheiro"_s << 0;
+        QTest::newRow("two parts in the order entered, the close with 0 and the first code")
+            << false << QString() << QStringList{u"N"_s, u"5"_s, u"+"_s, u"M"_s, u"7,5"_s, u"+"_s}
+            << QStringList{u"POS.Payment.Clear"_s, u"POS.Payment.Add N Dinheiro 5.00"_s,
+                           u"POS.Payment.Add M Multibanco 7.50"_s, u"POS.Close FS A N 0"_s}
+            << u"Multiplos"_s << 2;
+        QTest::newRow("no part, Visa: one part of the whole amount")
+            << false << QString() << QStringList{u"V"_s}
+            << QStringList{u"POS.Payment.Clear"_s, u"POS.Payment.Add V Visa 12.50"_s,
+                           u"POS.Close FS A V 0"_s}
+            << u"Cartao credito"_s << 0;
+        QTest::newRow("no part, cash: one part in Numerário")
+            << false << QString() << QStringList{u"N"_s}
+            << QStringList{u"POS.Payment.Clear"_s, u"POS.Payment.Add N Numerário 12.50"_s,
+                           u"POS.Close FS A N 0"_s}
+            << u"Dinheiro"_s << 0;
+        QTest::newRow("a tax id goes with Pos.Vat first, also on Quick")
+            << true << u"503504564"_s << QStringList()
+            << QStringList{u"Pos.Vat"_s, u"POS.Close FS A N 12.50"_s} << u"Dinheiro"_s << 0;
+        QTest::newRow("a tax id goes with Pos.Vat first, whatever the document")
+            << false << u"503504564"_s << QStringList{u"type:FT"_s, u"preview"_s}
+            << QStringList{u"Pos.Vat"_s, u"POS.Close VM A N 12.50"_s} << u"Dinheiro"_s << 0;
+    }
+    void sendsTheClose() {
+        QFETCH(bool, quick);
+        QFETCH(QString, taxId);
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, method);
+        QFETCH(int, parts);
+        openWithTicket();
+        const QString ticket = state().ticketNumber();
+        if (!taxId.isEmpty()) {
+            setTaxId(taxId);
+            server().clearRequests();
+        }
+        act(quick ? u"Quick"_s : u"Fechar"_s);
+        if (!quick) {
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            // The workspace waits for the payment screen without holding busy.
+            QVERIFY(!state().busy());
+            QCOMPARE(screen->state().payableTotal(), 12.5);
+            onPaymentScreen(screen->state(), script);
+            pay(screen);
+        }
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(writes(), expected);
+        QCOMPARE(shown.items.size(), 2);
+        QCOMPARE(shown.table, std::optional<QString>(u"0"_s));
+        QVERIFY(shown.payment.has_value());
+        QCOMPARE(shown.payment->methodLabel, method);
+        QCOMPARE(shown.payment->amountPaid, u"12,50"_s);
+        QCOMPARE(shown.payment->parts.size(), parts);
+        QCOMPARE(state().error(), std::nullopt);
+        // The same table and tax id wait for the next ticket.
+        QCOMPARE(state()._activeMesa(), u"0"_s);
+        QCOMPARE(state().taxId(), taxId);
+        QVERIFY(state().lines().isEmpty());
+        QVERIFY(state().ticketNumber().isEmpty());
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).first().query.trimmed(), ticket);
+        // The ticket left the table at the first read: one pause of 350 ms,
+        // and a fiscal read with a number needs no other.
+        QCOMPARE(fiscalReads(), 1);
+        QCOMPARE(m_advanced, 350ms);
+    }
+
+    // What the payment screen opens with; going back from it sends nothing.
+    void paymentScreenInputs_data() {
+        QTest::addColumn<PosTerminal>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("single till") << PosTerminal::mesaZero << u"0"_s << u"00"_s << u"Posição"_s;
+        QTest::newRow("counter command")
+            << PosTerminal::balcao << u"12"_s << u"0012"_s << u"Comanda"_s;
+    }
+    void paymentScreenInputs() {
+        QFETCH(PosTerminal, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, position);
+        QFETCH(QString, label);
+        BackOfficeActions::sellAsAnotherTerminal(world(), table,
+                                                 line(u"TOSTA"_s, u"2"_s, u"4.00"_s));
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.vendedor = u"V1"_s;
+        fields.stock = u"A2"_s;
+        open(kind, m_office->session(fields));
+        server().clearRequests();
+        act(u"Fechar"_s, position);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        const ClassicPaymentInputs& in = screen->state().inputs();
+        QCOMPARE(in.total, 8.0);
+        QCOMPARE(in.lines, state().rawLines());
+        QCOMPARE(in.lines.size(), 1);
+        QCOMPARE(in.positionText, position);
+        QCOMPARE(in.positionLabel, label);
+        QCOMPARE(in.sellerText, u"V1"_s);
+        QCOMPARE(in.warehouseText, u"A2"_s);
+        QCOMPARE(in.defaultDocumentType, world().documentType);
+        QCOMPARE(in.brand, state().brand());
+        QCOMPARE(in.hidePosition, kind == PosTerminal::mesaZero);
+        QCOMPARE(in.user, u"ana"_s);
+        screen->finish();
+        QVERIFY(settle([this] { return page<ClassicWorkspace>() != nullptr && !state().busy(); }));
+        QCOMPARE(writes(), QStringList());
+        QCOMPARE(state().lines().size(), 1);
+    }
+
+    void documentNeedingTaxIdStopsFirst() {
+        openWithTicket();
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        onPaymentScreen(screen->state(), {u"type:FT"_s});
+        pay(screen);
+        QVERIFY(settle([this] { return state().error().has_value() && !state().busy(); }));
+        QCOMPARE(*state().error(), u"FormatException: O documento requer contribuinte válido."_s);
+        QCOMPARE(writes(), QStringList());
+        QCOMPARE(state().lines().size(), 2);
+    }
+
+    void commandTypedInThePositionBox() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"12"_s,
+                                                 line(u"AGUA"_s, u"1"_s, u"1.00"_s));
+        open(PosTerminal::balcao);
+        act(u"Quick"_s, u" 12 "_s);
+        QVERIFY(closePreview());
+        QCOMPARE(state().tableText(), u"12"_s);
+        QCOMPARE(writes(), QStringList{u"POS.Close FS A N 1.00"_s});
+    }
+
+    // The name on the close: the one typed on the payment screen, else the
+    // chosen customer's; the customer and its tax id stay for the next ticket.
+    void customerOnTheClose_data() {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("Quick: the customer's name") << true << QString() << u"Maria Silva"_s;
+        QTest::newRow("a typed name wins, trimmed") << false << u"  Rui Lopes "_s << u"Rui Lopes"_s;
+        QTest::newRow("a blank name leaves the customer's")
+            << false << u"   "_s << u"Maria Silva"_s;
+    }
+    void customerOnTheClose() {
+        QFETCH(bool, quick);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        openWithTicket();
+        const PosEntitySearchResult maria{u"C7"_s, u"Maria Silva"_s, u"503504564"_s};
+        chooseCustomer(maria);
+        QVERIFY(settle([this] { return !requestsOf(u"Mob:Pos.Vat"_s).isEmpty(); }));
+        server().clearRequests();
+        act(quick ? u"Quick"_s : u"Fechar"_s);
+        if (!quick) {
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            screen->state().setName(typed);
+            pay(screen);
+        }
+        QVERIFY(closePreview());
+        const QList<RecordedRequest> closes = requestsOf(u"Mob:POS.Close"_s);
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(closes.first().element(u"Nome"), sent);
+        QCOMPARE(closes.first().element(u"Contribuinte"), maria.vatNumber);
+        QCOMPARE(requestsOf(u"Mob:Pos.Vat"_s).size(), 1);
+        QCOMPARE(state().customer()->name, maria.name);
+        QCOMPARE(state().taxId(), maria.vatNumber);
+        QCOMPARE(state()._entityLabel(), u"Maria Silva · 503504564"_s);
+    }
+
+    void nothingToClose() {
+        open(PosTerminal::mesaZero);
+        act(u"Fechar"_s);
+        QVERIFY(settle([this] { return m_navigator->currentDialog() != nullptr; }));
+        auto* title = m_navigator->currentDialog()->findChild<QLabel*>(u"dialogTitle"_s);
+        QVERIFY(title);
+        QCOMPARE(title->text(), u"Documento"_s);
+        auto* text = m_navigator->currentDialog()->findChild<QLabel*>(u"dialogText"_s);
+        QVERIFY(text);
+        QCOMPARE(text->text(), u"Selecione um talão com artigos."_s);
+        QCOMPARE(page<ClassicPaymentScreen>(), nullptr);
+    }
+
+    // The snapshot the close compares and the partial close's attempt names:
+    // the lines as JSON texts in code-unit order ("10" before "9"), non-ASCII
+    // text as it is, the total with two decimals.
+    void snapshotOfTheTicket() {
+        BackOfficeWorld::Line tosta = line(u"TOSTA"_s, u"2"_s, u"4.00"_s);
+        tosta.number = 10;
+        BackOfficeWorld::Line agua = line(u"ÁGUA"_s, u"1"_s, u"1.00"_s);
+        agua.number = 9;
+        const QString ticket = BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, tosta);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, agua);
+        open(PosTerminal::mesaZero);
+        // Written out: each line is a JSON text, itself written as a JSON string.
+        const QString expected =
+            u"[\"0\",\""_s + ticket +
+            u"\",9.00,[\"[\\\"10\\\",\\\"TOSTA\\\",\\\"2\\\",\\\"4.00\\\",\\\"8.00\\\"]\","
+            u"\"[\\\"9\\\",\\\"ÁGUA\\\",\\\"1\\\",\\\"1.00\\\",\\\"1.00\\\"]\"]]"_s;
+        QCOMPARE(state()._paymentTicketSnapshot(), expected);
+        QCOMPARE(state().rawLines().first().referencia, tosta.reference);
+
+        // The server's order of the lines does not count.
+        std::reverse(world().lines.begin(), world().lines.end());
+        run(state()._run([this] { return state()._ticket(); }));
+        QVERIFY(settle([this] { return !state().busy(); }));
+        QCOMPARE(state().rawLines().first().referencia, agua.reference);
+        QCOMPARE(state()._paymentTicketSnapshot(), expected);
+
+        // Any of the five fields of a line does, also with the same total.
+        world().lines.first().quantity = u"5"_s;
+        world().lines.last().quantity = u"1"_s;
+        run(state()._run([this] { return state()._ticket(); }));
+        QVERIFY(settle([this] { return !state().busy(); }));
+        QCOMPARE(state().total(), std::optional<double>(9));
+        QVERIFY(state()._paymentTicketSnapshot() != expected);
+    }
+
+    void snapshotBeforeAnyRead() {
+        open(PosTerminal::restaurante);
+        QVERIFY(settle([this] { return page<ClassicTerminalSelectorScreen>() != nullptr; }));
+        QCOMPARE(state()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
+    }
+
+    void replyChecks_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("closeError");
+        QTest::newRow("a status element") << u"<Status>OK</Status>"_s << true << false;
+        QTest::newRow("an escaped status") << u"&lt;Status&gt;ok&lt;/Status&gt;"_s << true << false;
+        QTest::newRow("a Mob response")
+            << u"<MobResponse><MobResult/></MobResponse>"_s << true << false;
+        QTest::newRow("ok as a word") << u"Pagamento ok."_s << true << false;
+        QTest::newRow("ok inside a word") << u"token"_s << false << false;
+        QTest::newRow("NOK before ok") << u"<Status>NOK</Status>"_s << false << false;
+        QTest::newRow("an error beside ok")
+            << u"<Status>OK</Status><Error>x</Error>"_s << false << true;
+        QTest::newRow("a fault") << u"<soap:Fault>ERRO</soap:Fault>"_s << false << true;
+        QTest::newRow("an exception") << u"System.Exception"_s << false << true;
+    }
+    void replyChecks() {
+        QFETCH(QString, reply);
+        QFETCH(bool, ok);
+        QFETCH(bool, closeError);
+        QCOMPARE(ClassicWorkspaceState::_soapOk(reply), ok);
+        QCOMPARE(ClassicWorkspaceState::_temErroFecho(reply), closeError);
+    }
+
+    // The label of the one payment recorded for a close without parts.
+    void paymentLabels_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("cash, any case and blanks") << u" n "_s << u"Numerário"_s;
+        QTest::newRow("debit card") << u"M"_s << u"Multibanco"_s;
+        QTest::newRow("cheque") << u"c"_s << u"Cheque"_s;
+        QTest::newRow("another code as it is, upper-cased") << u" tr "_s << u"TR"_s;
+        QTest::newRow("no code") << u"  "_s << u"Pagamento"_s;
+    }
+    void paymentLabels() {
+        QFETCH(QString, code);
+        QFETCH(QString, label);
+        QCOMPARE(ClassicWorkspaceState::_paymentLabel(code), label);
+    }
+
+    // --- the ticket changes meanwhile -------------------------------------
+
+    void changedOnAnotherTerminal_data() {
+        QTest::addColumn<bool>("quick");
+        QTest::newRow("Fechar") << false;
+        QTest::newRow("Quick") << true;
+    }
+    void changedOnAnotherTerminal() {
+        QFETCH(bool, quick);
+        openWithTicket();
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        if (quick) {
+            // Between the read before the close and the one that starts it.
+            const auto lines = server().handler(u"Mob:POS.Lines"_s);
+            const auto get = server().handler(u"Mob:POS.Get"_s);
+            auto sold = std::make_shared<bool>(false);
+            server().setHandler(u"Mob:POS.Get"_s, [get, sold](const RecordedRequest& request,
+                                                              BackOfficeWorld& world) {
+                ScriptedReply reply = get(request, world);
+                if (!*sold && request.version.trimmed() == u"1.0") {
+                    *sold = true;
+                    BackOfficeActions::sellAsAnotherTerminal(world, u"0"_s,
+                                                             line(u"AGUA"_s, u"1"_s, u"1.00"_s));
+                }
+                return reply;
+            });
+            act(u"Quick"_s);
+        } else {
+            act(u"Fechar"_s);
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                     line(u"AGUA"_s, u"1"_s, u"1.00"_s));
+            onPaymentScreen(screen->state(), {u"N"_s, u"5"_s, u"+"_s, u"M"_s, u"7,5"_s, u"+"_s});
+            pay(screen);
+        }
+        QVERIFY(settle([&] { return notices.size() > 0; }));
+        QCOMPARE(notices.last().first().toString(),
+                 u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. Novo "
+                 u"total: 13,50."_s);
+        ClassicPaymentScreen* again = paymentScreen();
+        QVERIFY(again);
+        QCOMPARE(again->state().payableTotal(), 13.5);
+        QVERIFY(again->state().parts().isEmpty());
+        QVERIFY(again->state().typedText().isEmpty());
+        QCOMPARE(writes(), QStringList());
+        QVERIFY(!state().busy());
+    }
+
+    void fecharWaitsForPendingTaps() {
+        openWithTicket();
+        for (int i = 0; i < 3; ++i) {
+            server().holdNext(u"Mob:POS.Insert"_s);
+        }
+        for (int i = 0; i < 3; ++i) {
+            state()._insert(ClassicArticle{u"CAFE"_s, u"Café"_s, u"Bebidas"_s}, keypad(), {});
+        }
+        act(u"Fechar"_s);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(settle([this] { return server().heldCount() == 1; }));
+            QCOMPARE(state().error(), std::optional<QString>(u"A terminar pedidos pendentes..."_s));
+            QVERIFY(state().busy());
+            QCOMPARE(page<ClassicPaymentScreen>(), nullptr);
+            QVERIFY(server().releaseOne());
+        }
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        QCOMPARE(screen->state().payableTotal(), 12.5 + 3 * 0.8);
+        QCOMPARE(state().error(), std::nullopt);
+        screen->finish();
+        QVERIFY(settle([this] { return !state().busy() && page<ClassicWorkspace>(); }));
+        QCOMPARE(writes(), QStringList());
+    }
+
+    // A refused or unanswered request before the close stops it there: the
+    // close is not sent, later payment parts neither, and the ticket stays.
+    void failsBeforeTheClose_data() {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("sent");
+        const QString nok = u"<Status>NOK</Status>"_s;
+        QTest::newRow("Pos.Vat refused")
+            << QStringList{u"N"_s} << u"Mob:Pos.Vat"_s << false
+            << u"Exception: Pos.Vat retornou erro: "_s + nok << QStringList{u"Pos.Vat"_s};
+        QTest::newRow("Pos.Vat unanswered")
+            << QStringList{u"N"_s} << u"Mob:Pos.Vat"_s << true
+            << u"Exception: Pos.Vat retornou erro: sem resposta"_s << QStringList{u"Pos.Vat"_s};
+        QTest::newRow("payments not cleared")
+            << QStringList{u"N"_s} << u"Mob:POS.Payment.Clear"_s << false
+            << u"Exception: Não foi possível limpar os pagamentos do talão. "_s + nok
+            << QStringList{u"Pos.Vat"_s, u"POS.Payment.Clear"_s};
+        QTest::newRow("the second part refused")
+            << QStringList{u"N"_s, u"5"_s, u"+"_s, u"M"_s, u"7,5"_s, u"+"_s} << u"second Add"_s
+            << false << u"Exception: Não foi possível adicionar o pagamento Multibanco. "_s + nok
+            << QStringList{u"Pos.Vat"_s, u"POS.Payment.Clear"_s,
+                           u"POS.Payment.Add N Dinheiro 5.00"_s,
+                           u"POS.Payment.Add M Multibanco 7.50"_s};
+        QTest::newRow("the one part unanswered")
+            << QStringList{u"V"_s} << u"Mob:POS.Payment.Add"_s << true
+            << u"Exception: Não foi possível adicionar o pagamento Visa. "_s
+            << QStringList{u"Pos.Vat"_s, u"POS.Payment.Clear"_s, u"POS.Payment.Add V Visa 12.50"_s};
+    }
+    void failsBeforeTheClose() {
+        QFETCH(QStringList, script);
+        QFETCH(QString, failing);
+        QFETCH(bool, dropped);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, sent);
+        openWithTicket();
+        setTaxId(u"503504564"_s);
+        server().clearRequests();
+        const ScriptedReply reply = dropped ? ScriptedReply::closeConnection()
+                                            : ScriptedReply::text(u"<Status>NOK</Status>"_s);
+        if (failing == u"second Add") {
+            server().enqueueAfter(u"Mob:POS.Payment.Add"_s, reply, u"Mob:POS.Payment.Add"_s);
+        } else {
+            server().enqueue(reply, failing);
+        }
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        onPaymentScreen(screen->state(), script);
+        pay(screen);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(*state().error(), expected);
+        QCOMPARE(writes(), sent);
+        QCOMPARE(state().lines().size(), 2);
+        QCOMPARE(page<ClassicWorkspace>(), m_workspace.data());
+    }
+
+    // --- after the close was sent -----------------------------------------
+
+    void closeFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("series fault") << u"series"_s
+                                      << u"Exception: Série/numeração deste documento não "
+                                         u"configurada no servidor."_s;
+        QTest::newRow("accepted, still on the table") << u"kept"_s << kPending;
+        QTest::newRow("accepted, three dropped reads") << u"dropped"_s << kPending;
+        QTest::newRow("six fiscal reads without identity") << u"fiscal"_s << kFiscal;
+        QTest::newRow("unreadable tax summary") << u"iva"_s << kFiscal;
+        QTest::newRow("a blank close reply") << u"blank"_s << u"Exception: ClosePOS sem resposta"_s;
+        QTest::newRow("another close fault")
+            << u"other"_s << u"Exception: Erro do servidor ao fechar o documento."_s;
+    }
+    void closeFaults() {
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        openWithTicket();
+        if (fault == u"series") {
+            server().enqueue(ScriptedReply::fault(u"ERRO_TALAO_SERIE_NULA"_s), u"Mob:POS.Close"_s);
+        } else if (fault == u"kept") {
+            world().closeKeepsTicketOpen = true;
+        } else if (fault == u"dropped") {
+            for (int i = 0; i < 3; ++i) {
+                server().enqueueAfter(u"Mob:POS.Close"_s, ScriptedReply::closeConnection(),
+                                      u"Mob:POS.Get"_s);
+            }
+        } else if (fault == u"fiscal") {
+            world().fiscalReadsWithoutIdentity = 6;
+        } else if (fault == u"blank") {
+            server().enqueue(ScriptedReply::text(u"  "_s), u"Mob:POS.Close"_s);
+        } else if (fault == u"other") {
+            server().enqueue(ScriptedReply::fault(u"Documento bloqueado"_s), u"Mob:POS.Close"_s);
+        } else {
+            server().enqueue(ScriptedReply::text(u"<soap:Envelope><NewDataSet"_s),
+                             u"Mob:Pos.IVA"_s);
+        }
+        act(u"Quick"_s);
+        QVERIFY(settle([&] {
+            return !state().busy() && !requestsOf(u"Mob:POS.Close"_s).isEmpty() &&
+                   state().error().has_value();
+        }));
+        QCOMPARE(*state().error(), expected);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+        if (fault == u"fiscal") {
+            QCOMPARE(fiscalReads(), 6);
+        }
+    }
+
+    // After an accepted close an expired session ends the close as itself,
+    // at once: no further read, no message that sends to the history.
+    void sessionExpiresAfterTheClose_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("fiscal");
+        QTest::newRow("confirmation read") << u"Mob:POS.Get 0.1"_s << 0;
+        QTest::newRow("fiscal read") << u"Mob:POS.Get 2.0"_s << 1;
+        QTest::newRow("tax summary") << u"Mob:Pos.IVA"_s << 1;
+    }
+    void sessionExpiresAfterTheClose() {
+        QFETCH(QString, where);
+        QFETCH(int, fiscal);
+        int warnings = 0;
+        PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
+            ++warnings;
+            co_return;
+        });
+        openWithTicket();
+        const QStringList parts = where.split(u' ');
+        const auto answer = server().handler(parts.first());
+        auto closed = std::make_shared<bool>(false);
+        server().setHandler(u"Mob:POS.Close"_s,
+                            [close = server().handler(u"Mob:POS.Close"_s), closed](
+                                const RecordedRequest& request, BackOfficeWorld& world) {
+                                *closed = true;
+                                return close(request, world);
+                            });
+        auto expired = std::make_shared<bool>(false);
+        const QString version = parts.value(1);
+        server().setHandler(parts.first(),
+                            [answer, closed, expired, version](const RecordedRequest& request,
+                                                               BackOfficeWorld& world) {
+                                if (*closed && !*expired &&
+                                    (version.isEmpty() || request.version.trimmed() == version)) {
+                                    *expired = true;
+                                    return ScriptedReply::fault(u"Sessão expirada"_s);
+                                }
+                                return answer(request, world);
+                            });
+        act(u"Quick"_s);
+        QVERIFY(settle([&] { return *expired && !state().busy() && state().error(); }));
+        PosSessionNavigation::setWarningHook({});
+        QCOMPARE(warnings, 1);
+        QCOMPARE(*state().error(), u"A sessão terminou. Volte a entrar."_s);
+        QCOMPARE(fiscalReads(), fiscal);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+        if (where == u"Mob:POS.Get 0.1") {
+            // The two reads of the close and one after it; no second one.
+            int reads = 0;
+            for (const RecordedRequest& request : requestsOf(u"Mob:POS.Get"_s)) {
+                reads += request.version.trimmed() == u"0.1" ? 1 : 0;
+            }
+            QCOMPARE(reads, 3);
+        }
+    }
+
+    // The reply of a refused close is for whoever asks for it, not for the
+    // log of every day.
+    void closeFaultLoggedOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("by default") << false;
+        QTest::newRow("with pos.sales.close.debug") << true;
+    }
+    void closeFaultLoggedOnlyWhenAsked() {
+        QFETCH(bool, asked);
+        if (!asked && (qEnvironmentVariableIsSet("QT_LOGGING_RULES") ||
+                       qEnvironmentVariableIsSet("QT_LOGGING_CONF"))) {
+            QSKIP("the environment sets its own logging rules");
+        }
+        static QStringList logged;
+        static QtMessageHandler previous = nullptr;
+        logged.clear();
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (QByteArrayView(context.category) == "pos.sales.close") {
+                    logged.append(text);
+                }
+                previous(type, context, text);
+            });
+        if (asked) {
+            QLoggingCategory::setFilterRules(u"pos.sales.close.debug=true"_s);
+        }
+        openWithTicket();
+        server().enqueue(ScriptedReply::fault(u"ERRO_TALAO_SERIE_NULA"_s), u"Mob:POS.Close"_s);
+        act(u"Quick"_s);
+        const bool ended = settle([this] { return !state().busy() && state().error(); });
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+        QVERIFY(ended);
+        if (asked) {
+            QCOMPARE(logged.size(), 1);
+            QVERIFY(logged.first().startsWith(u"Classic POS.Close erro: <"_s));
+            QVERIFY(logged.first().contains(u"ERRO_TALAO_SERIE_NULA"_s));
+        } else {
+            QCOMPARE(logged, QStringList());
+        }
+    }
+
+    void closeRecovers_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a dropped first confirmation read") << u"dropped"_s;
+        QTest::newRow("an unreadable first fiscal reply") << u"unreadable"_s;
+        QTest::newRow("identity at the third fiscal read") << u"late"_s;
+    }
+    void closeRecovers() {
+        QFETCH(QString, fault);
+        openWithTicket();
+        if (fault == u"dropped") {
+            server().enqueueAfter(u"Mob:POS.Close"_s, ScriptedReply::closeConnection(),
+                                  u"Mob:POS.Get"_s);
+        } else if (fault == u"unreadable") {
+            const auto get = server().handler(u"Mob:POS.Get"_s);
+            auto spoiled = std::make_shared<bool>(false);
+            server().setHandler(u"Mob:POS.Get"_s, [get, spoiled](const RecordedRequest& request,
+                                                                 BackOfficeWorld& world) {
+                if (!*spoiled && request.version.trimmed() == u"2.0") {
+                    *spoiled = true;
+                    return ScriptedReply::text(u"<soap:Envelope><NewDataSet"_s);
+                }
+                return get(request, world);
+            });
+        } else {
+            world().fiscalReadsWithoutIdentity = 2;
+        }
+        act(u"Quick"_s);
+        QVERIFY(closePreview());
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(fiscalReads(), fault == u"dropped" ? 1 : fault == u"unreadable" ? 2 : 3);
+    }
+
+    void vatWithoutAnswerTimesOut() {
+        openWithTicket();
+        setTaxId(u"503504564"_s);
+        server().clearRequests();
+        server().enqueue(ScriptedReply::silence(), u"Mob:Pos.Vat"_s);
+        act(u"Quick"_s);
+        QVERIFY(settle([this] { return !requestsOf(u"Mob:Pos.Vat"_s).isEmpty(); }));
+        QTest::qWait(50);
+        QVERIFY(state().busy());
+        m_clock->advance(14999ms);
+        QTest::qWait(20);
+        QVERIFY(state().busy());
+        m_clock->advance(1ms);
+        QVERIFY(settle([this] { return !state().busy(); }));
+        QCOMPARE(state().error(),
+                 std::optional<QString>(
+                     u"Exception: Tempo esgotado: Pos.Vat não respondeu em 15 segundos."_s));
+        QCOMPARE(writes(), QStringList{u"Pos.Vat"_s});
+    }
+
+    // --- the partial close ------------------------------------------------
+
+    void partialCloseOfTheRest_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("previewed") << u"previewed"_s;
+        QTest::newRow("fiscal read failed") << u"fiscal"_s;
+        QTest::newRow("workspace gone") << u"gone"_s;
+    }
+    void partialCloseOfTheRest() {
+        QFETCH(QString, first);
+        openWithTicket();
+        const QString ticket = state().ticketNumber();
+        if (first == u"fiscal") {
+            world().fiscalReadsWithoutIdentity = 6;
+        } else if (first == u"gone") {
+            server().enqueueAfter(u"Mob:POS.PartialClose"_s, ScriptedReply::silence(),
+                                  u"Mob:POS.Get"_s);
+        }
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        choosePartial(screen, 2);
+        // The attempt is on record while its answer is under way.
+        server().holdNext(u"Mob:POS.PartialClose"_s);
+        pay(screen);
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        const std::optional<QString> pending = attemptRecord(ticket);
+        QVERIFY(pending.has_value());
+        QVERIFY(pending->startsWith(u"{\"fingerprint\":"_s));
+        QVERIFY(server().releaseOne());
+        if (first == u"previewed") {
+            // The document holds the chosen lines only, with their total.
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            QCOMPARE(shown.items.size(), 1);
+            QCOMPARE(shown.items.first().reference, u"TOSTA"_s);
+            QCOMPARE(shown.total, u"8,00"_s);
+        } else if (first == u"fiscal") {
+            QVERIFY(settle([this] { return !state().busy() && fiscalReads() == 6; }));
+            QCOMPARE(state().error(), std::optional<QString>(kFiscal));
+        } else {
+            QVERIFY(settle([this] { return fiscalReads() == 1; }));
+            // Gone as soon as the document was acknowledged, before its fiscal data.
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+            m_navigator->remove(m_workspace);
+            QVERIFY(settle([this] { return m_workspace.isNull(); }));
+            open(PosTerminal::mesaZero);
+        }
+        QCOMPARE(world().partialCloses.size(), 1);
+        QCOMPARE(attemptRecord(ticket), std::nullopt);
+        // The partial close confirmed at once and without any pause.
+        QCOMPARE(m_advanced, first == u"fiscal" ? 5 * 700ms : 0ms);
+        if (first != u"previewed") {
+            // The workspace shows what is left once it reads again.
+            run(state()._action(u"Outros"_s, keypad(), {}));
+            QVERIFY(settle([this] { return m_navigator->currentDialog() != nullptr; }));
+            for (auto* button : m_navigator->currentDialog()->findChildren<QPushButton*>()) {
+                if (button->text() == u"Atualizar talão") {
+                    button->click();
+                }
+            }
+            QVERIFY(settle([this] { return !state().busy() && state().error() == std::nullopt; }));
+        }
+        QCOMPARE(state().lines().size(), 1);
+        QCOMPARE(state().lines().first().reference, u"CAFE"_s);
+
+        world().fiscalReadsWithoutIdentity = 0;
+        act(u"Fechar"_s);
+        screen = paymentScreen();
+        QVERIFY(screen);
+        choosePartial(screen, 2);
+        pay(screen);
+        QVERIFY(closePreview());
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(world().partialCloses.size(), 2);
+        QCOMPARE(state().lines().size(), 1);
+        QCOMPARE(attemptRecord(ticket), std::nullopt);
+    }
+
+    // --- entry-only terminals ---------------------------------------------
+
+    void entryCommit_data() {
+        QTest::addColumn<PosTerminal>("kind");
+        QTest::newRow("restaurante2") << PosTerminal::restaurante2;
+        QTest::newRow("varejo") << PosTerminal::varejo;
+    }
+    void entryCommit() {
+        QFETCH(PosTerminal, kind);
+        open(kind);
+        if (kind == PosTerminal::restaurante2) {
+            QVERIFY(selectorReady());
+            page<ClassicTerminalSelectorScreen>()->finish(u"2"_s);
+        } else {
+            run(state()._submitPosition(u"7"_s));
+        }
+        QVERIFY(settle([this] { return !state().busy() && !state()._activeMesa().isEmpty(); }));
+        const QString table = state()._activeMesa();
+        server().clearRequests();
+
+        act(u"Fechar"_s);
+        act(u"Quick"_s);
+        QTest::qWait(50);
+        QVERIFY(server().requests().isEmpty());
+        QCOMPARE(m_navigator->currentDialog(), nullptr);
+
+        const ClassicArticle cafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
+        state()._insert(cafe, keypad(), {});
+        QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
+        act(u"Quick"_s);
+        QTest::qWait(50);
+        QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
+
+        // A refused commit keeps everything; "Fechar" may go again.
+        server().enqueue(ScriptedReply::fault(u"Entrada recusada."_s), u"Mob:POS.Entry"_s);
+        act(u"Fechar"_s);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(state()._activeMesa(), table);
+        QCOMPARE(state().lines().size(), 1);
+        QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
+
+        // The review lists the lines as the commit returned them.
+        world().entryLines.append({table, 9, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"00"_s});
+        act(u"Fechar"_s);
+        QVERIFY(settle([this] { return page<ClassicEntryReviewScreen>() != nullptr; }));
+        ClassicEntryReviewScreen* review = page<ClassicEntryReviewScreen>();
+        QStringList listed;
+        for (auto* text : review->findChildren<QLabel*>(u"reviewDescription"_s)) {
+            listed.append(text->text());
+        }
+        QCOMPARE(listed, (QStringList{u"Café"_s, u"Água 50cl"_s}));
+        const QString kindTitle = kind == PosTerminal::varejo ? u"Comanda "_s : u"Mesa "_s;
+        QCOMPARE(review->findChild<QLabel*>(u"reviewTitle"_s)->text(),
+                 kindTitle + table + u" · Entrada registada"_s);
+        QVERIFY(state().lines().isEmpty());
+        QCOMPARE(state().total(), std::optional<double>(0));
+        QCOMPARE(state().net(), std::nullopt);
+
+        for (auto* button : review->findChildren<ClassicButton*>()) {
+            if (button->label() == u"Nova entrada") {
+                button->click();
+            }
+        }
+        if (kind == PosTerminal::restaurante2) {
+            QVERIFY(selectorReady());
+            page<ClassicTerminalSelectorScreen>()->finish();
+            QVERIFY(settle([this] { return page<ClassicWorkspace>() != nullptr; }));
+            state()._insert(cafe, keypad(), {});
+            QCOMPARE(state().error(),
+                     std::optional<QString>(u"FormatException: Selecione a mesa ou comanda."_s));
+        } else {
+            QVERIFY(settle([this] {
+                return page<ClassicWorkspace>() != nullptr && state().tableText().isEmpty();
+            }));
+            // The position box shows "00" and the digit keys type the next
+            // command, which the next article makes the active one.
+            ClassicPosScreenState& screen = m_workspace->screen()->state();
+            QCOMPARE(screen.position(), u"00"_s);
+            QVERIFY(screen._typingCommand());
+            screen.pressKey(int(ClassicPosScreenState::keyLabels().indexOf(u"8"_s)));
+            QCOMPARE(screen.position(), u"008"_s);
+            server().clearRequests();
+            state()._insert(cafe, keypad(), screen.position());
+            QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
+            QCOMPARE(state()._activeMesa(), u"008"_s);
+            const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
+            QCOMPARE(entries.size(), 1);
+            QCOMPARE(entries.first().element(u"Table"), u"8"_s);
+            QCOMPARE(state().lines().size(), 1);
+        }
+    }
+
+    void reviewPage_data() {
+        QTest::addColumn<bool>("commandMode");
+        QTest::addColumn<ClassicBrand>("brand");
+        QTest::newRow("restaurante2-zarozi") << false << ClassicBrand::zarozi;
+        QTest::newRow("varejo-vuzuzor") << true << ClassicBrand::vuzuzor;
+    }
+    void reviewPage() {
+        QFETCH(bool, commandMode);
+        QFETCH(ClassicBrand, brand);
+        ClassicEntryReviewScreen review(
+            commandMode ? u"12"_s : u"4"_s, u"ana"_s, commandMode,
+            {{u"CAFE"_s, u"Café"_s, QString(), u"2"_s, 1.6},
+             {u"TOSTA"_s, u"Tosta mista"_s, u"Sem manteiga\nBem torrada"_s, u"1"_s, 3.5},
+             {u"AGUA"_s, u"Água 50cl"_s, QString(), u"3"_s, 3}},
+            brand);
+        const QString path =
+            saveSnapshot(&review, QSize(970, 600), u"entry_review_"_s + QTest::currentDataTag());
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(review.findChild<QLabel*>(u"reviewUser"_s)->text(), u"ana"_s);
+        QCOMPARE(review.findChildren<QLabel*>(u"reviewDetails"_s).size(), 1);
+        auto* next = review.findChild<ClassicButton*>(u"reviewNext"_s);
+        QCOMPARE(next->size(), QSize(240, 50));
+        QCOMPARE(next->sprite(), u"pos_botoes_cinza_peq.png"_s);
+    }
+};
+
+QTEST_MAIN(TstClassicClose)
+#include "tst_classic_close.moc"

@@ -1,0 +1,30 @@
+#include "support/vendedor_back_office.h"
+
+#include "client/entity_tax_id_service.h"
+#include "platform/memory_preference_store.h"
+#include "support/back_office_actions.h"
+
+bool VendedorBackOffice::start() {
+    if (!m_vies.start() || !m_office.server().start()) {
+        return false;
+    }
+    BackOfficeActions::install(m_office.server());
+    BackOfficeActions::seedSampleShop(m_office.server().world());
+    return true;
+}
+
+GlobalData VendedorBackOffice::session(const QString& level) const {
+    GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+    fields.nivel = level;
+    fields.pais = QStringLiteral("PT");
+    fields.utilizador = QStringLiteral("ana");
+    return m_office.session(fields);
+}
+
+PosVendedorScreen* VendedorBackOffice::makeScreen(const GlobalData& session) const {
+    PosVendedorState::Dependencies deps;
+    deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
+    const QUrl vies = m_vies.endpoint();
+    deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };
+    return new PosVendedorScreen(session, std::move(deps));
+}

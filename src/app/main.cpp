@@ -1,6 +1,6 @@
 #include "app/my_app.h"
 #include "i18n/pos_translation_assets.h"
-#include "platform/engine_web_view.h"
+#include "platform/web_engine_module.h"
 #include "platform/web_view_factory.h"
 #include "ui/classic_theme.h"
 #include "ui/pos_theme.h"
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     // The browser engine of the web views shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    EngineWebView::Factory webViews;
+    WebEngineModule webViews;
     WebViewFactory::setInstance(&webViews);
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));

@@ -7,6 +7,7 @@
 #include "platform/engine_web_view.h"
 #include "platform/guarded_web_page.h"
 #include "platform/url_launcher.h"
+#include "platform/web_engine_module.h"
 #include "platform/web_view_factory.h"
 #include "sales/classic_delivery_map.h"
 #include "sales/classic_delivery_screen.h"
@@ -80,7 +81,8 @@ bool requested(const MapProviderStandIn& provider, const QByteArray& part) {
 class TstClassicDeliveryMap : public QObject {
     Q_OBJECT
 
-    EngineWebView::Factory m_engine;
+    // The application's own web views: the engine loaded from its module.
+    WebEngineModule m_engine;
     std::unique_ptr<MapProviderStandIn> m_provider;
     std::unique_ptr<SignedInBackOffice> m_office;
     bool m_trusted = false;

@@ -2,7 +2,6 @@
 #include "i18n/pos_translation_assets.h"
 #include "platform/web_engine_module.h"
 #include "platform/web_view_factory.h"
-#include "ui/classic_theme.h"
 #include "ui/pos_theme.h"
 
 #include <QApplication>
@@ -46,7 +45,6 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));
     PosTheme::apply(app);
-    ClassicTheme::registerFonts();
 
     std::unique_ptr<MyApp> window;
     QCoro::Task<> started = startUp(window);

@@ -5,6 +5,9 @@
 namespace ClassicTheme {
 
 QFont font(qreal pixels, bool bold, bool italic) {
+    // Only the sales screens draw with these fonts: they are loaded for the
+    // first of them, not at every start.
+    registerFonts();
     QFont font(kFamily);
     font.setPixelSize(qMax(1, qRound(pixels)));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);

@@ -71,7 +71,7 @@ inline QColor vuzuzorWord() {
     return QColor(0x1f, 0x5f, 0xa8);
 }
 
-// A canvas font of `pixels` design pixels.
+// A canvas font of `pixels` design pixels; the first registers the fonts.
 QFont font(qreal pixels, bool bold = false, bool italic = false);
 
 // Registers the bundled Liberation fonts and maps "Arial" onto Liberation

@@ -2,7 +2,6 @@
 
 #include "foundation/clock.h"
 
-
 #include <chrono>
 #include <utility>
 

@@ -21,26 +21,21 @@ DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
     : QWidget(parent),
       m_launcher(std::move(launcher)),
       m_configService(std::move(configService)),
-      m_link(new QLabel(this)),
-      m_contact(new QLabel(this)) {
+      m_line(new QLabel(this)) {
     setObjectName(QStringLiteral("dataPrivacyFooter"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);
-    row->addStretch();
-    m_link->setObjectName(QStringLiteral("privacyLink"));
-    m_link->setTextFormat(Qt::RichText);
-    // Both wrap so that a phone-wide window never pushes the column wider than itself.
-    m_link->setWordWrap(true);
-    m_link->setCursor(Qt::PointingHandCursor);
-    m_link->setMinimumHeight(PosTheme::minimumTouch);
-    connect(m_link, &QLabel::linkActivated, this, [this] { openPolicy(); });
-    row->addWidget(m_link);
-    m_contact->setObjectName(QStringLiteral("privacyContact"));
-    m_contact->setProperty("role", "muted");
-    m_contact->setTextFormat(Qt::PlainText);
-    m_contact->setWordWrap(true);
-    row->addWidget(m_contact);
-    row->addStretch();
+    // One centred text across the row's width: it wraps only where the window
+    // is narrower than the text (a wrapping label sized by its own hint would
+    // break even a short title), and a phone-wide window never grows wider.
+    m_line->setObjectName(QStringLiteral("privacyLink"));
+    m_line->setTextFormat(Qt::RichText);
+    m_line->setWordWrap(true);
+    m_line->setAlignment(Qt::AlignCenter);
+    m_line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_line->setMinimumHeight(PosTheme::minimumTouch);
+    connect(m_line, &QLabel::linkActivated, this, [this] { openPolicy(); });
+    row->addWidget(m_line);
     retranslate();
 }
 
@@ -61,10 +56,12 @@ QUrl DataPrivacyFooter::dataPrivacyUriForLocale(const std::optional<QString>& co
 
 void DataPrivacyFooter::retranslate() {
     const PosText text = FrameLocale::placeText();
-    m_link->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:%1;\">%2</a>")
+    m_line->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:%1;\">%2</a>"
+                                   "<span style=\"color:%3;\">&nbsp;&middot; %4</span>")
                         .arg(PosTheme::colour(PosTheme::Colour::primary).name(),
-                             text.privacyTitle().toHtmlEscaped()));
-    m_contact->setText(QStringLiteral("· ") + BuildSettings::instance().contactEmail);
+                             text.privacyTitle().toHtmlEscaped(),
+                             PosTheme::colour(PosTheme::Colour::mutedText).name(),
+                             BuildSettings::instance().contactEmail.toHtmlEscaped()));
 }
 
 void DataPrivacyFooter::openPolicy() {

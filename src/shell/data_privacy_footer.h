@@ -33,6 +33,6 @@ class DataPrivacyFooter : public QWidget {
   private:
     std::shared_ptr<UrlLauncher> m_launcher;
     std::shared_ptr<ConfigService> m_configService;
-    QLabel* m_link;
-    QLabel* m_contact;
+    // The policy link and the contact address.
+    QLabel* m_line;
 };

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -245,6 +246,30 @@ class TestFrame : public QObject {
         footer.openPolicy();
         QTRY_COMPARE(launcher->opened.size(), 1);
         QVERIFY(launcher->opened.first().toString().endsWith(u"/es-ga/"));
+    }
+
+    // The link and the contact share one line where the window has room, and
+    // wrap within a phone's width where it has not.
+    void privacyFooterWrapsOnlyWhenNarrow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("desktop") << 1280 << true;
+        QTest::newRow("phone") << 240 << false;
+    }
+
+    void privacyFooterWrapsOnlyWhenNarrow() {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        DataPrivacyFooter footer(std::make_shared<RecordingUrlLauncher>(),
+                                 storedConfig(std::nullopt));
+        footer.resize(width, footer.heightForWidth(width));
+        footer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&footer));
+        auto* line = footer.findChild<QLabel*>(QStringLiteral("privacyLink"));
+        QVERIFY(line);
+        QVERIFY(line->width() <= width);
+        const QString text = QTextDocumentFragment::fromHtml(line->text()).toPlainText();
+        QCOMPARE(line->width() >= line->fontMetrics().horizontalAdvance(text), oneLine);
     }
 
     void screenshots() {

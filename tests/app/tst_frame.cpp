@@ -11,6 +11,7 @@
 #include "shell/data_privacy_footer.h"
 #include "shell/manual_screen.h"
 #include "shell/session_company_footer.h"
+#include "support/named_page.h"
 #include "support/page_snapshot.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
@@ -45,11 +46,7 @@ AppRoutes testRoutes(CountingPage*& home) {
         home->setObjectName("home");
         return home;
     };
-    routes.login = [] {
-        auto* page = new NavigatorPage;
-        page->setObjectName("login");
-        return page;
-    };
+    routes.login = [] { return namedPage(QStringLiteral("login")); };
     return routes;
 }
 

@@ -4,6 +4,7 @@
 #include "i18n/pos_translation_assets.h"
 #include "platform/memory_preference_store.h"
 #include "settings/config_service.h"
+#include "support/named_page.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 #include "ui/message_dialog.h"
@@ -39,7 +40,7 @@ QCoro::Task<> post(QUrl endpoint, Outcome* outcome) {
 class TestSessionExpiry : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         trustTestCa();
         QCoro::waitFor(PosTranslationAssets::load());
@@ -56,16 +57,11 @@ private slots:
         int logins = 0;
         routes.login = [&logins] {
             ++logins;
-            auto* page = new NavigatorPage;
-            page->setObjectName("login");
-            return page;
+            return namedPage(QStringLiteral("login"));
         };
-        routes.home = [] {
-            auto* page = new NavigatorPage;
-            page->setObjectName("workspace");
-            return page;
-        };
-        MyApp app(routes, std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>()));
+        routes.home = [] { return namedPage(QStringLiteral("workspace")); };
+        MyApp app(routes,
+                  std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>()));
         app.show();
         app.navigator()->push(new NavigatorPage);  // something above, to be cleared
 

@@ -86,13 +86,7 @@ class TstPosEntitySearchState : public QObject {
     TestBackOfficeServer& server() { return m_office->server(); }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
 
     GlobalData session(const QString& country = u"PT"_s) const {

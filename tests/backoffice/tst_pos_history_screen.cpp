@@ -144,13 +144,7 @@ class TstPosHistoryScreen : public QObject {
     }
 
     QList<RecordedRequest> requestsOf(const QString& route) const {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                found.append(request);
-            }
-        }
-        return found;
+        return m_office->server().requestsOn(route);
     }
 
     QString closeSale() {

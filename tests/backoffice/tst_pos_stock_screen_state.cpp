@@ -87,13 +87,7 @@ class TstPosStockScreenState : public QObject {
     TestBackOfficeServer& server() { return m_office->server(); }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
 
     GlobalData session(bool twoCompanies = true) const {

@@ -43,13 +43,7 @@ class TstPosVendedorOrder : public QObject {
     BackOfficeWorld& world() { return server().world(); }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
 
     std::unique_ptr<PosVendedorState> makeState() {

@@ -53,13 +53,7 @@ class TstPosVendedorState : public QObject {
     BackOfficeWorld& world() { return m_office->server().world(); }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
 
     GlobalData session(const QString& level = u"1"_s, const QString& vendedor = {},

@@ -72,13 +72,7 @@ class TstStockBarcodeScanner : public QObject {
     }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
 
   private slots:

@@ -56,13 +56,7 @@ class TstClassicCatalogueWire : public QObject {
     }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                found.append(request);
-            }
-        }
-        return found;
+        return m_office->server().requestsOn(route);
     }
 
     void setPicture(const QString& reference, const QString& image) {

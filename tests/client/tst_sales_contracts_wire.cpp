@@ -39,13 +39,7 @@ class TstSalesContractsWire : public QObject {
     GlobalData session() const { return m_office->session(); }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                found.append(request);
-            }
-        }
-        return found;
+        return m_office->server().requestsOn(route);
     }
 
     TaskOutcome<PosTemporaryResult> insert(const QString& command, const QString& reference,

@@ -105,13 +105,7 @@ class TstClassicClose : public QObject {
     ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
 
     QList<RecordedRequest> requestsOf(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
     // The requests that change the ticket or close it, in arrival order.
     QStringList writes() const {

@@ -10,6 +10,7 @@
 #include "sales/classic_vat_dialog.h"
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
+#include "support/named_page.h"
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -73,13 +74,7 @@ class TstClassicWorkspace : public QObject {
     ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
 
     QList<RecordedRequest> requestsOf(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
     // Each line change as "command reference quantity", in arrival order.
     QStringList changes() const {
@@ -149,21 +144,9 @@ class TstClassicWorkspace : public QObject {
         QVERIFY(server().start());
         m_navigator = std::make_unique<Navigator>();
         m_navigator->resize(1280, 800);
-        m_navigator->registerRoute(Routes::login, [] {
-            auto* page = new NavigatorPage;
-            page->setObjectName(u"login"_s);
-            return page;
-        });
-        m_navigator->registerRoute(Routes::config, [] {
-            auto* page = new NavigatorPage;
-            page->setObjectName(u"config"_s);
-            return page;
-        });
-        m_navigator->registerRoute(Routes::barcodeScanner, [] {
-            auto* page = new NavigatorPage;
-            page->setObjectName(u"scanner"_s);
-            return page;
-        });
+        m_navigator->registerRoute(Routes::login, [] { return namedPage(u"login"_s); });
+        m_navigator->registerRoute(Routes::config, [] { return namedPage(u"config"_s); });
+        m_navigator->registerRoute(Routes::barcodeScanner, [] { return namedPage(u"scanner"_s); });
         m_navigator->show();
     }
 

@@ -17,6 +17,7 @@
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
 #include "support/manual_clock.h"
+#include "support/named_page.h"
 #include "support/signed_in_back_office.h"
 #include "ui/card_button.h"
 #include "ui/classic_button.h"
@@ -76,13 +77,7 @@ class TstClassicWorkspaceActions : public QObject {
     ClassicPosScreen* screen() { return m_workspace->screen(); }
 
     QList<RecordedRequest> requestsOf(const QString& route) const {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& request : m_office->server().requests()) {
-            if (request.route() == route) {
-                out.append(request);
-            }
-        }
-        return out;
+        return m_office->server().requestsOn(route);
     }
     // Each line change that reached the server as "command reference".
     QStringList lineChanges() const {
@@ -332,16 +327,8 @@ class TstClassicWorkspaceActions : public QObject {
         QVERIFY(server().start());
         m_navigator = std::make_unique<Navigator>();
         m_navigator->resize(1280, 800);
-        m_navigator->registerRoute(Routes::login, [] {
-            auto* page = new NavigatorPage;
-            page->setObjectName(u"login"_s);
-            return page;
-        });
-        m_navigator->registerRoute(Routes::barcodeScanner, [] {
-            auto* page = new NavigatorPage;
-            page->setObjectName(u"scanner"_s);
-            return page;
-        });
+        m_navigator->registerRoute(Routes::login, [] { return namedPage(u"login"_s); });
+        m_navigator->registerRoute(Routes::barcodeScanner, [] { return namedPage(u"scanner"_s); });
         m_navigator->show();
         m_notices.clear();
     }

@@ -9,6 +9,7 @@
 #include "settings/credential_store.h"
 #include "shell/login_screen.h"
 #include "support/back_office_access.h"
+#include "support/named_page.h"
 #include "support/page_snapshot.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
@@ -52,12 +53,6 @@ class FakeBiometric : public BiometricLoginService {
     QCoro::Task<bool> canAuthenticate() override { co_return true; }
     QCoro::Task<bool> authenticate(QString, QString, QString) override { co_return true; }
 };
-
-NavigatorPage* namedPage(const QString& name) {
-    auto* page = new NavigatorPage;
-    page->setObjectName(name);
-    return page;
-}
 
 QString companies(const GlobalData& session) {
     QStringList codes;

@@ -130,6 +130,16 @@ void TestBackOfficeServer::releaseHeld() {
     }
 }
 
+QList<RecordedRequest> TestBackOfficeServer::requestsOn(const QString& route) const {
+    QList<RecordedRequest> found;
+    for (const RecordedRequest& request : m_requests) {
+        if (request.route() == route) {
+            found.append(request);
+        }
+    }
+    return found;
+}
+
 int TestBackOfficeServer::pictureRequests(const QString& path) const {
     int count = 0;
     for (const RecordedRequest& request : m_requests) {

@@ -69,6 +69,8 @@ class TestBackOfficeServer : public QAbstractHttpServer {
 
     BackOfficeWorld& world() { return m_world; }
     const QList<RecordedRequest>& requests() const { return m_requests; }
+    // The requests received on that route ("Mob:POS.Insert"), in arrival order.
+    QList<RecordedRequest> requestsOn(const QString& route) const;
     void clearRequests() { m_requests.clear(); }
     // Answers written to a connection still open: a request the client gave
     // up on is still answered, one it cancelled is not.

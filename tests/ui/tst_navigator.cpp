@@ -1,3 +1,4 @@
+#include "support/named_page.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
@@ -11,12 +12,6 @@
 #include <QTimer>
 
 namespace {
-
-NavigatorPage* namedPage(const QString& name) {
-    auto* page = new NavigatorPage;
-    page->setObjectName(name);
-    return page;
-}
 
 QStringList names(const Navigator& navigator) {
     QStringList result;

@@ -1,6 +1,7 @@
 // What every screen stands on: typed page and dialog results, the one way a
 // page runs its state's actions, and the widgets whose size follows their text.
 #include "foundation/pos_exception.h"
+#include "support/named_page.h"
 #include "support/page_result.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
@@ -24,12 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-NavigatorPage* namedPage(const QString& name) {
-    auto* page = new NavigatorPage;
-    page->setObjectName(name);
-    return page;
-}
 
 // A state whose action waits for a page to finish and whose failures are chosen by the test.
 class ProbeState : public ScreenState {

@@ -14,20 +14,7 @@ constexpr int kMaxProducts = 40;
 }  // namespace
 
 QString VendorReply::first(const XmlElement& row, const QStringList& names) {
-    std::optional<QString> found;
-    row.forEachChild([&](XmlElement child) {
-        if (found) {
-            return;
-        }
-        const QString name = child.localName();
-        for (const QString& wanted : names) {
-            if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
-                found = child.innerText().trimmed();
-                return;
-            }
-        }
-    });
-    return found.value_or(QString());
+    return row.firstChildNamedAnyCase(names).innerText().trimmed();
 }
 
 bool VendorReply::isFault(const QString& reply) {

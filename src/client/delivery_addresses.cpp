@@ -5,7 +5,6 @@
 
 #include <exception>
 #include <initializer_list>
-#include <string_view>
 
 namespace {
 
@@ -13,24 +12,8 @@ constexpr qsizetype kMaxAddresses = 30;
 
 // The trimmed text of the row's first child, in document order, named any of
 // the names; so the element that comes first wins, not the first name.
-QString _first(const XmlElement& row, std::initializer_list<std::string_view> names) {
-    QString value;
-    bool found = false;
-    row.forEachChild([&](XmlElement child) {
-        if (found) {
-            return;
-        }
-        const QString local = child.localName();
-        for (std::string_view name : names) {
-            if (local.compare(QLatin1StringView(name.data(), qsizetype(name.size())),
-                              Qt::CaseInsensitive) == 0) {
-                value = child.innerText().trimmed();
-                found = true;
-                return;
-            }
-        }
-    });
-    return value;
+QString _first(const XmlElement& row, std::initializer_list<QStringView> names) {
+    return row.firstChildNamedAnyCase(names).innerText().trimmed();
 }
 
 }  // namespace
@@ -41,8 +24,8 @@ QList<ClassicDeliveryAddress> parseDeliveryAddresses(const QString& reply) {
         const EntitySearchRows rows = entitySearchRows(reply);
         for (const XmlElement& row : rows) {
             ClassicDeliveryAddress address{
-                _first(row, {"Codigo_Morada", "AddressCode", "Codigo"}),
-                _first(row, {"Address", "Morada", "Descricao", "Morada1"}),
+                _first(row, {u"Codigo_Morada", u"AddressCode", u"Codigo"}),
+                _first(row, {u"Address", u"Morada", u"Descricao", u"Morada1"}),
             };
             if (address.text.isEmpty()) {
                 continue;

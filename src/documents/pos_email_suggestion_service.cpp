@@ -19,22 +19,7 @@ const QString kFinalConsumerVat = QStringLiteral("999999990");
 
 // The first direct child bearing one of the names, in any case.
 QString childText(XmlElement row, std::initializer_list<QStringView> names) {
-    QString text;
-    bool found = false;
-    row.forEachChild([&](XmlElement child) {
-        if (found) {
-            return;
-        }
-        const QString name = child.localName();
-        for (const QStringView wanted : names) {
-            if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
-                text = child.innerText().trimmed();
-                found = true;
-                return;
-            }
-        }
-    });
-    return text;
+    return row.firstChildNamedAnyCase(names).innerText().trimmed();
 }
 
 // The addresses a server read offers; a failed or missing reply offers none.

@@ -71,6 +71,36 @@ XmlElement XmlElement::firstChild(std::string_view localName) const {
     return {};
 }
 
+namespace {
+
+template <typename Names>
+XmlElement firstChildAmong(const XmlElement& element, const Names& names) {
+    XmlElement found;
+    element.forEachChild([&](XmlElement child) {
+        if (found) {
+            return;
+        }
+        const QString local = child.localName();
+        for (const auto& name : names) {
+            if (local.compare(name, Qt::CaseInsensitive) == 0) {
+                found = child;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+XmlElement XmlElement::firstChildNamedAnyCase(std::initializer_list<QStringView> names) const {
+    return firstChildAmong(*this, names);
+}
+
+XmlElement XmlElement::firstChildNamedAnyCase(const QStringList& names) const {
+    return firstChildAmong(*this, names);
+}
+
 bool XmlElement::hasChildElements() const {
     for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +69,11 @@ class XmlElement {
     QList<XmlElement> children() const;
     // First child element whose local name matches, or a null element.
     XmlElement firstChild(std::string_view localName) const;
+    // The first child element, in document order, whose local name is one of
+    // the names in any case; a null element when none. Servers differ in the
+    // name and the case of a field, and the element that comes first wins.
+    XmlElement firstChildNamedAnyCase(std::initializer_list<QStringView> names) const;
+    XmlElement firstChildNamedAnyCase(const QStringList& names) const;
     // Every element below this one, in document order.
     QList<XmlElement> descendants() const;
     template <typename Visitor>

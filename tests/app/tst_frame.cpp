@@ -249,16 +249,21 @@ class TestFrame : public QObject {
     // wrap within a phone's width where it has not.
     void privacyFooterWrapsOnlyWhenNarrow_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<bool>("oneLine");
-        QTest::newRow("desktop") << 1280 << true;
-        QTest::newRow("phone") << 240 << false;
+        QTest::newRow("desktop") << 1280 << Qt::LeftToRight << true;
+        QTest::newRow("desktop, right to left") << 1280 << Qt::RightToLeft << true;
+        QTest::newRow("phone") << 240 << Qt::LeftToRight << false;
+        QTest::newRow("phone, right to left") << 240 << Qt::RightToLeft << false;
     }
 
     void privacyFooterWrapsOnlyWhenNarrow() {
         QFETCH(int, width);
+        QFETCH(Qt::LayoutDirection, direction);
         QFETCH(bool, oneLine);
         DataPrivacyFooter footer(std::make_shared<RecordingUrlLauncher>(),
                                  storedConfig(std::nullopt));
+        footer.setLayoutDirection(direction);
         footer.resize(width, footer.heightForWidth(width));
         footer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&footer));
@@ -267,6 +272,11 @@ class TestFrame : public QObject {
         QVERIFY(line->width() <= width);
         const QString text = QTextDocumentFragment::fromHtml(line->text()).toPlainText();
         QCOMPARE(line->width() >= line->fontMetrics().horizontalAdvance(text), oneLine);
+        saveSnapshot(
+            &footer, footer.size(),
+            QStringLiteral("privacy_footer_%1_%2")
+                .arg(width)
+                .arg(direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")));
     }
 
     void screenshots() {

@@ -49,22 +49,7 @@ WebViewRules MapProvider::frameRules(std::shared_ptr<UrlLauncher> launcher) cons
 }
 
 QString MapProvider::formEncode(const QString& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    QString out;
-    for (const char byte : text.toUtf8()) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += QChar(c);
-        } else if (c == ' ') {
-            out += u'+';
-        } else {
-            out += u'%';
-            out += QChar(kHex[c >> 4]);
-            out += QChar(kHex[c & 0xF]);
-        }
-    }
-    return out;
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding(" ")).replace(u' ', u'+');
 }
 
 QString MapProvider::htmlEscape(const QString& text) {

@@ -14,12 +14,16 @@
 
 AppRoutes AppRoutes::defaults() {
     AppRoutes routes;
-    routes.config = [] { return new ConfigScreen; };
-    routes.manual = [] { return new ManualScreen; };
-    routes.barcodeScanner = [] {
-        return new PosBarcodeScannerScreen([](const BarcodeFormats& formats) {
-            return std::make_unique<QtBarcodeScanner>(formats);
-        });
+    routes.config = [](QWidget* parent) {
+        return new ConfigScreen(ConfigState::Dependencies::defaults(), parent);
+    };
+    routes.manual = [](QWidget* parent) { return new ManualScreen(parent); };
+    routes.barcodeScanner = [](QWidget* parent) {
+        return new PosBarcodeScannerScreen(
+            [](const BarcodeFormats& formats) {
+                return std::make_unique<QtBarcodeScanner>(formats);
+            },
+            parent);
     };
     routes.workingScreen = [](PosTerminal kind, const GlobalData& session) -> QWidget* {
         switch (kind) {
@@ -36,11 +40,13 @@ AppRoutes AppRoutes::defaults() {
         }
         return new ClassicWorkspace(session, kind);
     };
-    routes.login = [workingScreen = routes.workingScreen] {
-        return new LoginScreen([workingScreen](const GlobalData& session) {
-            return new SessionStartScreen(session, workingScreen,
-                                          std::make_shared<ConfigService>());
-        });
+    routes.login = [workingScreen = routes.workingScreen](QWidget* parent) {
+        return new LoginScreen(
+            [workingScreen](const GlobalData& session) {
+                return new SessionStartScreen(session, workingScreen,
+                                              std::make_shared<ConfigService>());
+            },
+            LoginState::Dependencies::defaults(), parent);
     };
     routes.home = routes.login;
     return routes;

@@ -2,6 +2,7 @@
 
 #include "settings/global_data.h"
 #include "settings/pos_terminal.h"
+#include "ui/navigator.h"
 
 #include <functional>
 
@@ -11,12 +12,12 @@ class QWidget;
 // Every screen the frame and the session start can open, so that tests can
 // put their own in place. The defaults are the application's screens.
 struct AppRoutes {
-    std::function<NavigatorPage*()> home;
-    std::function<NavigatorPage*()> login;
-    std::function<NavigatorPage*()> config;
-    std::function<NavigatorPage*()> manual;
+    Navigator::PageFactory home;
+    Navigator::PageFactory login;
+    Navigator::PageFactory config;
+    Navigator::PageFactory manual;
     // The camera page that reads one product barcode.
-    std::function<NavigatorPage*()> barcodeScanner;
+    Navigator::PageFactory barcodeScanner;
     // The working screen of a terminal kind, shown inside the session start.
     std::function<QWidget*(PosTerminal kind, const GlobalData& session)> workingScreen;
 

@@ -37,8 +37,6 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp>& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The browser engine of the web views shares its GL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     WebEngineModule webViews;
     WebViewFactory::setInstance(&webViews);

@@ -34,7 +34,7 @@ MyApp::MyApp(AppRoutes routes, std::shared_ptr<ConfigService> configService,
     connect(&m_state, &MyAppState::settingsChanged, this, &MyApp::applyLocale);
     applyLocale(m_state.settings());
     installSessionWarning();
-    m_navigator->push(routes.home());
+    m_navigator->push(routes.home(m_navigator));
 }
 
 MyApp::~MyApp() {

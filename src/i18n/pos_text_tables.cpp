@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QtDebug>
 
 namespace {
@@ -48,73 +48,9 @@ std::optional<TableFile> readTableFile(const QString& path) {
     return table;
 }
 
-// Builds every table of a section from its files: a base first, then a copy of
-// it with the derived table's texts set on top.
-class SectionBuilder {
-  public:
-    explicit SectionBuilder(QHash<QString, TableFile> files) : m_files(std::move(files)) {}
-
-    QHash<QString, PosTextTables::Table> buildAll() {
-        for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
-            build(it.key());
-        }
-        return m_built;
-    }
-
-  private:
-    const PosTextTables::Table* build(const QString& key) {
-        if (const auto found = m_built.constFind(key); found != m_built.cend()) {
-            return &found.value();
-        }
-        const auto file = m_files.constFind(key);
-        if (file == m_files.cend() || m_failed.contains(key)) {
-            return nullptr;
-        }
-        if (m_inProgress.contains(key)) {
-            qWarning() << "text table" << key << "derives from itself";
-            m_failed.insert(key);
-            return nullptr;
-        }
-        PosTextTables::Table table;
-        if (!file->base.isEmpty()) {
-            m_inProgress.insert(key);
-            const PosTextTables::Table* base = build(file->base);
-            m_inProgress.remove(key);
-            if (base == nullptr) {
-                qWarning() << "text table" << key << "has no usable base" << file->base;
-                m_failed.insert(key);
-                return nullptr;
-            }
-            table = *base;
-        }
-        for (auto it = file->texts.cbegin(); it != file->texts.cend(); ++it) {
-            table.insert(it.key(), it.value());
-        }
-        return &m_built.insert(key, std::move(table)).value();
-    }
-
-    QHash<QString, TableFile> m_files;
-    QHash<QString, PosTextTables::Table> m_built;
-    QSet<QString> m_inProgress;
-    QSet<QString> m_failed;
-};
-
 }  // namespace
 
-PosTextTables::PosTextTables(const QString& directory) {
-    for (const PosTextSection section : allPosTextSections) {
-        const QDir folder(directory + u'/' + posTextSectionName(section));
-        QHash<QString, TableFile> files;
-        const QFileInfoList entries =
-            folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            if (auto file = readTableFile(entry.filePath())) {
-                files.insert(entry.completeBaseName(), std::move(*file));
-            }
-        }
-        m_tables[static_cast<std::size_t>(section)] = SectionBuilder(std::move(files)).buildAll();
-    }
-}
+PosTextTables::PosTextTables(QString directory) : m_directory(std::move(directory)) {}
 
 const PosTextTables& PosTextTables::builtIn() {
     static const PosTextTables tables(QStringLiteral(":/assets/text_tables"));
@@ -123,16 +59,17 @@ const PosTextTables& PosTextTables::builtIn() {
 
 std::optional<QString> PosTextTables::text(PosTextSection section, const QString& translationCode,
                                            const QString& key) const {
-    const Table* own = table(section, QString(translationCode).replace(u'-', u'_'));
+    const QMutexLocker lock(&m_mutex);
+    const Table* own = tableLocked(section, QString(translationCode).replace(u'-', u'_'));
     if (own == nullptr) {
-        own = table(section, translationCode.section(u'-', 0, 0));
+        own = tableLocked(section, translationCode.section(u'-', 0, 0));
     }
     if (own != nullptr) {
         if (const auto found = own->constFind(key); found != own->cend()) {
             return found.value();
         }
     }
-    if (const Table* portuguese = table(section, kPortugueseTable)) {
+    if (const Table* portuguese = tableLocked(section, kPortugueseTable)) {
         if (const auto found = portuguese->constFind(key); found != portuguese->cend()) {
             return found.value();
         }
@@ -142,17 +79,66 @@ std::optional<QString> PosTextTables::text(PosTextSection section, const QString
 
 const PosTextTables::Table* PosTextTables::table(PosTextSection section,
                                                  const QString& tableKey) const {
-    const SectionTables& tables = tablesOf(section);
-    const auto found = tables.constFind(tableKey);
-    return found == tables.cend() ? nullptr : &found.value();
+    const QMutexLocker lock(&m_mutex);
+    return tableLocked(section, tableKey);
 }
 
 QStringList PosTextTables::tableKeys(PosTextSection section) const {
-    QStringList keys = tablesOf(section).keys();
-    keys.sort();
+    const QMutexLocker lock(&m_mutex);
+    Section& tables = m_sections[static_cast<std::size_t>(section)];
+    if (!tables.listed) {
+        const QDir folder(m_directory + u'/' + posTextSectionName(section));
+        for (const QFileInfo& entry :
+             folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            tableLocked(section, entry.completeBaseName());
+        }
+        tables.listed = true;
+    }
+    QStringList keys;
+    for (const auto& [key, table] : tables.tables) {
+        if (table) {
+            keys.append(key);
+        }
+    }
     return keys;
 }
 
-const PosTextTables::SectionTables& PosTextTables::tablesOf(PosTextSection section) const {
-    return m_tables[static_cast<std::size_t>(section)];
+QString PosTextTables::pathOf(PosTextSection section, const QString& tableKey) const {
+    return m_directory + u'/' + posTextSectionName(section) + u'/' + tableKey +
+           QStringLiteral(".json");
+}
+
+// A base first, then a copy of it with the derived table's texts set on top.
+const PosTextTables::Table* PosTextTables::tableLocked(PosTextSection section,
+                                                       const QString& tableKey) const {
+    Section& tables = m_sections[static_cast<std::size_t>(section)];
+    if (const auto found = tables.tables.find(tableKey); found != tables.tables.end()) {
+        return found->second ? &*found->second : nullptr;
+    }
+    const QString path = pathOf(section, tableKey);
+    std::optional<Table> built;
+    if (tableKey.isEmpty() || tableKey.contains(u'/') || !QFileInfo(path).isFile()) {
+        // Not a table of this section: remembered as such without a warning.
+    } else if (tables.building.contains(tableKey)) {
+        qWarning() << "text table" << tableKey << "derives from itself";
+        return nullptr;
+    } else if (std::optional<TableFile> file = readTableFile(path)) {
+        if (file->base.isEmpty()) {
+            built = std::move(file->texts);
+        } else {
+            tables.building.insert(tableKey);
+            const Table* base = tableLocked(section, file->base);
+            tables.building.remove(tableKey);
+            if (base == nullptr) {
+                qWarning() << "text table" << tableKey << "has no usable base" << file->base;
+            } else {
+                built = *base;
+                for (auto it = file->texts.cbegin(); it != file->texts.cend(); ++it) {
+                    built->insert(it.key(), it.value());
+                }
+            }
+        }
+    }
+    const auto placed = tables.tables.insert_or_assign(tableKey, std::move(built)).first;
+    return placed->second ? &*placed->second : nullptr;
 }

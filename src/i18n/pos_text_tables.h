@@ -3,10 +3,13 @@
 #include "i18n/pos_text_section.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <optional>
 
 // The built-in interface texts: per section, one table per table key (a
@@ -18,12 +21,14 @@ class PosTextTables {
   public:
     using Table = QHash<QString, QString>;
 
-    // Reads <directory>/<section>/<table key>.json for every section. A file that
-    // cannot be read or decoded, or whose base is missing or circular, leaves its
-    // table out (its language then reads Portuguese) and is reported as a warning.
-    explicit PosTextTables(const QString& directory);
+    // The tables of <directory>/<section>/<table key>.json. A table is read the
+    // first time it is asked for, so a start reads only its own language's. A file
+    // that cannot be read or decoded, or whose base is missing or circular, leaves
+    // its table out (its language then reads Portuguese) and is reported as a
+    // warning. Safe to use from any thread.
+    explicit PosTextTables(QString directory);
 
-    // The tables compiled into the application, read once at first use.
+    // The tables compiled into the application.
     static const PosTextTables& builtIn();
 
     // The text of a key for a translation code: the one table of the code (else of
@@ -36,9 +41,18 @@ class PosTextTables {
     QStringList tableKeys(PosTextSection section) const;
 
   private:
-    using SectionTables = QHash<QString, Table>;
+    // The tables of one section read so far: none for a table left out. Nodes
+    // of a map stay where they are, so a table handed out stays valid.
+    struct Section {
+        std::map<QString, std::optional<Table>> tables;
+        QSet<QString> building;
+        bool listed = false;
+    };
 
-    const SectionTables& tablesOf(PosTextSection section) const;
+    const Table* tableLocked(PosTextSection section, const QString& tableKey) const;
+    QString pathOf(PosTextSection section, const QString& tableKey) const;
 
-    std::array<SectionTables, allPosTextSections.size()> m_tables;
+    QString m_directory;
+    mutable QMutex m_mutex;
+    mutable std::array<Section, allPosTextSections.size()> m_sections;
 };

@@ -4,8 +4,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <QtGui/private/qopenglcontext_p.h>
 
 #include <utility>
 
@@ -14,6 +19,29 @@ namespace {
 Q_LOGGING_CATEGORY(webEngineLog, "pos.webengine")
 
 using FactoryFunction = WebViewFactory* (*)();
+
+// The engine composes its pages on the GPU through a GL context that it shares
+// with the widgets. Qt makes that context in the application's constructor
+// when Qt::AA_ShareOpenGLContexts is set, which loads the GL driver at every
+// start for a map that most sessions never open; it is made here instead,
+// before the engine first loads and before any other GL context exists. The
+// application owns it and drops it with itself. Without it the engine draws
+// in software.
+void shareGlContextWithTheEngine() {
+    if (QOpenGLContext::globalShareContext() || !qGuiApp) {
+        return;
+    }
+    auto* context = new QOpenGLContext(qGuiApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        qCWarning(webEngineLog) << "No GL context to share with the browser engine: it draws in "
+                                   "software.";
+        delete context;
+        return;
+    }
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+    qt_gl_set_global_share_context(context);
+}
 
 }  // namespace
 
@@ -28,6 +56,7 @@ WebViewFactory* WebEngineModule::engine() {
         return m_engine;
     }
     m_tried = true;
+    shareGlContextWithTheEngine();
     QLibrary module(path());
     // Every symbol now: a module that does not fit the program fails here,
     // not in the middle of drawing a page.

@@ -61,13 +61,17 @@ void Navigator::registerRoute(const QString& name, PageFactory factory) {
     m_routes.insert(name, std::move(factory));
 }
 
+void Navigator::registerRoute(const QString& name, std::function<NavigatorPage*()> factory) {
+    registerRoute(name, [factory = std::move(factory)](QWidget*) { return factory(); });
+}
+
 NavigatorPage* Navigator::build(const QString& route) {
     const auto it = m_routes.constFind(route);
     if (it == m_routes.cend()) {
         qWarning("navigator: no route %s", qPrintable(route));
         return nullptr;
     }
-    return (*it)();
+    return (*it)(this);
 }
 
 std::shared_ptr<Navigator::Outcome> Navigator::addPage(NavigatorPage* page, const QString& route) {

@@ -27,7 +27,9 @@ class Navigator : public QWidget {
     Q_OBJECT
 
   public:
-    using PageFactory = std::function<NavigatorPage*()>;
+    // Builds a page straight into the navigator: a page built without a parent
+    // and moved in afterwards has every widget of it restyled and laid out again.
+    using PageFactory = std::function<NavigatorPage*(QWidget* parent)>;
 
     explicit Navigator(QWidget* parent = nullptr);
     ~Navigator() override;
@@ -36,6 +38,8 @@ class Navigator : public QWidget {
     static Navigator* of(const QWidget* widget);
 
     void registerRoute(const QString& name, PageFactory factory);
+    // A route whose pages are built without a parent.
+    void registerRoute(const QString& name, std::function<NavigatorPage*()> factory);
     bool hasRoute(const QString& name) const { return m_routes.contains(name); }
 
     QCoro::Task<QVariant> push(NavigatorPage* page);

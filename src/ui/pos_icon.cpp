@@ -1,7 +1,12 @@
 #include "ui/pos_icon.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <cmath>
 
@@ -308,6 +313,62 @@ void drawKind(QPainter& p, PosIcon::Kind kind) {
     }
 }
 
+// An icon drawn at the size and scale it is shown at, the first time it is
+// shown so: a screen's icons cost one drawing each, not one for every size a
+// button might ask for.
+class LineIconEngine final : public QIconEngine {
+  public:
+    LineIconEngine(PosIcon::Kind kind, const QColor& color) : m_kind(kind), m_color(color) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const int side = qMin(size.width(), size.height());
+        if (side <= 0) {
+            return {};
+        }
+        const Drawn key{side, qRound(scale * 100), mode};
+        if (const auto found = m_drawn.constFind(key); found != m_drawn.cend()) {
+            return found.value();
+        }
+        QPixmap drawn = PosIcon::pixmap(m_kind, side, m_color, scale);
+        // Disabled and selected looks come from the style, as for any other icon.
+        if (mode != QIcon::Normal && qApp) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            drawn = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+        }
+        m_drawn.insert(key, drawn);
+        return drawn;
+    }
+
+    QIconEngine* clone() const override { return new LineIconEngine(*this); }
+    QString key() const override { return QStringLiteral("PosIcon"); }
+
+  private:
+    struct Drawn {
+        int side;
+        int percent;
+        QIcon::Mode mode;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+        friend size_t qHash(const Drawn& drawn, size_t seed = 0) {
+            return qHashMulti(seed, drawn.side, drawn.percent, int(drawn.mode));
+        }
+    };
+
+    PosIcon::Kind m_kind;
+    QColor m_color;
+    QHash<Drawn, QPixmap> m_drawn;
+};
+
 }  // namespace
 
 QPixmap PosIcon::pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio) {
@@ -327,9 +388,5 @@ QPixmap PosIcon::pixmap(Kind kind, int size, const QColor& color, qreal devicePi
 }
 
 QIcon PosIcon::icon(Kind kind, const QColor& color) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
-        icon.addPixmap(pixmap(kind, size, color));
-    }
-    return icon;
+    return QIcon(new LineIconEngine(kind, color));
 }

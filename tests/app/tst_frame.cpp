@@ -41,12 +41,12 @@ class CountingPage : public NavigatorPage {
 
 AppRoutes testRoutes(CountingPage*& home) {
     AppRoutes routes = AppRoutes::defaults();
-    routes.home = [&home] {
+    routes.home = [&home](QWidget*) {
         home = new CountingPage;
         home->setObjectName("home");
         return home;
     };
-    routes.login = [] { return namedPage(QStringLiteral("login")); };
+    routes.login = [](QWidget*) { return namedPage(QStringLiteral("login")); };
     return routes;
 }
 

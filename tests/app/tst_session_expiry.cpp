@@ -55,11 +55,11 @@ class TestSessionExpiry : public QObject {
 
         AppRoutes routes = AppRoutes::defaults();
         int logins = 0;
-        routes.login = [&logins] {
+        routes.login = [&logins](QWidget*) {
             ++logins;
             return namedPage(QStringLiteral("login"));
         };
-        routes.home = [] { return namedPage(QStringLiteral("workspace")); };
+        routes.home = [](QWidget*) { return namedPage(QStringLiteral("workspace")); };
         MyApp app(routes,
                   std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>()));
         app.show();

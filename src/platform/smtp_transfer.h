@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// One message for an SMTP server, all its texts owned, so that the worker
+// thread that sends it shares nothing with the caller. The login is wiped
+// when the transfer goes.
+struct SmtpTransfer {
+    QByteArray url;
+    QByteArray user;
+    QByteArray password;
+    QByteArray mailFrom;
+    QByteArray mailTo;
+    QByteArray caPem;
+    QByteArray message;
+    // For the texts of a refusal.
+    QString host;
+    int port = 0;
+    long connectTimeoutMs = 0;
+    long sendTimeoutMs = 0;
+
+    ~SmtpTransfer() {
+        user.fill('\0');
+        password.fill('\0');
+    }
+};
+
+// Sends the transfer over libcurl; none when the server took the message,
+// else what went wrong in the user's words. libcurl and the many libraries it
+// stands on live in a module of their own (pos_smtp.so), loaded the first
+// time a message is sent, so that they cost nothing at every start.
+using SmtpTransferFunction = std::optional<QString> (*)(const SmtpTransfer& transfer);

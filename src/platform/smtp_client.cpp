@@ -1,14 +1,12 @@
 #include "platform/smtp_client.h"
 
 #include "platform/mime_writer.h"
+#include "platform/program_module.h"
 #include "platform/smtp_transfer.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QLibrary>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -21,20 +19,11 @@
 
 namespace {
 
-// The sender of the module, or none when the module cannot be loaded. The
-// module stays loaded for the life of the process.
+// The sender of the module, or none when the module cannot be loaded.
 SmtpTransferFunction transferFunction() {
-    static const SmtpTransferFunction loaded = [] {
-        const QString beside =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/" POS_SMTP_MODULE_NAME);
-        QLibrary module(QFileInfo::exists(beside) ? beside : QStringLiteral(POS_SMTP_MODULE));
-        module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        const auto found = reinterpret_cast<SmtpTransferFunction>(module.resolve("posSmtpSend"));
-        if (!found) {
-            qWarning().noquote() << "Mail cannot be sent:" << module.errorString();
-        }
-        return found;
-    }();
+    static const auto loaded = reinterpret_cast<SmtpTransferFunction>(
+        ProgramModule(QStringLiteral(POS_SMTP_MODULE_NAME), QStringLiteral(POS_SMTP_MODULE))
+            .function("posSmtpSend", QStringLiteral("Mail cannot be sent:")));
     return loaded;
 }
 

@@ -1,11 +1,9 @@
 #include "platform/web_engine_module.h"
 
+#include "platform/program_module.h"
 #include "platform/recording_web_view.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -45,29 +43,19 @@ void shareGlContextWithTheEngine() {
 
 }  // namespace
 
-QString WebEngineModule::path() {
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/" POS_WEB_ENGINE_MODULE_NAME);
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(POS_WEB_ENGINE_MODULE);
-}
-
 WebViewFactory* WebEngineModule::engine() {
     if (m_tried) {
         return m_engine;
     }
     m_tried = true;
     shareGlContextWithTheEngine();
-    QLibrary module(path());
-    // Every symbol now: a module that does not fit the program fails here,
-    // not in the middle of drawing a page.
-    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    const auto factory = reinterpret_cast<FactoryFunction>(module.resolve("posWebEngineFactory"));
+    const ProgramModule module(QStringLiteral(POS_WEB_ENGINE_MODULE_NAME),
+                               QStringLiteral(POS_WEB_ENGINE_MODULE));
+    const auto factory = reinterpret_cast<FactoryFunction>(module.function(
+        "posWebEngineFactory", QStringLiteral("The browser engine is not available:")));
     if (!factory) {
-        qCWarning(webEngineLog).noquote()
-            << "The browser engine is not available:" << module.errorString();
         return nullptr;
     }
-    // The module stays loaded for the life of the process.
     m_engine = factory();
     return m_engine;
 }

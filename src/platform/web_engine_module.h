@@ -12,9 +12,6 @@ class WebEngineModule final : public WebViewFactory {
   public:
     WebView* create(WebViewRules rules, QWidget* parent) override;
 
-    // Beside the program first, then where the build put it.
-    static QString path();
-
   private:
     WebViewFactory* engine();
 

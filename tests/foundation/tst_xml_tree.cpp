@@ -5,6 +5,10 @@
 
 namespace {
 
+std::string_view bytesView(const QByteArray& bytes) {
+    return {bytes.constData(), size_t(bytes.size())};
+}
+
 QStringList localNames(const QList<XmlElement>& elements) {
     QStringList names;
     for (const auto& element : elements) {
@@ -86,6 +90,31 @@ class TestXmlTree : public QObject {
         QVERIFY(!doc.root().attribute(u"x").has_value());
         QCOMPARE(doc.root().attributes().size(), 4);
         QCOMPARE(doc.root().attributes().at(1).name, u"ComId");
+    }
+
+    // The local name is what follows the first colon, whatever else the name holds.
+    void firstChildByLocalName_data() {
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<QByteArray>("local");
+        QTest::addColumn<QString>("found");
+        const QString children = QStringLiteral(
+            "<Nomes/><p:Nome/><Nome/><q:r:Nome/><s:Codigo>1</s:Codigo><t:/><Codigo_Postal/>");
+        QTest::newRow("prefixed comes first") << children << QByteArray("Nome") << "p:Nome";
+        QTest::newRow("longer name is not a match") << children << QByteArray("Nom") << "";
+        QTest::newRow("prefix of another") << children << QByteArray("Codigo") << "s:Codigo";
+        QTest::newRow("colon in the local part") << children << QByteArray("r:Nome") << "q:r:Nome";
+        QTest::newRow("empty local part") << children << QByteArray("") << "t:";
+        QTest::newRow("absent") << children << QByteArray("Morada") << "";
+    }
+
+    void firstChildByLocalName() {
+        QFETCH(QString, children);
+        QFETCH(QByteArray, local);
+        QFETCH(QString, found);
+        const auto doc = XmlDocument::parse(
+            QStringLiteral("<r xmlns:p='a' xmlns:q='b' xmlns:s='c' xmlns:t='d'>") + children +
+            QStringLiteral("</r>"));
+        QCOMPARE(doc.root().firstChild(bytesView(local)).qualifiedName(), found);
     }
 
     void malformedIsRefused_data() {

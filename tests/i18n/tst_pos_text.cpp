@@ -4,9 +4,12 @@
 #include "i18n/pos_text_tables.h"
 #include "i18n/pos_translation_assets.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(PosTextSection)
@@ -297,6 +300,67 @@ class TestPosText : public QObject {
                  QString("Français (France)"));
         QCOMPARE(PosText::fromCode("pt-PT").localeLabel(entry("it-IT")),
                  QString("Italiano (Itália)"));
+    }
+
+    // Tables are read as they are asked for; a derived table holds its base's
+    // texts under its own, and a table that cannot be built reads Portuguese.
+    void tablesOfFiles_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own text") << "en"
+                                  << "title"
+                                  << "Sign in";
+        QTest::newRow("from its base") << "en"
+                                       << "only"
+                                       << "só";
+        QTest::newRow("by primary subtag") << "en-GB"
+                                           << "title"
+                                           << "Sign in";
+        QTest::newRow("region table over its base") << "en-US"
+                                                    << "title"
+                                                    << "Log in";
+        QTest::newRow("circular base") << "loop1"
+                                       << "title"
+                                       << "Entrar";
+        QTest::newRow("missing base") << "orphan"
+                                      << "title"
+                                      << "Entrar";
+        QTest::newRow("not JSON") << "broken"
+                                  << "title"
+                                  << "Entrar";
+        QTest::newRow("no table") << "xx"
+                                  << "title"
+                                  << "Entrar";
+        QTest::newRow("no such path") << "../login/en"
+                                      << "title"
+                                      << "Entrar";
+    }
+
+    void tablesOfFiles() {
+        QFETCH(QString, code);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        QVERIFY(QDir(directory.path()).mkpath(QStringLiteral("login")));
+        const auto write = [&](const QString& name, const QByteArray& content) {
+            QFile file(
+                directory.filePath(QStringLiteral("login/") + name + QStringLiteral(".json")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write(QStringLiteral("pt"), R"({"texts": {"title": "Entrar", "only": "só"}})");
+        write(QStringLiteral("en"), R"({"base": "pt", "texts": {"title": "Sign in"}})");
+        write(QStringLiteral("en_US"), R"({"base": "en", "texts": {"title": "Log in"}})");
+        write(QStringLiteral("loop1"), R"({"base": "loop2", "texts": {"title": "One"}})");
+        write(QStringLiteral("loop2"), R"({"base": "loop1", "texts": {"title": "Two"}})");
+        write(QStringLiteral("orphan"), R"({"base": "gone", "texts": {"title": "Orphan"}})");
+        write(QStringLiteral("broken"), "{\"texts\": ");
+        const PosTextTables tables(directory.path());
+        QCOMPARE(tables.text(PosTextSection::Login, code, key), std::optional<QString>(text));
+        QCOMPARE(tables.tableKeys(PosTextSection::Login), QStringList({"en", "en_US", "pt"}));
+        QCOMPARE(tables.table(PosTextSection::Ui, QStringLiteral("pt")), nullptr);
     }
 
     void builtInTablesAgreeWithPortuguese_data() {

@@ -66,6 +66,20 @@ class TestNavigator : public QObject {
         QVERIFY(!navigator.pop());  // the last page stays
     }
 
+    // A routed page is built inside the navigator, never moved in afterwards.
+    void routedPagesAreBuiltInTheNavigator() {
+        Navigator navigator;
+        QWidget* parentAtBuild = nullptr;
+        navigator.registerRoute("/config", [&parentAtBuild](QWidget* parent) {
+            parentAtBuild = parent;
+            return new NavigatorPage(parent);
+        });
+        navigator.pushNamed("/config");
+        QCOMPARE(parentAtBuild, &navigator);
+        QCOMPARE(navigator.routeOf(navigator.currentPage()), u"/config");
+        QCOMPARE(navigator.currentPage()->parentWidget(), &navigator);
+    }
+
     void unknownRouteYieldsNothingAtOnce() {
         Navigator navigator;
         PageResult<QVariant> awaited;

@@ -6,6 +6,7 @@
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
+#include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/screen_state.h"
 #include "ui/submitting_text_edit.h"
@@ -191,6 +192,36 @@ class TstScreenKit : public QObject {
     }
 
     // The title takes the lines it needs, at most two, the last one cut.
+    // Icons are drawn at the size asked for and the screen's scale; a disabled
+    // one gets the style's disabled look.
+    void iconsAreDrawnAtTheSizeShown_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("small") << 16 << 1.0;
+        QTest::newRow("button, high density") << 20 << 2.0;
+        QTest::newRow("large") << 64 << 1.5;
+    }
+    void iconsAreDrawnAtTheSizeShown() {
+        QFETCH(int, side);
+        QFETCH(qreal, scale);
+        const QIcon icon = PosIcon::icon(PosIcon::Kind::Lock, Qt::black);
+        const QPixmap normal = icon.pixmap(QSize(side, side), scale);
+        QCOMPARE(normal.size(), QSize(side, side) * scale);
+        QCOMPARE(normal.devicePixelRatio(), scale);
+        const QImage drawn = normal.toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0).alpha(), 0);
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y) {
+            for (int x = 0; x < drawn.width() && !inked; ++x) {
+                inked = drawn.pixelColor(x, y).alpha() > 0;
+            }
+        }
+        QVERIFY(inked);
+        const QPixmap disabled = icon.pixmap(QSize(side, side), scale, QIcon::Disabled);
+        QCOMPARE(disabled.size(), normal.size());
+        QVERIFY(disabled.toImage() != drawn);
+    }
+
     void titledCardTitle() {
         TitledCard card(QStringLiteral("probeCard"));
         card.body()->addWidget(new QLabel(QStringLiteral("conteúdo")));

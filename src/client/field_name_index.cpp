@@ -45,15 +45,17 @@ uint64_t packed(const Unit* units, size_t count) {
     return word;
 }
 
-// The same word as packed, read at once where the machine's byte order allows.
+// The same word as packed, a whole word read at once where the machine's byte
+// order allows: a copy of a fixed size is one load, one of a variable size a call.
 uint64_t packedBytes(const char* bytes, size_t count) {
     if constexpr (std::endian::native == std::endian::little) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, count);
-        return word;
-    } else {
-        return packed(bytes, count);
+        if (count == 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes, 8);
+            return word;
+        }
     }
+    return packed(bytes, count);
 }
 
 }  // namespace
@@ -90,6 +92,11 @@ void FieldNameIndex::reserve(size_t count) {
     if (count * 2 > m_slots.size()) {
         rehash(std::bit_ceil(count * 2));
     }
+}
+
+void FieldNameIndex::clear() {
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_count = 0;
 }
 
 void FieldNameIndex::insert(size_t hash, qsizetype position) {

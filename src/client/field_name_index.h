@@ -23,6 +23,8 @@ class FieldNameIndex {
     bool isEmpty() const { return m_count == 0; }
     // Room for this many names without growing.
     void reserve(size_t count);
+    // No name stored, the room kept.
+    void clear();
 
     // The position whose name `equals` accepts, among those stored under `hash`.
     template <typename Equals>

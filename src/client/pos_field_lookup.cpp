@@ -15,6 +15,16 @@ bool isBlank(std::string_view text) {
 }  // namespace
 
 PosFieldLookup::PosFieldLookup(const PosFieldMap& fields) : m_fields(fields) {
+    index(nullptr);
+}
+
+PosFieldLookup::PosFieldLookup(const PosFieldMap& fields, std::span<const size_t> nameHashes)
+    : m_fields(fields) {
+    Q_ASSERT(nameHashes.size() == size_t(fields.size()));
+    index(nameHashes.data());
+}
+
+void PosFieldLookup::index(const size_t* nameHashes) {
     const qsizetype count = m_fields.size();
     size_t total = 0;
     for (qsizetype i = 0; i < count; ++i) {
@@ -23,6 +33,16 @@ PosFieldLookup::PosFieldLookup(const PosFieldMap& fields) : m_fields(fields) {
     // Reserved whole, so the views below stay valid while it fills.
     m_normalizedNames.reserve(total);
     m_byName.reserve(size_t(count));
+    m_normalizedIndexed = count > kScannedFields;
+    if (!m_normalizedIndexed) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const PosFieldMap::Slot& field = m_fields.slot(i);
+            if (!isBlank(field.value)) {
+                m_byName.insert(nameHashes ? nameHashes[i] : FieldNameIndex::hash(field.name), i);
+            }
+        }
+        return;
+    }
     m_normalizedOf.resize(size_t(count));
     m_nextSameName.assign(size_t(count), -1);
     m_byNormalizedName.reserve(size_t(count));
@@ -34,7 +54,7 @@ PosFieldLookup::PosFieldLookup(const PosFieldMap& fields) : m_fields(fields) {
             continue;
         }
         // A map holds each name once.
-        m_byName.insert(FieldNameIndex::hash(field.name), i);
+        m_byName.insert(nameHashes ? nameHashes[i] : FieldNameIndex::hash(field.name), i);
         const size_t start = m_normalizedNames.size();
         appendNormalized(field.name, m_normalizedNames);
         const std::string_view name = std::string_view(m_normalizedNames).substr(start);
@@ -62,6 +82,33 @@ qsizetype PosFieldLookup::firstNormalized(std::string_view name, size_t hash) co
         hash, [&](qsizetype position) { return m_normalizedOf[size_t(position)] == name; });
 }
 
+bool PosFieldLookup::normalizesTo(std::string_view name, std::string_view normalized) {
+    size_t at = 0;
+    for (const char c : name) {
+        char kept = c;
+        if (c >= 'A' && c <= 'Z') {
+            kept = char(c - 'A' + 'a');
+        } else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            continue;
+        }
+        if (at == normalized.size() || normalized[at] != kept) {
+            return false;
+        }
+        ++at;
+    }
+    return at == normalized.size();
+}
+
+bool PosFieldLookup::matchesNormalized(qsizetype field, const PosFieldNames& names) const {
+    const PosFieldMap::Slot& slot = m_fields.slot(field);
+    for (const std::string& normalized : names.normalized()) {
+        if (normalizesTo(slot.name, normalized)) {
+            return !isBlank(slot.value);
+        }
+    }
+    return false;
+}
+
 std::optional<QString> PosFieldLookup::first(const PosFieldNames& names) const {
     qsizetype chosen = -1;
     for (size_t i = 0; i < names.names().size(); ++i) {
@@ -69,7 +116,14 @@ std::optional<QString> PosFieldLookup::first(const PosFieldNames& names) const {
             break;
         }
     }
-    if (chosen < 0) {
+    if (chosen < 0 && !m_normalizedIndexed) {
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            if (matchesNormalized(i, names)) {
+                chosen = i;
+                break;
+            }
+        }
+    } else if (chosen < 0) {
         for (size_t i = 0; i < names.normalized().size(); ++i) {
             const qsizetype found =
                 firstNormalized(names.normalized()[i], names.normalizedHashes()[i]);
@@ -91,14 +145,6 @@ QStringList PosFieldLookup::valuesFor(const PosFieldNames& names) const {
             values.append(utf8ToQString(m_fields.slot(index).value));
         }
     }
-    std::vector<qsizetype> matching;
-    for (size_t i = 0; i < names.normalized().size(); ++i) {
-        for (qsizetype at = firstNormalized(names.normalized()[i], names.normalizedHashes()[i]);
-             at >= 0; at = m_nextSameName[size_t(at)]) {
-            matching.push_back(at);
-        }
-    }
-    std::sort(matching.begin(), matching.end());
     // A short list is searched; a long one, as a hostile reply may bring, hashed.
     constexpr qsizetype kLinearLimit = 16;
     QSet<QString> seen;
@@ -111,7 +157,7 @@ QStringList PosFieldLookup::valuesFor(const PosFieldNames& names) const {
         }
         return seen.contains(value);
     };
-    for (const qsizetype index : matching) {
+    for (const qsizetype index : normalizedMatches(names)) {
         QString value = utf8ToQString(m_fields.slot(index).value);
         if (!known(value)) {
             if (!seen.isEmpty()) {
@@ -121,6 +167,26 @@ QStringList PosFieldLookup::valuesFor(const PosFieldNames& names) const {
         }
     }
     return values;
+}
+
+std::vector<qsizetype> PosFieldLookup::normalizedMatches(const PosFieldNames& names) const {
+    std::vector<qsizetype> matching;
+    if (!m_normalizedIndexed) {
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            if (matchesNormalized(i, names)) {
+                matching.push_back(i);
+            }
+        }
+        return matching;
+    }
+    for (size_t i = 0; i < names.normalized().size(); ++i) {
+        for (qsizetype at = firstNormalized(names.normalized()[i], names.normalizedHashes()[i]);
+             at >= 0; at = m_nextSameName[size_t(at)]) {
+            matching.push_back(at);
+        }
+    }
+    std::sort(matching.begin(), matching.end());
+    return matching;
 }
 
 QString PosFieldLookup::normalizedName(QStringView name) {

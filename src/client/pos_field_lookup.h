@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,13 @@
 // listed names first, exactly and in list order; then any field whose name
 // matches a listed one once both are reduced to lower-case letters and digits,
 // in field order. The fields are indexed once, on their UTF-8 names as they
-// stand and normalised, so each lookup costs a few probes and decodes only
-// the value it gives.
+// stand and, past a few dozen fields, normalised, so each lookup costs a few
+// probes (or a scan of a short list) and decodes only the value it gives.
 class PosFieldLookup {
   public:
     explicit PosFieldLookup(const PosFieldMap& fields);
+    // The same, given FieldNameIndex::hash of each field's name, in field order.
+    PosFieldLookup(const PosFieldMap& fields, std::span<const size_t> nameHashes);
     // The index points into the lookup's own names.
     PosFieldLookup(const PosFieldLookup&) = delete;
     PosFieldLookup& operator=(const PosFieldLookup&) = delete;
@@ -34,6 +37,27 @@ class PosFieldLookup {
     // (a value may repeat), then those of matching names in field order that
     // are not in the list yet.
     QStringList valuesFor(const PosFieldNames& names) const;
+    // The first of those values, as UTF-8, that `accept` takes; none when it
+    // takes none. Values are met in the same order, so the first taken is
+    // the same, but none is decoded or collected.
+    template <typename Accept>
+    std::optional<std::string_view> firstAccepted(const PosFieldNames& names,
+                                                  Accept&& accept) const {
+        for (size_t i = 0; i < names.names().size(); ++i) {
+            if (const qsizetype index = exact(names.names()[i], names.hashes()[i]); index >= 0) {
+                if (const std::string_view value = m_fields.slot(index).value; accept(value)) {
+                    return value;
+                }
+            }
+        }
+        // A value valuesFor leaves out repeats one met and refused already.
+        for (const qsizetype index : normalizedMatches(names)) {
+            if (const std::string_view value = m_fields.slot(index).value; accept(value)) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
 
     // The name with everything but A-Z, a-z and 0-9 removed, lower-cased.
     static QString normalizedName(QStringView name);
@@ -41,7 +65,19 @@ class PosFieldLookup {
     static std::string normalizedName(std::string_view name);
 
   private:
+    void index(const size_t* nameHashes);
+    // The fields with a value under any of the normalised names, in field order.
+    std::vector<qsizetype> normalizedMatches(const PosFieldNames& names) const;
+
     static void appendNormalized(std::string_view name, std::string& result);
+    // Whether normalizedName(name) is `normalized`, without building it.
+    static bool normalizesTo(std::string_view name, std::string_view normalized);
+    // Whether the field has a non-blank value under one of the normalised names.
+    bool matchesNormalized(qsizetype field, const PosFieldNames& names) const;
+
+    // Up to this many fields, a lookup of normalised names scans them: cheaper
+    // than indexing every name for the one or two lookups that get that far.
+    static constexpr qsizetype kScannedFields = 64;
 
     // The field with a non-blank value under exactly this name, or -1.
     qsizetype exact(std::string_view name, size_t hash) const;
@@ -54,6 +90,8 @@ class PosFieldLookup {
     std::string m_normalizedNames;
     // The fields with a non-blank value, by name.
     FieldNameIndex m_byName;
+    // The normalised names below are filled only when this is set.
+    bool m_normalizedIndexed = false;
     // By field: its normalised name, pointing into m_normalizedNames (empty
     // for a blank value), and the next field of that name with a value, or -1.
     std::vector<std::string_view> m_normalizedOf;

@@ -4,15 +4,15 @@
 #include "client/pos_field_lookup.h"
 #include "client/pos_money.h"
 #include "client/pos_row_table.h"
+#include "client/seen_texts.h"
 #include "client/soap_payload.h"
+#include "client/walk_depth.h"
 
-#include <deque>
+#include <forward_list>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -114,14 +114,6 @@ std::optional<bool> zeroLikeByCharacters(const Text& text) {
     return std::nullopt;
 }
 
-bool isZeroLike(QStringView text) {
-    const std::span<const char16_t> units(text.utf16(), size_t(text.size()));
-    if (const std::optional<bool> settled = zeroLikeByCharacters(units)) {
-        return *settled;
-    }
-    return isZeroLikeText(text);
-}
-
 bool isZeroLike(std::string_view text) {
     if (const std::optional<bool> settled = zeroLikeByCharacters(text)) {
         return *settled;
@@ -138,6 +130,7 @@ class CollectedFields {
         constexpr size_t kTypical = 64;
         m_fields.reserve(kTypical);
         m_hashes.reserve(kTypical);
+        m_zeroLike.reserve(kTypical);
         m_index.reserve(kTypical);
     }
 
@@ -153,7 +146,17 @@ class CollectedFields {
         }
     }
 
+    bool isEmpty() const { return m_fields.empty(); }
+    void clear() {
+        m_fields.clear();
+        m_hashes.clear();
+        m_zeroLike.clear();
+        m_index.clear();
+    }
+
     const std::vector<PosRowTable::Field>& fields() const { return m_fields; }
+    // FieldNameIndex::hash of each field's name.
+    const std::vector<size_t>& hashes() const { return m_hashes; }
 
   private:
     void store(std::string_view name, std::string_view value, size_t hash) {
@@ -163,24 +166,31 @@ class CollectedFields {
             m_index.insert(hash, qsizetype(m_fields.size()));
             m_fields.push_back({name, value});
             m_hashes.push_back(hash);
+            m_zeroLike.push_back(-1);
             return;
         }
-        std::string_view& stored = m_fields[size_t(at)].value;
-        if (isZeroLike(stored) && !isZeroLike(value)) {
-            stored = value;
+        // Whether the stored value is zero-like, worked out once.
+        signed char& zeroLike = m_zeroLike[size_t(at)];
+        if (zeroLike < 0) {
+            zeroLike = isZeroLike(m_fields[size_t(at)].value) ? 1 : 0;
+        }
+        if (zeroLike == 1 && !isZeroLike(value)) {
+            m_fields[size_t(at)].value = value;
+            zeroLike = 0;
         }
     }
 
     std::vector<PosRowTable::Field> m_fields;
-    // FieldNameIndex::hash of each field's name.
     std::vector<size_t> m_hashes;
+    // By field: 1 for a zero-like value, 0 for another, -1 while not known.
+    std::vector<signed char> m_zeroLike;
     FieldNameIndex m_index;
 };
 
 // The documents and texts the collected fields point into.
 struct CollectedTexts {
     std::vector<std::unique_ptr<const XmlDocument>> documents;
-    std::deque<std::string> texts;
+    std::forward_list<std::string> texts;
 };
 
 class FieldCollector {
@@ -208,40 +218,51 @@ class FieldCollector {
         const XmlDocument& document =
             *m_texts->documents.emplace_back(std::make_unique<XmlDocument>(std::move(parsed)));
         // The wrappers around a carried document all share its text: read it once.
-        std::unordered_set<std::string_view> read;
+        SeenTexts seen;
         std::string scratch;
+        // A leaf's text is read here: the walk need not step into it.
+        WalkDepth depths;
         SoapPayload::forEachElement(document, [&](XmlElement element) {
-            std::string_view nested;
             const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, scratch);
+            const size_t depth = depths.enter(element, leaf.has_value());
             if (!leaf) {
                 // An only child's text is its parent's, dealt with already.
                 if (isSoleChild(element) || !SoapPayload::innerTextStartsWith(element, '<')) {
-                    return;
+                    return WalkStep::Descend;
                 }
-                nested = SoapPayload::trimmed(keep(element.innerTextUtf8()));
-            } else {
-                std::string_view value = SoapPayload::trimmed(*leaf);
-                if (value.empty()) {
-                    return;
-                }
-                if (value.data() >= scratch.data() &&
-                    value.data() < scratch.data() + scratch.size()) {
-                    value = keep(std::string(value));
-                }
-                const std::string_view name = element.localNameView();
-                if (!name.empty()) {
-                    fields.store(name, value);
-                }
-                if (!value.starts_with('<') || isSoleChild(element)) {
-                    return;
-                }
-                nested = value;
+                const std::optional<std::string_view> inPlace =
+                    SoapPayload::innerTextInPlace(element);
+                readIfDocument(
+                    SoapPayload::trimmed(inPlace ? *inPlace : keep(element.innerTextUtf8())), level,
+                    seen, fields);
+                return WalkStep::Descend;
             }
-            if (nested.starts_with('<') && nested.find('>') != std::string_view::npos &&
-                read.insert(nested).second) {
-                collectNested(nested, level + 1, fields);
+            std::string_view value = SoapPayload::trimmed(*leaf);
+            if (value.empty()) {
+                WalkDepth::checkLeaf(element, depth);
+                return WalkStep::SkipChildren;
             }
+            if (value.data() >= scratch.data() && value.data() < scratch.data() + scratch.size()) {
+                value = keep(std::string(value));
+            }
+            const std::string_view name = element.localNameView();
+            if (!name.empty()) {
+                fields.store(name, value);
+            }
+            if (value.starts_with('<') && !isSoleChild(element)) {
+                readIfDocument(value, level, seen, fields);
+            }
+            WalkDepth::checkLeaf(element, depth);
+            return WalkStep::SkipChildren;
         });
+    }
+
+    void readIfDocument(std::string_view nested, int level, SeenTexts& seen,
+                        CollectedFields& fields) {
+        if (nested.starts_with('<') && nested.find('>') != std::string_view::npos &&
+            seen.insert(nested)) {
+            collectNested(nested, level + 1, fields);
+        }
     }
 
     void collectNested(std::string_view text, int level, CollectedFields& fields) {
@@ -251,6 +272,16 @@ class FieldCollector {
         std::optional<XmlDocument> document =
             XmlDocument::tryParseUtf8(QByteArray(text.data(), qsizetype(text.size())));
         if (!document) {
+            return;
+        }
+        // Stored into fields that hold nothing yet, they come out the same
+        // as when stored one by one: read straight into them.
+        if (fields.isEmpty()) {
+            try {
+                read(std::move(*document), level, fields);
+            } catch (const XmlParseError&) {
+                fields.clear();
+            }
             return;
         }
         CollectedFields found;
@@ -269,31 +300,32 @@ class FieldCollector {
                !node.next_sibling();
     }
 
-    std::string_view keep(std::string text) { return m_texts->texts.emplace_back(std::move(text)); }
+    std::string_view keep(std::string text) {
+        return m_texts->texts.emplace_front(std::move(text));
+    }
 
     std::shared_ptr<CollectedTexts> m_texts;
 };
 
 std::optional<QString> firstFiscalValue(const PosFieldLookup& lookup, const PosFieldNames& names) {
-    for (const QString& value : lookup.valuesFor(names)) {
-        if (!isZeroLike(value)) {
-            return value.trimmed();
-        }
+    const std::optional<std::string_view> value =
+        lookup.firstAccepted(names, [](std::string_view text) { return !isZeroLike(text); });
+    if (!value) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return utf8ToQString(*value).trimmed();
 }
 
 std::optional<QString> firstAmount(const PosFieldLookup& lookup, const PosFieldNames& names) {
-    const QStringList values = lookup.valuesFor(names);
-    for (const QString& value : values) {
-        if (PosMoney::parseMoney(value) > 0) {
-            return value.trimmed();
-        }
+    std::optional<std::string_view> value = lookup.firstAccepted(
+        names, [](std::string_view text) { return PosMoney::parseMoney(utf8ToQString(text)) > 0; });
+    if (!value) {
+        value = lookup.firstAccepted(names, [](std::string_view) { return true; });
     }
-    if (values.isEmpty()) {
+    if (!value) {
         return std::nullopt;
     }
-    return values.first().trimmed();
+    return utf8ToQString(*value).trimmed();
 }
 
 std::optional<QDateTime> parseDate(const std::optional<QString>& text) {
@@ -311,8 +343,11 @@ std::optional<QDateTime> parseDate(const std::optional<QString>& text) {
 }  // namespace
 
 PosFiscalData PosFiscalParser::parse(const QString& reply) {
-    PosFieldMap fields = parseFields(reply);
-    const PosFieldLookup lookup(fields);
+    FieldCollector collector;
+    CollectedFields collected;
+    collector.collect(reply.toUtf8(), 0, collected);
+    PosFieldMap fields = collector.takeFields(collected);
+    const PosFieldLookup lookup(fields, collected.hashes());
     return PosFiscalData({
         .number = lookup.first(kNumber),
         .documentId = lookup.first(kDocumentId),

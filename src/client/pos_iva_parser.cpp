@@ -1,13 +1,12 @@
 #include "client/pos_iva_parser.h"
 
+#include "client/seen_texts.h"
 #include "client/soap_payload.h"
 
 #include <array>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 namespace {
 
@@ -63,12 +62,6 @@ Part partOf(std::string_view name) {
     return text == "valor" ? kValor : kNoPart;
 }
 
-struct SummaryText {
-    std::string_view name;
-    Part part;
-    std::string_view value;
-};
-
 bool isInside(XmlElement element, XmlElement ancestor) {
     for (XmlElement up = element.parent(); up; up = up.parent()) {
         if (up.node() == ancestor.node()) {
@@ -103,13 +96,15 @@ class SummaryReader {
         // each row comes out once: also when it is cut over several siblings
         // that only join in their parent.
         XmlElement carrier;
-        std::unordered_set<std::string> tried;
+        SeenTexts tried;
+        // Texts tried that the document does not hold in one piece.
+        std::forward_list<std::string> joined;
         std::string scratch;
         SoapPayload::forEachElement(document, [&](XmlElement element) {
             if (carrier && !isInside(element, carrier)) {
                 carrier = XmlElement();
             }
-            std::string nested;
+            std::string_view nested;
             const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, scratch);
             // An only child's text is its parent's, tried already.
             if (!leaf) {
@@ -120,21 +115,22 @@ class SummaryReader {
                     !SoapPayload::innerTextStartsWith(element, '<')) {
                     return;
                 }
-                nested = std::string(SoapPayload::trimmed(element.innerTextUtf8()));
+                const std::optional<std::string_view> inPlace =
+                    SoapPayload::innerTextInPlace(element);
+                nested = SoapPayload::trimmed(
+                    inPlace ? *inPlace : joined.emplace_front(element.innerTextUtf8()));
             } else {
                 // Most leaves are plain values: no copy for them.
                 const std::string_view text = SoapPayload::trimmed(*leaf);
                 if (carrier || !text.starts_with('<') || isSoleChild(element)) {
                     return;
                 }
-                nested = std::string(text);
+                const bool inScratch =
+                    text.data() >= scratch.data() && text.data() < scratch.data() + scratch.size();
+                nested = inScratch ? std::string_view(joined.emplace_front(text)) : text;
             }
-            if (!nested.starts_with('<') || nested.find('>') == std::string::npos ||
-                tried.contains(nested)) {
-                return;
-            }
-            const auto [at, added] = tried.insert(std::move(nested));
-            if (readNested(*at, level + 1, summaries)) {
+            if (nested.starts_with('<') && nested.find('>') != std::string_view::npos &&
+                tried.insert(nested) && readNested(nested, level + 1, summaries)) {
                 carrier = element;
             }
         });
@@ -149,22 +145,28 @@ class SummaryReader {
         if (!document) {
             return false;
         }
-        QList<PosIvaSummary> found;
+        // What a document that does not read to its end gave goes again.
+        const qsizetype before = summaries.size();
         try {
-            readDocument(*document, level, found);
+            readDocument(*document, level, summaries);
         } catch (const XmlParseError&) {
+            summaries.resize(before);
             return false;
         }
-        summaries.append(found);
         return true;
     }
 
     // The summary of an element whose children carry at least one of the
-    // tax, base, rate and amount. Every child with a text is listed: the
-    // first under a name is the one a lookup meets first.
+    // tax, base, rate and amount. Each part is the text of the first child
+    // under its first exact name, else under its second, else of the first
+    // child whose name matches it once normalised.
     std::optional<PosIvaSummary> summaryOf(XmlElement element) {
-        std::vector<SummaryText>& texts = m_texts;
-        texts.clear();
+        // By part: the text chosen so far and how it was named, 0 and 1 for
+        // the exact names, 2 for a normalised match, kUnnamed while none.
+        constexpr int kUnnamed = 3;
+        std::array<std::string_view, kParts> texts{};
+        std::array<int, kParts> naming;
+        naming.fill(kUnnamed);
         m_innerTexts.clear();
         element.forEachChild([&](XmlElement child) {
             const std::string_view name = child.localNameView();
@@ -172,52 +174,39 @@ class SummaryReader {
             if (part == kNoPart) {
                 return;
             }
+            const int named = name == kExactNames[part][0]                                    ? 0
+                              : !kExactNames[part][1].empty() && name == kExactNames[part][1] ? 1
+                                                                                              : 2;
+            if (named >= naming[part]) {
+                return;
+            }
             std::string_view value;
             if (const std::optional<std::string_view> leaf =
                     SoapPayload::textIfLeaf(child, m_scratch)) {
                 value = *leaf;
                 if (!value.empty() && value.data() == m_scratch.data()) {
-                    value = m_innerTexts.emplace_back(m_scratch);
+                    value = m_innerTexts.emplace_front(m_scratch);
                 }
             } else {
-                value = m_innerTexts.emplace_back(child.innerTextUtf8());
+                value = m_innerTexts.emplace_front(child.innerTextUtf8());
             }
             value = SoapPayload::trimmed(value);
             if (!value.empty()) {
-                texts.push_back({name, part, value});
+                texts[part] = value;
+                naming[part] = named;
             }
         });
-        std::array<std::optional<QString>, kParts> parts;
-        for (int part = 0; part < kParts; ++part) {
-            parts[part] = lookup(texts, Part(part));
-        }
-        if (!parts[kImposto] && !parts[kIncidencia] && !parts[kTaxa] && !parts[kValor]) {
+        if (naming[kImposto] == kUnnamed && naming[kIncidencia] == kUnnamed &&
+            naming[kTaxa] == kUnnamed && naming[kValor] == kUnnamed) {
             return std::nullopt;
         }
-        return PosIvaSummary(parts[kImposto].value_or(QString()),
-                             parts[kIncidencia].value_or(QString()),
-                             parts[kTaxa].value_or(QString()), parts[kLei].value_or(QString()),
-                             parts[kValor].value_or(QString()));
+        return PosIvaSummary(utf8ToQString(texts[kImposto]), utf8ToQString(texts[kIncidencia]),
+                             utf8ToQString(texts[kTaxa]), utf8ToQString(texts[kLei]),
+                             utf8ToQString(texts[kValor]));
     }
 
-    static std::optional<QString> lookup(const std::vector<SummaryText>& texts, Part part) {
-        for (const std::string_view name : kExactNames[part]) {
-            for (const SummaryText& text : texts) {
-                if (!name.empty() && text.name == name) {
-                    return utf8ToQString(text.value);
-                }
-            }
-        }
-        for (const SummaryText& text : texts) {
-            if (text.part == part) {
-                return utf8ToQString(text.value);
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::vector<SummaryText> m_texts;
-    std::deque<std::string> m_innerTexts;
+    // Texts the document does not hold in one piece.
+    std::forward_list<std::string> m_innerTexts;
     std::string m_scratch;
 };
 
@@ -225,6 +214,9 @@ class SummaryReader {
 
 QList<PosIvaSummary> PosIvaParser::parse(const QString& reply) {
     QList<PosIvaSummary> summaries;
+    // Room for the three rates and an exemption of a typical document.
+    constexpr qsizetype kTypicalRows = 4;
+    summaries.reserve(kTypicalRows);
     SummaryReader().read(reply.toUtf8(), 0, summaries);
     return summaries;
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <coroutine>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -149,6 +150,9 @@ class CappedBody final : public QObject {
   public:
     CappedBody(QNetworkReply* reply, qint64 limit)
         : QObject(reply), m_reply(reply), m_limit(limit) {
+        // The network thread stops reading once this much waits unread, so a
+        // busy user interface thread does not let it gather a body without end.
+        reply->setReadBufferSize(limit < std::numeric_limits<qint64>::max() ? limit + 1 : 0);
         connect(reply, &QNetworkReply::metaDataChanged, this, &CappedBody::checkDeclaredLength);
         connect(reply, &QNetworkReply::readyRead, this, &CappedBody::takeIn);
     }

@@ -154,3 +154,25 @@ bool SoapPayload::innerTextStartsWith(XmlElement element, char first) {
     }
     return false;
 }
+
+std::optional<std::string_view> SoapPayload::innerTextInPlace(XmlElement element) {
+    pugi::xml_node node = element.node();
+    for (int depth = 1; depth <= XmlElement::kMaxDepth; ++depth) {
+        const pugi::xml_node first = node.first_child();
+        if (!first) {
+            return std::string_view{};
+        }
+        if (first.next_sibling()) {
+            return std::nullopt;
+        }
+        const auto type = first.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            return std::string_view(first.value());
+        }
+        if (type != pugi::node_element) {
+            return std::nullopt;
+        }
+        node = first;
+    }
+    return std::nullopt;
+}

@@ -45,6 +45,11 @@ class SoapPayload {
     // apart and reading their text take one look at the children.
     static std::optional<std::string_view> textIfLeaf(XmlElement element, std::string& scratch);
 
+    // The inner text where the document holds it in one piece: the text of
+    // the leaf at the end of a line of only children. None when it comes in
+    // pieces, or lies deeper than a walk may go (innerTextUtf8 tells then).
+    static std::optional<std::string_view> innerTextInPlace(XmlElement element);
+
     // Whether the inner text, trimmed, starts with the character: looks only
     // as far as the first text, so most elements cost nothing.
     static bool innerTextStartsWith(XmlElement element, char first);

@@ -291,6 +291,37 @@ class TestPosFiscalParser : public QObject {
         QVERIFY(PosIvaParser::parse(QString()).isEmpty());
     }
 
+    // A leaf's text lies one level below the leaf: a walk that reads it in
+    // place must still refuse one past the deepest level.
+    void deepLeafRaises_data() {
+        QTest::addColumn<int>("wrappers");
+        QTest::addColumn<QString>("leaf");
+        QTest::addColumn<bool>("raises");
+        const int deepest = XmlElement::kMaxDepth;
+        QTest::newRow("text at the deepest level") << deepest - 2 << "<Taxa>6</Taxa>" << false;
+        QTest::newRow("text past it") << deepest - 1 << "<Taxa>6</Taxa>" << true;
+        QTest::newRow("empty leaf at the deepest level") << deepest - 1 << "<Taxa/>" << false;
+    }
+
+    void deepLeafRaises() {
+        QFETCH(int, wrappers);
+        QFETCH(QString, leaf);
+        QFETCH(bool, raises);
+        const QString reply = QStringLiteral("<r>") + QStringLiteral("<a>").repeated(wrappers) +
+                              leaf + QStringLiteral("</a>").repeated(wrappers) +
+                              QStringLiteral("</r>");
+        const auto raised = [](const std::function<void()>& read) {
+            try {
+                read();
+            } catch (const XmlParseError&) {
+                return true;
+            }
+            return false;
+        };
+        QCOMPARE(raised([&] { PosFiscalParser::parse(reply); }), raises);
+        QCOMPARE(raised([&] { PosIvaParser::parse(reply); }), raises);
+    }
+
     void hasFiscalIdentity_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("atcud");

@@ -334,11 +334,6 @@ class TstClassicWorkspaceActions : public QObject {
     }
     void cleanup() {
         m_navigator.reset();
-        // A pause a flow still waits on (the search typed, then sent with
-        // Enter) ends now, with its screen gone, so that nothing is left behind.
-        for (int i = 0; i < 100 && m_clock->pendingDelays() > 0; ++i) {
-            m_clock->advance(1s);
-        }
         m_office.reset();
         m_installed.reset();
         m_clock.reset();

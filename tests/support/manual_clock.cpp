@@ -16,7 +16,17 @@ struct ManualClock::Awaiter {
 ManualClock::ManualClock(QDateTime start, int microsecond)
     : m_micros(start.toMSecsSinceEpoch() * 1000 + microsecond) {}
 
-ManualClock::~ManualClock() = default;
+// A clock that goes first resumes whoever still waits on it, in due order, as
+// a navigator does its pages' callers: no flow is left suspended for good.
+ManualClock::~ManualClock() {
+    const auto earlier = [](const Waiter& a, const Waiter& b) { return a.dueMicros < b.dueMicros; };
+    while (!m_waiting.empty()) {
+        const auto first = std::min_element(m_waiting.begin(), m_waiting.end(), earlier);
+        const Waiter due = *first;
+        m_waiting.erase(first);
+        due.handle.resume();
+    }
+}
 
 ClockReading ManualClock::now() const {
     ClockReading reading;

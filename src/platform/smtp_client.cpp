@@ -117,7 +117,9 @@ QCoro::Task<void> SmtpClient::send(SmtpAccount account, MailMessage message) {
 
     QFuture<std::optional<QString>> running = QtConcurrent::run(
         [sendOverSmtp](const std::shared_ptr<SmtpTransfer>& sending) {
-            return sendOverSmtp(*sending);
+            QString refused;
+            return sendOverSmtp(sending.get(), &refused) ? std::nullopt
+                                                         : std::optional<QString>(refused);
         },
         std::move(transfer));
     auto finished = qCoro(running).waitForFinished();

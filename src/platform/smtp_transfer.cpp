@@ -121,11 +121,12 @@ QString refusal(const Outcome& result, const SmtpTransfer& transfer) {
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT std::optional<QString> posSmtpSend(const SmtpTransfer& transfer) {
+extern "C" Q_DECL_EXPORT bool posSmtpSend(const SmtpTransfer* transfer, QString* refused) {
     initialiseCurl();
-    const Outcome result = perform(transfer);
+    const Outcome result = perform(*transfer);
     if (result.code == CURLE_OK) {
-        return std::nullopt;
+        return true;
     }
-    return refusal(result, transfer);
+    *refused = refusal(result, *transfer);
+    return false;
 }

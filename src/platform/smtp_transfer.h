@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 // One message for an SMTP server, all its texts owned, so that the worker
 // thread that sends it shares nothing with the caller. The login is wiped
 // when the transfer goes.
@@ -28,8 +26,9 @@ struct SmtpTransfer {
     }
 };
 
-// Sends the transfer over libcurl; none when the server took the message,
-// else what went wrong in the user's words. libcurl and the many libraries it
+// Sends the transfer over libcurl: whether the server took the message, and
+// else what went wrong in the user's words. A plain C signature, as a module's
+// entry point needs. libcurl and the many libraries it
 // stands on live in a module of their own (pos_smtp.so), loaded the first
 // time a message is sent, so that they cost nothing at every start.
-using SmtpTransferFunction = std::optional<QString> (*)(const SmtpTransfer& transfer);
+using SmtpTransferFunction = bool (*)(const SmtpTransfer* transfer, QString* refused);

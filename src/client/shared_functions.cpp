@@ -150,10 +150,7 @@ class CappedBody final : public QObject {
   public:
     CappedBody(QNetworkReply* reply, qint64 limit)
         : QObject(reply), m_reply(reply), m_limit(limit) {
-        // The network thread stops reading once this much waits unread, so a
-        // busy user interface thread does not let it gather a body without end.
-        reply->setReadBufferSize(limit < std::numeric_limits<qint64>::max() ? limit + 1 : 0);
-        connect(reply, &QNetworkReply::metaDataChanged, this, &CappedBody::checkDeclaredLength);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &CappedBody::checkHeaders);
         connect(reply, &QNetworkReply::readyRead, this, &CappedBody::takeIn);
     }
 
@@ -165,7 +162,13 @@ class CappedBody final : public QObject {
     }
 
   private:
-    void checkDeclaredLength() {
+    void checkHeaders() {
+        // The network thread stops reading once this much waits unread, so a
+        // busy user interface thread does not let it gather a body without end.
+        // Set only once the headers are in: a bound set before the network
+        // thread has made its side of the reply limits only what it hands over,
+        // while that side goes on reading the socket into memory.
+        m_reply->setReadBufferSize(m_limit < std::numeric_limits<qint64>::max() ? m_limit + 1 : 0);
         bool known = false;
         const qint64 declared =
             m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);

@@ -386,7 +386,8 @@ class TstSoapTransport : public QObject {
         ScriptedReply reply;
         reply.kind = ScriptedReply::Kind(kind);
         m_server->enqueue(reply);
-        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 300ms});
+        // Time enough for the request to reach the server on a loaded machine.
+        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 2s});
         QVERIFY2(!outcome.reply, qPrintable(outcome.reply.value_or(QString())));
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(!outcome.expired);

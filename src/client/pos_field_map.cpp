@@ -53,6 +53,22 @@ std::optional<QString> PosFieldMap::value(QStringView name) const {
     return decoded(slot(index).value);
 }
 
+std::optional<std::string_view> PosFieldMap::valueUtf8(std::string_view name,
+                                                       qsizetype& place) const {
+    // A map holds each name once, so the place looked at first cannot change
+    // which field is found.
+    if (place >= 0 && place < m_count && slot(place).name == name) {
+        return slot(place).value;
+    }
+    for (qsizetype i = 0; i < m_count; ++i) {
+        if (slot(i).name == name) {
+            place = i;
+            return slot(i).value;
+        }
+    }
+    return std::nullopt;
+}
+
 PosFieldMap::Field PosFieldMap::at(qsizetype index) const {
     const Slot& field = slot(index);
     return {decoded(field.name), decoded(field.value)};

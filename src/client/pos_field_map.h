@@ -68,6 +68,11 @@ class PosFieldMap {
     // The value under exactly this name; none when the name is absent, so an
     // element that was present but empty stays apart from a missing one.
     std::optional<QString> value(QStringView name) const;
+    // The value under a name of exactly these UTF-8 bytes, as the map holds
+    // it and valid while the map lives: for readers that decode only what they
+    // keep. `place` is where to look first and becomes where the name was
+    // found, since the rows of a reply mostly keep a name in one place.
+    std::optional<std::string_view> valueUtf8(std::string_view name, qsizetype& place) const;
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }

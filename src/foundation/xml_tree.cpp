@@ -1,10 +1,24 @@
 #include "foundation/xml_tree.h"
 
+#include <cstring>
+
 namespace {
 
-std::string_view localPart(std::string_view name) {
-    const auto colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+// Whether the local part of a qualified name, what follows its first colon,
+// is `local`. Most children differ from the wanted name within a few bytes and
+// have no prefix, so the name is neither measured nor searched up front.
+bool hasLocalPart(const char* name, std::string_view local) {
+    size_t same = 0;
+    while (same < local.size() && name[same] != ':' && name[same] != '\0' &&
+           name[same] == local[same]) {
+        ++same;
+    }
+    if (same == local.size() && name[same] == '\0') {
+        return true;
+    }
+    // What matched so far holds no colon, so the first one, if any, is further on.
+    const char* const colon = std::strchr(name + same, ':');
+    return colon != nullptr && std::string_view(colon + 1) == local;
 }
 
 std::string_view prefixPart(std::string_view name) {
@@ -64,7 +78,8 @@ QList<XmlElement> XmlElement::children() const {
 
 XmlElement XmlElement::firstChild(std::string_view localName) const {
     for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && localPart(child.name()) == localName) {
+        // Text has an empty name, so the cheaper test goes first.
+        if (hasLocalPart(child.name(), localName) && child.type() == pugi::node_element) {
             return XmlElement(child);
         }
     }
@@ -125,7 +140,7 @@ QString XmlElement::innerText() const {
     if (!first) {
         return {};
     }
-    if (first == m_node.last_child()) {
+    if (!first.next_sibling()) {
         const auto type = first.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) {
             return QString::fromUtf8(first.value());

@@ -160,9 +160,11 @@ void XmlElement::walkBelow(NodeVisitor&& visit) const {
     if (!m_node) {
         return;
     }
+    // The depth tells when a climb is back at this element, so no node is
+    // compared with it, and each node's sibling is looked up once.
     int depth = 1;
     pugi::xml_node current = m_node.first_child();
-    while (current && current != m_node) {
+    while (current) {
         if (visit(current)) {
             if (pugi::xml_node child = current.first_child()) {
                 if (++depth > kMaxDepth) {
@@ -172,14 +174,13 @@ void XmlElement::walkBelow(NodeVisitor&& visit) const {
                 continue;
             }
         }
-        while (current != m_node && !current.next_sibling()) {
+        pugi::xml_node next = current.next_sibling();
+        while (!next && depth > 1) {
             current = current.parent();
             --depth;
+            next = current.next_sibling();
         }
-        if (current == m_node) {
-            break;
-        }
-        current = current.next_sibling();
+        current = next;
     }
 }
 

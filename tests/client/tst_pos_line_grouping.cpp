@@ -250,6 +250,32 @@ class TestPosLineGrouping : public QObject {
         QVERIFY(produtos.at(1).isService());
     }
 
+    // Each row reads its own fields, wherever they stand, when the values of
+    // the rows before repeat.
+    void productSearchRepeatedValues() {
+        const QString reply = soapReply(QStringLiteral(
+            "&lt;NewDataSet&gt;"
+            "&lt;Table&gt;&lt;Referencia&gt;A&lt;/Referencia&gt;&lt;Unidade&gt;UN&lt;/Unidade&gt;"
+            "&lt;Servico&gt;N&lt;/Servico&gt;&lt;/Table&gt;"
+            "&lt;Table&gt;&lt;Servico&gt;N&lt;/Servico&gt;&lt;Unidade&gt;UN&lt;/Unidade&gt;"
+            "&lt;Referencia&gt;B&lt;/Referencia&gt;&lt;/Table&gt;"
+            "&lt;Table&gt;&lt;Referencia&gt;C&lt;/Referencia&gt;&lt;Unidade&gt;KG&lt;/Unidade&gt;"
+            "&lt;/Table&gt;"
+            "&lt;Table&gt;&lt;Referencia&gt;D&lt;/Referencia&gt;&lt;Unidade&gt;UN&lt;/Unidade&gt;"
+            "&lt;Servico&gt;N&lt;/Servico&gt;&lt;/Table&gt;"
+            "&lt;/NewDataSet&gt;"));
+        const auto product = [](const char* code, const char* unit, const char* service) {
+            return ProdutoPos{.referencia = QString::fromLatin1(code),
+                              .unidade = QString::fromLatin1(unit),
+                              .servico = service ? QString::fromLatin1(service) : QString()};
+        };
+        const QList<ProdutoPos> expected = {product("A", "UN", "N"), product("B", "UN", "N"),
+                                            product("C", "KG", nullptr), product("D", "UN", "N")};
+        const QList<ProdutoPos> produtos = parseProdutosFromXml(reply);
+        QCOMPARE(produtos, expected);
+        QVERIFY(produtos.at(2).servico.isNull());
+    }
+
     void productSearchWithoutRows() {
         QVERIFY(parseProdutosFromXml(soapReply(QStringLiteral("&lt;NewDataSet/&gt;"))).isEmpty());
     }

@@ -104,6 +104,8 @@ class TestXmlTree : public QObject {
         QTest::newRow("prefix of another") << children << QByteArray("Codigo") << "s:Codigo";
         QTest::newRow("colon in the local part") << children << QByteArray("r:Nome") << "q:r:Nome";
         QTest::newRow("empty local part") << children << QByteArray("") << "t:";
+        QTest::newRow("text has no name to match")
+            << QStringLiteral("x<t:/>") << QByteArray("") << "t:";
         QTest::newRow("absent") << children << QByteArray("Morada") << "";
     }
 

@@ -3,7 +3,7 @@
 #include "app/session_start_screen.h"
 #include "backoffice/pos_stock_screen.h"
 #include "backoffice/pos_vendedor_screen.h"
-#include "platform/qt_barcode_scanner.h"
+#include "platform/media_module.h"
 #include "sales/classic_workspace.h"
 #include "sales/pos_barcode_scanner_screen.h"
 #include "settings/config_service.h"
@@ -19,11 +19,7 @@ AppRoutes AppRoutes::defaults() {
     };
     routes.manual = [](QWidget* parent) { return new ManualScreen(parent); };
     routes.barcodeScanner = [](QWidget* parent) {
-        return new PosBarcodeScannerScreen(
-            [](const BarcodeFormats& formats) {
-                return std::make_unique<QtBarcodeScanner>(formats);
-            },
-            parent);
+        return new PosBarcodeScannerScreen(MediaModule::cameraScanners(), parent);
     };
     routes.workingScreen = [](PosTerminal kind, const GlobalData& session) -> QWidget* {
         switch (kind) {

@@ -9,7 +9,7 @@
 #include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
-#include "platform/qt_barcode_scanner.h"
+#include "platform/media_module.h"
 #include "settings/pos_access_policy.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
@@ -577,7 +577,7 @@ QCoro::Task<> PosStockScreenState::openBarcodeScanner(Navigator& navigator) {
         }
     };
     const BarcodeScannerFactory scanners =
-        m_dependencies.scanners ? m_dependencies.scanners : QtBarcodeScanner::factory();
+        m_dependencies.scanners ? m_dependencies.scanners : MediaModule::cameraScanners();
     auto* page = new StockBarcodeScannerPage(scanners, std::move(onRead));
     QCoro::Task<std::optional<StockBarcodeScanResult>> reading =
         navigator.push<StockBarcodeScanResult>(page);

@@ -7,17 +7,9 @@ CameraPreview::CameraPreview(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void CameraPreview::showFrame(const QVideoFrame& frame) {
-    m_frame = frame;
-    update();
-}
-
 void CameraPreview::setUnavailable(bool unavailable) {
     if (m_unavailable != unavailable) {
         m_unavailable = unavailable;
-        if (unavailable) {
-            m_frame = {};
-        }
         update();
     }
 }
@@ -28,18 +20,14 @@ void CameraPreview::setNotice(const QPixmap& icon, const QString& text) {
     update();
 }
 
+void CameraPreview::paintPicture(QPainter&) {}
+
 void CameraPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The page behind the picture decides its ground; the frame covers it.
     painter.fillRect(rect(), palette().window());
-    if (!m_unavailable && m_frame.isValid()) {
-        QVideoFrame::PaintOptions options;
-        options.aspectRatioMode = Qt::KeepAspectRatioByExpanding;
-        painter.setClipRect(rect());
-        m_frame.paint(&painter, rect(), options);
-        return;
-    }
     if (!m_unavailable) {
+        paintPicture(painter);
         return;
     }
     const QSize iconSize = m_noticeIcon.deviceIndependentSize().toSize();

@@ -1,6 +1,6 @@
 #include "platform/qt_barcode_scanner.h"
 
-#include "platform/camera_preview.h"
+#include "platform/video_frame_preview.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -37,15 +37,9 @@ QtBarcodeScanner::~QtBarcodeScanner() {
     }
 }
 
-BarcodeScannerFactory QtBarcodeScanner::factory() {
-    return [](const BarcodeFormats& formats) -> std::unique_ptr<BarcodeScanner> {
-        return std::make_unique<QtBarcodeScanner>(formats);
-    };
-}
-
 QWidget* QtBarcodeScanner::view() {
     if (!m_preview) {
-        m_preview = new CameraPreview;
+        m_preview = new VideoFramePreview;
         m_preview->setUnavailable(!m_available);
     }
     return m_preview;
@@ -97,6 +91,9 @@ void QtBarcodeScanner::openCamera(int index) {
 void QtBarcodeScanner::setAvailable(bool available) {
     if (m_preview) {
         m_preview->setUnavailable(!available);
+        if (!available) {
+            m_preview->showFrame({});
+        }
     }
     if (m_available != available) {
         m_available = available;

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-class CameraPreview;
 class QCamera;
 class QMediaCaptureSession;
 class QVideoFrame;
 class QVideoSink;
+class VideoFramePreview;
 
 // The device's cameras through Qt Multimedia: a QCamera in a capture session
 // feeding a video sink, whose frames are shown and handed to the decoder.
@@ -31,9 +31,6 @@ class QtBarcodeScanner final : public BarcodeScanner {
     void setUnavailableNotice(const QPixmap& icon, const QString& text) override;
     void switchCamera() override;
 
-    // A factory of scanners over the device's cameras.
-    static BarcodeScannerFactory factory();
-
   private:
     void listenTo(QVideoSink* sink);
     void openCamera(int index);
@@ -41,7 +38,7 @@ class QtBarcodeScanner final : public BarcodeScanner {
     void onFrame(const QVideoFrame& frame);
 
     BarcodeFrameDecoder m_decoder;
-    QPointer<CameraPreview> m_preview;
+    QPointer<VideoFramePreview> m_preview;
     std::unique_ptr<QCamera> m_camera;
     std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QVideoSink> m_ownSink;

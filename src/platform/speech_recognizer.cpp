@@ -1,6 +1,6 @@
 #include "platform/speech_recognizer.h"
 
-#include "platform/pocketsphinx_speech_recognizer.h"
+#include "platform/media_module.h"
 
 namespace {
 
@@ -9,11 +9,7 @@ SpeechRecognizer* installed = nullptr;
 }  // namespace
 
 SpeechRecognizer& SpeechRecognizer::instance() {
-    if (installed) {
-        return *installed;
-    }
-    static PocketsphinxSpeechRecognizer process;
-    return process;
+    return installed ? *installed : MediaModule::speechRecognizer();
 }
 
 void SpeechRecognizer::setInstance(SpeechRecognizer* recognizer) {

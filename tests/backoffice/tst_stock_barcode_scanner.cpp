@@ -58,6 +58,12 @@ class TstStockBarcodeScanner : public QObject {
         };
     }
 
+    static BarcodeScannerFactory cameraScanners() {
+        return [](const BarcodeFormats& formats) {
+            return std::make_unique<QtBarcodeScanner>(formats);
+        };
+    }
+
     GlobalData session() const {
         GlobalData::Fields fields = SignedInBackOffice::signedInFields();
         fields.nivel = u"1"_s;
@@ -299,8 +305,7 @@ class TstStockBarcodeScanner : public QObject {
         }
         // No camera: the layer's own notice, and the page still closes by its exit.
         {
-            StockBarcodeScannerPage alone(QtBarcodeScanner::factory(),
-                                          [](const StockBarcodeScanResult&) {});
+            StockBarcodeScannerPage alone(cameraScanners(), [](const StockBarcodeScanResult&) {});
             auto* preview = alone.findChild<CameraPreview*>();
             QVERIFY(preview);
             if (preview->unavailable()) {
@@ -310,8 +315,8 @@ class TstStockBarcodeScanner : public QObject {
         }
         Navigator navigator;
         navigator.push(new NavigatorPage);
-        auto* page = new StockBarcodeScannerPage(QtBarcodeScanner::factory(),
-                                                 [](const StockBarcodeScanResult&) {});
+        auto* page =
+            new StockBarcodeScannerPage(cameraScanners(), [](const StockBarcodeScanResult&) {});
         QCoro::Task<QVariant> closing = navigator.push(page);
         page->findChild<QPushButton*>(u"stockScanExit"_s)->click();
         QVERIFY(!QCoro::waitFor(std::move(closing)).isValid());

@@ -5,13 +5,10 @@
 
 #include <QPainter>
 
-ServerPicker::ServerPicker(QWidget* parent) : QComboBox(parent) {
-    TouchComboBox::useTouchRows(this);
-}
+ServerPicker::ServerPicker(QWidget* parent) : QComboBox(parent) {}
 
 void ServerPicker::showPopup() {
-    QComboBox::showPopup();
-    TouchComboBox::keepPopupWithin(*this);
+    TouchComboBox::showTouchPopup(*this, m_touchRows);
 }
 
 void ServerPicker::paintEvent(QPaintEvent*) {

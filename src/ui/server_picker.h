@@ -14,4 +14,7 @@ class ServerPicker : public QComboBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool m_touchRows = false;
 };

@@ -15,12 +15,24 @@ constexpr int kMinimumWidth = 120;
 
 }  // namespace
 
-void TouchComboBox::useTouchRows(QComboBox* box) {
-    auto* list = new QListView(box);
-    list->setTextElideMode(Qt::ElideRight);
-    list->setStyleSheet(PosTheme::styleSheet(
-        QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
-    box->setView(list);
+void TouchComboBox::showTouchPopup(QComboBox& box, bool& rowsReady) {
+    if (!rowsReady) {
+        auto* list = new QListView(&box);
+        list->setTextElideMode(Qt::ElideRight);
+        list->setStyleSheet(PosTheme::styleSheet(
+            QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
+        box.setView(list);
+        rowsReady = true;
+    }
+    box.QComboBox::showPopup();
+    // After the toolkit has placed the list: no wider than the box, however
+    // long its labels.
+    QWidget* popup = box.view()->window();
+    if (popup == box.window() || popup->width() <= box.width()) {
+        return;
+    }
+    const QPoint origin = box.mapToGlobal(QPoint(0, 0));
+    popup->setGeometry(origin.x(), popup->y(), box.width(), popup->height());
 }
 
 void TouchComboBox::paintElided(QComboBox& box, int arrowWidth) {
@@ -46,15 +58,6 @@ void TouchComboBox::paintElided(QComboBox& box, int arrowWidth) {
         box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));
 }
 
-void TouchComboBox::keepPopupWithin(QComboBox& box) {
-    QWidget* popup = box.view()->window();
-    if (popup == box.window() || popup->width() <= box.width()) {
-        return;
-    }
-    const QPoint origin = box.mapToGlobal(QPoint(0, 0));
-    popup->setGeometry(origin.x(), popup->y(), box.width(), popup->height());
-}
-
 QSize TouchComboBox::minimumSizeHint() const {
     // Any label is cut to fit: the form, not the longest label, sets the width.
     return {kMinimumWidth, QComboBox::minimumSizeHint().height()};
@@ -65,12 +68,10 @@ QSize TouchComboBox::sizeHint() const {
 }
 
 void TouchComboBox::showPopup() {
-    QComboBox::showPopup();
-    keepPopupWithin(*this);
+    showTouchPopup(*this, m_touchRows);
 }
 
 TouchComboBox::TouchComboBox(QWidget* parent) : QComboBox(parent) {
-    useTouchRows(this);
     // The style sheet's frame leaves the arrow to us: drawn in paintEvent.
     setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("QComboBox { padding-right: %1px; }"

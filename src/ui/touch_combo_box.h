@@ -14,14 +14,14 @@ class TouchComboBox : public QComboBox {
     // entry is the one valued current, none when no entry has it.
     void setEntries(const QList<std::pair<QString, QString>>& entries, const QString& current);
 
-    // Gives box's pop-up rows a finger's height and labels that end in an ellipsis.
-    static void useTouchRows(QComboBox* box);
+    // Opens box's list, whose rows get a finger's height and labels that end
+    // in an ellipsis the first time (rowsReady tells): most boxes are never
+    // opened, and their list costs more to build than the box itself. Then
+    // keeps the open list within the box's width.
+    static void showTouchPopup(QComboBox& box, bool& rowsReady);
     // Draws box's frame and its shown label, cut with an ellipsis to fit,
     // leaving arrowWidth free on the arrow's side.
     static void paintElided(QComboBox& box, int arrowWidth);
-    // After the toolkit has placed box's open list: no wider than box itself,
-    // however long its labels.
-    static void keepPopupWithin(QComboBox& box);
 
     void showPopup() override;
     QSize minimumSizeHint() const override;
@@ -29,4 +29,7 @@ class TouchComboBox : public QComboBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool m_touchRows = false;
 };

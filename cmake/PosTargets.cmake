@@ -37,6 +37,10 @@ function(pos_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} pos_test_qt pos_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # The program's modules (the browser engine, the camera and microphone)
+    # take their interfaces from the program: a test exports its own symbols
+    # alike, so that what it drives loads them as the application does.
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     pos_test_precompiled_header(holder "${ARG_LIBS}")
     target_precompile_headers(${name} REUSE_FROM ${holder})
     # A test's source includes its own moc output, so what AUTOMOC compiles

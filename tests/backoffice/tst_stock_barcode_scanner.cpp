@@ -7,6 +7,7 @@
 #include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
 #include "platform/camera_preview.h"
+#include "platform/fake_speech_recognizer.h"
 #include "platform/qt_barcode_scanner.h"
 #include "support/back_office_actions.h"
 #include "support/barcode_pictures.h"
@@ -48,6 +49,9 @@ class TstStockBarcodeScanner : public QObject {
 
     std::unique_ptr<SignedInBackOffice> m_office;
     std::unique_ptr<QVideoSink> m_frames;
+    // This program holds the camera's objects itself, so nothing here may
+    // load them again from the media module, as the device's recogniser would.
+    FakeSpeechRecognizer m_recognizer{false};
 
     BackOfficeWorld& world() { return m_office->server().world(); }
 
@@ -74,6 +78,7 @@ class TstStockBarcodeScanner : public QObject {
     std::unique_ptr<PosStockScreenState> makeState() {
         PosStockScreenState::Dependencies deps;
         deps.scanners = sinkScanners();
+        deps.recognizer = &m_recognizer;
         return std::make_unique<PosStockScreenState>(session(), std::move(deps));
     }
 

@@ -3,7 +3,6 @@
 // as camera frames are, and the page closes with the first product code.
 #include "platform/camera_preview.h"
 #include "platform/fake_barcode_scanner.h"
-#include "platform/media_module.h"
 #include "platform/qt_barcode_scanner.h"
 #include "sales/pos_barcode_scanner_screen.h"
 #include "support/barcode_pictures.h"
@@ -216,14 +215,14 @@ class TstPosBarcodeScanner : public QObject {
         QVERIFY(!result.done());
     }
 
-    // The application's own scanners, from the camera module.
     void withoutACameraThePageShowsItsNoticeAndStays() {
         if (!QMediaDevices::videoInputs().isEmpty()) {
             QSKIP("this machine has a camera");
         }
         PageResult<std::optional<QString>> result;
-        PosBarcodeScannerScreen* page = open(&result, MediaModule::cameraScanners());
-        QCOMPARE(page->scanner().metaObject()->className(), "QtBarcodeScanner");
+        PosBarcodeScannerScreen* page = open(&result, [](const BarcodeFormats& formats) {
+            return std::make_unique<QtBarcodeScanner>(formats);
+        });
         auto* preview = page->findChild<CameraPreview*>();
         QVERIFY(preview);
         QVERIFY(preview->unavailable());

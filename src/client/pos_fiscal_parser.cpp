@@ -242,7 +242,7 @@ class FieldCollector {
                 WalkDepth::checkLeaf(element, depth);
                 return WalkStep::SkipChildren;
             }
-            if (value.data() >= scratch.data() && value.data() < scratch.data() + scratch.size()) {
+            if (SoapPayload::isInScratch(value, scratch)) {
                 value = keep(std::string(value));
             }
             const std::string_view name = element.localNameView();

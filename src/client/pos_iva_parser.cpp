@@ -125,9 +125,9 @@ class SummaryReader {
                 if (carrier || !text.starts_with('<') || isSoleChild(element)) {
                     return;
                 }
-                const bool inScratch =
-                    text.data() >= scratch.data() && text.data() < scratch.data() + scratch.size();
-                nested = inScratch ? std::string_view(joined.emplace_front(text)) : text;
+                nested = SoapPayload::isInScratch(text, scratch)
+                             ? std::string_view(joined.emplace_front(text))
+                             : text;
             }
             if (nested.starts_with('<') && nested.find('>') != std::string_view::npos &&
                 tried.insert(nested) && readNested(nested, level + 1, summaries)) {
@@ -184,7 +184,7 @@ class SummaryReader {
             if (const std::optional<std::string_view> leaf =
                     SoapPayload::textIfLeaf(child, m_scratch)) {
                 value = *leaf;
-                if (!value.empty() && value.data() == m_scratch.data()) {
+                if (SoapPayload::isInScratch(value, m_scratch)) {
                     value = m_innerTexts.emplace_front(m_scratch);
                 }
             } else {

@@ -1,6 +1,7 @@
 #include "client/pos_product_reader.h"
 
 #include "client/pos_soap_rows.h"
+#include "foundation/xml_tree.h"
 
 #include <optional>
 #include <string_view>
@@ -38,7 +39,7 @@ class ProductField {
         }
         if (!m_last || *m_last != *utf8) {
             m_last = utf8;
-            m_text = m_shape(QString::fromUtf8(utf8->data(), qsizetype(utf8->size())));
+            m_text = m_shape(utf8ToQString(*utf8));
         }
         return m_text;
     }

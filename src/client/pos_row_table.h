@@ -33,7 +33,7 @@ class PosRowTable {
     // A text in several pieces is joined in scratch and kept here.
     std::optional<std::string_view> leafText(XmlElement element, std::string& scratch) {
         std::optional<std::string_view> text = SoapPayload::textIfLeaf(element, scratch);
-        if (text && text->data() == scratch.data()) {
+        if (text && SoapPayload::isInScratch(*text, scratch)) {
             text = keep(scratch);
         }
         return text;

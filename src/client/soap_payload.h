@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ class SoapPayload {
     // document, or into scratch when the text comes in pieces. Telling leaves
     // apart and reading their text take one look at the children.
     static std::optional<std::string_view> textIfLeaf(XmlElement element, std::string& scratch);
+    // Whether a text (or a trimmed part of one) that textIfLeaf gave lies in
+    // scratch, and so lasts only until the next leaf is read.
+    static bool isInScratch(std::string_view text, const std::string& scratch) {
+        const std::less<const char*> before;
+        return !before(text.data(), scratch.data()) &&
+               before(text.data(), scratch.data() + scratch.size());
+    }
 
     // The inner text where the document holds it in one piece: the text of
     // the leaf at the end of a line of only children. None when it comes in

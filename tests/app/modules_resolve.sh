@@ -18,10 +18,11 @@ defined() {
     nm -D --defined-only "$file" | awk 'NF == 3 { sub(/@.*/, "", $3); print $3 }'
   done | sort -u
 }
-defined "$program" $(loaded "$program") >"$work/program"
+loaded "$program" | sort -u >"$work/program-files"
+defined "$program" $(cat "$work/program-files") >"$work/program"
 status=0
 for module in "$@"; do
-  defined "$module" $(loaded "$module" | sort -u | comm -23 - <(loaded "$program" | sort -u)) |
+  defined "$module" $(loaded "$module" | sort -u | comm -23 - "$work/program-files") |
     sort -u -m - "$work/program" >"$work/provided"
   missing="$(nm -D --undefined-only "$module" | awk '$1 == "U" { sub(/@.*/, "", $2); print $2 }' |
     sort -u | comm -23 - "$work/provided")"

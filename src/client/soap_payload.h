@@ -70,10 +70,10 @@ class SoapPayload {
             if (visit(root) == WalkStep::SkipChildren) {
                 return;
             }
+            root.forEachDescendant(visit);
         } else {
-            visit(root);
+            document.forEachElementFromRoot(visit);
         }
-        root.forEachDescendant(visit);
     }
 
   private:

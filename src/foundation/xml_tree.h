@@ -140,6 +140,12 @@ class XmlDocument {
     void forEachElement(Visitor&& visit) const {
         root().forEachDescendant(visit);
     }
+    // The root and then every element below it, in document order, with no
+    // way to skip any: pugixml steps through its own tree, which costs a few
+    // calls per node less than a walk that may skip. Raises XmlParseError past
+    // kMaxDepth, as the other walks do.
+    template <typename Visitor>
+    void forEachElementFromRoot(Visitor&& visit) const;
 
   private:
     struct Loaded {
@@ -197,6 +203,39 @@ void XmlElement::forEachDescendant(Visitor&& visit) const {
             return true;
         }
     });
+}
+
+template <typename Visitor>
+void XmlDocument::forEachElementFromRoot(Visitor&& visit) const {
+    class Walker : public pugi::xml_tree_walker {
+      public:
+        explicit Walker(Visitor& visit) : m_visit(visit) {}
+        bool for_each(pugi::xml_node& node) override {
+            // depth() counts from 0 for the root's children.
+            if (depth() >= XmlElement::kMaxDepth) {
+                tooDeep = true;
+                return false;
+            }
+            if (node.type() == pugi::node_element) {
+                m_visit(XmlElement(node));
+            }
+            return true;
+        }
+        bool tooDeep = false;
+
+      private:
+        Visitor& m_visit;
+    };
+    const XmlElement top = root();
+    if (!top) {
+        return;
+    }
+    visit(top);
+    Walker walker(visit);
+    top.node().traverse(walker);
+    if (walker.tooDeep) {
+        XmlElement::throwTooDeep();
+    }
 }
 
 inline QString utf8ToQString(std::string_view text) {

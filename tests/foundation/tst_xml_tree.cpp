@@ -56,6 +56,10 @@ class TestXmlTree : public QObject {
         QCOMPARE(localNames(doc.root().firstChild("a").descendants()),
                  QStringList({"b", "c", "d"}));
         QCOMPARE(doc.descendants().size(), 8);
+        QStringList everyElement;
+        doc.forEachElementFromRoot(
+            [&everyElement](XmlElement element) { everyElement.append(element.localName()); });
+        QCOMPARE(everyElement, QStringList({"r", "a", "b", "c", "d", "e", "f", "g"}));
     }
 
     void innerText_data() {
@@ -159,6 +163,11 @@ class TestXmlTree : public QObject {
         QVERIFY_THROWS_EXCEPTION(
             XmlParseError, doc.root().forEachDescendant([&visited](XmlElement) { ++visited; }));
         QCOMPARE(visited, XmlElement::kMaxDepth);
+        // The root and the levels below it that a walk may reach.
+        visited = 0;
+        QVERIFY_THROWS_EXCEPTION(XmlParseError,
+                                 doc.forEachElementFromRoot([&visited](XmlElement) { ++visited; }));
+        QCOMPARE(visited, XmlElement::kMaxDepth + 1);
         QVERIFY(timer.elapsed() < 5000);
     }
 
@@ -171,7 +180,11 @@ class TestXmlTree : public QObject {
         for (int i = 0; i < XmlElement::kMaxDepth; ++i) {
             xml += u"</a>";
         }
-        QCOMPARE(XmlDocument::parse(xml).root().innerText(), u"x");
+        const XmlDocument doc = XmlDocument::parse(xml);
+        QCOMPARE(doc.root().innerText(), u"x");
+        int visited = 0;
+        doc.forEachElementFromRoot([&visited](XmlElement) { ++visited; });
+        QCOMPARE(visited, XmlElement::kMaxDepth);
     }
 
     void entityBombIsNotExpanded() {

@@ -64,6 +64,7 @@ QList<ProdutoPos> parseProdutosFromXml(const QString& reply) {
     ProductField servico("Servico", asIs);
     ProductField existencias("Existencias", asIs);
     QList<ProdutoPos> produtos;
+    produtos.reserve(rows.size());
     for (const PosFieldMap& row : rows) {
         QString code = referencia.of(row);
         QString name = descricao.of(row);

@@ -50,15 +50,9 @@ class XmlElement {
     // The local name as UTF-8 bytes, for fast comparisons in readers: the
     // part after the first colon, found in the same pass that finds the end.
     std::string_view localNameView() const {
-        const char* const name = m_node.name();
-        const char* local = name;
-        const char* end = name;
-        for (; *end != 0; ++end) {
-            if (*end == ':' && local == name) {
-                local = end + 1;
-            }
-        }
-        return {local, size_t(end - local)};
+        const std::string_view name(m_node.name());
+        const size_t colon = name.find(':');
+        return colon == std::string_view::npos ? name : name.substr(colon + 1);
     }
     std::string_view qualifiedNameView() const;
 

@@ -1,3 +1,4 @@
+#include "app/font_config_warm_up.h"
 #include "app/my_app.h"
 #include "i18n/pos_translation_assets.h"
 #include "platform/web_engine_module.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,11 +25,18 @@ void failStartUp(const QString& reason) {
     box->show();
 }
 
-QCoro::Task<> startUp(std::unique_ptr<MyApp>& window) {
+QCoro::Task<> startUp(QApplication& app, FontConfigWarmUp& fonts, std::unique_ptr<MyApp>& window) {
+    std::optional<QString> failure;
     try {
         co_await PosTranslationAssets::load();
     } catch (const std::exception& error) {
-        failStartUp(QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
+    }
+    // The theme registers the application's fonts: the first use of fonts.
+    fonts.wait();
+    PosTheme::apply(app);
+    if (failure) {
+        failStartUp(*failure);
         co_return;
     }
     window = std::make_unique<MyApp>();
@@ -37,15 +46,15 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp>& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     WebEngineModule webViews;
     WebViewFactory::setInstance(&webViews);
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));
-    PosTheme::apply(app);
 
     std::unique_ptr<MyApp> window;
-    QCoro::Task<> started = startUp(window);
+    QCoro::Task<> started = startUp(app, fonts, window);
     const int status = QApplication::exec();
     window.reset();
     WebViewFactory::setInstance(nullptr);

@@ -9,8 +9,51 @@
 #include "ui/frame_locale.h"
 #include "ui/pos_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <utility>
+#include <vector>
+
+// The policy line. Layouts ask a wrapping label its height for the same few
+// widths again and again, and each answer lays its rich text out anew: the
+// answers are kept until the text or its look changes.
+class PrivacyLine final : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    void setLine(const QString& text) {
+        m_heights.clear();
+        setText(text);
+    }
+
+    int heightForWidth(int width) const override {
+        for (const auto& [asked, height] : m_heights) {
+            if (asked == width) {
+                return height;
+            }
+        }
+        const int height = QLabel::heightForWidth(width);
+        // A window dragged wider or narrower asks for ever new widths.
+        constexpr size_t kKept = 4;
+        if (m_heights.size() == kKept) {
+            m_heights.erase(m_heights.begin());
+        }
+        m_heights.emplace_back(width, height);
+        return height;
+    }
+
+  protected:
+    // Font, style and direction changes all come through here.
+    void changeEvent(QEvent* event) override {
+        m_heights.clear();
+        QLabel::changeEvent(event);
+    }
+
+  private:
+    mutable std::vector<std::pair<int, int>> m_heights;
+};
 
 DataPrivacyFooter::DataPrivacyFooter(QWidget* parent)
     : DataPrivacyFooter(std::make_shared<DesktopUrlLauncher>(), std::make_shared<ConfigService>(),
@@ -21,7 +64,7 @@ DataPrivacyFooter::DataPrivacyFooter(std::shared_ptr<UrlLauncher> launcher,
     : QWidget(parent),
       m_launcher(std::move(launcher)),
       m_configService(std::move(configService)),
-      m_line(new QLabel(this)) {
+      m_line(new PrivacyLine(this)) {
     setObjectName(QStringLiteral("dataPrivacyFooter"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);
@@ -56,7 +99,7 @@ QUrl DataPrivacyFooter::dataPrivacyUriForLocale(const std::optional<QString>& co
 
 void DataPrivacyFooter::retranslate() {
     const PosText text = FrameLocale::placeText();
-    m_line->setText(QStringLiteral("<a href=\"#privacy\" style=\"color:%1;\">%2</a>"
+    m_line->setLine(QStringLiteral("<a href=\"#privacy\" style=\"color:%1;\">%2</a>"
                                    "<span style=\"color:%3;\">&nbsp;&middot; %4</span>")
                         .arg(PosTheme::colour(PosTheme::Colour::primary).name(),
                              text.privacyTitle().toHtmlEscaped(),

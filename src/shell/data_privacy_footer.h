@@ -10,7 +10,7 @@
 #include <optional>
 
 class ConfigService;
-class QLabel;
+class PrivacyLine;
 
 // The privacy-policy link and the maker's contact line under the sign-in form.
 class DataPrivacyFooter : public QWidget {
@@ -34,5 +34,5 @@ class DataPrivacyFooter : public QWidget {
     std::shared_ptr<UrlLauncher> m_launcher;
     std::shared_ptr<ConfigService> m_configService;
     // The policy link and the contact address.
-    QLabel* m_line;
+    PrivacyLine* m_line;
 };

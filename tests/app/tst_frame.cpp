@@ -279,6 +279,44 @@ class TestFrame : public QObject {
                 .arg(direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")));
     }
 
+    // The line keeps its heights for the widths asked: they must follow a new
+    // font and a new text as a plain label's do.
+    void privacyLineHeightFollowsFontAndText() {
+        DataPrivacyFooter footer(std::make_shared<RecordingUrlLauncher>(),
+                                 storedConfig(std::nullopt));
+        auto* line = footer.findChild<QLabel*>(QStringLiteral("privacyLink"));
+        QVERIFY(line);
+        auto* plain = new QLabel(&footer);
+        plain->setTextFormat(Qt::RichText);
+        plain->setWordWrap(true);
+        plain->setAlignment(line->alignment());
+        plain->setMinimumHeight(line->minimumHeight());
+        const auto sameHeights = [&] {
+            plain->setText(line->text());
+            line->ensurePolished();
+            plain->ensurePolished();
+            for (const int width : {120, 240, 1280}) {
+                if (line->heightForWidth(width) != plain->heightForWidth(width)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(sameHeights());
+        const int narrow = line->heightForWidth(120);
+        // The theme sets the labels' font through the style sheet.
+        footer.setStyleSheet(QStringLiteral("QLabel { font-size: 45px; }"));
+        QVERIFY(sameHeights());
+        QVERIFY(line->heightForWidth(120) > narrow);
+        const QString before = line->text();
+        const PosLocaleTag place = FrameLocale::tag();
+        FrameLocale::set(tag("de", "DE"));
+        footer.retranslate();
+        FrameLocale::set(place);
+        QVERIFY(line->text() != before);
+        QVERIFY(sameHeights());
+    }
+
     void screenshots() {
         CountingPage* home = nullptr;
         MyApp app(testRoutes(home), storedConfig(std::nullopt),

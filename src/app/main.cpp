@@ -32,7 +32,8 @@ QCoro::Task<> startUp(QApplication& app, FontConfigWarmUp& fonts, std::unique_pt
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    // The theme registers the application's fonts: the first use of fonts.
+    // The theme registers the application's fonts, which needs the font
+    // configuration read.
     fonts.wait();
     PosTheme::apply(app);
     if (failure) {

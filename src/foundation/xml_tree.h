@@ -48,7 +48,7 @@ class XmlElement {
     QString localName() const;
     QString prefix() const;
     // The local name as UTF-8 bytes, for fast comparisons in readers: the
-    // part after the first colon, found in the same pass that finds the end.
+    // part after the first colon.
     std::string_view localNameView() const {
         const std::string_view name(m_node.name());
         const size_t colon = name.find(':');

@@ -70,10 +70,10 @@ class SoapPayload {
             if (visit(root) == WalkStep::SkipChildren) {
                 return;
             }
-            root.forEachDescendant(visit);
         } else {
-            document.forEachElementFromRoot(visit);
+            visit(root);
         }
+        root.forEachDescendant(visit);
     }
 
   private:

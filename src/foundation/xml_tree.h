@@ -96,7 +96,9 @@ class XmlElement {
     [[noreturn]] static void throwTooDeep();
 
     // Visits every element below this one in document order. A visitor that
-    // returns WalkStep can skip the inside of an element it has dealt with.
+    // returns WalkStep can skip the inside of an element it has dealt with;
+    // for one that cannot, pugixml steps through its own tree, which costs a
+    // few calls per node less.
     template <typename Visitor>
     void forEachDescendant(Visitor&& visit) const;
 
@@ -134,12 +136,6 @@ class XmlDocument {
     void forEachElement(Visitor&& visit) const {
         root().forEachDescendant(visit);
     }
-    // The root and then every element below it, in document order, with no
-    // way to skip any: pugixml steps through its own tree, which costs a few
-    // calls per node less than a walk that may skip. Raises XmlParseError past
-    // kMaxDepth, as the other walks do.
-    template <typename Visitor>
-    void forEachElementFromRoot(Visitor&& visit) const;
 
   private:
     struct Loaded {
@@ -186,49 +182,41 @@ void XmlElement::walkBelow(NodeVisitor&& visit) const {
 
 template <typename Visitor>
 void XmlElement::forEachDescendant(Visitor&& visit) const {
-    walkBelow([&visit](pugi::xml_node node) {
-        if (node.type() != pugi::node_element) {
-            return false;
-        }
-        if constexpr (std::is_same_v<decltype(visit(XmlElement(node))), WalkStep>) {
-            return visit(XmlElement(node)) == WalkStep::Descend;
-        } else {
-            visit(XmlElement(node));
-            return true;
-        }
-    });
-}
-
-template <typename Visitor>
-void XmlDocument::forEachElementFromRoot(Visitor&& visit) const {
-    class Walker : public pugi::xml_tree_walker {
-      public:
-        explicit Walker(Visitor& visit) : m_visit(visit) {}
-        bool for_each(pugi::xml_node& node) override {
-            // depth() counts from 0 for the root's children.
-            if (depth() >= XmlElement::kMaxDepth) {
-                tooDeep = true;
-                return false;
+    if constexpr (std::is_same_v<decltype(visit(XmlElement(m_node))), WalkStep>) {
+        walkBelow([&visit](pugi::xml_node node) {
+            return node.type() == pugi::node_element &&
+                   visit(XmlElement(node)) == WalkStep::Descend;
+        });
+    } else {
+        class Walker : public pugi::xml_tree_walker {
+          public:
+            explicit Walker(Visitor& visit) : m_visit(visit) {}
+            bool for_each(pugi::xml_node& node) override {
+                // depth() counts from 0 for this element's children, so the
+                // limit falls where walkBelow's does.
+                if (depth() >= kMaxDepth) {
+                    tooDeep = true;
+                    return false;
+                }
+                if (node.type() == pugi::node_element) {
+                    m_visit(XmlElement(node));
+                }
+                return true;
             }
-            if (node.type() == pugi::node_element) {
-                m_visit(XmlElement(node));
-            }
-            return true;
-        }
-        bool tooDeep = false;
+            bool tooDeep = false;
 
-      private:
-        Visitor& m_visit;
-    };
-    const XmlElement top = root();
-    if (!top) {
-        return;
-    }
-    visit(top);
-    Walker walker(visit);
-    top.node().traverse(walker);
-    if (walker.tooDeep) {
-        XmlElement::throwTooDeep();
+          private:
+            Visitor& m_visit;
+        };
+        if (!m_node) {
+            return;
+        }
+        Walker walker(visit);
+        pugi::xml_node top = m_node;
+        top.traverse(walker);
+        if (walker.tooDeep) {
+            throwTooDeep();
+        }
     }
 }
 

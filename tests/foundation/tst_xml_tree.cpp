@@ -56,10 +56,13 @@ class TestXmlTree : public QObject {
         QCOMPARE(localNames(doc.root().firstChild("a").descendants()),
                  QStringList({"b", "c", "d"}));
         QCOMPARE(doc.descendants().size(), 8);
-        QStringList everyElement;
-        doc.forEachElementFromRoot(
-            [&everyElement](XmlElement element) { everyElement.append(element.localName()); });
-        QCOMPARE(everyElement, QStringList({"r", "a", "b", "c", "d", "e", "f", "g"}));
+        // A visitor that may skip is walked apart from one that cannot.
+        QStringList stepped;
+        doc.root().forEachDescendant([&stepped](XmlElement element) {
+            stepped.append(element.localName());
+            return element.localName() == u"a" ? WalkStep::SkipChildren : WalkStep::Descend;
+        });
+        QCOMPARE(stepped, QStringList({"a", "e", "f", "g"}));
     }
 
     void innerText_data() {
@@ -163,11 +166,13 @@ class TestXmlTree : public QObject {
         QVERIFY_THROWS_EXCEPTION(
             XmlParseError, doc.root().forEachDescendant([&visited](XmlElement) { ++visited; }));
         QCOMPARE(visited, XmlElement::kMaxDepth);
-        // The root and the levels below it that a walk may reach.
         visited = 0;
         QVERIFY_THROWS_EXCEPTION(XmlParseError,
-                                 doc.forEachElementFromRoot([&visited](XmlElement) { ++visited; }));
-        QCOMPARE(visited, XmlElement::kMaxDepth + 1);
+                                 doc.root().forEachDescendant([&visited](XmlElement) {
+                                     ++visited;
+                                     return WalkStep::Descend;
+                                 }));
+        QCOMPARE(visited, XmlElement::kMaxDepth);
         QVERIFY(timer.elapsed() < 5000);
     }
 
@@ -183,8 +188,14 @@ class TestXmlTree : public QObject {
         const XmlDocument doc = XmlDocument::parse(xml);
         QCOMPARE(doc.root().innerText(), u"x");
         int visited = 0;
-        doc.forEachElementFromRoot([&visited](XmlElement) { ++visited; });
-        QCOMPARE(visited, XmlElement::kMaxDepth);
+        doc.root().forEachDescendant([&visited](XmlElement) { ++visited; });
+        QCOMPARE(visited, XmlElement::kMaxDepth - 1);
+        visited = 0;
+        doc.root().forEachDescendant([&visited](XmlElement) {
+            ++visited;
+            return WalkStep::Descend;
+        });
+        QCOMPARE(visited, XmlElement::kMaxDepth - 1);
     }
 
     void entityBombIsNotExpanded() {

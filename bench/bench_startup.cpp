@@ -102,15 +102,8 @@ xcb_window_t waitForMap(xcb_connection_t* connection, pid_t pid) {
 // Whether the window's picture holds more than one colour. Until the program
 // draws, a mapped window shows the black root through it; a ground alone,
 // without a word or an edge on it, is not a drawn window either.
-bool holdsPicture(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry) {
-        return false;
-    }
-    const uint16_t width = geometry->width;
-    const uint16_t height = geometry->height;
-    std::free(geometry);
+bool holdsPicture(xcb_connection_t* connection, xcb_window_t window, uint16_t width,
+                  uint16_t height) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         connection,
         xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0U),
@@ -128,11 +121,20 @@ bool holdsPicture(xcb_connection_t* connection, xcb_window_t window) {
     return varied;
 }
 
-// Looks at the window every few milliseconds until it holds a picture.
+// Looks at the window every few milliseconds until it holds a picture. A
+// mapped window has its size already: it is asked for once.
 bool waitForPicture(xcb_connection_t* connection, xcb_window_t window, pid_t pid) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry) {
+        return false;
+    }
+    const uint16_t width = geometry->width;
+    const uint16_t height = geometry->height;
+    std::free(geometry);
     const auto limit = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < limit) {
-        if (holdsPicture(connection, window)) {
+        if (holdsPicture(connection, window, width, height)) {
             return true;
         }
         int status = 0;

@@ -127,6 +127,11 @@ QCoro::Task<> ThermalPrinterService::_connectAndWrite(QByteArray ticket, Printer
             fail(kWriteFailed);
         }
         co_await delay(1200ms);
+        // A printer that dropped the connection meanwhile may have printed
+        // none of what it took.
+        if (!co_await link.isConnected()) {
+            fail(kWriteFailed);
+        }
     } catch (const PrinterLinkUnavailable&) {
         failure = std::make_exception_ptr(PlainException(kLinkMissing));
     } catch (...) {

@@ -14,8 +14,10 @@
 
 // The one way the system prints: reads the printer settings, builds the
 // ticket and writes it to the paired Bluetooth printer, then disconnects.
-// Holds no state; make one for every job. Jobs share the process's one link
-// and run one after another. Every failure is a plain error for the user.
+// A ticket counts as printed once the printer has taken all of it and the
+// connection is still up after the closing pause. Holds no state; make one
+// for every job. Jobs share the process's one link and run one after
+// another. Every failure is a plain error for the user.
 class ThermalPrinterService {
   public:
     // The stored configuration, the process's Bluetooth link and the

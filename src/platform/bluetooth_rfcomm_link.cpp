@@ -106,5 +106,6 @@ QCoro::Task<bool> BluetoothRfcommLink::write(QByteArray bytes) {
     if (!m_socket || m_socket->state() != QBluetoothSocket::SocketState::ConnectedState) {
         co_return false;
     }
-    co_return co_await TicketStreamWriter::write(*m_socket, std::move(bytes), m_limits.write);
+    co_return co_await TicketStreamWriter::write(*m_socket, m_socket->socketDescriptor(),
+                                                 std::move(bytes), m_limits.write);
 }

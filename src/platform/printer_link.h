@@ -24,7 +24,7 @@ class PrinterLink {
     // Answers whether a connection to the device at that address came up.
     virtual QCoro::Task<bool> connect(QString address) = 0;
     virtual QCoro::Task<bool> isConnected() = 0;
-    // Answers yes once every byte has left for the printer.
+    // Answers yes once the printer's side of the link has taken every byte.
     virtual QCoro::Task<bool> write(QByteArray bytes) = 0;
 };
 

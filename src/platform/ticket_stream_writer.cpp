@@ -1,14 +1,15 @@
 #include "platform/ticket_stream_writer.h"
 
 #include "foundation/signal_wait.h"
+#include "platform/socket_send_queue.h"
 
 #include <QTimer>
 
 namespace {
 
-// How often a wait looks again whether the stream is still open: a link that
-// drops its connection closes the stream without a signal of QIODevice's own.
-constexpr std::chrono::milliseconds kLookAgain{100};
+// How often a wait looks again at the stream and the socket's queue: neither
+// a link that drops its connection nor a draining queue says so with a signal.
+constexpr std::chrono::milliseconds kLookAgain{50};
 
 bool stillOpen(const QIODevice& stream) {
     return stream.isOpen() && stream.isWritable();
@@ -16,7 +17,7 @@ bool stillOpen(const QIODevice& stream) {
 
 }  // namespace
 
-QCoro::Task<bool> TicketStreamWriter::write(QIODevice& stream, QByteArray ticket,
+QCoro::Task<bool> TicketStreamWriter::write(QIODevice& stream, qintptr socket, QByteArray ticket,
                                             std::chrono::milliseconds limit) {
     SignalWait wait(limit);
     QTimer lookAgain;
@@ -29,15 +30,18 @@ QCoro::Task<bool> TicketStreamWriter::write(QIODevice& stream, QByteArray ticket
         stream.close();
         co_return false;
     }
-    while (stream.bytesToWrite() > 0) {
+    while (true) {
         if (!stillOpen(stream)) {
             co_return false;
         }
-        if (wait.expired()) {
+        const std::optional<qint64> queued = SocketSendQueue::unsentBytes(socket);
+        if (queued == 0 && stream.bytesToWrite() == 0) {
+            co_return true;
+        }
+        if (!queued || wait.expired()) {
             stream.close();
             co_return false;
         }
         co_await wait.next();
     }
-    co_return stillOpen(stream);
 }

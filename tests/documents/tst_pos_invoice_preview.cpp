@@ -374,6 +374,23 @@ class TstPosInvoicePreview : public QObject {
         QCOMPARE(m_printer->connectionCount(), 0);
     }
 
+    void printerThatTakesNothingKeepsThePreviewOpen() {
+        storePaper(PrinterPaperSize::mm58);
+        m_printer->setBehaviour(StandInPrinter::Behaviour::StopReading);
+        m_link->writeLimit = 500ms;
+        auto outcome = std::make_shared<PageOutcome>();
+        PosInvoicePreviewScreen* page = open(document(), outcome);
+        QTest::mouseClick(page->printControl(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            notice(),
+            u"Falha ao imprimir: Exception: A conexao abriu, mas o envio dos bytes ESC/POS "
+            u"falhou.",
+            60000);
+        QVERIFY(!outcome->done);
+        QVERIFY(!page->state().printing());
+        QCOMPARE(m_printer->received(), QList<QByteArray>{QByteArray()});
+    }
+
     void closedDuringAPrint() {
         storePaper(PrinterPaperSize::mm58);
         m_printer->setBehaviour(StandInPrinter::Behaviour::NeverAccept);

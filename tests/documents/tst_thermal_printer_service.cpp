@@ -118,8 +118,8 @@ QStringList printedTexts(const QByteArray& bytes, PrinterPaperSize paper) {
 }
 
 const QStringList kWholeJob{
-    "permission", "bluetooth on", "disconnect", "paired", "connect AA:BB:CC:DD:EE:FF",
-    "status",     "write %1",     "disconnect"};
+    "permission", "bluetooth on", "disconnect", "paired",    "connect AA:BB:CC:DD:EE:FF",
+    "status",     "write %1",     "status",     "disconnect"};
 
 enum class Setup {
     NoConfiguration,
@@ -149,6 +149,7 @@ enum class Setup {
 }  // namespace
 
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(StandInPrinter::Behaviour)
 Q_DECLARE_METATYPE(PosDocumentLanguage)
 
 class TestThermalPrinterService : public QObject {
@@ -408,7 +409,7 @@ class TestThermalPrinterService : public QObject {
         QVERIFY(!job->done);
         manual.advance(1ms);
         QTRY_VERIFY(job->done);
-        QCOMPARE(m_link->log.constLast(), QStringLiteral("disconnect"));
+        QCOMPARE(m_link->log.mid(7), (QStringList{"status", "disconnect"}));
         QCOMPARE(job->error, QString());
         QCOMPARE(m_printer->received().size(), 1);
         Clock::setInstance(&m_clock);
@@ -609,12 +610,67 @@ class TestThermalPrinterService : public QObject {
         QCOMPARE(m_link->log.at(kWholeJob.size()), QStringLiteral("permission"));
     }
 
+    void ticketIsWrittenOnlyWhenThePrinterTookItAll_data() {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<StandInPrinter::Behaviour>("behaviour");
+        QTest::addColumn<int>("readLimit");
+        QTest::addColumn<int>("taken");
+
+        using Behaviour = StandInPrinter::Behaviour;
+        // -1: the whole ticket.
+        QTest::newRow("short ticket, printer stops reading")
+            << false << Behaviour::StopReading << 0 << 0;
+        QTest::newRow("short ticket, printer closes after 100 bytes")
+            << false << Behaviour::CloseAfterReading << 100 << 100;
+        QTest::newRow("long ticket, printer stops reading")
+            << true << Behaviour::StopReading << 0 << 0;
+        QTest::newRow("long ticket, printer closes after 600 bytes")
+            << true << Behaviour::CloseAfterReading << 600 << 600;
+        QTest::newRow("long ticket, printer closes as it ends")
+            << true << Behaviour::CloseAfterReading << -1 << -1;
+    }
+
+    void ticketIsWrittenOnlyWhenThePrinterTookItAll() {
+        QFETCH(bool, large);
+        QFETCH(StandInPrinter::Behaviour, behaviour);
+        QFETCH(int, readLimit);
+        QFETCH(int, taken);
+        AppConfig::Fields fields = printerFields();
+        fields.printerPaperSize = PrinterPaperSize::mm80;
+        store(fields);
+        // A receipt of ten lines, past 2 kB.
+        PosInvoice invoice = fiscalInvoice();
+        for (int i = 0; i < 9; ++i) {
+            invoice.items.append(invoice.items.constFirst());
+        }
+        const QStringList lines{"RELATORIO DE VENDAS 16/12/2026", "Cafe           2        1,60",
+                                "Agua           1        0,90", "Total                   2,50"};
+        const QByteArray ticket =
+            large ? ThermalTicketBuilder::_buildInvoiceTicket(invoice, PrinterPaperSize::mm80,
+                                                              PosDocumentLanguage::none)
+                  : ThermalTicketBuilder::_buildTextTicket(lines, PrinterPaperSize::mm80);
+        m_printer->setBehaviour(behaviour, readLimit < 0 ? ticket.size() : readLimit);
+        m_link->writeLimit = 500ms;
+
+        const auto job = start(large ? service().printInvoice(invoice, PosDocumentLanguage::none)
+                                     : service().printTextLines(lines));
+        QTRY_VERIFY_WITH_TIMEOUT(job->done, 60000);
+
+        QCOMPARE(
+            job->error,
+            QStringLiteral("Exception: A conexao abriu, mas o envio dos bytes ESC/POS falhou."));
+        QCOMPARE(m_printer->connectionCount(), 1);
+        QCOMPARE(m_printer->received().constFirst().size(), taken < 0 ? ticket.size() : taken);
+        QCOMPARE(m_printer->received().constFirst(), ticket.left(m_printer->received()[0].size()));
+        QCOMPARE(m_link->log.constLast(), QStringLiteral("disconnect"));
+    }
+
     void stalledWriteEndsAtTheLimitAndFreesTheLink() {
         store(printerFields());
         m_printer->setBehaviour(StandInPrinter::Behaviour::StopReading);
-        m_link->sendBuffer = StandInPrinter::kSmallBuffer;
         m_link->writeLimit = 300ms;
-        // Far more than the small buffers on both ends can hold.
+        // Far more than the socket's send buffer holds: some of it never
+        // leaves the process.
         const QStringList longReport = reportLines(40000);
         const QStringList next{"Depois do papel"};
 

@@ -1,24 +1,9 @@
 #include "support/stand_in_printer.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
+#include <QLocalSocket>
 
-#include <sys/socket.h>
-
-namespace {
-
-// Limits the receive buffer of the listening socket, which the connections it
-// takes inherit (the kernel sets the window up before Qt sees a connection),
-// so that a connection that stops reading soon holds up its sender.
-void useSmallReceiveBuffer(qintptr descriptor) {
-    const int size = StandInPrinter::kSmallBuffer;
-    ::setsockopt(int(descriptor), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-}
-
-}  // namespace
-
-StandInPrinter::StandInPrinter() {
-    QObject::connect(&m_server, &QTcpServer::newConnection, this, &StandInPrinter::take);
+StandInPrinter::StandInPrinter() : m_name(m_dir.filePath(QStringLiteral("printer"))) {
+    QObject::connect(&m_server, &QLocalServer::newConnection, this, &StandInPrinter::take);
 }
 
 StandInPrinter::~StandInPrinter() {
@@ -26,55 +11,61 @@ StandInPrinter::~StandInPrinter() {
 }
 
 bool StandInPrinter::start() {
-    if (!listen()) {
-        return false;
-    }
-    m_port = m_server.serverPort();
-    return true;
+    return m_dir.isValid() && listen();
 }
 
 bool StandInPrinter::listen() {
-    if (m_server.isListening()) {
-        return true;
-    }
-    if (!m_server.listen(QHostAddress::LocalHost, m_port)) {
-        return false;
-    }
-    useSmallReceiveBuffer(m_server.socketDescriptor());
-    return true;
+    return m_server.isListening() || m_server.listen(m_name);
 }
 
-void StandInPrinter::setBehaviour(Behaviour behaviour) {
+void StandInPrinter::setBehaviour(Behaviour behaviour, qsizetype readLimit) {
     m_behaviour = behaviour;
+    m_readLimit = readLimit;
     if (behaviour == Behaviour::Refuse) {
         m_server.close();
         return;
     }
     listen();
-    if (behaviour == Behaviour::NeverAccept) {
-        m_server.pauseAccepting();
-    } else {
-        m_server.resumeAccepting();
-    }
 }
 
 void StandInPrinter::take() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    // Connections that came while it never took any wait, as in a full backlog.
+    if (m_behaviour == Behaviour::NeverAccept) {
+        return;
+    }
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         const int index = int(m_received.size());
         m_received.append(QByteArray());
         m_closed.append(false);
         m_sockets.append(socket);
-        QObject::connect(socket, &QTcpSocket::disconnected, this,
-                         [this, index] { m_closed[index] = true; });
         if (m_behaviour == Behaviour::CloseBeforeReading) {
             socket->abort();
         } else if (m_behaviour == Behaviour::StopReading) {
             // Qt reads no further once its buffer holds this much, and no one empties it.
             socket->setReadBufferSize(1);
         } else {
-            QObject::connect(socket, &QTcpSocket::readyRead, this,
-                             [this, socket, index] { m_received[index] += socket->readAll(); });
+            const qsizetype limit =
+                m_behaviour == Behaviour::CloseAfterReading ? m_readLimit : qsizetype(0);
+            // Nothing more leaves the sender than the printer takes.
+            socket->setReadBufferSize(limit);
+            QObject::connect(socket, &QLocalSocket::readyRead, this,
+                             [this, socket, index, limit] { readFrom(socket, index, limit); });
         }
+        QObject::connect(socket, &QLocalSocket::disconnected, this,
+                         [this, index] { m_closed[index] = true; });
         emit connectionTaken(index);
+    }
+}
+
+void StandInPrinter::readFrom(QLocalSocket* socket, int index, qsizetype limit) {
+    QByteArray& received = m_received[index];
+    if (limit == 0) {
+        received += socket->readAll();
+        return;
+    }
+    received += socket->read(limit - received.size());
+    if (received.size() >= limit) {
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
     }
 }

@@ -2,30 +2,43 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocalServer>
 #include <QObject>
-#include <QTcpServer>
+#include <QTemporaryDir>
 
-class QTcpSocket;
+class QLocalSocket;
 
-// A ticket printer on 127.0.0.1 at a free port: records the bytes of each
-// connection it takes. What it does with the next connections is set by
-// behaviour: take them and read, refuse them (nothing listens), take them and
-// close before reading, take them and never read (with small buffers, so a
-// long ticket cannot all leave the sender), or never take them at all.
+// A ticket printer at a local stream socket: records the bytes of each
+// connection it takes. Its sender's send queue holds every byte the printer
+// has not read yet, as a Bluetooth link holds what the printer has not taken,
+// so a printer that stops reading keeps even a short ticket from leaving.
+// What it does with the next connections is set by behaviour: take them and
+// read, refuse them (nothing listens), take them and close before reading,
+// take them and never read, read a given number of bytes and then close, or
+// never take them at all.
 class StandInPrinter : public QObject {
     Q_OBJECT
 
   public:
-    enum class Behaviour { Read, Refuse, CloseBeforeReading, StopReading, NeverAccept };
+    enum class Behaviour {
+        Read,
+        Refuse,
+        CloseBeforeReading,
+        StopReading,
+        CloseAfterReading,
+        NeverAccept
+    };
 
     StandInPrinter();
     ~StandInPrinter() override;
 
-    // Listens at a free port; false when it cannot.
+    // Listens at a fresh socket; false when it cannot.
     bool start();
-    quint16 port() const { return m_port; }
+    // Where the printer listens.
+    QString serverName() const { return m_name; }
 
-    void setBehaviour(Behaviour behaviour);
+    // readLimit: the bytes a CloseAfterReading printer reads before it closes.
+    void setBehaviour(Behaviour behaviour, qsizetype readLimit = 0);
 
     // The connections taken so far, in order.
     int connectionCount() const { return int(m_received.size()); }
@@ -34,20 +47,21 @@ class StandInPrinter : public QObject {
     // Whether the peer has closed that connection.
     bool closedByPeer(int connection) const { return m_closed.value(connection); }
 
-    // Receive buffer of a connection that stops reading.
-    static constexpr int kSmallBuffer = 4096;
-
   signals:
     void connectionTaken(int connection);
 
   private:
     void take();
     bool listen();
+    // limit: the bytes it reads before it closes; 0 for no end.
+    void readFrom(QLocalSocket* socket, int index, qsizetype limit);
 
-    QTcpServer m_server;
-    quint16 m_port = 0;
+    QTemporaryDir m_dir;
+    QString m_name;
+    QLocalServer m_server;
     Behaviour m_behaviour = Behaviour::Read;
+    qsizetype m_readLimit = 0;
     QList<QByteArray> m_received;
     QList<bool> m_closed;
-    QList<QTcpSocket*> m_sockets;
+    QList<QLocalSocket*> m_sockets;
 };

@@ -4,14 +4,12 @@
 
 #include "foundation/signal_wait.h"
 
-#include <QHostAddress>
-
 #include <algorithm>
 
 const QString TestPrinterLink::kDisconnectFailure =
     QStringLiteral("A ligacao de teste falhou ao desligar.");
 
-void TestPrinterLink::LaterDelete::operator()(QTcpSocket* socket) const {
+void TestPrinterLink::LaterDelete::operator()(QLocalSocket* socket) const {
     socket->abort();
     socket->deleteLater();
 }
@@ -59,22 +57,19 @@ QCoro::Task<bool> TestPrinterLink::connect(QString address) {
     if (!known) {
         co_return false;
     }
-    std::unique_ptr<QTcpSocket, LaterDelete> socket(new QTcpSocket);
+    std::unique_ptr<QLocalSocket, LaterDelete> socket(new QLocalSocket);
     const int taken = m_printer.connectionCount();
     SignalWait wait(connectLimit);
     wait.wakeOn(&m_printer, &StandInPrinter::connectionTaken);
-    wait.wakeOn(socket.get(), &QAbstractSocket::stateChanged);
-    socket->connectToHost(QHostAddress::LocalHost, m_printer.port());
+    wait.wakeOn(socket.get(), &QLocalSocket::stateChanged);
+    socket->connectToServer(m_printer.serverName());
     // Up once the printer has taken it, as an RFCOMM connection is up once
     // the device has answered.
     while (m_printer.connectionCount() == taken) {
-        if (socket->state() == QAbstractSocket::UnconnectedState || wait.expired()) {
+        if (socket->state() == QLocalSocket::UnconnectedState || wait.expired()) {
             co_return false;
         }
         co_await wait.next();
-    }
-    if (sendBuffer > 0) {
-        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, sendBuffer);
     }
     m_socket = std::move(socket);
     co_return true;
@@ -88,13 +83,14 @@ QCoro::Task<bool> TestPrinterLink::isConnected() {
     // A look at the socket without waiting: a printer that closed at once has
     // already said so.
     m_socket->waitForReadyRead(0);
-    co_return m_socket->state() == QAbstractSocket::ConnectedState;
+    co_return m_socket->state() == QLocalSocket::ConnectedState;
 }
 
 QCoro::Task<bool> TestPrinterLink::write(QByteArray bytes) {
     enter(Operation::Write, QStringLiteral("write %1").arg(bytes.size()));
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState) {
         co_return false;
     }
-    co_return co_await TicketStreamWriter::write(*m_socket, std::move(bytes), writeLimit);
+    co_return co_await TicketStreamWriter::write(*m_socket, m_socket->socketDescriptor(),
+                                                 std::move(bytes), writeLimit);
 }

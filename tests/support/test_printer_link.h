@@ -3,14 +3,14 @@
 #include "platform/printer_link.h"
 #include "support/stand_in_printer.h"
 
+#include <QLocalSocket>
 #include <QSet>
 #include <QStringList>
-#include <QTcpSocket>
 
 #include <chrono>
 #include <memory>
 
-// The printer link over a loopback TCP socket to a stand-in printer: the
+// The printer link over a local stream socket to a stand-in printer: the
 // paired devices come from a list, and a connection to any of them reaches
 // the stand-in. It comes up once the stand-in has taken it. Switches make
 // Bluetooth off, the permission refused, the link unavailable at chosen
@@ -30,8 +30,6 @@ class TestPrinterLink final : public PrinterLink {
     QSet<int> failingDisconnects;
     std::chrono::milliseconds connectLimit{15000};
     std::chrono::milliseconds writeLimit{30000};
-    // Send buffer of the link's socket (0 keeps the system's).
-    int sendBuffer = 0;
 
     // "disconnect", "connect AA:BB:CC:DD:EE:FF", "write 120", ...
     QStringList log;
@@ -48,12 +46,12 @@ class TestPrinterLink final : public PrinterLink {
 
   private:
     struct LaterDelete {
-        void operator()(QTcpSocket* socket) const;
+        void operator()(QLocalSocket* socket) const;
     };
 
     void enter(Operation operation, const QString& entry);
 
     StandInPrinter& m_printer;
     int m_disconnects = 0;
-    std::unique_ptr<QTcpSocket, LaterDelete> m_socket;
+    std::unique_ptr<QLocalSocket, LaterDelete> m_socket;
 };

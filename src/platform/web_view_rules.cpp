@@ -7,5 +7,5 @@ bool WebViewRules::allowsFrame(const QUrl& url) const {
 }
 
 bool WebViewRules::openWindow(const QUrl& url) const {
-    return launcher && url.isValid() && url.scheme() == u"https" && launcher->open(url);
+    return launcher && allowsFrame(url) && launcher->open(url);
 }

@@ -168,22 +168,39 @@ class TstClassicDeliveryMap : public QObject {
         QCOMPARE(page.accepts(QUrl(address), mainFrame), accepted);
     }
 
+    void newWindowsGoToTheBrowser_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("the provider") << u"https://maps.example.com/maps/place/x"_s << true;
+        QTest::newRow("the provider, host in capitals")
+            << u"https://MAPS.example.com/maps/place/x"_s << true;
+        QTest::newRow("another https host") << u"https://example.net/maps/place/x"_s << false;
+        QTest::newRow("a host ending in the provider's")
+            << u"https://evilmaps.example.com/maps"_s << false;
+        QTest::newRow("another port") << u"https://maps.example.com:8443/maps"_s << false;
+        QTest::newRow("a user in the address") << u"https://me@maps.example.com/maps"_s << false;
+        QTest::newRow("http") << u"http://maps.example.com/maps"_s << false;
+        QTest::newRow("a file") << u"file:///etc/passwd"_s << false;
+    }
     void newWindowsGoToTheBrowser() {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
         auto launcher = std::make_shared<RecordingUrlLauncher>();
-        GuardedWebPage page(WebViewRules{u"127.0.0.1"_s, -1, launcher},
+        GuardedWebPage page(WebViewRules{u"maps.example.com"_s, -1, launcher},
                             QWebEngineProfile::defaultProfile());
-        page.openWindow(QUrl(u"https://maps.example.com/maps/place/x"_s));
-        page.openWindow(QUrl(u"http://maps.example.com/maps"_s));
-        page.openWindow(QUrl(u"file:///etc/passwd"_s));
-        QCOMPARE(launcher->opened, QList<QUrl>{QUrl(u"https://maps.example.com/maps/place/x"_s)});
+        page.openWindow(QUrl(address));
+        QCOMPARE(launcher->opened, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
         QVERIFY(!page.settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
     }
 
     void aLinkForANewWindowOpensInTheBrowser_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("https") << u"https://maps.example.com/maps/place/x"_s << true;
-        QTest::newRow("http") << u"http://maps.example.com/maps/place/x"_s << false;
+        const QString port = QString::number(m_provider->address().port());
+        QTest::newRow("the provider")
+            << u"https://127.0.0.1:"_s + port + u"/maps/place/x"_s << true;
+        QTest::newRow("another https host") << u"https://maps.example.com/maps/place/x"_s << false;
+        QTest::newRow("http") << u"http://127.0.0.1:"_s + port + u"/maps/place/x"_s << false;
     }
     void aLinkForANewWindowOpensInTheBrowser() {
         QFETCH(QString, link);

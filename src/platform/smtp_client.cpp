@@ -84,6 +84,11 @@ QByteArray messageId(const QString& fromAddress) {
 }  // namespace
 
 QCoro::Task<void> SmtpClient::send(SmtpAccount account, MailMessage message) {
+    auto sending = send(std::move(account), std::move(message), Limits{});
+    co_await sending;
+}
+
+QCoro::Task<void> SmtpClient::send(SmtpAccount account, MailMessage message, Limits limits) {
     const std::optional<QByteArray> host = urlHost(account.host);
     if (!host) {
         throw SmtpError(QStringLiteral("Servidor SMTP inválido."));
@@ -111,8 +116,8 @@ QCoro::Task<void> SmtpClient::send(SmtpAccount account, MailMessage message) {
         MimeWriter::write(message, QDateTime::currentDateTime(), messageId(message.fromAddress));
     transfer->host = account.host;
     transfer->port = account.port;
-    transfer->connectTimeoutMs = long(std::chrono::milliseconds(kConnectTimeout).count());
-    transfer->sendTimeoutMs = long(std::chrono::milliseconds(kSendTimeout).count());
+    transfer->connectTimeoutMs = long(limits.connect.count());
+    transfer->sendTimeoutMs = long(limits.send.count());
     account.password.fill(u'\0');
 
     QFuture<std::optional<QString>> running = QtConcurrent::run(

@@ -25,6 +25,13 @@ class SmtpClient {
     static constexpr std::chrono::seconds kConnectTimeout{20};
     static constexpr std::chrono::seconds kSendTimeout{120};
 
+    // The longest a send waits for the connection, and for all of it.
+    struct Limits {
+        std::chrono::milliseconds connect = kConnectTimeout;
+        std::chrono::milliseconds send = kSendTimeout;
+    };
+
     // Raises SmtpError, before connecting when the host or an address is unusable.
     static QCoro::Task<void> send(SmtpAccount account, MailMessage message);
+    static QCoro::Task<void> send(SmtpAccount account, MailMessage message, Limits limits);
 };

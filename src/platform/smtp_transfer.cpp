@@ -4,6 +4,7 @@
 #include "platform/smtp_transfer.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,18 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
     std::memcpy(buffer, state->data->constData() + state->offset, length);
     state->offset += qsizetype(length);
     return length;
+}
+
+// The clean-up of a connection libcurl keeps says QUIT and waits up to two
+// minutes for the answer, outside every time limit of the transfer. The
+// answer changes nothing: after a message taken QUIT still goes out but its
+// answer is not waited for, after a failure nothing more is said.
+void leaveWithoutWaiting(CURL* handle, bool sent) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD) {
+        ::shutdown(socket, sent ? SHUT_RD : SHUT_RDWR);
+    }
 }
 
 void initialiseCurl() {
@@ -79,6 +92,7 @@ Outcome perform(const SmtpTransfer& transfer) {
     result.code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.responseCode);
     result.error = error;
+    leaveWithoutWaiting(handle, result.code == CURLE_OK);
     return result;
 }
 

@@ -99,12 +99,16 @@ bool SmtpStandIn::start(const Options& options) {
     const QString mode = options.mode == Mode::StartTls      ? QStringLiteral("starttls")
                          : options.mode == Mode::ImplicitTls ? QStringLiteral("implicit")
                                                              : QStringLiteral("plain");
-    m_process.start(kPython,
-                    {QStringLiteral(POS_SMTP_STAND_IN_SCRIPT), QStringLiteral("--mode"), mode,
-                     QStringLiteral("--cert"), cert, QStringLiteral("--key"), key,
-                     QStringLiteral("--user"), options.user, QStringLiteral("--password"),
-                     options.password, QStringLiteral("--refuse"), options.refusedRecipient,
-                     QStringLiteral("--data-delay-ms"), QString::number(options.acceptDelayMs)});
+    const QString stall = options.stall == Stall::AfterData ? QStringLiteral("data")
+                          : options.stall == Stall::AtQuit  ? QStringLiteral("quit")
+                                                            : QStringLiteral("none");
+    m_process.start(
+        kPython,
+        {QStringLiteral(POS_SMTP_STAND_IN_SCRIPT), QStringLiteral("--mode"), mode,
+         QStringLiteral("--cert"), cert, QStringLiteral("--key"), key, QStringLiteral("--user"),
+         options.user, QStringLiteral("--password"), options.password, QStringLiteral("--refuse"),
+         options.refusedRecipient, QStringLiteral("--data-delay-ms"),
+         QString::number(options.acceptDelayMs), QStringLiteral("--stall"), stall});
     if (!m_process.waitForStarted(10000)) {
         return false;
     }

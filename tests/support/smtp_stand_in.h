@@ -15,7 +15,8 @@ class QTemporaryDir;
 // An SMTP server on 127.0.0.1 at a free port, with the test certificates:
 // Debian's aiosmtpd run by Debian's own interpreter. It accepts the one
 // user and password it is given, refuses one recipient, and hands each
-// accepted message over as Python's e-mail parser reads it.
+// message it takes over as Python's e-mail parser reads it. It can stall:
+// take the message, or the QUIT, and never answer.
 class SmtpStandIn : public QObject {
     Q_OBJECT
 
@@ -25,6 +26,11 @@ class SmtpStandIn : public QObject {
         ImplicitTls,  // TLS from the first byte
         Plain,        // no STARTTLS offered; AUTH offered in the clear
     };
+    enum class Stall {
+        None,
+        AfterData,  // the message taken, its end never answered
+        AtQuit,     // the message accepted, QUIT never answered
+    };
     struct Options {
         Mode mode = Mode::StartTls;
         bool untrustedCertificate = false;
@@ -33,6 +39,7 @@ class SmtpStandIn : public QObject {
         QString refusedRecipient = QStringLiteral("recusado@example.com");
         // How long the server takes to accept a message it has received.
         int acceptDelayMs = 0;
+        Stall stall = Stall::None;
     };
     struct Part {
         QString contentType;

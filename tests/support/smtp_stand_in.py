@@ -2,8 +2,9 @@
 
 Started by SmtpStandIn. It prints one JSON object per line on stdout: first
 {"event": "ready", "port": N}, then one per AUTH attempt, MAIL command and
-accepted message (the message as Python's e-mail parser reads it). The
-password is never printed.
+message taken (the message as Python's e-mail parser reads it). The
+password is never printed. A stalling server takes the message, or the QUIT,
+and never answers it.
 """
 
 import argparse
@@ -65,9 +66,10 @@ def describe(envelope, server):
 
 
 class Handler:
-    def __init__(self, refused, data_delay):
+    def __init__(self, refused, data_delay, stall):
         self.refused = refused.lower()
         self.data_delay = data_delay
+        self.stall = stall
 
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         emit({"event": "mail", "address": address})
@@ -84,7 +86,14 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         await asyncio.sleep(self.data_delay)
         emit(describe(envelope, server))
+        if self.stall == "data":
+            await asyncio.Event().wait()
         return "250 Message accepted"
+
+    async def handle_QUIT(self, server, session, envelope):
+        if self.stall == "quit":
+            await asyncio.Event().wait()
+        return "221 Bye"
 
 
 def authenticator(user, password):
@@ -100,7 +109,7 @@ def authenticator(user, password):
 async def serve(arguments):
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(arguments.cert, arguments.key)
-    handler = Handler(arguments.refuse, arguments.data_delay_ms / 1000.0)
+    handler = Handler(arguments.refuse, arguments.data_delay_ms / 1000.0, arguments.stall)
     check = authenticator(arguments.user, arguments.password)
     mode = arguments.mode
 
@@ -130,6 +139,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--refuse", default="")
     parser.add_argument("--data-delay-ms", type=int, default=0)
+    parser.add_argument("--stall", choices=["none", "data", "quit"], default="none")
     asyncio.run(serve(parser.parse_args()))
 
 

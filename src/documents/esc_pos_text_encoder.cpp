@@ -71,7 +71,7 @@ QByteArray EscPosTextEncoder::latin1(const QString& text) {
         if (c > 0xFF) {
             refuse(c);
         }
-        bytes.append(char(c));
+        bytes.append(isControl(c) ? ' ' : char(c));
     }
     return bytes;
 }

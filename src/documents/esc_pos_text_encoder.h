@@ -12,7 +12,9 @@ class EscPosTextEncoder {
     // a few typographic marks print as their plain forms.
     static QByteArray printable(const QString& text);
 
-    // Symbol data (a QR code's text), byte for byte in Latin-1: it travels with
-    // its length, so nothing in it is read as a command.
+    // Symbol data (a QR code's text) in Latin-1, with no typographic marks
+    // replaced. Control characters become blanks here too: the data travels
+    // with its length, but a printer that reads real-time commands as they
+    // arrive (DLE DC4 pulses the cash drawer) acts on them wherever they stand.
     static QByteArray latin1(const QString& text);
 };

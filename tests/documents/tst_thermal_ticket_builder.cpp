@@ -143,6 +143,8 @@ class TstThermalTicketBuilder : public QObject {
     void textTicketPrintsEachLineWhole_data();
     void textTicketPrintsEachLineWhole();
     void textTicketRefusesCharactersOutsideTheTable();
+    void qrTextControlBytesBecomeBlanks_data();
+    void qrTextControlBytesBecomeBlanks();
 };
 
 void TstThermalTicketBuilder::textTicketPrintsEachLineWhole_data() {
@@ -510,6 +512,25 @@ void TstThermalTicketBuilder::controlBytesInTextsPrintAsBlanks() {
         std::count_if(lines.begin(), lines.end(),
                       [](const PrintedLine& line) { return line.kind == PrintedLine::Kind::cut; }),
         1);
+}
+
+void TstThermalTicketBuilder::qrTextControlBytesBecomeBlanks_data() {
+    ticketsRefuseCharactersOutsideTheTable_data();
+}
+
+void TstThermalTicketBuilder::qrTextControlBytesBecomeBlanks() {
+    QFETCH(PrinterPaperSize, paper);
+    PosInvoice invoice = fiscalInvoice();
+    // DLE DC4 pulses the cash drawer at once, ESC p opens it, GS V cuts, ESC t
+    // changes the code table, FF and CAN end or drop the page.
+    invoice.qrText =
+        u"A:509999999*\x10\x14\x01\x00\x01*\x1Bp\x00\x19\xFA*\x1DV\x00*\x1Bt\x02*\x0C*"
+        u"\x18*\u0085*O:1.60"_qs;
+    const QList<PrintedLine> lines = print(invoice, paper);
+    const qsizetype qr = indexOfKind(lines, PrintedLine::Kind::qrCode);
+    QVERIFY(qr > 0);
+    QCOMPARE(lines[qr].qrData, QByteArray("A:509999999*     * p  \xFA* V * t * * * *O:1.60"));
+    QCOMPARE(lines.last().kind, PrintedLine::Kind::cut);
 }
 
 QTEST_MAIN(TstThermalTicketBuilder)

@@ -5,8 +5,11 @@
 
 #include <QStringList>
 
+#include <qrencode.h>
+
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -224,4 +227,14 @@ QByteArray EscPosGenerator::qrCode(const QString& data, int moduleSize, EscPosQr
     out += qrFunction('P', '0' + bytes);
     out += qrFunction('Q', command({'0'}));
     return out;
+}
+
+int EscPosGenerator::qrModules(const QString& data, EscPosQrLevel level) {
+    static constexpr std::array kLevels{QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    const QByteArray bytes = EscPosTextEncoder::latin1(data);
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+                          0, kLevels[std::size_t(level)]),
+        &QRcode_free);
+    return code ? code->width : 0;
 }

@@ -35,6 +35,7 @@ class EscPosGenerator {
     // 32 and 42 characters on 58 mm paper, 48 and 64 on 80 mm.
     static int charsPerLine(PrinterPaperSize paper, EscPosFont font);
 
+    PrinterPaperSize paper() const { return m_paper; }
     EscPosFont currentFont() const { return m_font; }
 
     QByteArray reset();
@@ -50,6 +51,9 @@ class EscPosGenerator {
     QByteArray cut();
     // Centred, model 2.
     QByteArray qrCode(const QString& data, int moduleSize, EscPosQrLevel level);
+    // Modules along a side of the QR code the printer draws for the data: the
+    // smallest version that holds its bytes at the level. 0 when none does.
+    static int qrModules(const QString& data, EscPosQrLevel level);
 
   private:
     QByteArray select(const EscPosStyle& style);

@@ -265,7 +265,7 @@ QByteArray ThermalTicketBuilder::_buildInvoiceTicket80(EscPosGenerator& g,
         out += g.text(Rules::atcudLine(*invoice.atcud), kCentredBold);
     }
     if (Rules::hasValue(invoice.qrText)) {
-        out += g.qrCode(*invoice.qrText, _qrSize(invoice), EscPosQrLevel::l);
+        out += g.qrCode(*invoice.qrText, _qrSize(invoice, g.paper()), EscPosQrLevel::l);
     }
     if (Rules::hasValue(invoice.certificationText)) {
         // The helpers centre with blanks; the printer centres what is left.
@@ -305,7 +305,7 @@ QByteArray ThermalTicketBuilder::_buildInvoiceTicket58(EscPosGenerator& g,
         switch (line.kind) {
             case PosTicketTextLine::Kind::qrCode:
                 if (Rules::hasValue(invoice.qrText)) {
-                    out += g.qrCode(*invoice.qrText, _qrSize(invoice), EscPosQrLevel::l);
+                    out += g.qrCode(*invoice.qrText, _qrSize(invoice, g.paper()), EscPosQrLevel::l);
                 }
                 break;
             case PosTicketTextLine::Kind::total:
@@ -353,8 +353,17 @@ EscPosStyle ThermalTicketBuilder::_styles58(const QString& trimmedLine) {
     return bold ? kSmallLeftBold : kSmallLeft;
 }
 
-int ThermalTicketBuilder::_qrSize(const PosInvoice& invoice) {
-    return invoice.documentType.trimmed().toUpper() == QStringLiteral("VM") ? 6 : 8;
+int ThermalTicketBuilder::_qrSize(const PosInvoice& invoice, PrinterPaperSize paper) {
+    const int largest = invoice.documentType.trimmed().toUpper() == QStringLiteral("VM") ? 6 : 8;
+    const int modules =
+        EscPosGenerator::qrModules(invoice.qrText.value_or(QString()), EscPosQrLevel::l);
+    if (modules == 0) {
+        return largest;
+    }
+    // A symbol wider than the head does not print whole. Shrunk to fit, one
+    // still spans the 30 mm (240 dots) a fiscal QR code needs: the narrowest,
+    // version 28 at 2 dots on 58 mm paper, spans 258.
+    return std::clamp(EscPosGenerator::paperDots(paper) / modules, 1, largest);
 }
 
 std::optional<QString> ThermalTicketBuilder::_translatedLabel(const PosInvoiceLabels& labels,

@@ -39,7 +39,9 @@ class ThermalTicketBuilder {
     static QByteArray _shortRule(EscPosGenerator& generator);
     static QByteArray _footerText(EscPosGenerator& generator, const QString& text);
     static EscPosStyle _styles58(const QString& trimmedLine);
-    static int _qrSize(const PosInvoice& invoice);
+    // The module size: 6 for a table preview and 8 for the rest, or as much
+    // less as makes the symbol of the QR text fit the paper.
+    static int _qrSize(const PosInvoice& invoice, PrinterPaperSize paper);
     // The amount with two decimals and " EUR".
     static QString _amountText(const QString& amount);
     // Two decimals, a decimal comma, no grouping: 1.234,5 gives 1234,50.

@@ -3,6 +3,7 @@
 #include "foundation/pos_exception.h"
 #include "support/esc_pos_decoder.h"
 #include "support/esc_pos_ticket_picture.h"
+#include "support/qr_image_reader.h"
 
 #include <QTest>
 
@@ -59,6 +60,13 @@ PosInvoice fiscalInvoice() {
     invoice.certificationText = u"Processado por programa certificado"_qs;
     invoice.atSubmissionText = u"Enviado para a AT \u00E0s 2026-12-16 10:31:02."_qs;
     return invoice;
+}
+
+// A fiscal QR text with three VAT rates, cut or filled with digits to the size.
+QString fiscalQrText(int bytes) {
+    return u"A:509999999*B:123456789*C:PT*D:FS*E:N*F:20261216*G:FS A/12*H:JFQ3XY-12*I1:PT*"
+           u"I3:100.00*I4:6.00*I5:50.00*I6:6.50*I7:200.00*I8:46.00*N:58.50*O:408.50*Q:abcd*"
+           u"R:1234"_qs.leftJustified(bytes, u'0', true);
 }
 
 QList<PrintedLine> print(const PosInvoice& invoice, PrinterPaperSize paper,
@@ -145,6 +153,9 @@ class TstThermalTicketBuilder : public QObject {
     void textTicketRefusesCharactersOutsideTheTable();
     void qrTextControlBytesBecomeBlanks_data();
     void qrTextControlBytesBecomeBlanks();
+    void qrCodeFitsThePaper_data();
+    void qrCodeFitsThePaper();
+    void qrCodeShrunkToFitKeepsThirtyMillimetres();
 };
 
 void TstThermalTicketBuilder::textTicketPrintsEachLineWhole_data() {
@@ -531,6 +542,73 @@ void TstThermalTicketBuilder::qrTextControlBytesBecomeBlanks() {
     QVERIFY(qr > 0);
     QCOMPARE(lines[qr].qrData, QByteArray("A:509999999*     * p  \xFA* V * t * * * *O:1.60"));
     QCOMPARE(lines.last().kind, PrintedLine::Kind::cut);
+}
+
+void TstThermalTicketBuilder::qrCodeFitsThePaper_data() {
+    QTest::addColumn<PrinterPaperSize>("paper");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("moduleSize");
+    // 384 dots across 58 mm paper: versions 6, 8 and 10 at level L, 41, 49
+    // and 57 modules wide.
+    QTest::newRow("58 mm, 120 bytes") << PrinterPaperSize::mm58 << u"FS"_qs << 120 << 8;
+    QTest::newRow("58 mm, 170 bytes") << PrinterPaperSize::mm58 << u"FS"_qs << 170 << 7;
+    QTest::newRow("58 mm, 250 bytes") << PrinterPaperSize::mm58 << u"FS"_qs << 250 << 6;
+    QTest::newRow("58 mm, table preview, 120 bytes")
+        << PrinterPaperSize::mm58 << u"VM"_qs << 120 << 6;
+    QTest::newRow("58 mm, table preview, 250 bytes")
+        << PrinterPaperSize::mm58 << u"VM"_qs << 250 << 6;
+    QTest::newRow("80 mm, 120 bytes") << PrinterPaperSize::mm80 << u"FS"_qs << 120 << 8;
+    QTest::newRow("80 mm, 170 bytes") << PrinterPaperSize::mm80 << u"FS"_qs << 170 << 8;
+    QTest::newRow("80 mm, 250 bytes") << PrinterPaperSize::mm80 << u"FS"_qs << 250 << 8;
+}
+
+void TstThermalTicketBuilder::qrCodeFitsThePaper() {
+    QFETCH(PrinterPaperSize, paper);
+    QFETCH(QString, type);
+    QFETCH(int, bytes);
+    QFETCH(int, moduleSize);
+    PosInvoice invoice = fiscalInvoice();
+    invoice.documentType = type;
+    invoice.qrText = fiscalQrText(bytes);
+    const QList<PrintedLine> lines = print(invoice, paper);
+    const qsizetype qr = indexOfKind(lines, PrintedLine::Kind::qrCode);
+    QVERIFY(qr > 0);
+    QCOMPARE(lines[qr].qrModuleSize, moduleSize);
+    const int width = EscPosTicketPicture::qrWidth(lines[qr]);
+    QVERIFY2(width <= EscPosGenerator::paperDots(paper), qPrintable(QString::number(width)));
+    // 30 mm at 8 dots a millimetre.
+    QVERIFY2(type == u"VM" || width >= 240, qPrintable(QString::number(width)));
+    const QImage picture = EscPosTicketPicture::draw(lines, paper);
+    if (type == u"FS") {
+        EscPosTicketPicture::save(lines, paper,
+                                  QStringLiteral("thermal_ticket_qr_%1mm_%2_bytes")
+                                      .arg(paper == PrinterPaperSize::mm58 ? 58 : 80)
+                                      .arg(bytes));
+    }
+    QCOMPARE(readQrCode(picture), *invoice.qrText);
+}
+
+void TstThermalTicketBuilder::qrCodeShrunkToFitKeepsThirtyMillimetres() {
+    // Every size of QR text a printer takes, on both papers.
+    for (const PrinterPaperSize paper : {PrinterPaperSize::mm58, PrinterPaperSize::mm80}) {
+        for (int bytes = 100; bytes <= 2953; bytes += 37) {
+            PosInvoice invoice = fiscalInvoice();
+            invoice.qrText = fiscalQrText(bytes);
+            const QList<PrintedLine> lines = print(invoice, paper);
+            const PrintedLine& qr = lines[indexOfKind(lines, PrintedLine::Kind::qrCode)];
+            const int width = EscPosTicketPicture::qrWidth(qr);
+            const QString seen = QStringLiteral("%1 bytes: %2 dots at %3")
+                                     .arg(bytes)
+                                     .arg(width)
+                                     .arg(qr.qrModuleSize);
+            QVERIFY2(width <= EscPosGenerator::paperDots(paper), qPrintable(seen));
+            QVERIFY2(width >= 240, qPrintable(seen));
+            QVERIFY2(qr.qrModuleSize == 8 ||
+                         width + width / qr.qrModuleSize > EscPosGenerator::paperDots(paper),
+                     qPrintable(seen));
+        }
+    }
 }
 
 QTEST_MAIN(TstThermalTicketBuilder)

@@ -95,6 +95,9 @@ void drawQr(QPainter& painter, const PrintedLine& line, int top, int paperDots) 
     } else if (line.align == EscPosAlign::right) {
         left = paperDots - size;
     }
+    // The head has no dots beyond the paper: a symbol wider than it loses its edges.
+    painter.save();
+    painter.setClipRect(kMargin, top, paperDots, size);
     for (int row = 0; row < modules; ++row) {
         for (int col = 0; col < modules; ++col) {
             if (symbol.code->data[row * modules + col] & 1) {
@@ -104,9 +107,15 @@ void drawQr(QPainter& painter, const PrintedLine& line, int top, int paperDots) 
             }
         }
     }
+    painter.restore();
 }
 
 }  // namespace
+
+int EscPosTicketPicture::qrWidth(const PrintedLine& line) {
+    const QrSymbol symbol = encode(line);
+    return symbol.code ? symbol.code->width * line.qrModuleSize : 0;
+}
 
 QImage EscPosTicketPicture::draw(const QList<PrintedLine>& lines, PrinterPaperSize paper) {
     const int paperDots = paper == PrinterPaperSize::mm80 ? 576 : 384;

@@ -6,9 +6,13 @@
 #include <QString>
 
 // Draws decoded tickets as the paper would look: each font at its cell size,
-// QR codes drawn from their data, the cut as a dashed line.
+// QR codes drawn from their data (cut at the paper's edges, as the head
+// prints no further), the cut as a dashed line.
 class EscPosTicketPicture {
   public:
+    // The dots a QR code line spans across the paper, quiet zone aside; 0 when
+    // its data makes no symbol.
+    static int qrWidth(const PrintedLine& line);
     static QImage draw(const QList<PrintedLine>& lines, PrinterPaperSize paper);
     // Saves it as <build dir>/screenshots/<name>.png, beside the screen
     // snapshots; returns the path.

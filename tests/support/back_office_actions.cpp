@@ -277,9 +277,11 @@ QString fiscalRow(World& world, const World::Ticket& ticket) {
                    {QStringLiteral("Contribuinte"), ticket.vatNumber},
                    {QStringLiteral("Mesa"), ticket.table},
                    {QStringLiteral("Valor_Liquido"), money(amounts.net)},
-                   {QStringLiteral("Valor_Impostos"), money(amounts.tax)},
-                   {QStringLiteral("Valor_Total"), money(amounts.total)},
-                   {QStringLiteral("Payment_Type"), ticket.paymentType},
+                   {QStringLiteral("Valor_Impostos"), money(amounts.tax)}});
+    if (!world.fiscalWithoutTotal) {
+        fields.append({QStringLiteral("Valor_Total"), money(amounts.total)});
+    }
+    fields.append({{QStringLiteral("Payment_Type"), ticket.paymentType},
                    {QStringLiteral("Valor_Pago"), ticket.amount}});
     if (ticket.closed) {
         fields.append({{QStringLiteral("Cabecalho"), world.companyHeader},

@@ -145,6 +145,9 @@ struct BackOfficeWorld {
     // This many fiscal reads (POS.Get 2.0) of an issued document answer it
     // still without its identity (number, ATCUD, QR), as while it is signed.
     int fiscalReadsWithoutIdentity = 0;
+    // Fiscal reads answer without the document's total (Valor_Total), as a
+    // server that gives only its net and tax amounts.
+    bool fiscalWithoutTotal = false;
     QList<Product> products{};
     // When above zero, POS.ReadProduct answers its rows as one document cut
     // into XML_F52E2B61-18A1-11d1-B105-00805F49916B pieces of this many

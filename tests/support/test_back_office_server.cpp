@@ -46,6 +46,10 @@ void TestBackOfficeServer::enqueue(ScriptedReply reply, const QString& route) {
     m_queue.append({route, std::move(reply)});
 }
 
+void TestBackOfficeServer::enqueueAfterActing(ScriptedReply reply, const QString& route) {
+    m_queue.append({route, std::move(reply), true});
+}
+
 void TestBackOfficeServer::enqueueAfter(const QString& trigger, ScriptedReply reply,
                                         const QString& route) {
     m_armed.append({trigger, {route, std::move(reply)}});
@@ -171,12 +175,17 @@ ScriptedReply TestBackOfficeServer::replyFor(const RecordedRequest& request) {
 
 ScriptedReply TestBackOfficeServer::answerFor(const RecordedRequest& request) {
     const QString route = request.route();
+    const auto handler = m_handlers.constFind(route);
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         if (m_queue[i].route.isEmpty() || m_queue[i].route == route) {
-            return m_queue.takeAt(i).reply;
+            const Queued queued = m_queue.takeAt(i);
+            if (queued.afterActing && handler != m_handlers.constEnd()) {
+                (*handler)(request, m_world);
+            }
+            return queued.reply;
         }
     }
-    if (const auto handler = m_handlers.constFind(route); handler != m_handlers.constEnd()) {
+    if (handler != m_handlers.constEnd()) {
         return (*handler)(request, m_world);
     }
     return ScriptedReply::fault(QStringLiteral("The test back office has no answer for ") +

@@ -41,6 +41,11 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     // The next request on that route (any route when empty) gets this reply.
     // Queued replies come before handlers, in the order they were queued.
     void enqueue(ScriptedReply reply, const QString& route = {});
+    // The next request on that route is carried out by its handler, which
+    // changes the world as it would, and then gets this reply in place of the
+    // handler's answer: a reply lost after the server acted (a dropped
+    // connection, a silence, a blank answer). Queued with the replies above.
+    void enqueueAfterActing(ScriptedReply reply, const QString& route);
     // Once a request on trigger has been carried out, the next request on route
     // gets this reply ("the first read after POS.Close drops its connection");
     // armed twice, the next two do.
@@ -87,6 +92,7 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     struct Queued {
         QString route;
         ScriptedReply reply;
+        bool afterActing = false;
     };
     struct Armed {
         QString trigger;

@@ -3,6 +3,7 @@
 #include "client/pos_error.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_session_navigation.h"
+#include "foundation/clock.h"
 #include "foundation/xml_text.h"
 #include "platform/settings_preference_store.h"
 #include "settings/api_uri.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <coroutine>
@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -66,7 +67,8 @@ ConfigService applicationConfiguration() {
 
 // Resumes the awaiting coroutine when the reply finishes, when it is deleted
 // (its manager went with the application or its thread) or when the time-out
-// runs out, whichever comes first, and yields whether it finished.
+// runs out on the process clock, whichever comes first, and yields whether it
+// finished.
 class ReplyWithin {
   public:
     ReplyWithin(QNetworkReply* reply, std::chrono::milliseconds timeout)
@@ -79,14 +81,12 @@ class ReplyWithin {
 
     void await_suspend(std::coroutine_handle<> awaiting) {
         m_awaiting = awaiting;
-        // A child of the reply, so it goes with it, late or not.
-        m_timer = new QTimer(m_reply);
-        m_timer->setSingleShot(true);
+        // A child of the reply, so the deadline goes with it, late or not.
+        m_deadline = new QObject(m_reply);
         m_onFinished =
             QObject::connect(m_reply, &QNetworkReply::finished, [this] { settle(true); });
         m_onDeleted = QObject::connect(m_reply, &QObject::destroyed, [this] { settle(false); });
-        m_onTimeout = QObject::connect(m_timer, &QTimer::timeout, [this] { settle(false); });
-        m_timer->start(m_timeout);
+        Clock::instance().callAfter(m_timeout, m_deadline, [this] { settle(false); });
     }
 
     bool await_resume() const noexcept { return m_finished; }
@@ -95,21 +95,20 @@ class ReplyWithin {
     void settle(bool finished) {
         QObject::disconnect(m_onFinished);
         QObject::disconnect(m_onDeleted);
-        QObject::disconnect(m_onTimeout);
-        // Still there while the reply's deletion is announced: children go after.
-        m_timer->stop();
+        // Gone at once, so that the deadline cannot call back into a frame that
+        // has moved on; still there while the reply's deletion is announced.
+        delete std::exchange(m_deadline, nullptr);
         m_finished = finished;
         m_awaiting.resume();
     }
 
     QNetworkReply* m_reply;
     std::chrono::milliseconds m_timeout;
-    QTimer* m_timer = nullptr;
+    QObject* m_deadline = nullptr;
     bool m_finished = false;
     std::coroutine_handle<> m_awaiting;
     QMetaObject::Connection m_onFinished;
     QMetaObject::Connection m_onDeleted;
-    QMetaObject::Connection m_onTimeout;
 };
 
 // The body of one POST, readable once. Qt's HTTP client sends a request again

@@ -162,8 +162,20 @@ class ClassicWorkspaceState : public ScreenState {
         bool changed = false;
     };
 
+    // What the reads after a whole close found of its ticket.
+    enum class CloseConfirmation {
+        closed,     // it left the table, or has no lines left
+        stillOpen,  // still there with its lines
+        unknown,    // no read came through
+    };
+
     static QList<ClassicTicketLine> ticketLinesOf(const QList<LinhaPos>& raw);
     QCoro::Task<> _closeStep(CloseRun& run);
+    // Up to three reads of the ticket, 350 ms apart; reads only.
+    QCoro::Task<CloseConfirmation> confirmWholeClose(QString ticket);
+    // Removes the ticket's partial-close record once its document is known;
+    // a store that fails is told, and the close goes on.
+    QCoro::Task<> forgetPartialAttempt(GlobalData session, QString ticket);
 
     static QCoro::Task<> _sendServerMutation(QPointer<ClassicWorkspaceState> state,
                                              GlobalData session, ClassicPendingMutation mutation);

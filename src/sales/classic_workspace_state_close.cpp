@@ -299,14 +299,8 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
             reply = ack->rawResponse;
             // The document exists: its record must not outlive this close,
             // or the rest of the ticket could never be closed in part again.
-            try {
-                QCoro::Task<> confirming = PosCloseAttemptStore().confirm(session, ticket);
-                co_await confirming;
-            } catch (const std::exception& error) {
-                if (alive) {
-                    notify(userTextOf(error));
-                }
-            }
+            QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
+            co_await forgetting;
         }
     } else {
         QCoro::Task<std::optional<QString>> sending =
@@ -322,10 +316,13 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
                                           });
         reply = co_await sending;
     }
-    if (blank(reply)) {
+    // A whole close whose reply is lost may still have been carried out: the
+    // reads that confirm an accepted close tell whether it was.
+    const bool lost = blank(reply);
+    if (lost && partial) {
         throw PlainException(kNoCloseReply);
     }
-    if (_temErroFecho(*reply)) {
+    if (!lost && _temErroFecho(*reply)) {
         qCDebug(lcClose).noquote().nospace() << "Classic POS.Close erro: " << *reply;
         throw PlainException(_mensagemErroFecho(*reply));
     }
@@ -334,29 +331,23 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     }
 
     if (!partial) {
-        bool confirmed = false;
-        for (int read = 0; read < kConfirmReads && !confirmed; ++read) {
-            QCoro::Task<> pause = delay(kConfirmPause);
-            co_await pause;
-            if (!alive) {
-                co_return;
-            }
-            // A read that fails says nothing about the document: the next one may.
-            try {
-                QCoro::Task<> confirming = _ticket();
-                co_await confirming;
-            } catch (const PosSessionExpiredException&) {
-                throw;
-            } catch (const std::exception&) {
-                continue;
-            }
-            if (!alive) {
-                co_return;
-            }
-            confirmed = m_ticketNumber != ticket || m_lines.isEmpty();
+        QCoro::Task<CloseConfirmation> confirming = confirmWholeClose(ticket);
+        const CloseConfirmation confirmation = co_await confirming;
+        if (!alive) {
+            co_return;
         }
-        if (!confirmed) {
+        if (lost && confirmation == CloseConfirmation::stillOpen) {
+            // Nothing was done: a new close of the ticket is safe.
+            throw PlainException(kNoCloseReply);
+        }
+        if (confirmation != CloseConfirmation::closed) {
             throw PlainException(kPending);
+        }
+        // A partial close of this ticket whose reply was lost left its record.
+        QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
+        co_await forgetting;
+        if (!alive) {
+            co_return;
         }
     }
 
@@ -421,6 +412,48 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     }
     QCoro::Task<QVariant> previewing = nav->push(new PosInvoicePreviewScreen(invoice, session));
     co_await previewing;
+}
+
+QCoro::Task<ClassicWorkspaceState::CloseConfirmation> ClassicWorkspaceState::confirmWholeClose(
+    QString ticket) {
+    const AliveGuard alive = aliveGuard();
+    bool seenOpen = false;
+    for (int read = 0; read < kConfirmReads && alive; ++read) {
+        QCoro::Task<> pause = delay(kConfirmPause);
+        co_await pause;
+        if (!alive) {
+            break;
+        }
+        // A read that fails says nothing about the document: the next one may.
+        try {
+            QCoro::Task<> reading = _ticket();
+            co_await reading;
+        } catch (const PosSessionExpiredException&) {
+            throw;
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (!alive) {
+            break;
+        }
+        if (m_ticketNumber != ticket || m_lines.isEmpty()) {
+            co_return CloseConfirmation::closed;
+        }
+        seenOpen = true;
+    }
+    co_return seenOpen ? CloseConfirmation::stillOpen : CloseConfirmation::unknown;
+}
+
+QCoro::Task<> ClassicWorkspaceState::forgetPartialAttempt(GlobalData session, QString ticket) {
+    const AliveGuard alive = aliveGuard();
+    try {
+        QCoro::Task<> confirming = PosCloseAttemptStore().confirm(session, ticket);
+        co_await confirming;
+    } catch (const std::exception& error) {
+        if (alive) {
+            notify(userTextOf(error));
+        }
+    }
 }
 
 QString ClassicWorkspaceState::_paymentTicketSnapshot() const {

@@ -7,7 +7,9 @@
 #include "backoffice/entity_form_dialog.h"
 #include "backoffice/pos_entity_search_screen.h"
 #include "client/pos_close_attempt_store.h"
+#include "client/pos_close_uncertain_exception.h"
 #include "client/pos_session_navigation.h"
+#include "client/shared_functions.h"
 #include "documents/pos_invoice_preview_screen.h"
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
@@ -52,6 +54,7 @@ Q_DECLARE_METATYPE(ClassicBrand)
 namespace {
 
 const QString kPending = u"Exception: Fecho pendente de confirmação. Consulte o histórico."_s;
+const QString kNoReply = u"Exception: ClosePOS sem resposta"_s;
 const QString kFiscal =
     u"Exception: Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. "
     u"Consulte o histórico antes de imprimir."_s;
@@ -135,6 +138,26 @@ class TstClassicClose : public QObject {
             reads += request.version.trimmed() == u"2.0" ? 1 : 0;
         }
         return reads;
+    }
+    // The reads of the table's ticket that followed the first POS.Close: each
+    // asks first for the open ticket of the table.
+    int readsAfterTheClose() const {
+        int reads = 0;
+        bool closed = false;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            closed = closed || request.route() == u"Mob:POS.Close";
+            reads += closed && request.route() == u"Mob:POS.Get" &&
+                             request.version.trimmed() == u"0.1" && request.query.trimmed() == u"-0"
+                         ? 1
+                         : 0;
+        }
+        return reads;
+    }
+    // The tickets the server closed: each POS.Close it carried out.
+    int closedTickets() {
+        return int(
+            std::count_if(world().tickets.cbegin(), world().tickets.cend(),
+                          [](const BackOfficeWorld::Ticket& ticket) { return ticket.closed; }));
     }
 
     // Waits for the condition, moving the manual clock through every pause
@@ -862,16 +885,50 @@ class TstClassicClose : public QObject {
 
     void closeRecovers_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("a dropped first confirmation read") << u"dropped"_s;
-        QTest::newRow("an unreadable first fiscal reply") << u"unreadable"_s;
-        QTest::newRow("identity at the third fiscal read") << u"late"_s;
+        QTest::addColumn<int>("confirmations");
+        QTest::newRow("a dropped first confirmation read") << u"dropped"_s << 2;
+        QTest::newRow("two dropped confirmation reads, the third confirms")
+            << u"dropped twice"_s << 3;
+        QTest::newRow("the ticket still named, without lines") << u"named"_s << 1;
+        QTest::newRow("an unreadable first fiscal reply") << u"unreadable"_s << 1;
+        QTest::newRow("identity at the third fiscal read") << u"late"_s << 1;
     }
     void closeRecovers() {
         QFETCH(QString, fault);
+        QFETCH(int, confirmations);
         openWithTicket();
-        if (fault == u"dropped") {
-            server().enqueueAfter(u"Mob:POS.Close"_s, ScriptedReply::closeConnection(),
-                                  u"Mob:POS.Get"_s);
+        const QString ticket = state().ticketNumber();
+        if (fault.startsWith(u"dropped")) {
+            for (int i = fault == u"dropped" ? 1 : 0; i < 2; ++i) {
+                server().enqueueAfter(u"Mob:POS.Close"_s, ScriptedReply::closeConnection(),
+                                      u"Mob:POS.Get"_s);
+            }
+        } else if (fault == u"named") {
+            // The table still names the closed ticket, which has no lines left.
+            const auto close = server().handler(u"Mob:POS.Close"_s);
+            const auto get = server().handler(u"Mob:POS.Get"_s);
+            auto closed = std::make_shared<bool>(false);
+            server().setHandler(u"Mob:POS.Close"_s, [close, closed](const RecordedRequest& request,
+                                                                    BackOfficeWorld& world) {
+                *closed = true;
+                return close(request, world);
+            });
+            server().setHandler(
+                u"Mob:POS.Get"_s,
+                [get, closed, ticket](const RecordedRequest& request, BackOfficeWorld& world) {
+                    const QString version = request.version.trimmed();
+                    if (*closed && version == u"0.1") {
+                        return ScriptedReply::result(
+                            u"Mob"_s,
+                            u"<NewDataSet><Table><Talao>%1</Talao><Mesa>0</Mesa>"
+                            u"<Tipo_Documento>%2</Tipo_Documento></Table></NewDataSet>"_s.arg(
+                                ticket, world.documentType));
+                    }
+                    if (*closed && version == u"1.0") {
+                        return ScriptedReply::result(u"Mob"_s, u"<NewDataSet/>"_s);
+                    }
+                    return get(request, world);
+                });
         } else if (fault == u"unreadable") {
             const auto get = server().handler(u"Mob:POS.Get"_s);
             auto spoiled = std::make_shared<bool>(false);
@@ -889,7 +946,87 @@ class TstClassicClose : public QObject {
         act(u"Quick"_s);
         QVERIFY(closePreview());
         QCOMPARE(state().error(), std::nullopt);
-        QCOMPARE(fiscalReads(), fault == u"dropped" ? 1 : fault == u"unreadable" ? 2 : 3);
+        QCOMPARE(fiscalReads(), fault == u"unreadable" ? 2 : fault == u"late" ? 3 : 1);
+        QCOMPARE(readsAfterTheClose(), confirmations);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+    }
+
+    // A close whose reply is lost, after or before the server carried it
+    // out: the reads that confirm a close tell which, and the close is never
+    // sent again on its own.
+    void lostCloseReply_data() {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("acted");
+        // Empty: the document is previewed.
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("dropped after the document was issued")
+            << u"dropped"_s << true << QString() << 1;
+        QTest::newRow("blank after the document was issued")
+            << u"blank"_s << true << QString() << 1;
+        QTest::newRow("silent after the document was issued, up to the limit")
+            << u"silent"_s << true << QString() << 1;
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false << kNoReply << 3;
+        QTest::newRow("silent before the server acted, up to the limit")
+            << u"silent"_s << false << kNoReply << 3;
+        QTest::newRow("dropped after the document was issued, every read dropped")
+            << u"unread"_s << true << kPending << 3;
+    }
+    void lostCloseReply() {
+        QFETCH(QString, lost);
+        QFETCH(bool, acted);
+        QFETCH(QString, error);
+        QFETCH(int, reads);
+        openWithTicket();
+        const ScriptedReply reply = lost == u"silent"  ? ScriptedReply::silence()
+                                    : lost == u"blank" ? ScriptedReply::text(u"  "_s)
+                                                       : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.Close"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.Close"_s);
+        }
+        if (lost == u"unread") {
+            for (int i = 0; i < 3; ++i) {
+                server().enqueueAfter(u"Mob:POS.Close"_s, ScriptedReply::closeConnection(),
+                                      u"Mob:POS.Get"_s);
+            }
+        }
+        act(u"Quick"_s);
+        if (lost == u"silent") {
+            QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.Close"_s).isEmpty(); }));
+            m_clock->advance(SoapPostOptions::kCloseTimeout - 1ms);
+            QTest::qWait(20);
+            QVERIFY(state().busy());
+            QCOMPARE(readsAfterTheClose(), 0);
+            m_clock->advance(1ms);
+        }
+        if (error.isEmpty()) {
+            // Gone from the table: the document as for an accepted reply.
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            QCOMPARE(shown.items.size(), 2);
+            QCOMPARE(shown.total, u"12,50"_s);
+            QCOMPARE(fiscalReads(), 1);
+            QVERIFY(state().lines().isEmpty());
+        } else {
+            QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+            QCOMPARE(*state().error(), error);
+            QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+            QCOMPARE(fiscalReads(), 0);
+        }
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(closedTickets(), acted ? 1 : 0);
+        QCOMPARE(readsAfterTheClose(), reads);
+        if (!acted) {
+            // Nothing was done: the ticket shows as it is, and closing it again is safe.
+            QCOMPARE(state().lines().size(), 2);
+            act(u"Quick"_s);
+            QVERIFY(closePreview());
+            QCOMPARE(closedTickets(), 1);
+            QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 2);
+        }
     }
 
     void vatWithoutAnswerTimesOut() {
@@ -917,6 +1054,7 @@ class TstClassicClose : public QObject {
     void partialCloseOfTheRest_data() {
         QTest::addColumn<QString>("first");
         QTest::newRow("previewed") << u"previewed"_s;
+        QTest::newRow("previewed, the fiscal reply without a total") << u"no total"_s;
         QTest::newRow("fiscal read failed") << u"fiscal"_s;
         QTest::newRow("workspace gone") << u"gone"_s;
     }
@@ -926,6 +1064,8 @@ class TstClassicClose : public QObject {
         const QString ticket = state().ticketNumber();
         if (first == u"fiscal") {
             world().fiscalReadsWithoutIdentity = 6;
+        } else if (first == u"no total") {
+            world().fiscalWithoutTotal = true;
         } else if (first == u"gone") {
             server().enqueueAfter(u"Mob:POS.PartialClose"_s, ScriptedReply::silence(),
                                   u"Mob:POS.Get"_s);
@@ -942,7 +1082,8 @@ class TstClassicClose : public QObject {
         QVERIFY(pending.has_value());
         QVERIFY(pending->startsWith(u"{\"fingerprint\":"_s));
         QVERIFY(server().releaseOne());
-        if (first == u"previewed") {
+        const bool previewed = first == u"previewed" || first == u"no total";
+        if (previewed) {
             // The document holds the chosen lines only, with their total.
             PosInvoice shown;
             QVERIFY(closePreview(&shown));
@@ -965,7 +1106,7 @@ class TstClassicClose : public QObject {
         QCOMPARE(attemptRecord(ticket), std::nullopt);
         // The partial close confirmed at once and without any pause.
         QCOMPARE(m_advanced, first == u"fiscal" ? 5 * 700ms : 0ms);
-        if (first != u"previewed") {
+        if (!previewed) {
             // The workspace shows what is left once it reads again.
             run(state()._action(u"Outros"_s, keypad(), {}));
             QVERIFY(settle([this] { return m_navigator->currentDialog() != nullptr; }));
@@ -989,6 +1130,47 @@ class TstClassicClose : public QObject {
         QCOMPARE(state().error(), std::nullopt);
         QCOMPARE(world().partialCloses.size(), 2);
         QCOMPARE(state().lines().size(), 1);
+        QCOMPARE(attemptRecord(ticket), std::nullopt);
+    }
+
+    // A partial close whose reply is lost after the server took its lines
+    // off: its record refuses every other partial close of the ticket, and
+    // goes once a whole close of the ticket is confirmed.
+    void lostPartialCloseEndsWithTheWholeClose() {
+        openWithTicket();
+        const QString ticket = state().ticketNumber();
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        choosePartial(screen, 2);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.PartialClose"_s);
+        pay(screen);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(*state().error(), PosCloseUncertainException::kText);
+        QCOMPARE(world().partialCloses.size(), 1);
+        QVERIFY(attemptRecord(ticket).has_value());
+
+        act(u"Fechar"_s);
+        screen = paymentScreen();
+        QVERIFY(screen);
+        QCOMPARE(screen->state().payableTotal(), 4.5);
+        choosePartial(screen, 1);
+        pay(screen);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(*state().error(), PosCloseUncertainException::kText);
+        QCOMPARE(requestsOf(u"Mob:POS.PartialClose"_s).size(), 1);
+
+        // A whole close that did not reach the server leaves the record.
+        server().enqueue(ScriptedReply::closeConnection(), u"Mob:POS.Close"_s);
+        act(u"Quick"_s);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(*state().error(), kNoReply);
+        QVERIFY(attemptRecord(ticket).has_value());
+
+        act(u"Quick"_s);
+        QVERIFY(closePreview());
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 2);
         QCOMPARE(attemptRecord(ticket), std::nullopt);
     }
 

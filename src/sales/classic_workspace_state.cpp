@@ -5,6 +5,7 @@
 #include "backoffice/pos_report_screen.h"
 #include "client/pos_line_grouping.h"
 #include "client/pos_service.h"
+#include "client/pos_session_expired_exception.h"
 #include "client/pos_temporary_service.h"
 #include "foundation/edge_runner.h"
 #include "foundation/pos_exception.h"
@@ -35,6 +36,7 @@ const QString kNoLines = u"Não foi possível confirmar as linhas do talão."_s;
 const QString kNoTable = u"Selecione a mesa ou comanda."_s;
 const QString kWholeQuantity = u"O contrato SOAP atual aceita quantidades inteiras positivas."_s;
 const QString kDraining = u"A terminar pedidos pendentes..."_s;
+const QString kUnexpected = u"Exception: erro inesperado."_s;
 
 // The first of the names the row has, present even when empty.
 std::optional<QString> firstOf(const PosFieldMap& row, std::initializer_list<QStringView> names) {
@@ -554,6 +556,10 @@ QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspa
                                                          GlobalData session,
                                                          ClassicPendingMutation mutation) {
     std::optional<QString> failure;
+    // The ticket is read back after every change but an entry that answered
+    // with its lines: one refused or unanswered may still have been carried
+    // out, and the next tap must not bill the article twice.
+    bool readBack = true;
     try {
         if (mutation.entryOnly) {
             std::optional<ReadMark> mark;
@@ -564,6 +570,7 @@ QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspa
                 mutation.command, session, mutation.table, mutation.position, mutation.quantity,
                 mutation.article.reference, mutation.price, mutation.discount);
             const PosTemporaryResult result = co_await sending;
+            readBack = false;
             if (state && mark) {
                 state->_applyTemporaryLines(result.lines(), *mark);
             }
@@ -581,18 +588,35 @@ QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspa
                                                });
             const std::optional<QString> reply = co_await sending;
             ClassicPosRepository::requireNoFault(reply);
-            if (state) {
-                QCoro::Task<> reading = state->_ticket();
-                co_await reading;
-            }
         }
+    } catch (const PosSessionExpiredException& error) {
+        // A read would only meet the expiry again.
+        readBack = false;
+        failure = userTextOf(error);
     } catch (const std::exception& error) {
         failure = userTextOf(error);
     } catch (...) {
-        failure = u"Exception: erro inesperado."_s;
+        failure = kUnexpected;
     }
     if (failure && state) {
         state->showError(*failure);
+    }
+    if (!readBack || !state) {
+        co_return;
+    }
+    // A failed change keeps its own error on the screen; the read's shows
+    // only after a change that went through.
+    try {
+        QCoro::Task<> reading = state->_ticket();
+        co_await reading;
+    } catch (const std::exception& error) {
+        if (!failure && state) {
+            state->showError(userTextOf(error));
+        }
+    } catch (...) {
+        if (!failure && state) {
+            state->showError(kUnexpected);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // per terminal kind, the ticket read chain, the serial queue of line changes
 // and the guards that keep a late answer from showing under another table,
 // and the router of the screen's actions with the views it opens.
+#include "client/shared_functions.h"
 #include "foundation/edge_runner.h"
 #include "sales/classic_article_search_dialog.h"
 #include "sales/classic_keypad.h"
@@ -10,6 +11,7 @@
 #include "sales/classic_vat_dialog.h"
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
+#include "support/manual_clock.h"
 #include "support/named_page.h"
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
@@ -34,9 +36,25 @@ namespace {
 const ClassicArticle kCafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
 const ClassicArticle kAgua{u"AGUA"_s, u"Água 50cl"_s, u"Bebidas"_s};
 const ClassicArticle kTosta{u"TOSTA"_s, u"Tosta mista"_s, u"Cozinha"_s};
+// Lines as another terminal sells them.
+const BackOfficeWorld::Line kCafeSold{
+    .reference = u"CAFE"_s, .description = u"Café"_s, .quantity = u"1"_s, .unitPrice = u"0.80"_s};
+const BackOfficeWorld::Line kAguaSold{.reference = u"AGUA"_s,
+                                      .description = u"Água 50cl"_s,
+                                      .quantity = u"1"_s,
+                                      .unitPrice = u"1.00"_s};
 
 void run(QCoro::Task<> task) {
     EdgeRunner::start(std::move(task), {});
+}
+
+// The task, then done set however it ended.
+QCoro::Task<> flagged(QCoro::Task<> task, std::shared_ptr<bool> done) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+    *done = true;
 }
 
 QString rowsOf(const QList<QList<std::pair<QString, QString>>>& rows) {
@@ -424,21 +442,37 @@ class TstClassicWorkspace : public QObject {
     void quantitiesAndPrices_data() {
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("sentQuantity");
         QTest::addColumn<QString>("sentPrice");
+        QTest::addColumn<QString>("sentDiscount");
         QTest::newRow("empty is 1") << ""
                                     << ""
+                                    << ""
                                     << "1"
+                                    << "0"
                                     << "0";
         QTest::newRow("price with a comma") << "2"
                                             << "5,5"
+                                            << ""
                                             << "2"
-                                            << "5.50";
+                                            << "5.50"
+                                            << "0";
+        QTest::newRow("discount with a comma goes with a point") << ""
+                                                                 << ""
+                                                                 << "2,5"
+                                                                 << "1"
+                                                                 << "0"
+                                                                 << "2.5";
         QTest::newRow("a decimal quantity is refused") << "1,5"
+                                                       << ""
+                                                       << ""
                                                        << ""
                                                        << ""
                                                        << "";
         QTest::newRow("zero is refused") << "0"
+                                         << ""
+                                         << ""
                                          << ""
                                          << ""
                                          << "";
@@ -446,14 +480,20 @@ class TstClassicWorkspace : public QObject {
     void quantitiesAndPrices() {
         QFETCH(QString, quantity);
         QFETCH(QString, value);
+        QFETCH(QString, discount);
         QFETCH(QString, sentQuantity);
         QFETCH(QString, sentPrice);
+        QFETCH(QString, sentDiscount);
         open(PosTerminal::mesaZero);
         for (const QChar key : quantity) {
             keypad().press(key);
         }
         keypad().select(ClassicField::value);
         for (const QChar key : value) {
+            keypad().press(key);
+        }
+        keypad().select(ClassicField::discount);
+        for (const QChar key : discount) {
             keypad().press(key);
         }
         tap(kCafe);
@@ -470,8 +510,63 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().element(u"Quantity").trimmed(), sentQuantity);
         QCOMPARE(sent.first().element(u"Price").trimmed(), sentPrice);
+        QCOMPARE(sent.first().element(u"Discount").trimmed(), sentDiscount);
         QCOMPARE(keypad().value(ClassicField::quantity), QString());
         QCOMPARE(keypad().value(ClassicField::value), QString());
+        QCOMPARE(keypad().value(ClassicField::discount), QString());
+    }
+
+    // A change whose answer is refused or lost, after or before the server
+    // carried it out: the ticket is read back in the change's turn of the
+    // queue, so the screen shows what the server has, with the error.
+    void aFailedChangeReadsTheTicketBack_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("acted");
+        QTest::addColumn<QString>("error");
+        const QString lost =
+            u"Bad state: Sem confirmação do Soap_Mob. Atualize o talão antes de "
+            u"repetir."_s;
+        QTest::newRow("dropped after the server added it") << u"dropped"_s << true << lost;
+        QTest::newRow("silent after the server added it, up to the limit")
+            << u"silent"_s << true << lost;
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false << lost;
+        QTest::newRow("refused") << u"fault"_s << false
+                                 << u"Bad state: O Soap_Mob devolveu um erro."_s;
+    }
+    void aFailedChangeReadsTheTicketBack() {
+        QFETCH(QString, failure);
+        QFETCH(bool, acted);
+        QFETCH(QString, error);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
+        open(PosTerminal::mesaZero);
+        const ScriptedReply reply = failure == u"silent" ? ScriptedReply::silence()
+                                    : failure == u"fault"
+                                        ? ScriptedReply::fault(u"Artigo bloqueado."_s)
+                                        : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.Insert"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.Insert"_s);
+        }
+        server().holdNext(u"Mob:POS.Get"_s);
+        tap(kCafe);
+        if (failure == u"silent") {
+            QTRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+            clock.advance(SoapPostOptions::kDefaultTimeout);
+        }
+        // The read is the change's own: the queue holds it until the read is done.
+        QTRY_COMPARE(server().heldCount(), 1);
+        QCOMPARE(state().pendingCount(), 1);
+        server().releaseHeld();
+        waitIdle();
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+        QCOMPARE(world().lines.size(), acted ? 2 : 1);
+        const QStringList onServer =
+            acted ? QStringList{u"Água 50cl"_s, u"Café"_s} : QStringList{u"Água 50cl"_s};
+        QCOMPARE(descriptions(state().lines()), onServer);
+        QCOMPARE(state().error(), std::optional<QString>(error));
     }
 
     void commandsAreTheDigitsAsTyped() {
@@ -552,6 +647,28 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(state().ticketNumber(), seven);
         QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
         QCOMPARE(state().total(), std::optional<double>(1.0));
+    }
+
+    void aReadOvertakenByANewerOneIsDropped() {
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        open(PosTerminal::mesaZero);
+        const qsizetype before = requestsOf(u"Mob:POS.Get"_s).size();
+        // The older read's lines are taken on the server now and answered last.
+        server().holdNext(u"Mob:POS.Get"_s);
+        auto olderDone = std::make_shared<bool>(false);
+        run(flagged(state()._ticket(), olderDone));
+        QTRY_COMPARE(server().heldCount(), 1);
+        server().holdNext(u"Mob:POS.Get"_s);
+        QVERIFY(server().releaseOne());
+        QTRY_COMPARE(requestsOf(u"Mob:POS.Get"_s).size(), before + 2);
+        QCOMPARE(server().heldCount(), 1);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
+        run(state()._run([this] { return state()._ticket(); }));
+        QTRY_COMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
+        server().releaseHeld();
+        QTRY_VERIFY(*olderDone);
+        QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
+        QCOMPARE(state().total(), std::optional<double>(1.8));
     }
 
     void anEntryReplyOfTheOldTableIsDropped() {

@@ -165,6 +165,11 @@ class TstClassicPayment : public QObject {
         QTest::newRow("Efectua with nothing typed")
             << 10.0 << QStringList{"efectua", ",", "efectua", "C"}
             << QStringList{kRefusedNothing, kRefusedNothing} << Req(request("N", "FT", "10.00"));
+        QTest::newRow("one cent short is refused")
+            << 12.5 << QStringList{"1", "2", ",", "4", "9"} << QStringList{kRefusedCover} << Req();
+        QTest::newRow("one cent short over parts is refused")
+            << 12.5 << QStringList{"5", "efectua", "7", ",", "4", "9"} << QStringList{kRefusedCover}
+            << Req();
         QTest::newRow("a typed zero is refused")
             << 10.0 << QStringList{"0"} << QStringList{kRefusedCover} << Req();
         QTest::newRow("a typed zero cleared with C")

@@ -141,6 +141,9 @@ class TstPosPartialClose : public QObject {
         QTest::newRow("a shared key: both move, each at most its own")
             << shared << QList<Step>{{1, +1}, {1, +1}, {1, +1}} << true << "8,00 €"
             << "4,00 €" << 2 << QStringList{"5:1/1", "5:3/3"};
+        QTest::newRow("a shared key: plus on the full line raises nothing")
+            << shared << QList<Step>{{0, +1}, {0, +1}} << true << "4,00 €"
+            << "8,00 €" << 2 << QStringList{"5:1/1", "5:1/3"};
         QTest::newRow("a shared key: plus on the full line lowers nothing")
             << shared << QList<Step>{{1, +1}, {1, +1}, {0, +1}} << true << "6,00 €"
             << "6,00 €" << 2 << QStringList{"5:1/1", "5:2/3"};

@@ -131,11 +131,17 @@ class TstPosVendedorOrder : public QObject {
         QCOMPARE(products.last().referencia, u"R39"_s);
     }
 
+    void aFailedSearchEmptiesTheList_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("cut document") << u"<Table><Referencia>"_s;
+        QTest::newRow("blank") << u"  "_s;
+    }
     void aFailedSearchEmptiesTheList() {
+        QFETCH(QString, reply);
         auto state = orderFor();
         run(state->searchProducts(u"ca"_s));
         QVERIFY(!state->products().isEmpty());
-        server().enqueue(ScriptedReply::text(u"<Table><Referencia>"_s), u"Mob:POS.ReadProduct"_s);
+        server().enqueue(ScriptedReply::text(reply), u"Mob:POS.ReadProduct"_s);
         run(state->searchProducts(u"ca"_s));
         QVERIFY(state->products().isEmpty());
         QVERIFY(!state->searchingProducts());

@@ -183,6 +183,29 @@ class TstPosVendedorState : public QObject {
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
     }
 
+    void aSearchReplyThatCannotBeReadSaysSo_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("blank") << ScriptedReply::text(QString()) << true;
+        QTest::newRow("blanks only") << ScriptedReply::text(u" \n "_s) << true;
+        QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << true;
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << false;
+        QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << false;
+    }
+    void aSearchReplyThatCannotBeReadSaysSo() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, said);
+        auto state = makeState(session());
+        run(state->searchClients(u"silva"_s));
+        QCOMPARE(state->clients().size(), 1);
+        m_office->server().enqueue(reply, u"Mob:ReadEntity"_s);
+        run(state->searchClients(u"silva"_s));
+        QVERIFY(state->clients().isEmpty());
+        QVERIFY(!state->searchingClients());
+        QCOMPARE(state->noticeText(),
+                 said ? std::optional(u"Não foi possível pesquisar clientes."_s) : std::nullopt);
+    }
+
     void rowsOfCarriedDocuments_data() {
         QTest::addColumn<int>("levels");
         QTest::addColumn<int>("rows");

@@ -8,6 +8,7 @@
 
 class BusyStrip;
 class ClampedLabel;
+class FieldMessageLine;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -83,8 +84,7 @@ class PosVendedorScreen : public NavigatorPage {
     TouchComboBox* m_colorField = nullptr;
     QString m_colorIdentity;
     QLineEdit* m_taxId = nullptr;
-    QLabel* m_taxIdNote = nullptr;
-    QLabel* m_taxIdError = nullptr;
+    FieldMessageLine* m_taxIdMessage = nullptr;
     QPushButton* m_taxIdRetry = nullptr;
     QWidget* m_registrations = nullptr;
     QHash<QLineEdit*, QString VendorCard::*> m_cardFields;

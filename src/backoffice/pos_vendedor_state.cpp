@@ -625,6 +625,32 @@ void PosVendedorState::onVatEdited(bool countryChanged) {
     update();
 }
 
+std::optional<PosVendedorState::TaxIdMessage> PosVendedorState::taxIdMessage() const {
+    if (m_taxIdChecking) {
+        return TaxIdMessage{ui(u"validatingTaxId"_s)};
+    }
+    if (!m_taxIdResult) {
+        return std::nullopt;
+    }
+    switch (m_taxIdResult->status) {
+        case EntityTaxIdStatus::checked:
+            return TaxIdMessage{ui(u"taxIdValidated"_s)};
+        case EntityTaxIdStatus::notRegistered:
+            return TaxIdMessage{u"VIES: "_s + ui(u"noResults"_s)};
+        case EntityTaxIdStatus::unavailable:
+            return TaxIdMessage{u"VIES: "_s + PosText::of(QLocale()).connectionError()};
+        case EntityTaxIdStatus::invalid:
+            return TaxIdMessage{ui(u"taxIdInvalid"_s), true};
+        default:
+            return std::nullopt;
+    }
+}
+
+QStringList PosVendedorState::taxIdMessages() {
+    return {ui(u"validatingTaxId"_s), ui(u"taxIdValidated"_s), u"VIES: "_s + ui(u"noResults"_s),
+            u"VIES: "_s + PosText::of(QLocale()).connectionError(), ui(u"taxIdInvalid"_s)};
+}
+
 void PosVendedorState::taxIdFocusLeft() {
     if (m_section == VendorSection::criarEntidade) {
         EdgeRunner::start(ignoreOutcome(validateVat()), {});

@@ -133,6 +133,16 @@ class PosVendedorState : public ScreenState {
 
     // The VAT-number check.
     const QString& taxIdText() const { return m_taxIdText; }
+    // The line under the tax-id field: a note on the check, or the error of
+    // a number that failed it.
+    struct TaxIdMessage {
+        QString text;
+        bool error = false;
+        bool operator==(const TaxIdMessage&) const = default;
+    };
+    std::optional<TaxIdMessage> taxIdMessage() const;
+    // Every text that line may show, so that it keeps room for the tallest.
+    static QStringList taxIdMessages();
     void editTaxId(const QString& text);
     void taxIdFocusLeft();
     QCoro::Task<bool> validateVat(bool force = false);

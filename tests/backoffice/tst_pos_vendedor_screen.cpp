@@ -95,6 +95,59 @@ class TstPosVendedorScreen : public QObject {
         QVERIFY(state.closeSummary());
     }
 
+    // A note or an error under the tax-id field takes room kept for it: the
+    // fields below stay under the finger, and a refused number marks its field.
+    void theTaxIdLineMovesNothing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<QString>("vies");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("error");
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            const QByteArray wide = QByteArray::number(size.width());
+            QTest::addRow("validated, %s", wide.constData())
+                << size << u"501234560"_s << u"registered"_s << u"NIF validado."_s << false;
+            QTest::addRow("service down, %s", wide.constData())
+                << size << u"501234560"_s << u"down"_s
+                << u"VIES: Falha ao conectar com o servidor"_s << false;
+            QTest::addRow("wrong check digit, %s", wide.constData())
+                << size << u"123456780"_s << QString() << u"NIF inválido."_s << true;
+        }
+    }
+    void theTaxIdLineMovesNothing() {
+        QFETCH(QSize, size);
+        QFETCH(QString, taxId);
+        QFETCH(QString, vies);
+        QFETCH(QString, text);
+        QFETCH(bool, error);
+        if (vies == u"registered") {
+            m_world->vies().registerNumber(u"PT"_s, taxId, u"SILVA LDA"_s, u"RUA AUGUSTA"_s);
+        } else if (vies == u"down") {
+            m_world->vies().enqueue(ScriptedReply::text(u"<html>503</html>"_s, 503));
+        }
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        PosVendedorState& state = screen->state();
+        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        state.newClient();
+        QTRY_VERIFY(!state.loadingStates());
+        auto* field = screen->findChild<QLineEdit*>(u"vendor-tax-id"_s);
+        auto* line = screen->findChild<QLabel*>(u"vendorTaxIdMessage"_s);
+        auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
+        state.editTaxId(taxId);
+        renderPage(screen.get(), size);
+        const QPoint before = name->mapTo(screen.get(), QPoint());
+        QVERIFY(line->text().isEmpty());
+        QVERIFY(!field->property("error").toBool());
+
+        QCoro::waitFor(state.validateVat());
+        const QString shot = u"vendedor-tax-id-"_s + QTest::currentDataTag();
+        saveSnapshot(screen.get(), size,
+                     shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
+        QCOMPARE(line->text(), text);
+        QCOMPARE(field->property("error").toBool(), error);
+        QCOMPARE(name->mapTo(screen.get(), QPoint()), before);
+    }
+
     void theOrderFromTheCard() {
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         screen->resize(1280, 800);

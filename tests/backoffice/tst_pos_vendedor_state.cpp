@@ -354,6 +354,50 @@ class TstPosVendedorState : public QObject {
         QCOMPARE(state->states(), (QList<VendorLookup>{{u"M"_s, u"Madrid"_s}}));
     }
 
+    void theTaxIdLine_data() {
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<ScriptedReply>("vies");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("error");
+        const ScriptedReply registered = ScriptedReply::text(
+            ViesStandIn::answer(u"PT"_s, u"501234560"_s, true, u"SILVA LDA"_s, u"RUA"_s));
+        QTest::newRow("checked") << u"501234560"_s << registered << u"NIF validado."_s << false;
+        QTest::newRow("not registered")
+            << u"501234560"_s
+            << ScriptedReply::text(ViesStandIn::answer(u"PT"_s, u"501234560"_s, false))
+            << u"VIES: Sem resultados."_s << false;
+        QTest::newRow("service down")
+            << u"501234560"_s << ScriptedReply::text(u"<html>503</html>"_s, 503)
+            << u"VIES: Falha ao conectar com o servidor"_s << false;
+        QTest::newRow("wrong check digit")
+            << u"123456780"_s << registered << u"NIF inválido."_s << true;
+        QTest::newRow("blank") << QString() << registered << QString() << false;
+    }
+    void theTaxIdLine() {
+        QFETCH(QString, taxId);
+        QFETCH(ScriptedReply, vies);
+        QFETCH(QString, text);
+        QFETCH(bool, error);
+        auto state = openedState();
+        state->newClient();
+        QVERIFY(!state->taxIdMessage());
+        m_vies->enqueue(vies.after(200ms));
+        state->editTaxId(taxId);
+        QCoro::Task<bool> checking = state->validateVat();
+        if (!taxId.isEmpty() && !error) {
+            QCOMPARE(state->taxIdMessage(),
+                     std::optional(PosVendedorState::TaxIdMessage{u"A validar o NIF…"_s}));
+        }
+        QCoro::waitFor(std::move(checking));
+        QCOMPARE(state->taxIdMessage(),
+                 text.isEmpty() ? std::nullopt
+                                : std::optional(PosVendedorState::TaxIdMessage{text, error}));
+        QVERIFY(PosVendedorState::taxIdMessages().contains(text) || text.isEmpty());
+        // An edit takes the line away with the check it spoke of.
+        state->editTaxId(taxId + u'1');
+        QVERIFY(!state->taxIdMessage());
+    }
+
     void aWrongCheckDigitBlocksSaveUntilAnEdit() {
         auto state = openedState();
         state->newClient();

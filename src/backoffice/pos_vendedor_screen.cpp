@@ -15,6 +15,7 @@
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
+#include "ui/scroll_into_view.h"
 #include "ui/titled_card.h"
 #include "ui/touch_combo_box.h"
 
@@ -31,6 +32,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxContentWidth = 760;
+// Room kept in sight around what a save brings into view: the caption above
+// a field and the message under it.
+constexpr int kRevealMargin = 48;
 
 QString uiText(const QWidget* place, const QString& key) {
     return PosText::of(place->locale()).ui(key);
@@ -77,6 +81,8 @@ PosVendedorScreen::PosVendedorScreen(GlobalData session,
     build();
     showNotificationsOf(m_state);
     connect(&m_state, &ScreenState::changed, this, &PosVendedorScreen::redraw);
+    connect(&m_state, &PosVendedorState::saveOutcomeShown, this,
+            &PosVendedorScreen::revealSaveOutcome);
     redraw();
     m_state.open();
 }
@@ -767,6 +773,14 @@ QWidget* PosVendedorScreen::historySection() {
     history->body()->addWidget(pending);
     column->addWidget(history);
     return section;
+}
+
+void PosVendedorScreen::revealSaveOutcome(PosVendedorState::SaveOutcomePlace place) {
+    QWidget* target = m_notice;
+    if (place == PosVendedorState::SaveOutcomePlace::taxId) {
+        target = m_taxId;
+    }
+    ScrollIntoView::reveal(target, kRevealMargin);
 }
 
 bool PosVendedorScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -55,6 +55,7 @@ class PosVendedorScreen : public NavigatorPage {
     void refreshMenu();
     void refreshSearch();
     void refreshCard();
+    void revealSaveOutcome(PosVendedorState::SaveOutcomePlace place);
     void exit();
 
     PosVendedorState m_state;

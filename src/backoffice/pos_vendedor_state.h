@@ -152,6 +152,12 @@ class PosVendedorState : public ScreenState {
     // Saving.
     bool canSave() const;
     QCoro::Task<> saveClient();
+    // Where the outcome of a save is read.
+    enum class SaveOutcomePlace {
+        notice,
+        // The tax-id field, whose failed check refused the save.
+        taxId,
+    };
 
     // The order: its products, lines and close.
     void startRequest();
@@ -180,7 +186,12 @@ class PosVendedorState : public ScreenState {
     // A check in flight, shared by the callers that wait for it.
     class PendingCheck;
 
+  signals:
+    // A save has shown its outcome there: the view brings it into sight.
+    void saveOutcomeShown(SaveOutcomePlace place);
+
   private:
+    void showSaveOutcome(SaveOutcomePlace place);
     void onVatEdited(bool countryChanged);
     QString taxIdKey() const;
     QCoro::Task<bool> runVatValidation(QString key, int generation);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -146,6 +147,55 @@ class TstPosVendedorScreen : public QObject {
         QCOMPARE(line->text(), text);
         QCOMPARE(field->property("error").toBool(), error);
         QCOMPARE(name->mapTo(screen.get(), QPoint()), before);
+    }
+
+    // What a save has to say is seen where the finger left the save button.
+    void aSaveShowsWhatItSays_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("notice");
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            const QByteArray wide = QByteArray::number(size.width());
+            QTest::addRow("saved, %s", wide.constData())
+                << size << u"Nova Loja"_s << QString() << u"vendorNotice"_s
+                << u"Cliente gravado."_s;
+            QTest::addRow("blank name, %s", wide.constData())
+                << size << u" "_s << QString() << u"vendorNotice"_s
+                << u"Informe o nome do cliente."_s;
+            QTest::addRow("wrong check digit, %s", wide.constData())
+                << size << u"Nova Loja"_s << u"123456780"_s << u"vendor-tax-id"_s
+                << u"Nova entidade."_s;
+        }
+    }
+    void aSaveShowsWhatItSays() {
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        QFETCH(QString, taxId);
+        QFETCH(QString, shown);
+        QFETCH(QString, notice);
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        PosVendedorState& state = screen->state();
+        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        state.newClient();
+        QTRY_VERIFY(!state.loadingStates());
+        state.editCard([&](VendorCard& card) { card.name = name; });
+        state.editTaxId(taxId);
+        renderPage(screen.get(), size);
+        auto* save = screen->findChild<QPushButton*>(u"vendorSave"_s);
+        screen->findChild<QScrollArea*>()->ensureWidgetVisible(save);
+        auto* target = screen->findChild<QWidget*>(shown);
+        QVERIFY(!shownWhole(target));
+
+        QVERIFY(save->isEnabled());
+        QCoro::waitFor(state.saveClient());
+        QCOMPARE(state.noticeText(), std::optional(notice));
+        QTRY_VERIFY(shownWhole(target));
+        const QString shot = u"vendedor-save-"_s + QTest::currentDataTag();
+        saveSnapshot(screen.get(), size,
+                     shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
+        QVERIFY(shownWhole(target));
     }
 
     void theOrderFromTheCard() {

@@ -43,6 +43,7 @@ QString row(const QList<std::pair<QString, QString>>& fields) {
 }  // namespace
 
 Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(PosVendedorState::SaveOutcomePlace)
 
 class TstPosVendedorState : public QObject {
     Q_OBJECT
@@ -500,6 +501,46 @@ class TstPosVendedorState : public QObject {
         QCOMPARE(state->noticeText(), std::optional(notice));
         QCOMPARE(state->entityCode(), u"0"_s);
         QVERIFY(!state->isSaving());
+    }
+
+    void whereASaveShowsItsOutcome_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<PosVendedorState::SaveOutcomePlace>("place");
+        QTest::addColumn<QString>("notice");
+        using Place = PosVendedorState::SaveOutcomePlace;
+        const ScriptedReply saved =
+            ScriptedReply::result(u"Mob"_s, u"<r><Entidade>7</Entidade></r>"_s);
+        QTest::newRow("saved") << u"Ana"_s << QString() << saved << Place::notice
+                               << u"Cliente gravado."_s;
+        QTest::newRow("refused") << u"Ana"_s << QString() << ScriptedReply::fault(u"Recusado"_s)
+                                 << Place::notice << u"Não foi possível gravar o cliente."_s;
+        QTest::newRow("blank name")
+            << u" "_s << QString() << saved << Place::notice << u"Informe o nome do cliente."_s;
+        QTest::newRow("wrong check digit")
+            << u"Ana"_s << u"123456780"_s << saved << Place::taxId << QString();
+    }
+    void whereASaveShowsItsOutcome() {
+        QFETCH(QString, name);
+        QFETCH(QString, taxId);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(PosVendedorState::SaveOutcomePlace, place);
+        QFETCH(QString, notice);
+        auto state = openedState();
+        state->newClient();
+        state->editCard([&](VendorCard& card) { card.name = name; });
+        state->editTaxId(taxId);
+        m_office->server().enqueue(reply, u"Mob:SaveEntity"_s);
+        QSignalSpy shown(state.get(), &PosVendedorState::saveOutcomeShown);
+        run(state->saveClient());
+        QVERIFY(!shown.isEmpty());
+        for (const QList<QVariant>& emitted : shown) {
+            QCOMPARE(emitted.first().value<PosVendedorState::SaveOutcomePlace>(), place);
+        }
+        // The last word is the one left in sight.
+        QCOMPARE(state->noticeText(),
+                 notice.isEmpty() ? std::optional(u"Nova entidade."_s) : std::optional(notice));
     }
 
     void aCodeOnlyInCarriedTextIsNotTaken() {

@@ -83,6 +83,7 @@ PosVendedorScreen::PosVendedorScreen(GlobalData session,
     connect(&m_state, &ScreenState::changed, this, &PosVendedorScreen::redraw);
     connect(&m_state, &PosVendedorState::saveOutcomeShown, this,
             &PosVendedorScreen::revealSaveOutcome);
+    connect(&m_state, &PosVendedorState::nextLineReady, this, &PosVendedorScreen::startNextLine);
     redraw();
     m_state.open();
 }
@@ -781,6 +782,15 @@ void PosVendedorScreen::revealSaveOutcome(PosVendedorState::SaveOutcomePlace pla
         target = m_taxId;
     }
     ScrollIntoView::reveal(target, kRevealMargin);
+}
+
+void PosVendedorScreen::startNextLine() {
+    if (!m_productSearch || m_state.section() != VendorSection::encomenda) {
+        return;
+    }
+    // The reference of the line just sent goes as the next product is typed.
+    m_productSearch->setFocus(Qt::OtherFocusReason);
+    m_productSearch->selectAll();
 }
 
 bool PosVendedorScreen::eventFilter(QObject* watched, QEvent* event) {

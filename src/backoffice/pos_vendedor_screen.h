@@ -56,6 +56,7 @@ class PosVendedorScreen : public NavigatorPage {
     void refreshSearch();
     void refreshCard();
     void revealSaveOutcome(PosVendedorState::SaveOutcomePlace place);
+    void startNextLine();
     void exit();
 
     PosVendedorState m_state;

@@ -189,6 +189,8 @@ class PosVendedorState : public ScreenState {
   signals:
     // A save has shown its outcome there: the view brings it into sight.
     void saveOutcomeShown(SaveOutcomePlace place);
+    // A line has been sent or refused: the next one starts at the product search.
+    void nextLineReady();
 
   private:
     void showSaveOutcome(SaveOutcomePlace place);

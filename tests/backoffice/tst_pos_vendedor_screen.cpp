@@ -202,6 +202,7 @@ class TstPosVendedorScreen : public QObject {
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         screen->resize(1280, 800);
         screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         PosVendedorState& state = screen->state();
         state.newClient();
         auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
@@ -220,8 +221,12 @@ class TstPosVendedorScreen : public QObject {
         QCoro::waitFor(state.searchProducts(u"ca"_s));
         auto* tile = screen->findChild<ProdutoListTile*>(u"product-CAFE"_s);
         QVERIFY(tile);
-        tile->click();
+        QTest::mouseClick(tile, Qt::LeftButton);
         QTRY_COMPARE(state.lines().size(), 1);
+        // The next line starts where the next product is typed.
+        auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->selectedText(), u"CAFE"_s);
         QVERIFY(screen->findChild<QWidget*>(u"vendor-order-line-CAFE"_s));
         QVERIFY(close->isEnabled());
         QCOMPARE(screen->findChild<QLineEdit*>(u"vendorPrice"_s)->text(), u"0.80"_s);

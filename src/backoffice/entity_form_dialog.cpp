@@ -6,6 +6,7 @@
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
+#include "ui/scroll_into_view.h"
 #include "ui/toggle_switch.h"
 #include "ui/touch_combo_box.h"
 
@@ -58,6 +59,8 @@ EntityFormDialog::EntityFormDialog(EntityFormDialogState* state, QWidget* parent
     setProperty("role", "entityForm");
     build();
     connect(state, &ScreenState::changed, this, &EntityFormDialog::redraw);
+    connect(state, &EntityFormDialogState::requiredFieldsMissing, this,
+            &EntityFormDialog::showFirstMissing);
     redraw();
 }
 
@@ -269,6 +272,24 @@ QWidget* EntityFormDialog::switchInput(const QString& label, ToggleSwitch*& togg
         }
     });
     return holder;
+}
+
+void EntityFormDialog::showFirstMissing() {
+    if (!m_state) {
+        return;
+    }
+    for (const Field& field : Field::all()) {
+        if (!m_state->fieldError(field.key)) {
+            continue;
+        }
+        if (auto* edit = findChild<QWidget*>(u"entityField_"_s + field.key)) {
+            // Room above for the section's band, below for the field's message.
+            constexpr int kMargin = 48;
+            ScrollIntoView::reveal(edit, kMargin);
+            edit->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
 }
 
 void EntityFormDialog::redraw() {

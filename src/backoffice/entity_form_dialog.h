@@ -33,6 +33,7 @@ class EntityFormDialog : public QFrame {
   private:
     void build();
     void redraw();
+    void showFirstMissing();
     QWidget* section(const QString& title, const QList<QWidget*>& controls);
     QWidget* input(const EntityFormField& field);
     QWidget* lookupInput(const EntityFormField& field);

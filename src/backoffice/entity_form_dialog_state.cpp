@@ -280,6 +280,7 @@ QCoro::Task<> EntityFormDialogState::save() {
     }
     if (!m_errors.isEmpty()) {
         update();
+        emit requiredFieldsMissing();
         co_return;
     }
     const AliveGuard alive = aliveGuard();

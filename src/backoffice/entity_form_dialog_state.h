@@ -87,6 +87,10 @@ class EntityFormDialogState : public ScreenState {
     PosEntityValues values() const;
     void cancel();
 
+  signals:
+    // A save found required fields blank: the view brings the first into sight.
+    void requiredFieldsMissing();
+
   private:
     QCoro::Task<QList<PosFieldMap>> lookupRows(QString action, QString parameter);
 

@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::string_view kPieceName = "XML_F52E2B61-18A1-11d1-B105-00805F49916B";
 const QString kDefaultSpeechLocale = u"pt-PT"_s;
+const QString kSupplierRequired = u"Na entrada, informe o fornecedor."_s;
 
 QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
@@ -154,7 +155,14 @@ QCoro::Task<> PosStockScreenState::chooseCompany(QString code) {
 void PosStockScreenState::editSupplierNumber(const QString& text) {
     m_supplierNumber = text;
     m_supplierName.reset();
+    dropSupplierRequired();
     update();
+}
+
+void PosStockScreenState::dropSupplierRequired() {
+    if (!m_supplierNumber.trimmed().isEmpty() && m_status == kSupplierRequired) {
+        m_status.reset();
+    }
 }
 
 QCoro::Task<> PosStockScreenState::searchSupplier(Navigator& navigator) {
@@ -169,6 +177,7 @@ QCoro::Task<> PosStockScreenState::searchSupplier(Navigator& navigator) {
     }
     m_supplierNumber = chosen->code;
     m_supplierName = chosen->name;
+    dropSupplierRequired();
     update();
 }
 
@@ -338,7 +347,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         co_return;
     }
     if (m_mode == PosStockMode::entrance && m_supplierNumber.trimmed().isEmpty()) {
-        setStatus(u"Na entrada, informe o fornecedor."_s);
+        setStatus(kSupplierRequired);
         co_return;
     }
     const QString quantity = normalizeNumber(ownQuantity.value_or(m_quantity), u"1"_s);

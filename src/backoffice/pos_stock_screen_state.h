@@ -133,6 +133,8 @@ class PosStockScreenState : public ScreenState {
     SpeechRecognizer& recognizer() const;
     void onSpeechResult(const SpeechResult& result);
     void setStatus(std::optional<QString> status);
+    // The call for a supplier goes once the receipt has one.
+    void dropSupplierRequired();
 
     GlobalData m_session;
     Dependencies m_dependencies;

@@ -40,6 +40,9 @@ PosSupplierSearchScreen::PosSupplierSearchScreen(GlobalData session,
     m_query->setMinimumHeight(PosTheme::minimumTouch);
     m_query->addAction(PosIcon::icon(PosIcon::Kind::Truck), QLineEdit::LeadingPosition);
     m_query->setClearButtonEnabled(false);
+    // The navigator focuses the page it opens: the query takes it, so that
+    // the first key typed goes into it.
+    setFocusProxy(m_query);
     row->addWidget(m_query, 1);
     m_searchButton = new QToolButton(header);
     m_searchButton->setObjectName(u"supplierSearchButton"_s);
@@ -79,13 +82,6 @@ PosSupplierSearchScreen::PosSupplierSearchScreen(GlobalData session,
     connect(m_searchButton, &QToolButton::clicked, this, search);
     connect(&m_state, &ScreenState::changed, this, &PosSupplierSearchScreen::redraw);
     retranslate();
-}
-
-void PosSupplierSearchScreen::showEvent(QShowEvent* event) {
-    TitleBarPage::showEvent(event);
-    if (m_query->isEnabled()) {
-        m_query->setFocus();
-    }
 }
 
 void PosSupplierSearchScreen::retranslate() {

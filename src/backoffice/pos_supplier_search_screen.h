@@ -24,9 +24,6 @@ class PosSupplierSearchScreen : public TitleBarPage {
     PosSupplierSearchScreenState& state() { return m_state; }
     void retranslate() override;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     void redraw();
     void rebuildResults();

@@ -9,11 +9,13 @@
 #include "ui/card_button.h"
 #include "ui/centred_scroll_column.h"
 #include "ui/clamped_label.h"
+#include "ui/field_message_line.h"
 #include "ui/navigator.h"
 #include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
+#include "ui/scroll_into_view.h"
 #include "ui/titled_card.h"
 #include "ui/touch_combo_box.h"
 
@@ -30,6 +32,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxContentWidth = 760;
+// Room kept in sight around what a save brings into view: the caption above
+// a field and the message under it.
+constexpr int kRevealMargin = 48;
 
 QString uiText(const QWidget* place, const QString& key) {
     return PosText::of(place->locale()).ui(key);
@@ -40,6 +45,16 @@ void setTextKept(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) {
         edit->setText(text);
     }
+}
+
+// A strip that comes and goes while something loads, holding its room so
+// that what lies below it stays under the finger.
+BusyStrip* steadyStrip(QWidget* parent) {
+    auto* strip = new BusyStrip(parent);
+    QSizePolicy policy = strip->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    strip->setSizePolicy(policy);
+    return strip;
 }
 
 QWidget* captioned(QWidget* parent, const QString& caption, QWidget* field) {
@@ -66,6 +81,9 @@ PosVendedorScreen::PosVendedorScreen(GlobalData session,
     build();
     showNotificationsOf(m_state);
     connect(&m_state, &ScreenState::changed, this, &PosVendedorScreen::redraw);
+    connect(&m_state, &PosVendedorState::saveOutcomeShown, this,
+            &PosVendedorScreen::revealSaveOutcome);
+    connect(&m_state, &PosVendedorState::nextLineReady, this, &PosVendedorScreen::startNextLine);
     redraw();
     m_state.open();
 }
@@ -308,7 +326,7 @@ QWidget* PosVendedorScreen::searchSection() {
         runAction(m_state, [this] { return m_state.submitClientSearch(m_search->text()); });
     });
     search->body()->addWidget(captioned(search, uiText(this, u"searchEntity"_s), m_search));
-    m_searchProgress = new BusyStrip(search);
+    m_searchProgress = steadyStrip(search);
     search->body()->addWidget(m_searchProgress);
     m_tiles = new QVBoxLayout;
     m_tiles->setSpacing(6);
@@ -389,7 +407,7 @@ QWidget* PosVendedorScreen::cardSection() {
 
     auto* form = new TitledCard(u"vendorCustomerCard"_s, TitledCard::Heading::bold, section);
     m_cardTitle = form;
-    m_lookupProgress = new BusyStrip(form);
+    m_lookupProgress = steadyStrip(form);
     form->body()->addWidget(m_lookupProgress);
     const QString refreshTip = uiText(this, u"refresh"_s);
 
@@ -411,9 +429,11 @@ QWidget* PosVendedorScreen::cardSection() {
     m_taxId->installEventFilter(this);
     connect(m_taxId, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_state.editTaxId(text); });
-    auto* taxRow = new QHBoxLayout;
-    taxRow->addWidget(captioned(form, uiText(this, u"taxId"_s), m_taxId), 1);
-    m_taxIdRetry = new QPushButton(u"↻"_s, form);
+    auto* taxRow = new QWidget;
+    auto* taxLayout = new QHBoxLayout(taxRow);
+    taxLayout->setContentsMargins(0, 0, 0, 0);
+    taxLayout->addWidget(m_taxId, 1);
+    m_taxIdRetry = new QPushButton(u"↻"_s, taxRow);
     m_taxIdRetry->setObjectName(u"vendorTaxIdRetry"_s);
     m_taxIdRetry->setToolTip(uiText(this, u"retry"_s));
     connect(m_taxIdRetry, &QPushButton::clicked, this, [this] {
@@ -422,16 +442,13 @@ QWidget* PosVendedorScreen::cardSection() {
             co_await check;
         });
     });
-    taxRow->addWidget(m_taxIdRetry, 0, Qt::AlignBottom);
-    form->body()->addLayout(taxRow);
-    m_taxIdNote = new QLabel(form);
-    m_taxIdNote->setProperty("role", "muted");
-    m_taxIdNote->setWordWrap(true);
-    form->body()->addWidget(m_taxIdNote);
-    m_taxIdError = new QLabel(form);
-    m_taxIdError->setObjectName(u"vendorTaxIdError"_s);
-    m_taxIdError->setStyleSheet(PosTheme::styleSheet(u"color: @error;"_s));
-    form->body()->addWidget(m_taxIdError);
+    taxLayout->addWidget(m_taxIdRetry);
+    QWidget* taxBox = captioned(form, uiText(this, u"taxId"_s), taxRow);
+    m_taxIdMessage = new FieldMessageLine(m_taxId, taxBox);
+    m_taxIdMessage->setObjectName(u"vendorTaxIdMessage"_s);
+    m_taxIdMessage->setMessages(PosVendedorState::taxIdMessages());
+    taxBox->layout()->addWidget(m_taxIdMessage);
+    form->body()->addWidget(taxBox);
 
     cardField(form->body(), u"vendorName"_s, u"name"_s, &VendorCard::name);
 
@@ -553,26 +570,16 @@ void PosVendedorScreen::refreshCard() {
     }
 
     setTextKept(m_taxId, m_state.taxIdText());
-    const std::optional<EntityTaxIdResult>& result = m_state.taxIdResult();
-    // No result reads as empty: neither shows a note.
-    const EntityTaxIdStatus status = result ? result->status : EntityTaxIdStatus::empty;
-    QString note;
-    if (m_state.taxIdChecking()) {
-        note = uiText(this, u"validatingTaxId"_s);
-    } else if (status == EntityTaxIdStatus::checked) {
-        note = uiText(this, u"taxIdValidated"_s);
-    } else if (status == EntityTaxIdStatus::notRegistered) {
-        note = u"VIES: "_s + uiText(this, u"noResults"_s);
-    } else if (status == EntityTaxIdStatus::unavailable) {
-        note = u"VIES: "_s + PosText::of(locale()).connectionError();
+    const std::optional<PosVendedorState::TaxIdMessage> message = m_state.taxIdMessage();
+    if (!message) {
+        m_taxIdMessage->clearMessage();
+    } else if (message->error) {
+        m_taxIdMessage->showError(message->text);
+    } else {
+        m_taxIdMessage->showNote(message->text);
     }
-    m_taxIdNote->setText(note);
-    m_taxIdNote->setVisible(!note.isEmpty());
-    const bool invalid = status == EntityTaxIdStatus::invalid;
-    m_taxIdError->setText(invalid ? uiText(this, u"taxIdInvalid"_s) : QString());
-    m_taxIdError->setVisible(invalid);
-    m_taxId->setProperty("error", invalid);
-    m_taxIdRetry->setVisible(status == EntityTaxIdStatus::unavailable);
+    const std::optional<EntityTaxIdResult>& result = m_state.taxIdResult();
+    m_taxIdRetry->setVisible(result && result->status == EntityTaxIdStatus::unavailable);
     m_taxIdRetry->setEnabled(!m_state.taxIdChecking());
 
     for (auto it = m_cardFields.cbegin(); it != m_cardFields.cend(); ++it) {
@@ -633,7 +640,7 @@ QWidget* PosVendedorScreen::orderSection() {
         runAction(m_state, [this] { return m_state.submitProductSearch(m_productSearch->text()); });
     });
     content->addWidget(m_productSearch);
-    m_productProgress = new BusyStrip(m_orderContent);
+    m_productProgress = steadyStrip(m_orderContent);
     content->addWidget(m_productProgress);
     m_productTiles = new QVBoxLayout;
     m_productTiles->setSpacing(6);
@@ -767,6 +774,23 @@ QWidget* PosVendedorScreen::historySection() {
     history->body()->addWidget(pending);
     column->addWidget(history);
     return section;
+}
+
+void PosVendedorScreen::revealSaveOutcome(PosVendedorState::SaveOutcomePlace place) {
+    QWidget* target = m_notice;
+    if (place == PosVendedorState::SaveOutcomePlace::taxId) {
+        target = m_taxId;
+    }
+    ScrollIntoView::reveal(target, kRevealMargin);
+}
+
+void PosVendedorScreen::startNextLine() {
+    if (!m_productSearch || m_state.section() != VendorSection::encomenda) {
+        return;
+    }
+    // The reference of the line just sent goes as the next product is typed.
+    m_productSearch->setFocus(Qt::OtherFocusReason);
+    m_productSearch->selectAll();
 }
 
 bool PosVendedorScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 
 class BusyStrip;
 class ClampedLabel;
+class FieldMessageLine;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,8 @@ class PosVendedorScreen : public NavigatorPage {
     void refreshMenu();
     void refreshSearch();
     void refreshCard();
+    void revealSaveOutcome(PosVendedorState::SaveOutcomePlace place);
+    void startNextLine();
     void exit();
 
     PosVendedorState m_state;
@@ -83,8 +86,7 @@ class PosVendedorScreen : public NavigatorPage {
     TouchComboBox* m_colorField = nullptr;
     QString m_colorIdentity;
     QLineEdit* m_taxId = nullptr;
-    QLabel* m_taxIdNote = nullptr;
-    QLabel* m_taxIdError = nullptr;
+    FieldMessageLine* m_taxIdMessage = nullptr;
     QPushButton* m_taxIdRetry = nullptr;
     QWidget* m_registrations = nullptr;
     QHash<QLineEdit*, QString VendorCard::*> m_cardFields;

@@ -625,6 +625,32 @@ void PosVendedorState::onVatEdited(bool countryChanged) {
     update();
 }
 
+std::optional<PosVendedorState::TaxIdMessage> PosVendedorState::taxIdMessage() const {
+    if (m_taxIdChecking) {
+        return TaxIdMessage{ui(u"validatingTaxId"_s)};
+    }
+    if (!m_taxIdResult) {
+        return std::nullopt;
+    }
+    switch (m_taxIdResult->status) {
+        case EntityTaxIdStatus::checked:
+            return TaxIdMessage{ui(u"taxIdValidated"_s)};
+        case EntityTaxIdStatus::notRegistered:
+            return TaxIdMessage{u"VIES: "_s + ui(u"noResults"_s)};
+        case EntityTaxIdStatus::unavailable:
+            return TaxIdMessage{u"VIES: "_s + PosText::of(QLocale()).connectionError()};
+        case EntityTaxIdStatus::invalid:
+            return TaxIdMessage{ui(u"taxIdInvalid"_s), true};
+        default:
+            return std::nullopt;
+    }
+}
+
+QStringList PosVendedorState::taxIdMessages() {
+    return {ui(u"validatingTaxId"_s), ui(u"taxIdValidated"_s), u"VIES: "_s + ui(u"noResults"_s),
+            u"VIES: "_s + PosText::of(QLocale()).connectionError(), ui(u"taxIdInvalid"_s)};
+}
+
 void PosVendedorState::taxIdFocusLeft() {
     if (m_section == VendorSection::criarEntidade) {
         EdgeRunner::start(ignoreOutcome(validateVat()), {});
@@ -721,7 +747,13 @@ QCoro::Task<> PosVendedorState::saveClient() {
     const AliveGuard alive = aliveGuard();
     QCoro::Task<bool> validating = validateVat();
     const bool ok = co_await validating;
-    if (!ok || !alive) {
+    if (!alive) {
+        co_return;
+    }
+    if (!ok) {
+        if (m_taxIdResult && m_taxIdResult->status == EntityTaxIdStatus::invalid) {
+            showSaveOutcome(SaveOutcomePlace::taxId);
+        }
         co_return;
     }
     if (m_busy) {
@@ -729,13 +761,13 @@ QCoro::Task<> PosVendedorState::saveClient() {
     }
     if (m_card.name.trimmed().isEmpty()) {
         m_noticeText = u"Informe o nome do cliente."_s;
-        update();
+        showSaveOutcome(SaveOutcomePlace::notice);
         co_return;
     }
     const int customer = m_customerGeneration;
     m_busy = true;
     m_noticeText = ui(u"savingCustomer"_s);
-    update();
+    showSaveOutcome(SaveOutcomePlace::notice);
     std::optional<QString> reply;
     bool thrown = false;
     try {
@@ -760,7 +792,7 @@ QCoro::Task<> PosVendedorState::saveClient() {
         thrown || !reply || VendorReply::isFault(*reply) || !PosReplyCheck::acceptsWrite(*reply);
     if (failed) {
         m_noticeText = thrown ? kSaveFailed : ui(u"customerSaveFailed"_s);
-        update();
+        showSaveOutcome(SaveOutcomePlace::notice);
         co_return;
     }
     const QString code = VendorReply::firstResponseValue(*reply);
@@ -771,7 +803,7 @@ QCoro::Task<> PosVendedorState::saveClient() {
         m_entityName = m_card.name.trimmed();
     }
     m_noticeText = ui(u"customerSaved"_s);
-    update();
+    showSaveOutcome(SaveOutcomePlace::notice);
     QCoro::Task<> addresses = loadAddresses();
     co_await addresses;
     if (!alive || customer != m_customerGeneration) {
@@ -783,8 +815,14 @@ QCoro::Task<> PosVendedorState::saveClient() {
     if (!alive || customer != m_customerGeneration) {
         co_return;
     }
+    // The addresses and the search have moved the notice down since.
     m_noticeText = ui(u"customerSaved"_s);
+    showSaveOutcome(SaveOutcomePlace::notice);
+}
+
+void PosVendedorState::showSaveOutcome(SaveOutcomePlace place) {
     update();
+    emit saveOutcomeShown(place);
 }
 
 #include "pos_vendedor_state.moc"

@@ -133,6 +133,16 @@ class PosVendedorState : public ScreenState {
 
     // The VAT-number check.
     const QString& taxIdText() const { return m_taxIdText; }
+    // The line under the tax-id field: a note on the check, or the error of
+    // a number that failed it.
+    struct TaxIdMessage {
+        QString text;
+        bool error = false;
+        bool operator==(const TaxIdMessage&) const = default;
+    };
+    std::optional<TaxIdMessage> taxIdMessage() const;
+    // Every text that line may show, so that it keeps room for the tallest.
+    static QStringList taxIdMessages();
     void editTaxId(const QString& text);
     void taxIdFocusLeft();
     QCoro::Task<bool> validateVat(bool force = false);
@@ -142,6 +152,12 @@ class PosVendedorState : public ScreenState {
     // Saving.
     bool canSave() const;
     QCoro::Task<> saveClient();
+    // Where the outcome of a save is read.
+    enum class SaveOutcomePlace {
+        notice,
+        // The tax-id field, whose failed check refused the save.
+        taxId,
+    };
 
     // The order: its products, lines and close.
     void startRequest();
@@ -170,7 +186,14 @@ class PosVendedorState : public ScreenState {
     // A check in flight, shared by the callers that wait for it.
     class PendingCheck;
 
+  signals:
+    // A save has shown its outcome there: the view brings it into sight.
+    void saveOutcomeShown(SaveOutcomePlace place);
+    // A line has been sent or refused: the next one starts at the product search.
+    void nextLineReady();
+
   private:
+    void showSaveOutcome(SaveOutcomePlace place);
     void onVatEdited(bool countryChanged);
     QString taxIdKey() const;
     QCoro::Task<bool> runVatValidation(QString key, int generation);

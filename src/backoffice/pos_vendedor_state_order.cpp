@@ -194,6 +194,7 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
         m_noticeText = kLineFailed;
     }
     update();
+    emit nextLineReady();
 }
 
 // --- closing ---------------------------------------------------------------

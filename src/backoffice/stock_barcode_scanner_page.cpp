@@ -43,7 +43,9 @@ StockBarcodeScannerPage::StockBarcodeScannerPage(const BarcodeScannerFactory& sc
     m_exit->setMinimumHeight(PosTheme::minimumTouch);
     connect(m_exit, &QPushButton::clicked, this, [this] { finish(); });
     m_flash = addBarAction(PosIcon::Kind::Flash, {});
+    m_flash->setObjectName(u"stockScanFlash"_s);
     m_switch = addBarAction(PosIcon::Kind::SwitchCamera, {});
+    m_switch->setObjectName(u"stockScanSwitch"_s);
     // The exit comes first among the bar's actions.
     m_flash->parentWidget()->layout()->removeWidget(m_flash);
     m_switch->parentWidget()->layout()->removeWidget(m_switch);
@@ -54,6 +56,13 @@ StockBarcodeScannerPage::StockBarcodeScannerPage(const BarcodeScannerFactory& sc
     barLayout->addWidget(m_switch);
     connect(m_flash, &QToolButton::clicked, this, [this] { m_scanner->toggleTorch(); });
     connect(m_switch, &QToolButton::clicked, this, [this] { m_scanner->switchCamera(); });
+    // Without a camera there is no torch to light and none to switch to.
+    const auto showCameraControls = [this](bool available) {
+        m_flash->setVisible(available);
+        m_switch->setVisible(available);
+    };
+    showCameraControls(m_scanner->available());
+    connect(m_scanner.get(), &BarcodeScanner::availabilityChanged, this, showCameraControls);
 
     auto* panel = new QWidget;
     panel->setObjectName(u"stockScanPanel"_s);

@@ -16,15 +16,19 @@
 
 namespace {
 
+// What a blank reply is: as good as none, there being nothing in it to read,
+// or a reply that cannot be read, for a search that tells it from no rows.
+enum class BlankReply { none, unreadable };
+
 // Sends the built request and reads its reply, keeping the transport for as long as it posts.
-// A blank reply is as good as none: there is nothing in it to read.
 template <typename Records>
 QCoro::Task<std::optional<Records>> sendAndRead(PosRequest request,
                                                 std::shared_ptr<const SoapTransport> transport,
-                                                Records (*reader)(const QString&)) {
+                                                Records (*reader)(const QString&),
+                                                BlankReply blank = BlankReply::none) {
     QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request), *transport);
     const std::optional<QString> reply = co_await sending;
-    if (!reply || reply->trimmed().isEmpty()) {
+    if (!reply || (blank == BlankReply::none && reply->trimmed().isEmpty())) {
         co_return std::nullopt;
     }
     co_return reader(*reply);
@@ -156,7 +160,7 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::entities(GlobalData sessi
                                                                 QString text) const {
     co_return co_await sendAndRead(
         PosService::searchEntitiesRequest(session, PosService::newComId(session), text),
-        m_transport, &readEntityRows);
+        m_transport, &readEntityRows, BlankReply::unreadable);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::suppliers(GlobalData session,
@@ -199,7 +203,7 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::orderProducts(GlobalData 
                                                                      QString searchText) const {
     co_return co_await sendAndRead(PosService::searchProdutosRequest(
                                        session, PosService::newComId(session), entity, searchText),
-                                   m_transport, &readBackOfficeRows);
+                                   m_transport, &readBackOfficeRows, BlankReply::unreadable);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::vendorLookup(

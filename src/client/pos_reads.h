@@ -19,8 +19,9 @@
 // The reads the screens call: each sends one action of PosService (built by
 // its xxxRequest with a new identifier) and reads the reply with the reader
 // that goes with it, yielding the records, or nothing when no usable reply
-// came (none, or a blank one). What the reader refuses (a SOAP fault, an unreadable reply) fails
-// the task with the reader's error; a refused table fails it before anything is sent.
+// came (none, or a blank one unless the read says otherwise). What the reader refuses (a SOAP
+// fault, an unreadable reply) fails the task with the reader's error; a refused table fails it
+// before anything is sent.
 class PosReads {
   public:
     explicit PosReads(std::shared_ptr<const SoapTransport> transport = SoapTransport::standard());
@@ -59,7 +60,7 @@ class PosReads {
 
     // Back office, read with entitySearchRows.
 
-    // searchEntities (ReadEntity 2.0).
+    // searchEntities (ReadEntity 2.0). A blank reply is unreadable.
     QCoro::Task<std::optional<EntitySearchRows>> entities(GlobalData session, QString text) const;
     // searchSuppliers (ReadSupplier).
     QCoro::Task<std::optional<EntitySearchRows>> suppliers(GlobalData session, QString text) const;
@@ -81,7 +82,8 @@ class PosReads {
     // readEntityAddresses (ReadAddress), the delivery addresses of a customer.
     QCoro::Task<std::optional<EntitySearchRows>> deliveryAddresses(GlobalData session,
                                                                    QString entity) const;
-    // searchProdutos (POS.ReadProduct), the products of a customer's order.
+    // searchProdutos (POS.ReadProduct), the products of a customer's order. A
+    // blank reply is unreadable.
     QCoro::Task<std::optional<EntitySearchRows>> orderProducts(GlobalData session, QString entity,
                                                                QString searchText) const;
     // readVendorLookup: a reference list of the customer form.

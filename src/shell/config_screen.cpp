@@ -13,6 +13,7 @@
 #include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
 #include "ui/routes.h"
+#include "ui/scroll_into_view.h"
 #include "ui/segmented_choice.h"
 #include "ui/settings_glyph.h"
 #include "ui/titled_card.h"
@@ -656,13 +657,12 @@ void ConfigScreen::showFirstError() {
     } else if (errors.printerIp) {
         field = m_printerIp;
     }
-    auto* scroll = qobject_cast<QScrollArea*>(m_formPage);
-    if (!field || !scroll || !field->isVisible()) {
+    if (!field || !field->isVisible()) {
         return;
     }
     // Room above for the field's caption and below for its message.
     constexpr int kMargin = 64;
-    scroll->ensureWidgetVisible(field, 0, kMargin);
+    ScrollIntoView::reveal(field, kMargin);
     field->setFocus(Qt::OtherFocusReason);
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -141,6 +142,28 @@ class TstPosEntitySearchScreen : public QObject {
 
         form->findChild<QPushButton*>(u"entityFormCancel"_s)->click();
         QVERIFY(!screen.formView());
+    }
+
+    // "Obrigatório" is read where the field is: the first blank one comes
+    // into sight, with the focus, however far above the save button it is.
+    void aSaveBringsTheFirstBlankRequiredFieldIntoSight() {
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            PosEntitySearchScreen screen(session());
+            screen.state().newRecord();
+            EntityFormDialog* form = screen.formView();
+            QVERIFY(QTest::qWaitFor([&] { return !form->state()->states().isEmpty(); }));
+            renderPage(&screen, size);
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            auto* save = form->findChild<QPushButton*>(u"entityFormSave"_s);
+            screen.findChild<QScrollArea*>()->ensureWidgetVisible(save);
+            auto* name = form->findChild<QLineEdit*>(u"entityField_Nome"_s);
+            QVERIFY(!shownWhole(name));
+            save->click();
+            QTRY_VERIFY(shownWhole(name));
+            QVERIFY(name->hasFocus());
+            QVERIFY(shownWhole(form->findChild<QLabel*>(u"entityFieldError_Nome"_s)));
+            saveSnapshot(&screen, size, u"entity-form-required-%1"_s.arg(size.width()));
+        }
     }
 
     void screenshots() {

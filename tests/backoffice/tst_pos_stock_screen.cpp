@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +96,24 @@ class TstPosStockScreen : public QObject {
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-dialog"_s);
         navigator.closeDialog(navigator.currentDialog());
         QTRY_VERIFY(!state.sending());
+    }
+
+    // The picker is opened to type into: the first keys go to its query.
+    void theSupplierQueryTakesTheFocusOnOpening() {
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        screen->state().chooseMode(PosStockMode::entrance);
+        screen->findChild<QToolButton*>(u"stockSupplierSearch"_s)->click();
+        QTRY_VERIFY(qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage()));
+        auto* query = navigator.currentPage()->findChild<QLineEdit*>(u"supplierSearchQuery"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), query);
+        QTest::keyClicks(QApplication::focusWidget(), u"norte"_s);
+        QCOMPARE(query->text(), u"norte"_s);
+        navigator.pop();
     }
 
     void exitLeavesOnlyTheSignIn() {

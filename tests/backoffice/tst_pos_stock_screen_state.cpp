@@ -563,6 +563,47 @@ class TstPosStockScreenState : public QObject {
         QCOMPARE(state->supplierNumber(), u"9"_s);
     }
 
+    void theCallForASupplierGoesOnceOneIsGiven_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("a number typed") << u"2"_s << false << false;
+        QTest::newRow("blanks typed") << u" "_s << false << true;
+        QTest::newRow("chosen in the search") << QString() << true << false;
+    }
+    void theCallForASupplierGoesOnceOneIsGiven() {
+        QFETCH(QString, typed);
+        QFETCH(bool, picked);
+        QFETCH(bool, stays);
+        Navigator navigator;
+        navigator.push(new NavigatorPage);
+        auto state = makeState(session());
+        state->chooseMode(PosStockMode::entrance);
+        run(state->sendProduct(stocked(), nullptr, false));
+        const std::optional<QString> call(u"Na entrada, informe o fornecedor."_s);
+        QCOMPARE(state->statusMessage(), call);
+        if (picked) {
+            RunningTask picking{state->searchSupplier(navigator)};
+            auto* page = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
+            QVERIFY(page);
+            page->finish(QVariant::fromValue(PosEntitySearchResult{u"2"_s, u"Norte"_s, {}}));
+            picking.finish();
+        } else {
+            state->editSupplierNumber(typed);
+        }
+        QCOMPARE(state->statusMessage(), stays ? call : std::nullopt);
+        QVERIFY(requestsOn(u"Mob:SaveStock"_s).isEmpty());
+        if (stays) {
+            return;
+        }
+        // Any other word stays when the supplier changes.
+        state->editQuantity(u"0"_s);
+        state->editGrossQuantity(u"0"_s);
+        run(state->sendProduct(stocked(), nullptr, false));
+        state->editSupplierNumber(u"3"_s);
+        QCOMPARE(state->statusMessage(), std::optional(u"Informe uma quantidade."_s));
+    }
+
     void supplierSearchRows() {
         const QString reply = mobEnvelope(dataSet({
             table({{u"Entidade"_s, u"0"_s}, {u"Nome"_s, u"Zero"_s}}),

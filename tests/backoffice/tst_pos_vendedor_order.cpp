@@ -13,6 +13,7 @@
 #include "support/vies_stand_in.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -131,11 +132,17 @@ class TstPosVendedorOrder : public QObject {
         QCOMPARE(products.last().referencia, u"R39"_s);
     }
 
+    void aFailedSearchEmptiesTheList_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("cut document") << u"<Table><Referencia>"_s;
+        QTest::newRow("blank") << u"  "_s;
+    }
     void aFailedSearchEmptiesTheList() {
+        QFETCH(QString, reply);
         auto state = orderFor();
         run(state->searchProducts(u"ca"_s));
         QVERIFY(!state->products().isEmpty());
-        server().enqueue(ScriptedReply::text(u"<Table><Referencia>"_s), u"Mob:POS.ReadProduct"_s);
+        server().enqueue(ScriptedReply::text(reply), u"Mob:POS.ReadProduct"_s);
         run(state->searchProducts(u"ca"_s));
         QVERIFY(state->products().isEmpty());
         QVERIFY(!state->searchingProducts());
@@ -172,10 +179,12 @@ class TstPosVendedorOrder : public QObject {
         state->editQuantity(u"2,5"_s);
         state->editDiscount(u"0"_s);
         state->editUnit(QString());
+        QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
         run(state->prepareAndSendProduct({.referencia = u"CAFE"_s,
                                           .descricao = u"Café"_s,
                                           .precoVenda = u" 3,20 "_s,
                                           .unidade = u"Un"_s}));
+        QCOMPARE(ready.size(), 1);
         QCOMPARE(state->productSearchText(), u"CAFE"_s);
         QCOMPARE(state->priceText(), u"3.20"_s);
         const RecordedRequest sent = requestsOn(u"Mob:SaveRequest"_s).value(0);
@@ -234,8 +243,11 @@ class TstPosVendedorOrder : public QObject {
         world().addresses.removeIf(
             [](const BackOfficeWorld::Address& a) { return a.entity == u"5"; });
         state = orderFor(u"5"_s);
+        QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
         run(state->prepareAndSendProduct(kCafe));
         QCOMPARE(state->noticeText(), std::optional(u"Escolha a morada do cliente."_s));
+        // Nothing went: the user is still on the line they started.
+        QVERIFY(ready.isEmpty());
         QCOMPARE(state->productSearchText(), u"CAFE"_s);
         QCOMPARE(state->priceText(), u"0.80"_s);
         run(state->closeRequest());
@@ -320,7 +332,9 @@ class TstPosVendedorOrder : public QObject {
             QVERIFY(!state->closeSummary());
         } else {
             server().enqueue(reply, u"Mob:SaveRequest"_s);
+            QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
             run(state->prepareAndSendProduct(kCafe));
+            QCOMPARE(ready.size(), 1);
             QCOMPARE(state->noticeText(), std::optional(u"Não foi possível lançar a linha."_s));
             QVERIFY(state->lines().isEmpty());
         }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,10 +96,113 @@ class TstPosVendedorScreen : public QObject {
         QVERIFY(state.closeSummary());
     }
 
+    // A note or an error under the tax-id field takes room kept for it: the
+    // fields below stay under the finger, and a refused number marks its field.
+    void theTaxIdLineMovesNothing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<QString>("vies");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("error");
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            const QByteArray wide = QByteArray::number(size.width());
+            QTest::addRow("validated, %s", wide.constData())
+                << size << u"501234560"_s << u"registered"_s << u"NIF validado."_s << false;
+            QTest::addRow("service down, %s", wide.constData())
+                << size << u"501234560"_s << u"down"_s
+                << u"VIES: Falha ao conectar com o servidor"_s << false;
+            QTest::addRow("wrong check digit, %s", wide.constData())
+                << size << u"123456780"_s << QString() << u"NIF inválido."_s << true;
+        }
+    }
+    void theTaxIdLineMovesNothing() {
+        QFETCH(QSize, size);
+        QFETCH(QString, taxId);
+        QFETCH(QString, vies);
+        QFETCH(QString, text);
+        QFETCH(bool, error);
+        if (vies == u"registered") {
+            m_world->vies().registerNumber(u"PT"_s, taxId, u"SILVA LDA"_s, u"RUA AUGUSTA"_s);
+        } else if (vies == u"down") {
+            m_world->vies().enqueue(ScriptedReply::text(u"<html>503</html>"_s, 503));
+        }
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        PosVendedorState& state = screen->state();
+        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        state.newClient();
+        QTRY_VERIFY(!state.loadingStates());
+        auto* field = screen->findChild<QLineEdit*>(u"vendor-tax-id"_s);
+        auto* line = screen->findChild<QLabel*>(u"vendorTaxIdMessage"_s);
+        auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
+        state.editTaxId(taxId);
+        renderPage(screen.get(), size);
+        const QPoint before = name->mapTo(screen.get(), QPoint());
+        QVERIFY(line->text().isEmpty());
+        QVERIFY(!field->property("error").toBool());
+
+        QCoro::waitFor(state.validateVat());
+        const QString shot = u"vendedor-tax-id-"_s + QTest::currentDataTag();
+        saveSnapshot(screen.get(), size,
+                     shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
+        QCOMPARE(line->text(), text);
+        QCOMPARE(field->property("error").toBool(), error);
+        QCOMPARE(name->mapTo(screen.get(), QPoint()), before);
+    }
+
+    // What a save has to say is seen where the finger left the save button.
+    void aSaveShowsWhatItSays_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("notice");
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            const QByteArray wide = QByteArray::number(size.width());
+            QTest::addRow("saved, %s", wide.constData())
+                << size << u"Nova Loja"_s << QString() << u"vendorNotice"_s
+                << u"Cliente gravado."_s;
+            QTest::addRow("blank name, %s", wide.constData())
+                << size << u" "_s << QString() << u"vendorNotice"_s
+                << u"Informe o nome do cliente."_s;
+            QTest::addRow("wrong check digit, %s", wide.constData())
+                << size << u"Nova Loja"_s << u"123456780"_s << u"vendor-tax-id"_s
+                << u"Nova entidade."_s;
+        }
+    }
+    void aSaveShowsWhatItSays() {
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        QFETCH(QString, taxId);
+        QFETCH(QString, shown);
+        QFETCH(QString, notice);
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        PosVendedorState& state = screen->state();
+        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        state.newClient();
+        QTRY_VERIFY(!state.loadingStates());
+        state.editCard([&](VendorCard& card) { card.name = name; });
+        state.editTaxId(taxId);
+        renderPage(screen.get(), size);
+        auto* save = screen->findChild<QPushButton*>(u"vendorSave"_s);
+        screen->findChild<QScrollArea*>()->ensureWidgetVisible(save);
+        auto* target = screen->findChild<QWidget*>(shown);
+        QVERIFY(!shownWhole(target));
+
+        QVERIFY(save->isEnabled());
+        QCoro::waitFor(state.saveClient());
+        QCOMPARE(state.noticeText(), std::optional(notice));
+        QTRY_VERIFY(shownWhole(target));
+        const QString shot = u"vendedor-save-"_s + QTest::currentDataTag();
+        saveSnapshot(screen.get(), size,
+                     shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
+        QVERIFY(shownWhole(target));
+    }
+
     void theOrderFromTheCard() {
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         screen->resize(1280, 800);
         screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         PosVendedorState& state = screen->state();
         state.newClient();
         auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
@@ -117,8 +221,12 @@ class TstPosVendedorScreen : public QObject {
         QCoro::waitFor(state.searchProducts(u"ca"_s));
         auto* tile = screen->findChild<ProdutoListTile*>(u"product-CAFE"_s);
         QVERIFY(tile);
-        tile->click();
+        QTest::mouseClick(tile, Qt::LeftButton);
         QTRY_COMPARE(state.lines().size(), 1);
+        // The next line starts where the next product is typed.
+        auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->selectedText(), u"CAFE"_s);
         QVERIFY(screen->findChild<QWidget*>(u"vendor-order-line-CAFE"_s));
         QVERIFY(close->isEnabled());
         QCOMPARE(screen->findChild<QLineEdit*>(u"vendorPrice"_s)->text(), u"0.80"_s);

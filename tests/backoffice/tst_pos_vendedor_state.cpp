@@ -43,6 +43,7 @@ QString row(const QList<std::pair<QString, QString>>& fields) {
 }  // namespace
 
 Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(PosVendedorState::SaveOutcomePlace)
 
 class TstPosVendedorState : public QObject {
     Q_OBJECT
@@ -181,6 +182,29 @@ class TstPosVendedorState : public QObject {
         run(state->submitClientSearch(u"  sILVA "_s));
         QCoro::waitFor(std::move(running));
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+    }
+
+    void aSearchReplyThatCannotBeReadSaysSo_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("blank") << ScriptedReply::text(QString()) << true;
+        QTest::newRow("blanks only") << ScriptedReply::text(u" \n "_s) << true;
+        QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << true;
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << false;
+        QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << false;
+    }
+    void aSearchReplyThatCannotBeReadSaysSo() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, said);
+        auto state = makeState(session());
+        run(state->searchClients(u"silva"_s));
+        QCOMPARE(state->clients().size(), 1);
+        m_office->server().enqueue(reply, u"Mob:ReadEntity"_s);
+        run(state->searchClients(u"silva"_s));
+        QVERIFY(state->clients().isEmpty());
+        QVERIFY(!state->searchingClients());
+        QCOMPARE(state->noticeText(),
+                 said ? std::optional(u"Não foi possível pesquisar clientes."_s) : std::nullopt);
     }
 
     void rowsOfCarriedDocuments_data() {
@@ -331,6 +355,50 @@ class TstPosVendedorState : public QObject {
         QCOMPARE(state->states(), (QList<VendorLookup>{{u"M"_s, u"Madrid"_s}}));
     }
 
+    void theTaxIdLine_data() {
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<ScriptedReply>("vies");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("error");
+        const ScriptedReply registered = ScriptedReply::text(
+            ViesStandIn::answer(u"PT"_s, u"501234560"_s, true, u"SILVA LDA"_s, u"RUA"_s));
+        QTest::newRow("checked") << u"501234560"_s << registered << u"NIF validado."_s << false;
+        QTest::newRow("not registered")
+            << u"501234560"_s
+            << ScriptedReply::text(ViesStandIn::answer(u"PT"_s, u"501234560"_s, false))
+            << u"VIES: Sem resultados."_s << false;
+        QTest::newRow("service down")
+            << u"501234560"_s << ScriptedReply::text(u"<html>503</html>"_s, 503)
+            << u"VIES: Falha ao conectar com o servidor"_s << false;
+        QTest::newRow("wrong check digit")
+            << u"123456780"_s << registered << u"NIF inválido."_s << true;
+        QTest::newRow("blank") << QString() << registered << QString() << false;
+    }
+    void theTaxIdLine() {
+        QFETCH(QString, taxId);
+        QFETCH(ScriptedReply, vies);
+        QFETCH(QString, text);
+        QFETCH(bool, error);
+        auto state = openedState();
+        state->newClient();
+        QVERIFY(!state->taxIdMessage());
+        m_vies->enqueue(vies.after(200ms));
+        state->editTaxId(taxId);
+        QCoro::Task<bool> checking = state->validateVat();
+        if (!taxId.isEmpty() && !error) {
+            QCOMPARE(state->taxIdMessage(),
+                     std::optional(PosVendedorState::TaxIdMessage{u"A validar o NIF…"_s}));
+        }
+        QCoro::waitFor(std::move(checking));
+        QCOMPARE(state->taxIdMessage(),
+                 text.isEmpty() ? std::nullopt
+                                : std::optional(PosVendedorState::TaxIdMessage{text, error}));
+        QVERIFY(PosVendedorState::taxIdMessages().contains(text) || text.isEmpty());
+        // An edit takes the line away with the check it spoke of.
+        state->editTaxId(taxId + u'1');
+        QVERIFY(!state->taxIdMessage());
+    }
+
     void aWrongCheckDigitBlocksSaveUntilAnEdit() {
         auto state = openedState();
         state->newClient();
@@ -433,6 +501,46 @@ class TstPosVendedorState : public QObject {
         QCOMPARE(state->noticeText(), std::optional(notice));
         QCOMPARE(state->entityCode(), u"0"_s);
         QVERIFY(!state->isSaving());
+    }
+
+    void whereASaveShowsItsOutcome_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("taxId");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<PosVendedorState::SaveOutcomePlace>("place");
+        QTest::addColumn<QString>("notice");
+        using Place = PosVendedorState::SaveOutcomePlace;
+        const ScriptedReply saved =
+            ScriptedReply::result(u"Mob"_s, u"<r><Entidade>7</Entidade></r>"_s);
+        QTest::newRow("saved") << u"Ana"_s << QString() << saved << Place::notice
+                               << u"Cliente gravado."_s;
+        QTest::newRow("refused") << u"Ana"_s << QString() << ScriptedReply::fault(u"Recusado"_s)
+                                 << Place::notice << u"Não foi possível gravar o cliente."_s;
+        QTest::newRow("blank name")
+            << u" "_s << QString() << saved << Place::notice << u"Informe o nome do cliente."_s;
+        QTest::newRow("wrong check digit")
+            << u"Ana"_s << u"123456780"_s << saved << Place::taxId << QString();
+    }
+    void whereASaveShowsItsOutcome() {
+        QFETCH(QString, name);
+        QFETCH(QString, taxId);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(PosVendedorState::SaveOutcomePlace, place);
+        QFETCH(QString, notice);
+        auto state = openedState();
+        state->newClient();
+        state->editCard([&](VendorCard& card) { card.name = name; });
+        state->editTaxId(taxId);
+        m_office->server().enqueue(reply, u"Mob:SaveEntity"_s);
+        QSignalSpy shown(state.get(), &PosVendedorState::saveOutcomeShown);
+        run(state->saveClient());
+        QVERIFY(!shown.isEmpty());
+        for (const QList<QVariant>& emitted : shown) {
+            QCOMPARE(emitted.first().value<PosVendedorState::SaveOutcomePlace>(), place);
+        }
+        // The last word is the one left in sight.
+        QCOMPARE(state->noticeText(),
+                 notice.isEmpty() ? std::optional(u"Nova entidade."_s) : std::optional(notice));
     }
 
     void aCodeOnlyInCarriedTextIsNotTaken() {

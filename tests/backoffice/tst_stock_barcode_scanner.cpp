@@ -7,6 +7,7 @@
 #include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
 #include "platform/camera_preview.h"
+#include "platform/fake_barcode_scanner.h"
 #include "platform/fake_speech_recognizer.h"
 #include "platform/qt_barcode_scanner.h"
 #include "support/back_office_actions.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVideoSink>
 
 using namespace Qt::StringLiterals;
@@ -298,6 +300,34 @@ class TstStockBarcodeScanner : public QObject {
             QCOMPARE(sent.first().element(u"Qty"), u"3"_s);
             QCOMPARE(sent.first().element(u"GrossQty"), u"0.5"_s);
         }
+    }
+
+    // Without a camera the page offers no torch and no other camera.
+    void cameraButtonsOnlyWithACamera() {
+        FakeBarcodeScanner* camera = nullptr;
+        StockBarcodeScannerPage page(
+            [&camera](const BarcodeFormats& formats) {
+                auto scanner = std::make_unique<FakeBarcodeScanner>(formats);
+                camera = scanner.get();
+                return scanner;
+            },
+            [](const StockBarcodeScanResult&) {});
+        auto* flash = page.findChild<QToolButton*>(u"stockScanFlash"_s);
+        auto* other = page.findChild<QToolButton*>(u"stockScanSwitch"_s);
+        auto* exit = page.findChild<QPushButton*>(u"stockScanExit"_s);
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            saveSnapshot(&page, size, u"stock-barcode-no-camera-%1"_s.arg(size.width()));
+            QVERIFY(!flash->isVisible() && !other->isVisible());
+            QVERIFY(exit->isVisible());
+        }
+        camera->setAvailable(true);
+        QVERIFY(flash->isVisible() && other->isVisible());
+        flash->click();
+        other->click();
+        QCOMPARE(camera->torchToggles(), 1);
+        QCOMPARE(camera->cameraSwitches(), 1);
+        camera->setAvailable(false);
+        QVERIFY(!flash->isVisible() && !other->isVisible());
     }
 
     void screenshots() {

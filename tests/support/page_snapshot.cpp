@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
 #include <QWidget>
 
 QImage renderPage(QWidget* page, QSize size) {
@@ -23,4 +24,16 @@ QString saveSnapshot(QWidget* page, QSize size, const QString& name) {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     renderPage(page, size).save(path);
     return path;
+}
+
+bool shownWhole(const QWidget* widget) {
+    const QWidget* frame = widget->window();
+    for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        if (const auto* area = qobject_cast<const QScrollArea*>(holder)) {
+            frame = area->viewport();
+            break;
+        }
+    }
+    const QRect shown(widget->mapTo(frame, QPoint()), widget->size());
+    return widget->isVisible() && frame->rect().contains(shown);
 }

@@ -11,3 +11,7 @@ QImage renderPage(QWidget* page, QSize size);
 
 // Renders and saves it as <build>/screenshots/<name>.png; returns the path.
 QString saveSnapshot(QWidget* page, QSize size, const QString& name);
+
+// Whether the widget shows whole in the visible part of the scroll area that
+// holds it (or of its window, outside any).
+bool shownWhole(const QWidget* widget);

@@ -2,6 +2,7 @@
 
 #include "ui/asset_fonts.h"
 #include "ui/leading_alignment.h"
+#include "ui/page_scroll_wheel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -182,6 +183,7 @@ QString PosTheme::styleSheet(const QString& sheet) {
 bool PosTheme::apply(QApplication& app) {
     bool complete = AssetFonts::registered();
     LeadingAlignment::install();
+    PageScrollWheel::install();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, colour(Colour::background));

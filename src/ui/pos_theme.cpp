@@ -3,6 +3,7 @@
 #include "ui/asset_fonts.h"
 #include "ui/leading_alignment.h"
 #include "ui/page_scroll_wheel.h"
+#include "ui/pos_style.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace {
 
@@ -184,7 +184,7 @@ bool PosTheme::apply(QApplication& app) {
     bool complete = AssetFonts::registered();
     LeadingAlignment::install();
     PageScrollWheel::install();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new PosStyle);
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, colour(Colour::background));
     palette.setColor(QPalette::Highlight, colour(Colour::primary));

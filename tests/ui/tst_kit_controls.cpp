@@ -1,5 +1,8 @@
-// The kit's controls under the wheel: it scrolls the page and never a value.
+// The kit's controls for every hand and every language: the wheel scrolls the
+// page and never a value, digit pads and arrows in right to left.
 #include "ui/labelled_choice.h"
+#include "ui/pin_keypad.h"
+#include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/segmented_choice.h"
 #include "ui/server_picker.h"
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -16,6 +20,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -100,6 +107,38 @@ QWidget* face(QWidget* widget) {
     return choice ? choice->comboBox() : widget;
 }
 
+// The columns a colour takes in a picture.
+struct Span {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+    void add(int x) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+    }
+};
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// Two drawings of a line icon that differ at most by the odd edge pixel.
+bool sameInk(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    double difference = 0;
+    double ink = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int one = qAlpha(a.pixel(x, y));
+            difference += std::abs(one - qAlpha(b.pixel(x, y)));
+            ink += one;
+        }
+    }
+    return ink > 0 && difference / ink < 0.05;
+}
+
 }  // namespace
 
 class TstKitControls : public QObject {
@@ -107,6 +146,8 @@ class TstKitControls : public QObject {
 
   private slots:
     void initTestCase() { QVERIFY(PosTheme::apply(*static_cast<QApplication*>(qApp))); }
+
+    void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
     void wheelScrollsThePage_data() {
         QTest::addColumn<QString>("kind");
@@ -157,6 +198,105 @@ class TstKitControls : public QObject {
         QVERIFY(holder->hasFocus());
     }
 
+    // 1-2-3 from the left in both directions, as on phones and payment terminals.
+    void digitPadReadsFromTheLeft_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void digitPadReadsFromTheLeft() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        QWidget holder;
+        new QVBoxLayout(&holder);
+        auto* pad = new PinKeypad(&holder);
+        holder.layout()->addWidget(pad);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const auto x = [pad](const char* key) {
+            return pad->findChild<QPushButton*>(QString::fromLatin1(key))->geometry().x();
+        };
+        QVERIFY(x("pinKey1") < x("pinKey2"));
+        QVERIFY(x("pinKey2") < x("pinKey3"));
+        QVERIFY(x("pinKey7") < x("pinKey9"));
+        QVERIFY(x("pinKeyErase") < x("pinKey0"));
+        QVERIFY(x("pinKey0") < x("pinKeyAction"));
+    }
+
+    void wideButtonIsAMirrorImage_data() {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("primary") << QStringLiteral("primary");
+        QTest::newRow("text") << QStringLiteral("text");
+    }
+
+    // Right to left, a wide button shows its text before its icon, the pair
+    // centred where the left-to-right one stands.
+    void wideButtonIsAMirrorImage() {
+        QFETCH(QString, role);
+        QPushButton button(QStringLiteral("Entrar"));
+        button.setProperty("role", role);
+        QPixmap square(24, 24);
+        square.fill(Qt::red);
+        button.setIcon(QIcon(square));
+        button.setIconSize(QSize(24, 24));
+        button.resize(320, 48);
+        const auto spans = [&button](Qt::LayoutDirection direction) {
+            button.setLayoutDirection(direction);
+            const QImage shot = button.grab().toImage();
+            const QColor ground = shot.pixelColor(shot.width() / 2, 6);
+            Span icon;
+            Span text;
+            for (int y = shot.height() / 2 - 8; y <= shot.height() / 2 + 8; ++y) {
+                for (int x = 8; x < shot.width() - 8; ++x) {
+                    const QColor colour = shot.pixelColor(x, y);
+                    if (colour == QColor(Qt::red)) {
+                        icon.add(x);
+                    } else if (distance(colour, ground) > 120) {
+                        text.add(x);
+                    }
+                }
+            }
+            return std::pair{icon, text};
+        };
+        const auto [ltrIcon, ltrText] = spans(Qt::LeftToRight);
+        const auto [rtlIcon, rtlText] = spans(Qt::RightToLeft);
+        QVERIFY(ltrIcon.last < ltrText.first);
+        QVERIFY2(rtlText.last < rtlIcon.first, qPrintable(QStringLiteral("text %1..%2, icon %3..%4")
+                                                              .arg(rtlText.first)
+                                                              .arg(rtlText.last)
+                                                              .arg(rtlIcon.first)
+                                                              .arg(rtlIcon.last)));
+        const int right = button.width() - 1;
+        QVERIFY(qAbs(right - rtlIcon.last - ltrIcon.first) <= 2);
+        QVERIFY(qAbs(right - rtlText.last - ltrText.first) <= 4);
+    }
+
+    // A way to go points the way the interface reads; other icons stay as drawn.
+    void arrowsFollowTheReadingDirection_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("back") << int(PosIcon::Kind::Back) << true;
+        QTest::newRow("chevron") << int(PosIcon::Kind::ChevronRight) << true;
+        QTest::newRow("sign-in") << int(PosIcon::Kind::SignIn) << true;
+        QTest::newRow("refresh") << int(PosIcon::Kind::Refresh) << false;
+        QTest::newRow("search") << int(PosIcon::Kind::Search) << false;
+    }
+
+    void arrowsFollowTheReadingDirection() {
+        QFETCH(int, kind);
+        QFETCH(bool, mirrored);
+        const QIcon icon = PosIcon::icon(PosIcon::Kind(kind), Qt::black);
+        const QImage leftToRight = icon.pixmap(QSize(24, 24), 2).toImage();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const QImage rightToLeft = icon.pixmap(QSize(24, 24), 2).toImage();
+        const QImage fromLabel = PosIcon::pixmap(PosIcon::Kind(kind), 24, Qt::black).toImage();
+        QVERIFY(!sameInk(leftToRight, leftToRight.mirrored(true, false)));
+        QCOMPARE(sameInk(rightToLeft, leftToRight.mirrored(true, false)), mirrored);
+        QCOMPARE(sameInk(rightToLeft, leftToRight), !mirrored);
+        QVERIFY(sameInk(fromLabel, rightToLeft));
+    }
 };
 
 QTEST_MAIN(TstKitControls)

@@ -1,5 +1,6 @@
 // The kit's controls for every hand and every language: the wheel scrolls the
-// page and never a value, digit pads and arrows in right to left.
+// page and never a value, digit pads and arrows in right to left, and text
+// that can be read on the grounds it stands on.
 #include "ui/labelled_choice.h"
 #include "ui/pin_keypad.h"
 #include "ui/pos_icon.h"
@@ -25,6 +26,8 @@
 #include <limits>
 
 namespace {
+
+using C = PosTheme::Colour;
 
 template <typename Box>
 Box* withEntries(Box* box) {
@@ -105,6 +108,32 @@ QVariant valueOf(QWidget* widget) {
 QWidget* face(QWidget* widget) {
     auto* choice = qobject_cast<LabelledChoice*>(widget);
     return choice ? choice->comboBox() : widget;
+}
+
+// WCAG 2.1 relative luminance and contrast ratio.
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// A see-through colour as it shows over an opaque ground.
+QColor over(const QColor& top, const QColor& ground) {
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double upper, double lower) {
+        return upper * alpha + lower * (1 - alpha);
+    };
+    return QColor::fromRgbF(float(mix(top.redF(), ground.redF())),
+                            float(mix(top.greenF(), ground.greenF())),
+                            float(mix(top.blueF(), ground.blueF())));
 }
 
 // The columns a colour takes in a picture.
@@ -196,6 +225,74 @@ class TstKitControls : public QObject {
         QVERIFY2(area.verticalScrollBar()->value() > 0, "the page did not move");
         QCOMPARE(valueOf(tested), before);
         QVERIFY(holder->hasFocus());
+    }
+
+    void textContrast_data() {
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("ground");
+        const auto row = [](const char* name, C text, C ground) {
+            QTest::newRow(name) << int(text) << int(ground);
+        };
+        row("onSurface on surface", C::onSurface, C::surface);
+        row("onSurface on background", C::onSurface, C::background);
+        row("onSurface on surfaceVariant", C::onSurface, C::surfaceVariant);
+        row("onSurface on primaryContainer", C::onSurface, C::primaryContainer);
+        row("onSurface on accentSurface", C::onSurface, C::accentSurface);
+        row("onSurface on chosenSurface", C::onSurface, C::chosenSurface);
+        row("onSurface on keyTop", C::onSurface, C::keyTop);
+        row("onSurface on keyBottom", C::onSurface, C::keyBottom);
+        row("ink on surface", C::ink, C::surface);
+        row("ink on background", C::ink, C::background);
+        row("secondaryText on surface", C::secondaryText, C::surface);
+        row("secondaryText on background", C::secondaryText, C::background);
+        row("secondaryText on surfaceVariant", C::secondaryText, C::surfaceVariant);
+        row("mutedText on surface", C::mutedText, C::surface);
+        row("mutedText on background", C::mutedText, C::background);
+        row("mutedText on accentSurface", C::mutedText, C::accentSurface);
+        row("mutedText on surfaceVariant", C::mutedText, C::surfaceVariant);
+        row("primary on surface", C::primary, C::surface);
+        row("primary on background", C::primary, C::background);
+        row("primary on primaryContainer", C::primary, C::primaryContainer);
+        row("primary on accentSurface", C::primary, C::accentSurface);
+        row("onPrimary on primary", C::onPrimary, C::primary);
+        row("onPrimary on primaryPressed", C::onPrimary, C::primaryPressed);
+        row("onPrimary on confirmKeyTop", C::onPrimary, C::confirmKeyTop);
+        row("onPrimary on confirmKeyBottom", C::onPrimary, C::confirmKeyBottom);
+        row("error on surface", C::error, C::surface);
+        row("error on background", C::error, C::background);
+        row("success on surface", C::success, C::surface);
+        row("success on background", C::success, C::background);
+        row("onInverseSurface on inverseSurface", C::onInverseSurface, C::inverseSurface);
+        row("onCamera on cameraSurface", C::onCamera, C::cameraSurface);
+        row("onCameraSuccess on cameraSurface", C::onCameraSuccess, C::cameraSurface);
+        row("sheetText on surface", C::sheetText, C::surface);
+        row("onTable on openTableTop", C::onTable, C::openTableTop);
+        row("onTable on openTableBottom", C::onTable, C::openTableBottom);
+        row("onTable on freeTableTop", C::onTable, C::freeTableTop);
+        row("onTable on freeTableBottom", C::onTable, C::freeTableBottom);
+    }
+
+    // Every text role of the theme on every ground it is used on reaches
+    // WCAG 2.1 AA for body text. Disabled controls are exempt there, and are
+    // meant to look faded.
+    void textContrast() {
+        QFETCH(int, text);
+        QFETCH(int, ground);
+        const QColor ink = PosTheme::colour(C(text));
+        const QColor paper = PosTheme::colour(C(ground));
+        const double ratio = contrast(over(ink, paper), paper);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    // The hint of an empty field, as the field draws it under the application's style sheet.
+    void placeholderContrast() {
+        QLineEdit field;
+        field.setPlaceholderText(QStringLiteral("Utilizador"));
+        field.ensurePolished();
+        const QColor hint = field.palette().color(QPalette::Active, QPalette::PlaceholderText);
+        const QColor paper = PosTheme::colour(C::surface);
+        const double ratio = contrast(over(hint, paper), paper);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
     }
 
     // 1-2-3 from the left in both directions, as on phones and payment terminals.

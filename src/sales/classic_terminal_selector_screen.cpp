@@ -254,7 +254,11 @@ ClassicTerminalSelectorScreen::ClassicTerminalSelectorScreen(
     fieldBox->addWidget(m_number);
     entry->addLayout(fieldBox);
 
-    auto* pad = new QGridLayout;
+    auto* padKeys = new QWidget;
+    // 1-2-3 from the left in every direction, as on phones and payment terminals.
+    padKeys->setLayoutDirection(Qt::LeftToRight);
+    auto* pad = new QGridLayout(padKeys);
+    pad->setContentsMargins(0, 0, 0, 0);
     pad->setSpacing(kPadGap);
     for (qsizetype i = 0; i < kPadLabels.size(); ++i) {
         const QString key = kPadLabels.at(i);
@@ -268,7 +272,7 @@ ClassicTerminalSelectorScreen::ClassicTerminalSelectorScreen(
         connect(button, &QPushButton::clicked, this, [this, key] { m_state.press(key); });
         pad->addWidget(button, int(i / 3), int(i % 3));
     }
-    entry->addLayout(pad);
+    entry->addWidget(padKeys);
 
     m_open = new QPushButton(QStringLiteral("Abrir"));
     m_open->setProperty("key", u"confirm"_s);

@@ -39,6 +39,8 @@ ConfigState::ConfigState(Dependencies dependencies, PinPrompts prompts, QObject*
     connect(m_voices, &VoicePreview::changed, this, &ConfigState::changed);
     connect(m_voices, &VoicePreview::previewFailed, this,
             [this] { notify(text().config(QStringLiteral("voiceError"))); });
+    connect(m_voices, &VoicePreview::voiceMissing, this,
+            [this] { notify(text().config(QStringLiteral("voiceMissing"))); });
     m_voices->setLanguageCode(m_languageCode);
 }
 

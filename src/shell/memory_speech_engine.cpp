@@ -1,6 +1,7 @@
 #include "shell/memory_speech_engine.h"
 
 #include "foundation/clock.h"
+#include "shell/voice_matcher.h"
 
 QCoro::Task<QList<SpeechVoice>> MemorySpeechEngine::voices() {
     calls << QStringLiteral("voices");
@@ -14,8 +15,14 @@ QCoro::Task<QList<SpeechVoice>> MemorySpeechEngine::voices() {
     co_return QList<SpeechVoice>(voiceList);
 }
 
-void MemorySpeechEngine::setLanguage(const QString& speechTag) {
+SpeechVoice MemorySpeechEngine::setLanguage(const QString& speechTag) {
     calls << QStringLiteral("language ") + speechTag;
+    const QList<VoiceOption> own = VoiceMatcher::listed(voiceList, speechTag);
+    if (own.isEmpty()) {
+        throw SpeechLanguageMissing(QStringLiteral("Nenhuma voz de %1.").arg(speechTag));
+    }
+    m_voice = own.first().name;
+    return {own.first().name, own.first().locale};
 }
 
 void MemorySpeechEngine::setVoice(const SpeechVoice& voice) {
@@ -25,6 +32,7 @@ void MemorySpeechEngine::setVoice(const SpeechVoice& voice) {
 
 QCoro::Task<> MemorySpeechEngine::speak(QString text) {
     calls << QStringLiteral("speak ") + text;
+    spokenBy << m_voice;
     if (m_awaitCompletion && latency.count() > 0) {
         co_await delay(latency);
     }

@@ -8,21 +8,24 @@
 
 // A speech engine in memory, for tests: lists the voices it is given, records
 // every request in order, and can be told to fail or to take time (on the
-// process clock) to list and to speak.
+// process clock) to list and to speak. A language's voice is the first of its
+// voices as the reading-voice list orders them.
 class MemorySpeechEngine final : public SpeechEngine {
   public:
     QList<SpeechVoice> voiceList;
     bool failVoices = false;
     bool failSpeak = false;
-    // Voices whose speech the sound output refuses; "" is the engine's default voice.
+    // Voices whose speech the sound output refuses.
     QStringList refusedVoices;
     std::chrono::milliseconds latency{0};
     // "voices", "language pt-PT", "voice Joana/pt-PT", "speak ...", "stop",
     // "await on", "volume 1".
     QStringList calls;
+    // The voice of every speak request, in order.
+    QStringList spokenBy;
 
     QCoro::Task<QList<SpeechVoice>> voices() override;
-    void setLanguage(const QString& speechTag) override;
+    SpeechVoice setLanguage(const QString& speechTag) override;
     void setVoice(const SpeechVoice& voice) override;
     QCoro::Task<> speak(QString text) override;
     void stop() override;

@@ -1,6 +1,7 @@
 #include "shell/qt_speech_engine.h"
 
 #include "foundation/clock.h"
+#include "shell/voice_matcher.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <map>
 
 namespace {
 
@@ -22,10 +24,6 @@ QString engineFailure(const QString& detail) {
                             : QStringLiteral("O motor de voz falhou: %1").arg(detail);
 }
 
-// Set when an utterance never got to speak (no sound server when the engine
-// started, or one that stopped answering): the next try makes a new engine.
-bool s_renewSpeech = false;
-
 // Waits for one utterance: from Ready through Speaking back to Ready. Every
 // state change is seen as it happens, so a quick utterance is not missed; the
 // waiting coroutine is resumed from the event loop, never from inside the
@@ -38,7 +36,8 @@ class UtteranceWait {
         bool refusedByOutput = false;
     };
 
-    explicit UtteranceWait(QTextToSpeech* speech) : m_speech(speech) {
+    // renew is set when the utterance never got to speak.
+    UtteranceWait(QTextToSpeech* speech, bool& renew) : m_speech(speech) {
         m_stateConnection = QObject::connect(
             speech, &QTextToSpeech::stateChanged, &m_context, [this](QTextToSpeech::State state) {
                 if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused) {
@@ -65,8 +64,8 @@ class UtteranceWait {
                              });
         m_startTimer.setSingleShot(true);
         m_startTimer.setInterval(kStartTimeoutMs);
-        QObject::connect(&m_startTimer, &QTimer::timeout, &m_context, [this] {
-            s_renewSpeech = true;
+        QObject::connect(&m_startTimer, &QTimer::timeout, &m_context, [this, &renew] {
+            renew = true;
             finish(QTextToSpeech::ErrorReason::Initialization,
                    QStringLiteral("não começou a falar"));
         });
@@ -135,35 +134,121 @@ bool idle(const QTextToSpeech& speech) {
     return speech.state() == QTextToSpeech::Ready || speech.state() == QTextToSpeech::Error;
 }
 
-// One toolkit engine for the whole process. Qt 6.4's flite engine shares one
-// synthesiser between its instances and tears it down with the first instance
-// destroyed, so the next utterance of any other instance crashes. An engine
-// that never got to speak is replaced, but only once it is idle: one deleted
-// while it still works has crashed the toolkit.
-QTextToSpeech* processSpeech() {
-    static QPointer<QTextToSpeech> speech;
-    const bool broken =
-        speech && (s_renewSpeech || speech->engine().isEmpty() ||
-                   (speech->state() == QTextToSpeech::Error &&
-                    speech->errorReason() == QTextToSpeech::ErrorReason::Initialization));
-    if (broken && idle(*speech)) {
-        delete speech;
+bool unusable(const QTextToSpeech& speech) {
+    return speech.engine().isEmpty() ||
+           (speech.state() == QTextToSpeech::Error &&
+            speech.errorReason() == QTextToSpeech::ErrorReason::Initialization);
+}
+
+// One toolkit object per engine for the whole process. Qt 6.4's flite engine
+// shares one synthesiser between its instances and tears it down with the
+// first instance destroyed, so the next utterance of any other instance
+// crashes.
+struct ToolkitEngine {
+    QString name;
+    QPointer<QTextToSpeech> speech;
+    // Set when an utterance never got to speak (no sound server when the
+    // engine started, or one that stopped answering): the next use makes a
+    // new object.
+    bool renew = false;
+    // Its voices, listed once per object: the toolkit walks every language.
+    std::optional<QList<SpeechVoice>> voices;
+};
+
+// The engine's object, a new one when the last could not speak; but only
+// once it is idle: one deleted while it still works has crashed the toolkit.
+std::map<QString, ToolkitEngine>& toolkitEngines() {
+    static std::map<QString, ToolkitEngine> engines;
+    return engines;
+}
+
+ToolkitEngine& toolkitEngine(const QString& name) {
+    ToolkitEngine& engine = toolkitEngines()[name];
+    engine.name = name;
+    if (engine.speech && (engine.renew || unusable(*engine.speech)) && idle(*engine.speech)) {
+        delete engine.speech;
+        engine.voices.reset();
     }
-    if (!speech) {
-        s_renewSpeech = false;
-        speech = new QTextToSpeech(QCoreApplication::instance());
+    if (!engine.speech) {
+        engine.renew = false;
+        engine.speech = new QTextToSpeech(name, QCoreApplication::instance());
     }
-    return speech;
+    return engine;
+}
+
+// Every engine that can speak, in the toolkit's order. An engine that could
+// not start fails this try (the next one makes a new object).
+QList<ToolkitEngine*> usableEngines() {
+    QList<ToolkitEngine*> usable;
+    QString why;
+    for (const QString& name : QTextToSpeech::availableEngines()) {
+        ToolkitEngine& engine = toolkitEngine(name);
+        if (unusable(*engine.speech)) {
+            why = why.isEmpty() ? engine.speech->errorString() : why;
+        } else {
+            usable.append(&engine);
+        }
+    }
+    if (usable.isEmpty()) {
+        throw SpeechEngineError(engineFailure(why));
+    }
+    return usable;
+}
+
+const QList<SpeechVoice>& voicesOf(ToolkitEngine& engine) {
+    if (!engine.voices) {
+        // The toolkit lists the voices of the current language only: walk
+        // every language, then put the object back as it was.
+        QTextToSpeech& speech = *engine.speech;
+        const QLocale locale = speech.locale();
+        const QVoice voice = speech.voice();
+        QList<SpeechVoice> voices;
+        for (const QLocale& language : speech.availableLocales()) {
+            speech.setLocale(language);
+            for (const QVoice& each : speech.availableVoices()) {
+                voices.append({each.name(), each.locale().name()});
+            }
+        }
+        speech.setLocale(locale);
+        speech.setVoice(voice);
+        engine.voices = std::move(voices);
+    }
+    return *engine.voices;
+}
+
+// Takes the object's voice of that name and locale; false when it has none.
+bool takeVoice(QTextToSpeech& speech, const SpeechVoice& voice) {
+    const QLocale locale(voice.locale);
+    if (speech.locale() != locale) {
+        speech.setLocale(locale);
+    }
+    for (const QVoice& each : speech.availableVoices()) {
+        if (each.name() == voice.name) {
+            speech.setVoice(each);
+            return true;
+        }
+    }
+    return false;
+}
+
+SpeechVoice voiceOf(const QTextToSpeech& speech) {
+    return {speech.voice().name(), speech.voice().locale().name()};
+}
+
+// The engine that speaks next: the one named, else the first that can speak,
+// which is then named.
+ToolkitEngine& speaker(QString& name) {
+    const QList<ToolkitEngine*> usable = usableEngines();
+    for (ToolkitEngine* engine : usable) {
+        if (engine->name == name) {
+            return *engine;
+        }
+    }
+    name = usable.first()->name;
+    return *usable.first();
 }
 
 }  // namespace
-
-QtSpeechEngine::QtSpeechEngine() : m_speech(processSpeech()) {}
-
-QTextToSpeech* QtSpeechEngine::speech() {
-    m_speech = processSpeech();
-    return m_speech;
-}
 
 QtSpeechEngine::~QtSpeechEngine() {
     stop();
@@ -173,64 +258,75 @@ bool QtSpeechEngine::isAvailable() {
     return !QTextToSpeech::availableEngines().isEmpty();
 }
 
-// An engine that could not start fails this try (the next one makes a new
-// engine); a failed utterance does not keep the next one from trying.
-void QtSpeechEngine::checkUsable() const {
-    if (!m_speech || m_speech->engine().isEmpty() ||
-        (m_speech->state() == QTextToSpeech::Error &&
-         m_speech->errorReason() == QTextToSpeech::ErrorReason::Initialization)) {
-        throw SpeechEngineError(engineFailure(m_speech ? m_speech->errorString() : QString()));
-    }
-}
-
 QCoro::Task<QList<SpeechVoice>> QtSpeechEngine::voices() {
-    speech();
-    checkUsable();
-    // The toolkit lists the voices of the current language only: walk every
-    // language, then put the engine back as it was.
-    const QLocale locale = m_speech->locale();
-    const QVoice voice = m_speech->voice();
     QList<SpeechVoice> voices;
-    for (const QLocale& language : m_speech->availableLocales()) {
-        m_speech->setLocale(language);
-        for (const QVoice& each : m_speech->availableVoices()) {
-            voices.append({each.name(), each.locale().name()});
-        }
+    for (ToolkitEngine* engine : usableEngines()) {
+        voices += voicesOf(*engine);
     }
-    m_speech->setLocale(locale);
-    m_speech->setVoice(voice);
     co_return voices;
 }
 
-void QtSpeechEngine::setLanguage(const QString& speechTag) {
-    speech();
-    checkUsable();
-    m_speech->setLocale(QLocale(speechTag));
+SpeechVoice QtSpeechEngine::setLanguage(const QString& speechTag) {
+    ToolkitEngine* best = nullptr;
+    VoiceOption bestVoice;
+    VoiceMatcher::Fit bestFit = VoiceMatcher::Fit::none;
+    for (ToolkitEngine* engine : usableEngines()) {
+        const QList<VoiceOption> own = VoiceMatcher::listed(voicesOf(*engine), speechTag);
+        const VoiceMatcher::Fit fit = own.isEmpty()
+                                          ? VoiceMatcher::Fit::none
+                                          : VoiceMatcher::fit(own.first().locale, speechTag);
+        if (fit > bestFit) {
+            best = engine;
+            bestVoice = own.first();
+            bestFit = fit;
+        }
+    }
+    if (!best) {
+        throw SpeechLanguageMissing(QStringLiteral("Nenhuma voz de %1.").arg(speechTag));
+    }
+    m_engine = best->name;
+    QTextToSpeech& speech = *best->speech;
+    // The engine's own voice of that locale, unless it speaks another language.
+    speech.setLocale(QLocale(bestVoice.locale));
+    m_voice = voiceOf(speech);
+    if (m_voice.name.isEmpty() ||
+        VoiceMatcher::fit(m_voice.locale, speechTag) == VoiceMatcher::Fit::none) {
+        takeVoice(speech, {bestVoice.name, bestVoice.locale});
+        m_voice = voiceOf(speech);
+    }
+    return m_voice;
 }
 
 void QtSpeechEngine::setVoice(const SpeechVoice& voice) {
-    speech();
-    checkUsable();
-    const QLocale locale(voice.locale);
-    if (m_speech->locale() != locale) {
-        m_speech->setLocale(locale);
-    }
-    for (const QVoice& each : m_speech->availableVoices()) {
-        if (each.name() == voice.name) {
-            m_speech->setVoice(each);
-            return;
+    const QString locale = VoiceMatcher::comparisonForm(voice.locale);
+    for (ToolkitEngine* engine : usableEngines()) {
+        for (const SpeechVoice& own : voicesOf(*engine)) {
+            if (own.name == voice.name && VoiceMatcher::comparisonForm(own.locale) == locale &&
+                takeVoice(*engine->speech, own)) {
+                m_engine = engine->name;
+                m_voice = own;
+                return;
+            }
         }
     }
 }
 
 QCoro::Task<> QtSpeechEngine::speak(QString text) {
-    QTextToSpeech* engine = speech();
-    checkUsable();
+    ToolkitEngine& toolkit = speaker(m_engine);
+    QTextToSpeech* engine = toolkit.speech;
+    // The object is shared: another instance, or a new object, may hold
+    // another voice.
+    if (!m_voice.name.isEmpty() && voiceOf(*engine) != m_voice) {
+        takeVoice(*engine, m_voice);
+    }
+    if (m_volume) {
+        engine->setVolume(*m_volume);
+    }
     if (!m_awaitCompletion) {
         engine->say(text);
         co_return;
     }
-    UtteranceWait spoken(engine);
+    UtteranceWait spoken(engine, toolkit.renew);
     engine->say(text);
     const UtteranceWait::Outcome outcome = co_await spoken.finished();
     if (outcome.refusedByOutput) {
@@ -245,13 +341,12 @@ QCoro::Task<> QtSpeechEngine::speak(QString text) {
 }
 
 void QtSpeechEngine::stop() {
-    if (m_speech) {
-        m_speech->stop();
+    const auto found = toolkitEngines().find(m_engine);
+    if (found != toolkitEngines().end() && found->second.speech) {
+        found->second.speech->stop();
     }
 }
 
 void QtSpeechEngine::setVolume(double volume) {
-    speech();
-    checkUsable();
-    m_speech->setVolume(volume);
+    m_volume = volume;
 }

@@ -2,23 +2,25 @@
 
 #include "shell/speech_engine.h"
 
-#include <QPointer>
-#include <QTextToSpeech>
+#include <QString>
 
-// The toolkit's text-to-speech (Qt TextToSpeech, flite on Linux). Every
-// instance drives the one engine of the process: each speaks after setting its
-// own language and voice.
+#include <optional>
+
+// The toolkit's text-to-speech, over every engine it has (speech-dispatcher,
+// flite on Linux): the voices of all of them, and for a language the engine
+// with a voice of its own region, else one with a voice of the language.
+// Every instance drives the process's one toolkit object per engine: each
+// speaks after setting its own language and voice.
 class QtSpeechEngine final : public SpeechEngine {
   public:
-    // The platform's default engine.
-    QtSpeechEngine();
+    QtSpeechEngine() = default;
     ~QtSpeechEngine() override;
 
     // Whether the toolkit has any engine at all.
     static bool isAvailable();
 
     QCoro::Task<QList<SpeechVoice>> voices() override;
-    void setLanguage(const QString& speechTag) override;
+    SpeechVoice setLanguage(const QString& speechTag) override;
     void setVoice(const SpeechVoice& voice) override;
     QCoro::Task<> speak(QString text) override;
     void stop() override;
@@ -26,10 +28,9 @@ class QtSpeechEngine final : public SpeechEngine {
     void setVolume(double volume) override;
 
   private:
-    // The process's engine, a new one when the last could not speak.
-    QTextToSpeech* speech();
-    void checkUsable() const;
-
-    QPointer<QTextToSpeech> m_speech;
+    // The toolkit engine that speaks, and the voice it was given.
+    QString m_engine;
+    SpeechVoice m_voice;
     bool m_awaitCompletion = false;
+    std::optional<double> m_volume;
 };

@@ -15,10 +15,13 @@ class SpeechEngine {
 
     // Every voice of every language the engine has.
     virtual QCoro::Task<QList<SpeechVoice>> voices() = 0;
-    // A speech tag: "pt-PT", "es-MX".
-    virtual void setLanguage(const QString& speechTag) = 0;
+    // Takes the voice that speaks a language (a speech tag: "pt-PT", "es-MX")
+    // when none is chosen, one of its own region where there is one, and
+    // gives it. Raises SpeechLanguageMissing when no voice speaks the
+    // language: a sentence is never read by a voice of another language.
+    virtual SpeechVoice setLanguage(const QString& speechTag) = 0;
     // Takes the engine's voice of that name and locale; an unknown one keeps
-    // the language's default voice.
+    // the language's voice.
     virtual void setVoice(const SpeechVoice& voice) = 0;
     // With speak completion awaited, finishes once the text has been spoken
     // (or cut short by stop); otherwise once the engine has taken it.
@@ -37,6 +40,12 @@ class SpeechEngineError : public PlainException {
 // The engine made the speech but the sound output refused it, at once; the
 // engine is ready for the next utterance.
 class SpeechPlaybackError : public SpeechEngineError {
+  public:
+    using SpeechEngineError::SpeechEngineError;
+};
+
+// The engine has no voice of the language asked for.
+class SpeechLanguageMissing : public SpeechEngineError {
   public:
     using SpeechEngineError::SpeechEngineError;
 };

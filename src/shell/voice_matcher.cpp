@@ -16,25 +16,33 @@ QString VoiceMatcher::comparisonForm(const QString& locale) {
     return form.toLower();
 }
 
+VoiceMatcher::Fit VoiceMatcher::fit(const QString& locale, const QString& speechCode) {
+    const QString form = comparisonForm(locale);
+    const QString code = comparisonForm(speechCode);
+    if (form.isEmpty() || primarySubtag(form) != primarySubtag(code)) {
+        return Fit::none;
+    }
+    return form == code || form.startsWith(code + u'-') ? Fit::region : Fit::language;
+}
+
 QList<VoiceOption> VoiceMatcher::listed(const QList<SpeechVoice>& voices,
                                         const QString& speechCode) {
-    const QString code = comparisonForm(speechCode);
-    const QString language = primarySubtag(code);
     QList<VoiceOption> exact;
     QList<VoiceOption> sameLanguage;
     for (const SpeechVoice& voice : voices) {
         const VoiceOption option{voice.name.trimmed(), voice.locale.trimmed()};
-        if (option.name.isEmpty() || option.locale.isEmpty()) {
+        if (option.name.isEmpty()) {
             continue;
         }
-        const QString form = comparisonForm(option.locale);
-        if (primarySubtag(form) != language) {
-            continue;
-        }
-        if (form == code || form.startsWith(code + u'-')) {
-            exact.append(option);
-        } else {
-            sameLanguage.append(option);
+        switch (fit(option.locale, speechCode)) {
+            case Fit::region:
+                exact.append(option);
+                break;
+            case Fit::language:
+                sameLanguage.append(option);
+                break;
+            case Fit::none:
+                break;
         }
     }
     QList<VoiceOption> result = exact.isEmpty() ? sameLanguage : exact;

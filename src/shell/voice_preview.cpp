@@ -18,7 +18,11 @@ VoicePreview::~VoicePreview() {
 }
 
 void VoicePreview::setLanguageCode(const std::optional<QString>& code) {
-    m_speechCode = PosLocaleCatalog::normalizeSpeechCode(code);
+    const QString speechCode = PosLocaleCatalog::normalizeSpeechCode(code);
+    if (speechCode != m_speechCode) {
+        m_speechCode = speechCode;
+        m_voices.clear();
+    }
     emit changed();
 }
 
@@ -46,9 +50,8 @@ QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
     emit changed();
 
     std::optional<QList<VoiceOption>> listed;
-    QList<SpeechVoice> engineVoices;
     try {
-        engineVoices = co_await engine->voices();
+        const QList<SpeechVoice> engineVoices = co_await engine->voices();
         listed = VoiceMatcher::listed(engineVoices, speechCode);
     } catch (const std::exception& error) {
         qWarning("voice preview: %s", qPrintable(userTextOf(error)));
@@ -58,9 +61,8 @@ QCoro::Task<> VoicePreview::loadVoices(bool clearSelection) {
     if (!alive || listing != m_listing) {
         co_return;
     }
-    if (listed) {
+    if (listed && speechCode == m_speechCode) {
         m_voices = *listed;
-        m_engineVoices = engineVoices;
     }
     m_voicesLoading = false;
     emit changed();
@@ -95,20 +97,6 @@ void VoicePreview::selectVoice(const QString& id) {
     }
 }
 
-QList<SpeechVoice> VoicePreview::fallbackVoices() const {
-    QList<SpeechVoice> voices;
-    for (const VoiceOption& own : m_voices) {
-        voices.append({own.name, own.locale});
-    }
-    for (const SpeechVoice& other : m_engineVoices) {
-        const SpeechVoice trimmed{other.name.trimmed(), other.locale.trimmed()};
-        if (!trimmed.name.isEmpty() && !voices.contains(trimmed)) {
-            voices.append(trimmed);
-        }
-    }
-    return voices;
-}
-
 QCoro::Task<> VoicePreview::previewVoice() {
     if (!m_voiceReading || m_previewPlaying) {
         co_return;
@@ -119,49 +107,59 @@ QCoro::Task<> VoicePreview::previewVoice() {
     emit changed();
 
     const QString speechCode = m_speechCode;
+    const QList<VoiceOption> ownVoices = m_voices;
     const QString name = m_chosenName.value_or(QString()).trimmed();
-    const QString locale = m_chosenLocale.value_or(QString()).trimmed();
+    const QString chosenLocale = m_chosenLocale.value_or(QString()).trimmed();
+    const SpeechVoice chosen{name, chosenLocale.isEmpty() ? speechCode : chosenLocale};
+    const bool useChosen =
+        !name.isEmpty() && VoiceMatcher::fit(chosen.locale, speechCode) != VoiceMatcher::Fit::none;
     bool failed = false;
+    bool missing = false;
     try {
         PosTtsService::prepare(*engine);
-        engine->setLanguage(speechCode);
-        if (!name.isEmpty()) {
-            engine->setVoice({name, locale.isEmpty() ? speechCode : locale});
+        const SpeechVoice languageVoice = engine->setLanguage(speechCode);
+        if (useChosen) {
+            engine->setVoice(chosen);
         }
         const QString sample = VoiceSample::forSpeechCode(speechCode);
         bool refused = false;
         try {
             co_await engine->speak(sample);
         } catch (const SpeechPlaybackError& error) {
-            if (!name.isEmpty()) {
+            if (useChosen) {
                 throw;
             }
             qWarning("voice preview: %s", qPrintable(error.userText()));
             refused = true;
         }
         // Whether the sound output takes the speech depends on the voice and
-        // the sentence, not on the language: another voice may play it.
-        if (refused && alive) {
-            refused = false;
-            const QList<SpeechVoice> others = fallbackVoices();
-            for (const SpeechVoice& voice : others) {
-                engine->setVoice(voice);
-                refused = false;
-                try {
-                    co_await engine->speak(sample);
-                } catch (const SpeechPlaybackError& error) {
-                    qWarning("voice preview: %s: %s", qPrintable(voice.name),
-                             qPrintable(error.userText()));
-                    refused = true;
-                }
-                if (!refused || !alive) {
-                    break;
-                }
-            }
-            if (refused || others.isEmpty()) {
-                throw SpeechPlaybackError(QStringLiteral("Nenhuma voz pôde ser reproduzida."));
+        // the sentence: another voice of the language may play it.
+        QList<SpeechVoice> others;
+        for (const VoiceOption& own : ownVoices) {
+            if (own.name != languageVoice.name.trimmed()) {
+                others.append({own.name, own.locale});
             }
         }
+        for (const SpeechVoice& voice : others) {
+            if (!refused || !alive) {
+                break;
+            }
+            engine->setVoice(voice);
+            refused = false;
+            try {
+                co_await engine->speak(sample);
+            } catch (const SpeechPlaybackError& error) {
+                qWarning("voice preview: %s: %s", qPrintable(voice.name),
+                         qPrintable(error.userText()));
+                refused = true;
+            }
+        }
+        if (refused) {
+            throw SpeechPlaybackError(QStringLiteral("Nenhuma voz pôde ser reproduzida."));
+        }
+    } catch (const SpeechLanguageMissing& error) {
+        qInfo("voice preview: %s", qPrintable(error.userText()));
+        missing = true;
     } catch (const std::exception& error) {
         qWarning("voice preview: %s", qPrintable(userTextOf(error)));
         failed = true;
@@ -169,7 +167,9 @@ QCoro::Task<> VoicePreview::previewVoice() {
     if (!alive) {
         co_return;
     }
-    if (failed) {
+    if (missing) {
+        emit voiceMissing();
+    } else if (failed) {
         emit previewFailed();
     }
     m_previewPlaying = false;

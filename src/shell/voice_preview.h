@@ -25,7 +25,8 @@ class VoicePreview : public QObject {
     ~VoicePreview() override;
 
     // The language being edited (a catalogue code); its speech tag drives the
-    // list and the sample.
+    // list and the sample. Another language empties the list until it is
+    // listed again: the voices of one language are never offered for another.
     void setLanguageCode(const std::optional<QString>& code);
     QString speechCode() const { return m_speechCode; }
 
@@ -50,23 +51,21 @@ class VoicePreview : public QObject {
     QString selectedVoiceId() const;
     // "" chooses automatic; an id that is not listed changes nothing.
     void selectVoice(const QString& id);
-    // Speaks the language's sample in the chosen voice and waits until it has
-    // been spoken; an engine failure ends in previewFailed(). With the
-    // automatic voice, speech that the sound output refuses is tried in the
-    // engine's other voices, the language's own first.
+    // Speaks the language's sample and waits until it has been spoken: in the
+    // chosen voice, or in the engine's voice of the language when none is
+    // chosen (or the chosen one is of another language). Only a voice of the
+    // language reads it: without one, voiceMissing() and nothing is said. An
+    // engine failure ends in previewFailed(). With the automatic voice, speech
+    // that the sound output refuses is tried in the language's other voices.
     QCoro::Task<> previewVoice();
 
   signals:
     void changed();
     void previewFailed();
+    void voiceMissing();
 
   private:
-    // The voices to try after the automatic voice was refused.
-    QList<SpeechVoice> fallbackVoices() const;
-
     std::shared_ptr<SpeechEngine> m_engine;
-    // Every voice of the engine, as last listed.
-    QList<SpeechVoice> m_engineVoices;
     QString m_speechCode;
     bool m_voiceReading = true;
     std::optional<QString> m_chosenName;

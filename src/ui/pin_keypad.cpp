@@ -3,6 +3,7 @@
 #include "ui/pos_theme.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -32,6 +33,11 @@ QIcon glyph(Glyph kind) {
             p.drawLine(QPointF(17, 9), QPointF(11, 15));
             break;
         case Glyph::next:
+            // Forward is the way the interface reads.
+            if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+                p.translate(24, 0);
+                p.scale(-1, 1);
+            }
             p.drawLine(QPointF(4, 12), QPointF(20, 12));
             p.drawPolyline(QPolygonF({QPointF(14, 6), QPointF(20, 12), QPointF(14, 18)}));
             break;
@@ -57,6 +63,8 @@ QPushButton* key(const QString& name, QWidget* parent) {
 }  // namespace
 
 PinKeypad::PinKeypad(QWidget* parent) : QWidget(parent) {
+    // 1-2-3 from the left in every direction, as on phones and payment terminals.
+    setLayoutDirection(Qt::LeftToRight);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);

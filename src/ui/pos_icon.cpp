@@ -12,6 +12,12 @@
 
 namespace {
 
+// The icons that show a way to go, drawn for a left-to-right interface.
+bool pointsAWay(PosIcon::Kind kind) {
+    using Kind = PosIcon::Kind;
+    return kind == Kind::Back || kind == Kind::ChevronRight || kind == Kind::SignIn;
+}
+
 // Every icon is drawn on a 24 x 24 grid.
 void drawKind(QPainter& p, PosIcon::Kind kind) {
     using Kind = PosIcon::Kind;
@@ -336,7 +342,7 @@ class LineIconEngine final : public QIconEngine {
         if (side <= 0) {
             return {};
         }
-        const Drawn key{side, qRound(scale * 100), mode};
+        const Drawn key{side, qRound(scale * 100), mode, QGuiApplication::layoutDirection()};
         if (const auto found = m_drawn.constFind(key); found != m_drawn.cend()) {
             return found.value();
         }
@@ -359,9 +365,11 @@ class LineIconEngine final : public QIconEngine {
         int side;
         int percent;
         QIcon::Mode mode;
+        Qt::LayoutDirection direction;
         friend bool operator==(const Drawn&, const Drawn&) = default;
         friend size_t qHash(const Drawn& drawn, size_t seed = 0) {
-            return qHashMulti(seed, drawn.side, drawn.percent, int(drawn.mode));
+            return qHashMulti(seed, drawn.side, drawn.percent, int(drawn.mode),
+                              int(drawn.direction));
         }
     };
 
@@ -378,6 +386,10 @@ QPixmap PosIcon::pixmap(Kind kind, int size, const QColor& color, qreal devicePi
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (pointsAWay(kind) && QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+        painter.translate(size, 0);
+        painter.scale(-1, 1);
+    }
     painter.scale(size / 24.0, size / 24.0);
     QPen pen(color, 1.8);
     pen.setCapStyle(Qt::RoundCap);

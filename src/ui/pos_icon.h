@@ -62,6 +62,8 @@ class PosIcon {
         Place,
     };
 
+    // Arrows (back, the chevron, sign-in) point the way the interface reads:
+    // mirrored while the application is laid out right to left.
     static QPixmap pixmap(Kind kind, int size, const QColor& color, qreal devicePixelRatio = 2.0);
     static QIcon icon(Kind kind, const QColor& color = PosTheme::colour(PosTheme::Colour::ink));
 };

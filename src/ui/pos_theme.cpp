@@ -2,6 +2,8 @@
 
 #include "ui/asset_fonts.h"
 #include "ui/leading_alignment.h"
+#include "ui/page_scroll_wheel.h"
+#include "ui/pos_style.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace {
 
@@ -35,7 +36,7 @@ const QList<ColourRole>& colourRoles() {
         {C::onSurface, "onSurface", QColor(0x26, 0x32, 0x38)},
         {C::ink, "ink", QColor(0x37, 0x47, 0x4f)},
         {C::secondaryText, "secondaryText", QColor(0x45, 0x5a, 0x64)},
-        {C::mutedText, "mutedText", QColor(0x60, 0x7d, 0x8b)},
+        {C::mutedText, "mutedText", QColor(0x54, 0x6e, 0x7a)},
         {C::outline, "outline", QColor(0xcf, 0xd8, 0xdc)},
         {C::outlineVariant, "outlineVariant", QColor(0xe0, 0xe4, 0xe7)},
         {C::control, "control", QColor(0xb0, 0xbe, 0xc5)},
@@ -60,8 +61,8 @@ const QList<ColourRole>& colourRoles() {
         {C::sheetText, "sheetText", QColor(0x1b, 0x1b, 0x1b)},
         {C::keyTop, "keyTop", QColor(0xfb, 0xfc, 0xfd)},
         {C::keyBottom, "keyBottom", QColor(0xdc, 0xe1, 0xe6)},
-        {C::confirmKeyTop, "confirmKeyTop", QColor(0x66, 0xbb, 0x6a)},
-        {C::confirmKeyBottom, "confirmKeyBottom", QColor(0x2e, 0x7d, 0x32)},
+        {C::confirmKeyTop, "confirmKeyTop", QColor(0x2e, 0x7d, 0x32)},
+        {C::confirmKeyBottom, "confirmKeyBottom", QColor(0x1b, 0x5e, 0x20)},
         {C::openTableTop, "openTableTop", QColor(0xff, 0xe0, 0xb2)},
         {C::openTableBottom, "openTableBottom", QColor(0xff, 0xb3, 0x00)},
         {C::freeTableTop, "freeTableTop", QColor(0xf5, 0xf6, 0xf7)},
@@ -182,10 +183,18 @@ QString PosTheme::styleSheet(const QString& sheet) {
 bool PosTheme::apply(QApplication& app) {
     bool complete = AssetFonts::registered();
     LeadingAlignment::install();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    PageScrollWheel::install();
+    QApplication::setStyle(new PosStyle);
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, colour(Colour::background));
     palette.setColor(QPalette::Highlight, colour(Colour::primary));
+    // The text's colour is set here rather than in the style sheet: a colour
+    // there makes every field's hint the text at half strength, too faint to read.
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, colour(Colour::onSurface));
+    }
+    palette.setColor(QPalette::PlaceholderText, colour(Colour::mutedText));
     QApplication::setPalette(palette);
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(fontSize(Font::body));

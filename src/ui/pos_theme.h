@@ -31,6 +31,7 @@ class PosTheme {
         // Icons and the marks drawn on controls.
         ink,
         secondaryText,
+        // Captions, hints and the placeholders of empty fields.
         mutedText,
         outline,
         outlineVariant,

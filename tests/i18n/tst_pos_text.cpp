@@ -368,7 +368,7 @@ class TestPosText : public QObject {
         QTest::addColumn<int>("keyCount");
         QTest::newRow("login") << PosTextSection::Login << 51;
         QTest::newRow("ui") << PosTextSection::Ui << 311;
-        QTest::newRow("config") << PosTextSection::Config << 81;
+        QTest::newRow("config") << PosTextSection::Config << 82;
     }
 
     void builtInTablesAgreeWithPortuguese() {

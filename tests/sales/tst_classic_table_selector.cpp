@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -365,12 +366,19 @@ class TstClassicTableSelector : public QObject {
 
     void screenshots_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wide") << QSize(1000, 640);
-        QTest::newRow("narrow") << QSize(420, 900);
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("wide") << QSize(1000, 640) << Qt::LeftToRight;
+        QTest::newRow("narrow") << QSize(420, 900) << Qt::LeftToRight;
+        QTest::newRow("wide_rtl") << QSize(1000, 640) << Qt::RightToLeft;
     }
 
     void screenshots() {
         QFETCH(QSize, size);
+        QFETCH(Qt::LayoutDirection, direction);
+        // As the frame sets it for a right-to-left language.
+        QApplication::setLayoutDirection(direction);
+        const auto leftToRight =
+            qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         for (int table = 2; table <= 6; ++table) {
             world().tables.append({QString::number(table), {}});
         }
@@ -387,11 +395,19 @@ class TstClassicTableSelector : public QObject {
         saveSnapshot(m_navigator.get(), size, name);
         const QPoint column = page->findChild<QLineEdit*>("positionField")->mapTo(page, QPoint());
         const QPoint firstTile = tileOf(page, "1")->mapTo(page, QPoint());
-        if (size.width() > 600) {
+        if (direction == Qt::RightToLeft) {
+            QVERIFY(firstTile.x() + tileOf(page, "1")->width() < column.x());
+        } else if (size.width() > 600) {
             QVERIFY(firstTile.x() > column.x() + 280);
         } else {
             QVERIFY(firstTile.y() > column.y() + 280);
         }
+        // The pad reads 1-2-3 from the left in both directions.
+        const auto x = [page](const char* label) {
+            return key(page, QString::fromUtf8(label))->mapTo(page, QPoint()).x();
+        };
+        QVERIFY(x("1") < x("2") && x("2") < x("3"));
+        QVERIFY(x("C") < x("0") && x("0") < x("⌫"));
     }
 };
 

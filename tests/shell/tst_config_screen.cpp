@@ -20,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -234,6 +235,21 @@ class TestConfigScreen : public QObject {
         QTest::qWait(10);
         QCOMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
+    }
+
+    // Right to left, as the frame sets it for Arabic: the wide buttons are the
+    // mirror images of their left-to-right selves and the back arrow points right.
+    void lockedViewRightToLeft() {
+        QCoro::waitFor(pinService().setPin(kPin));
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto leftToRight =
+            qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        open(false);
+        QTRY_VERIFY(m_navigator->currentDialog());
+        tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
+        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        QCOMPARE(shownPage()->objectName(), u"configLocked");
+        QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_locked_rtl").isEmpty());
     }
 
     void wayOutOfTheLockedView_data() {

@@ -8,15 +8,19 @@
 #include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pin_field.h"
+#include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -355,6 +359,29 @@ class TestConfigurationPinDialog : public QObject {
         QCOMPARE(button(QStringLiteral("pinCancel"))->text(), cancel);
         tap(QStringLiteral("12>"));
         QCOMPARE(error(), text.config("pinFourDigits"));
+        QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
+        QVERIFY(closedWith(answer, false));
+    }
+
+    // Right to left, as the frame sets it for Arabic, in the application's
+    // look: the dialog mirrors, its keypad keeps 1-2-3 from the left.
+    void rightToLeftScreenshot() {
+        QVERIFY(PosTheme::apply(*qApp));
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto leftToRight =
+            qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        PageResult<bool> answer;
+        auto task =
+            record(ConfigurationPinDialog::create(m_screen, service(), PosText::fromCode(u"ar"_s)),
+                   &answer);
+        tap(QStringLiteral("12>"));
+        const auto x = [this](const QString& name) {
+            return button(name)->mapTo(dialog(), QPoint()).x();
+        };
+        QVERIFY(x(u"pinKey1"_s) < x(u"pinKey2"_s) && x(u"pinKey2"_s) < x(u"pinKey3"_s));
+        // The buttons under the keypad follow the interface: confirm leads on the left.
+        QVERIFY(x(u"pinConfirm"_s) < x(u"pinCancel"_s));
+        QVERIFY(!saveSnapshot(m_navigator.get(), m_navigator->size(), "pin_dialog_rtl").isEmpty());
         QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
         QVERIFY(closedWith(answer, false));
     }

@@ -1,3 +1,6 @@
+// The toolkit's speech against the real engines of the test session:
+// speech-dispatcher with espeak-ng and flite, speaking into the session's
+// null sound sink.
 #include "shell/pos_tts_service.h"
 #include "shell/qt_speech_engine.h"
 #include "shell/voice_matcher.h"
@@ -25,7 +28,7 @@ QCoro::Task<QString> failureOf(QCoro::Task<> task) {
 // Whether the toolkit's engine can play sound here at all: a machine without
 // an audio output (a CI container) fails every utterance for that reason.
 bool canPlayAudio(QString* why) {
-    QTextToSpeech probe;
+    QTextToSpeech probe(QStringLiteral("flite"));
     QSignalSpy states(&probe, &QTextToSpeech::stateChanged);
     probe.say(QStringLiteral("ok"));
     const bool answered = QTest::qWaitFor(
@@ -35,28 +38,35 @@ bool canPlayAudio(QString* why) {
                          probe.errorReason() == QTextToSpeech::ErrorReason::Playback);
 }
 
+QString namesOf(const QList<VoiceOption>& voices) {
+    QStringList names;
+    for (const VoiceOption& voice : voices) {
+        names << voice.label();
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 class TestQtSpeechEngine : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        const QStringList engines = QTextToSpeech::availableEngines();
+        QVERIFY2(engines.contains(u"speechd") && engines.contains(u"flite"),
+                 qPrintable(engines.join(u' ')));
+    }
+
     void speaksASampleToTheEnd() {
-        if (!QtSpeechEngine::isAvailable()) {
-            QSKIP("no text-to-speech engine on this machine");
-        }
         // Probed before the engine exists: the toolkit's flite engine does not
         // survive a second instance going away.
         QString why;
         const bool audio = canPlayAudio(&why);
         QtSpeechEngine engine;
         const QList<SpeechVoice> voices = QCoro::waitFor(engine.voices());
-        if (voices.isEmpty()) {
-            QSKIP("the text-to-speech engine has no voices");
-        }
         const QList<VoiceOption> english = VoiceMatcher::listed(voices, QStringLiteral("en-US"));
-        QVERIFY2(!english.isEmpty(), "flite's voices are English ones");
-
+        QVERIFY(!english.isEmpty());
         if (!audio) {
             QSKIP(qPrintable(QStringLiteral("no audio output: ") + why));
         }
@@ -76,22 +86,48 @@ class TestQtSpeechEngine : public QObject {
         QVERIFY2(spoken.elapsed() > 1000, qPrintable(QString::number(spoken.elapsed())));
     }
 
-    // This machine's engine has no Portuguese voice and its sound output
-    // refuses some voices' speech of some sentences: the automatic voice still
-    // gets the Portuguese sample heard, to its end.
-    void portugueseSampleIsHeard() {
-        if (!QtSpeechEngine::isAvailable()) {
-            QSKIP("no text-to-speech engine on this machine");
+    // flite speaks English only: the engines together give each language a
+    // voice of its own, and where none has one nothing is read.
+    void eachLanguageHasItsOwnVoice_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("voiced");
+        QTest::newRow("pt-PT") << "pt-PT" << true;
+        QTest::newRow("en-GB") << "en-GB" << true;
+        QTest::newRow("de-DE") << "de-DE" << true;
+        QTest::newRow("fo-FO, which espeak-ng does not speak") << "fo-FO" << false;
+    }
+
+    void eachLanguageHasItsOwnVoice() {
+        QFETCH(QString, language);
+        QFETCH(bool, voiced);
+        auto engine = std::make_shared<QtSpeechEngine>();
+        const QList<VoiceOption> own =
+            VoiceMatcher::listed(QCoro::waitFor(engine->voices()), language);
+        QCOMPARE(!own.isEmpty(), voiced);
+        if (voiced) {
+            const SpeechVoice taken = engine->setLanguage(language);
+            qInfo("%s: %s, of %lld: %s", qPrintable(language), qPrintable(taken.name),
+                  qlonglong(own.size()), qPrintable(namesOf(own.mid(0, 4))));
+            QVERIFY2(VoiceMatcher::fit(taken.locale, language) != VoiceMatcher::Fit::none,
+                     qPrintable(taken.locale));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(SpeechLanguageMissing, engine->setLanguage(language));
         }
-        VoicePreview preview(std::make_shared<QtSpeechEngine>());
-        preview.setLanguageCode(QStringLiteral("pt-PT"));
+
+        VoicePreview preview(engine);
+        preview.setLanguageCode(language);
         QCoro::waitFor(preview.loadVoices());
+        QCOMPARE(preview.voices(), own);
         QSignalSpy failed(&preview, &VoicePreview::previewFailed);
+        QSignalSpy missing(&preview, &VoicePreview::voiceMissing);
         QElapsedTimer spoken;
         spoken.start();
         QCoro::waitFor(preview.previewVoice());
         QCOMPARE(failed.count(), 0);
-        QVERIFY2(spoken.elapsed() > 1000, qPrintable(QString::number(spoken.elapsed())));
+        QCOMPARE(missing.count(), voiced ? 0 : 1);
+        if (voiced) {
+            QVERIFY2(spoken.elapsed() > 1000, qPrintable(QString::number(spoken.elapsed())));
+        }
     }
 };
 

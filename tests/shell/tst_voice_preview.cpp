@@ -30,8 +30,9 @@ QString textOf(const QList<VoiceOption>& options) {
     return items.join(u';');
 }
 
-const QString kEngineVoices =
-    QStringLiteral("Joana|pt_PT;Bruno|pt-BR;Rui|PT-pt;Luciana|pt-BR;Samantha|en-US;Daniel|en_GB");
+const QString kEngineVoices = QStringLiteral(
+    "Joana|pt_PT;Bruno|pt-BR;Rui|PT-pt;Luciana|pt-BR;Samantha|en-US;Daniel|en_GB;Paulina|es-MX;"
+    "Zofia|pl-PL");
 
 }  // namespace
 
@@ -144,13 +145,18 @@ class TestVoicePreview : public QObject {
         QCOMPARE(changed.count(), 2);
     }
 
+    // A failed listing keeps the language's list, but never offers the voices
+    // of the language edited before.
     void failedListingKeepsTheList() {
         QCoro::waitFor(m_preview->loadVoices());
         m_engine->failVoices = true;
-        m_preview->setLanguageCode(QStringLiteral("en-GB"));
         QCoro::waitFor(m_preview->loadVoices());
         QVERIFY(!m_preview->voicesLoading());
         QCOMPARE(textOf(m_preview->voices()), u"Joana|pt_PT;Rui|PT-pt");
+        m_preview->setLanguageCode(QStringLiteral("en-GB"));
+        QCoro::waitFor(m_preview->loadVoices());
+        QVERIFY(!m_preview->voicesLoading());
+        QCOMPARE(textOf(m_preview->voices()), QString());
     }
 
     void onlyTheLatestListingCounts() {
@@ -285,6 +291,12 @@ class TestVoicePreview : public QObject {
             << "Joana" << QString()
             << QStringList{"language pt-PT", "voice Joana/pt-PT",
                            "speak Olá. Esta é a voz escolhida para o assistente."};
+        QTest::newRow("chosen voice of another language")
+            << "pt-PT"
+            << "Samantha"
+            << "en-US"
+            << QStringList{"language pt-PT",
+                           "speak Olá. Esta é a voz escolhida para o assistente."};
         QTest::newRow("language without a sentence")
             << "pl" << QString() << QString()
             << QStringList{"language pl-PL",
@@ -318,52 +330,54 @@ class TestVoicePreview : public QObject {
         QCOMPARE(failed.count(), 1);
     }
 
-    // Speech the sound output refuses: with the automatic voice the other
-    // voices follow, the language's own first, until one plays; a chosen voice
-    // is not swapped for another.
-    void refusedSpeech_data() {
+    // Only a voice of the language reads its sample. Speech the sound output
+    // refuses: with the automatic voice the language's other voices follow
+    // until one plays; a chosen voice is not swapped for another. Without a
+    // voice of the language nothing is read, and the user is told so.
+    void whoReadsTheSample_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("refused");
         QTest::addColumn<QStringList>("spokenBy");
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("own voices first") << "pt-PT" << QString() << QStringList{"", "Joana"}
-                                          << QStringList{"", "Joana", "Rui"} << false;
-        QTest::newRow("language without voices of its own")
-            << "pl" << QString() << QStringList{"", "Joana", "Bruno"}
-            << QStringList{"", "Joana", "Bruno", "Rui"} << false;
-        const QStringList all{"", "Joana", "Rui", "Bruno", "Luciana", "Samantha", "Daniel"};
-        QTest::newRow("every voice refused") << "pt-PT" << QString() << all << all << true;
-        QTest::newRow("chosen voice") << "pt-PT"
-                                      << "Rui" << QStringList{"Rui"} << QStringList{"Rui"} << true;
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the language's voice")
+            << "pt-PT" << QString() << QStringList() << QStringList{"Joana"} << "heard";
+        QTest::newRow("the chosen voice")
+            << "pt-PT"
+            << "Rui" << QStringList() << QStringList{"Rui"} << "heard";
+        QTest::newRow("another voice of the language")
+            << "pt-PT" << QString() << QStringList{"Joana"} << QStringList{"Joana", "Rui"}
+            << "heard";
+        QTest::newRow("a voice of another region")
+            << "es-ES" << QString() << QStringList() << QStringList{"Paulina"} << "heard";
+        const QStringList all{"Joana", "Rui", "Bruno", "Luciana", "Samantha", "Daniel", "Zofia"};
+        QTest::newRow("every voice of the language refused")
+            << "pt-PT" << QString() << all << QStringList{"Joana", "Rui"} << "failed";
+        QTest::newRow("chosen voice refused")
+            << "pt-PT"
+            << "Rui" << QStringList{"Rui"} << QStringList{"Rui"} << "failed";
+        QTest::newRow("no voice of the language")
+            << "de-DE" << QString() << QStringList() << QStringList() << "missing";
     }
 
-    void refusedSpeech() {
+    void whoReadsTheSample() {
         QFETCH(QString, language);
         QFETCH(QString, chosen);
         QFETCH(QStringList, refused);
         QFETCH(QStringList, spokenBy);
-        QFETCH(bool, fails);
+        QFETCH(QString, outcome);
         m_preview->setLanguageCode(language);
         QCoro::waitFor(m_preview->loadVoices());
         if (!chosen.isEmpty()) {
             m_preview->selectVoice(QStringLiteral("PT-pt::") + chosen);
         }
         m_engine->refusedVoices = refused;
-        m_engine->calls.clear();
         QSignalSpy failed(m_preview.get(), &VoicePreview::previewFailed);
+        QSignalSpy missing(m_preview.get(), &VoicePreview::voiceMissing);
         QCoro::waitFor(m_preview->previewVoice());
-        QStringList voices;
-        QString current;
-        for (const QString& call : std::as_const(m_engine->calls)) {
-            if (call.startsWith(u"voice ")) {
-                current = call.mid(6).section(u'/', 0, 0);
-            } else if (call.startsWith(u"speak ")) {
-                voices << current;
-            }
-        }
-        QCOMPARE(voices, spokenBy);
-        QCOMPARE(failed.count(), fails ? 1 : 0);
+        QCOMPARE(m_engine->spokenBy, spokenBy);
+        QCOMPARE(failed.count(), outcome == u"failed" ? 1 : 0);
+        QCOMPARE(missing.count(), outcome == u"missing" ? 1 : 0);
         QVERIFY(!m_preview->previewPlaying());
     }
 

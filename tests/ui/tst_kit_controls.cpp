@@ -1,0 +1,400 @@
+// The kit's controls for every hand and every language: the wheel scrolls the
+// page and never a value, digit pads and arrows in right to left, and text
+// that can be read on the grounds it stands on.
+#include "ui/labelled_choice.h"
+#include "ui/pin_keypad.h"
+#include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
+#include "ui/segmented_choice.h"
+#include "ui/server_picker.h"
+#include "ui/touch_combo_box.h"
+
+#include <qpa/qwindowsysteminterface.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using C = PosTheme::Colour;
+
+template <typename Box>
+Box* withEntries(Box* box) {
+    for (const char* entry : {"Portugal", "Brasil", "España"}) {
+        box->addItem(QString::fromLatin1(entry));
+    }
+    box->setCurrentIndex(1);
+    return box;
+}
+
+// One control of each kind that takes the wheel, holding a value in the middle of its range.
+QWidget* control(const QString& kind, QWidget* parent) {
+    if (kind == u"touch drop-down") {
+        return withEntries(new TouchComboBox(parent));
+    }
+    if (kind == u"server picker") {
+        return withEntries(new ServerPicker(parent));
+    }
+    if (kind == u"plain drop-down") {
+        return withEntries(new QComboBox(parent));
+    }
+    if (kind == u"labelled drop-down") {
+        auto* choice = new LabelledChoice(QStringLiteral("country"), parent);
+        choice->setEntries({{"Portugal", "PT"}, {"Brasil", "BR"}, {"España", "ES"}}, "BR");
+        return choice;
+    }
+    if (kind == u"segmented choice") {
+        auto* choice = new SegmentedChoice(parent);
+        for (int value = 0; value < 3; ++value) {
+            choice->addOption(value, QString::number(value));
+        }
+        choice->setValue(1);
+        return choice;
+    }
+    if (kind == u"spin box") {
+        auto* box = new QSpinBox(parent);
+        box->setValue(5);
+        return box;
+    }
+    if (kind == u"decimal spin box") {
+        auto* box = new QDoubleSpinBox(parent);
+        box->setValue(5.5);
+        return box;
+    }
+    if (kind == u"slider") {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setValue(50);
+        return slider;
+    }
+    auto* tabs = new QTabBar(parent);
+    for (const char* tab : {"Mesas", "Balcão", "Caixa"}) {
+        tabs->addTab(QString::fromLatin1(tab));
+    }
+    tabs->setCurrentIndex(1);
+    return tabs;
+}
+
+QVariant valueOf(QWidget* widget) {
+    if (auto* choice = qobject_cast<LabelledChoice*>(widget)) {
+        return choice->comboBox()->currentIndex();
+    }
+    if (auto* choice = qobject_cast<SegmentedChoice*>(widget)) {
+        return choice->value();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        return box->currentIndex();
+    }
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(widget)) {
+        return box->text();
+    }
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+        return slider->value();
+    }
+    return qobject_cast<QTabBar*>(widget)->currentIndex();
+}
+
+// The part of a control a finger or the pointer is on: a labelled drop-down's box.
+QWidget* face(QWidget* widget) {
+    auto* choice = qobject_cast<LabelledChoice*>(widget);
+    return choice ? choice->comboBox() : widget;
+}
+
+// WCAG 2.1 relative luminance and contrast ratio.
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// A see-through colour as it shows over an opaque ground.
+QColor over(const QColor& top, const QColor& ground) {
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double upper, double lower) {
+        return upper * alpha + lower * (1 - alpha);
+    };
+    return QColor::fromRgbF(float(mix(top.redF(), ground.redF())),
+                            float(mix(top.greenF(), ground.greenF())),
+                            float(mix(top.blueF(), ground.blueF())));
+}
+
+// The columns a colour takes in a picture.
+struct Span {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+    void add(int x) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+    }
+};
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// Two drawings of a line icon that differ at most by the odd edge pixel.
+bool sameInk(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    double difference = 0;
+    double ink = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int one = qAlpha(a.pixel(x, y));
+            difference += std::abs(one - qAlpha(b.pixel(x, y)));
+            ink += one;
+        }
+    }
+    return ink > 0 && difference / ink < 0.05;
+}
+
+}  // namespace
+
+class TstKitControls : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(PosTheme::apply(*static_cast<QApplication*>(qApp))); }
+
+    void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    void wheelScrollsThePage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("focused");
+        for (const char* kind :
+             {"touch drop-down", "server picker", "plain drop-down", "labelled drop-down",
+              "segmented choice", "spin box", "decimal spin box", "slider", "tab row"}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind) << false;
+        }
+        // Chosen a moment ago, the control keeps the focus: scrolling on still
+        // leaves the choice alone.
+        QTest::newRow("touch drop-down with the focus")
+            << QStringLiteral("touch drop-down") << true;
+        QTest::newRow("spin box with the focus") << QStringLiteral("spin box") << true;
+    }
+
+    // A real wheel notch from the window system over a control in the middle
+    // of a long page: the page moves and the control keeps its value (and
+    // does not take the focus from the wheel).
+    void wheelScrollsThePage() {
+        QFETCH(QString, kind);
+        QFETCH(bool, focused);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* elsewhere = new QLineEdit(page);
+        column->addWidget(elsewhere);
+        column->addSpacing(200);
+        QWidget* tested = control(kind, page);
+        column->addWidget(tested);
+        column->addSpacing(1500);
+        area.setWidget(page);
+        area.resize(400, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QWidget* holder = focused ? face(tested) : elsewhere;
+        holder->setFocus();
+        QTRY_VERIFY(holder->hasFocus());
+        const QVariant before = valueOf(tested);
+        QWindow* window = area.windowHandle();
+        const QPoint at = face(tested)->mapTo(&area, face(tested)->rect().center());
+        QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                                 QPoint(0, -120));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QVERIFY2(area.verticalScrollBar()->value() > 0, "the page did not move");
+        QCOMPARE(valueOf(tested), before);
+        QVERIFY(holder->hasFocus());
+    }
+
+    void textContrast_data() {
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("ground");
+        const auto row = [](const char* name, C text, C ground) {
+            QTest::newRow(name) << int(text) << int(ground);
+        };
+        row("onSurface on surface", C::onSurface, C::surface);
+        row("onSurface on background", C::onSurface, C::background);
+        row("onSurface on surfaceVariant", C::onSurface, C::surfaceVariant);
+        row("onSurface on primaryContainer", C::onSurface, C::primaryContainer);
+        row("onSurface on accentSurface", C::onSurface, C::accentSurface);
+        row("onSurface on chosenSurface", C::onSurface, C::chosenSurface);
+        row("onSurface on keyTop", C::onSurface, C::keyTop);
+        row("onSurface on keyBottom", C::onSurface, C::keyBottom);
+        row("ink on surface", C::ink, C::surface);
+        row("ink on background", C::ink, C::background);
+        row("secondaryText on surface", C::secondaryText, C::surface);
+        row("secondaryText on background", C::secondaryText, C::background);
+        row("secondaryText on surfaceVariant", C::secondaryText, C::surfaceVariant);
+        row("mutedText on surface", C::mutedText, C::surface);
+        row("mutedText on background", C::mutedText, C::background);
+        row("mutedText on accentSurface", C::mutedText, C::accentSurface);
+        row("mutedText on surfaceVariant", C::mutedText, C::surfaceVariant);
+        row("primary on surface", C::primary, C::surface);
+        row("primary on background", C::primary, C::background);
+        row("primary on primaryContainer", C::primary, C::primaryContainer);
+        row("primary on accentSurface", C::primary, C::accentSurface);
+        row("onPrimary on primary", C::onPrimary, C::primary);
+        row("onPrimary on primaryPressed", C::onPrimary, C::primaryPressed);
+        row("onPrimary on confirmKeyTop", C::onPrimary, C::confirmKeyTop);
+        row("onPrimary on confirmKeyBottom", C::onPrimary, C::confirmKeyBottom);
+        row("error on surface", C::error, C::surface);
+        row("error on background", C::error, C::background);
+        row("success on surface", C::success, C::surface);
+        row("success on background", C::success, C::background);
+        row("onInverseSurface on inverseSurface", C::onInverseSurface, C::inverseSurface);
+        row("onCamera on cameraSurface", C::onCamera, C::cameraSurface);
+        row("onCameraSuccess on cameraSurface", C::onCameraSuccess, C::cameraSurface);
+        row("sheetText on surface", C::sheetText, C::surface);
+        row("onTable on openTableTop", C::onTable, C::openTableTop);
+        row("onTable on openTableBottom", C::onTable, C::openTableBottom);
+        row("onTable on freeTableTop", C::onTable, C::freeTableTop);
+        row("onTable on freeTableBottom", C::onTable, C::freeTableBottom);
+    }
+
+    // Every text role of the theme on every ground it is used on reaches
+    // WCAG 2.1 AA for body text. Disabled controls are exempt there, and are
+    // meant to look faded.
+    void textContrast() {
+        QFETCH(int, text);
+        QFETCH(int, ground);
+        const QColor ink = PosTheme::colour(C(text));
+        const QColor paper = PosTheme::colour(C(ground));
+        const double ratio = contrast(over(ink, paper), paper);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    // The hint of an empty field, as the field draws it under the application's style sheet.
+    void placeholderContrast() {
+        QLineEdit field;
+        field.setPlaceholderText(QStringLiteral("Utilizador"));
+        field.ensurePolished();
+        const QColor hint = field.palette().color(QPalette::Active, QPalette::PlaceholderText);
+        const QColor paper = PosTheme::colour(C::surface);
+        const double ratio = contrast(over(hint, paper), paper);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    // 1-2-3 from the left in both directions, as on phones and payment terminals.
+    void digitPadReadsFromTheLeft_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void digitPadReadsFromTheLeft() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        QWidget holder;
+        new QVBoxLayout(&holder);
+        auto* pad = new PinKeypad(&holder);
+        holder.layout()->addWidget(pad);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const auto x = [pad](const char* key) {
+            return pad->findChild<QPushButton*>(QString::fromLatin1(key))->geometry().x();
+        };
+        QVERIFY(x("pinKey1") < x("pinKey2"));
+        QVERIFY(x("pinKey2") < x("pinKey3"));
+        QVERIFY(x("pinKey7") < x("pinKey9"));
+        QVERIFY(x("pinKeyErase") < x("pinKey0"));
+        QVERIFY(x("pinKey0") < x("pinKeyAction"));
+    }
+
+    void wideButtonIsAMirrorImage_data() {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("primary") << QStringLiteral("primary");
+        QTest::newRow("text") << QStringLiteral("text");
+    }
+
+    // Right to left, a wide button shows its text before its icon, the pair
+    // centred where the left-to-right one stands.
+    void wideButtonIsAMirrorImage() {
+        QFETCH(QString, role);
+        QPushButton button(QStringLiteral("Entrar"));
+        button.setProperty("role", role);
+        QPixmap square(24, 24);
+        square.fill(Qt::red);
+        button.setIcon(QIcon(square));
+        button.setIconSize(QSize(24, 24));
+        button.resize(320, 48);
+        const auto spans = [&button](Qt::LayoutDirection direction) {
+            button.setLayoutDirection(direction);
+            const QImage shot = button.grab().toImage();
+            const QColor ground = shot.pixelColor(shot.width() / 2, 6);
+            Span icon;
+            Span text;
+            for (int y = shot.height() / 2 - 8; y <= shot.height() / 2 + 8; ++y) {
+                for (int x = 8; x < shot.width() - 8; ++x) {
+                    const QColor colour = shot.pixelColor(x, y);
+                    if (colour == QColor(Qt::red)) {
+                        icon.add(x);
+                    } else if (distance(colour, ground) > 120) {
+                        text.add(x);
+                    }
+                }
+            }
+            return std::pair{icon, text};
+        };
+        const auto [ltrIcon, ltrText] = spans(Qt::LeftToRight);
+        const auto [rtlIcon, rtlText] = spans(Qt::RightToLeft);
+        QVERIFY(ltrIcon.last < ltrText.first);
+        QVERIFY2(rtlText.last < rtlIcon.first, qPrintable(QStringLiteral("text %1..%2, icon %3..%4")
+                                                              .arg(rtlText.first)
+                                                              .arg(rtlText.last)
+                                                              .arg(rtlIcon.first)
+                                                              .arg(rtlIcon.last)));
+        const int right = button.width() - 1;
+        QVERIFY(qAbs(right - rtlIcon.last - ltrIcon.first) <= 2);
+        QVERIFY(qAbs(right - rtlText.last - ltrText.first) <= 4);
+    }
+
+    // A way to go points the way the interface reads; other icons stay as drawn.
+    void arrowsFollowTheReadingDirection_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("back") << int(PosIcon::Kind::Back) << true;
+        QTest::newRow("chevron") << int(PosIcon::Kind::ChevronRight) << true;
+        QTest::newRow("sign-in") << int(PosIcon::Kind::SignIn) << true;
+        QTest::newRow("refresh") << int(PosIcon::Kind::Refresh) << false;
+        QTest::newRow("search") << int(PosIcon::Kind::Search) << false;
+    }
+
+    void arrowsFollowTheReadingDirection() {
+        QFETCH(int, kind);
+        QFETCH(bool, mirrored);
+        const QIcon icon = PosIcon::icon(PosIcon::Kind(kind), Qt::black);
+        const QImage leftToRight = icon.pixmap(QSize(24, 24), 2).toImage();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const QImage rightToLeft = icon.pixmap(QSize(24, 24), 2).toImage();
+        const QImage fromLabel = PosIcon::pixmap(PosIcon::Kind(kind), 24, Qt::black).toImage();
+        QVERIFY(!sameInk(leftToRight, leftToRight.mirrored(true, false)));
+        QCOMPARE(sameInk(rightToLeft, leftToRight.mirrored(true, false)), mirrored);
+        QCOMPARE(sameInk(rightToLeft, leftToRight), !mirrored);
+        QVERIFY(sameInk(fromLabel, rightToLeft));
+    }
+};
+
+QTEST_MAIN(TstKitControls)
+#include "tst_kit_controls.moc"

@@ -4,16 +4,41 @@
 #include "foundation/pos_exception.h"
 
 #include <QBuffer>
+#include <QByteArrayView>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <cmath>
 
 namespace {
 
 // One device unit per point.
 constexpr int kPointsPerInch = 72;
 constexpr qreal kVerticalMargin = 14;
+
+// Qt writes the MediaBox in whole points, with a fixed six decimals
+// ("164.000000"); a roll's width is rarely a whole number of points. The
+// exact width takes the place of Qt's at the same length, so that no offset
+// of the file moves.
+void writeExactWidth(QByteArray& pdf, qreal width) {
+    static constexpr QByteArrayView kBox = "/MediaBox [0 0 ";
+    const qsizetype start = pdf.indexOf(kBox);
+    if (start < 0) {
+        return;
+    }
+    const qsizetype from = start + kBox.size();
+    const qsizetype to = pdf.indexOf(' ', from);
+    const qsizetype point = pdf.indexOf('.', from);
+    if (to < 0 || point < 0 || point > to) {
+        return;
+    }
+    const QByteArray exact = QByteArray::number(width, 'f', int(to - point - 1));
+    if (exact.size() == to - from) {
+        pdf.replace(from, exact.size(), exact);
+    }
+}
 
 }  // namespace
 
@@ -26,7 +51,9 @@ QCoro::Task<QByteArray> InvoicePdfBuilder::build(PosInvoicePdfPageFormat format)
     const qreal side = narrow ? 10 : 14;
     format.margins = QMarginsF(side, kVerticalMargin, side, kVerticalMargin);
     const DocumentLayout content = _content(narrow, format.width - 2 * side);
-    format.height = content.height() + 2 * kVerticalMargin;
+    // Whole points, as Qt writes the height and turns the page over by it:
+    // rounded up, so that nothing of the bottom margin is cut.
+    format.height = std::ceil(content.height() + 2 * kVerticalMargin);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -51,6 +78,7 @@ QCoro::Task<QByteArray> InvoicePdfBuilder::build(PosInvoicePdfPageFormat format)
     if (bytes.isEmpty()) {
         throw PlainException(QStringLiteral("Nao foi possivel escrever o PDF"));
     }
+    writeExactWidth(bytes, format.width);
     co_return bytes;
 }
 

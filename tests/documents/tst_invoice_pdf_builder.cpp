@@ -35,8 +35,10 @@ QByteArray pdfAtWidth(const PosInvoice& invoice, qreal width) {
     return valueOf(InvoicePdfBuilder(invoice, PosDocumentLanguage::none).build(format));
 }
 
-// Runs a poppler tool on the PDF and gives what it prints.
-QString poppler(const QString& tool, const QByteArray& pdf, QStringList arguments) {
+// Runs a poppler tool on the PDF and gives what it prints; what it
+// complains of goes to errors when given.
+QString poppler(const QString& tool, const QByteArray& pdf, QStringList arguments,
+                QString* errors = nullptr) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("document.pdf"));
     QFile file(path);
@@ -51,6 +53,9 @@ QString poppler(const QString& tool, const QByteArray& pdf, QStringList argument
     QProcess process;
     process.start(tool, arguments);
     process.waitForFinished(30000);
+    if (errors) {
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -59,6 +64,21 @@ QSizeF pageSize(const QByteArray& pdf) {
     const QRegularExpressionMatch match = size.match(poppler(QStringLiteral("pdfinfo"), pdf, {}));
     return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
                             : QSizeF();
+}
+
+// The page's MediaBox as pdfinfo reads it back, width and height in points
+// with two decimals; nothing when pdfinfo finds fault with the file.
+QStringList mediaBox(const QByteArray& pdf) {
+    static const QRegularExpression box(
+        QStringLiteral("MediaBox:\\s+0\\.00\\s+0\\.00\\s+([0-9.]+)\\s+([0-9.]+)"));
+    QString errors;
+    const QRegularExpressionMatch match =
+        box.match(poppler(QStringLiteral("pdfinfo"), pdf, {QStringLiteral("-box")}, &errors));
+    if (!errors.isEmpty()) {
+        qWarning() << errors;
+        return {};
+    }
+    return match.hasMatch() ? QStringList{match.captured(1), match.captured(2)} : QStringList();
 }
 
 int pageCount(const QByteArray& pdf) {
@@ -94,14 +114,14 @@ class TstInvoicePdfBuilder : public QObject {
             pdfOf(fixtures::fiscalDocument(), PosInvoicePdfPaperSize::mm58);
         const QByteArray widePdf = pdfOf(fixtures::fiscalDocument(), PosInvoicePdfPaperSize::mm80);
         QCOMPARE(pageCount(narrowPdf), 1);
-        QCOMPARE(std::round(pageSize(narrowPdf).width()), 164.0);
-        QCOMPARE(std::round(pageSize(widePdf).width()), 227.0);
+        QCOMPARE(mediaBox(narrowPdf).value(0), QStringLiteral("164.41"));
+        QCOMPARE(mediaBox(widePdf).value(0), QStringLiteral("226.77"));
         // Side margins: 10 pt on the narrow roll, 14 pt on the wide one and
         // on a page just past the narrow limit.
         QCOMPARE(std::round(leftOf(narrowPdf, QStringLiteral("CLIENTE"))), 10.0);
         QCOMPARE(std::round(leftOf(widePdf, QStringLiteral("CLIENTE"))), 14.0);
         const QByteArray pastNarrow = pdfAtWidth(fixtures::fiscalDocument(), 165.58);
-        QCOMPARE(std::round(pageSize(pastNarrow).width()), 166.0);
+        QCOMPARE(mediaBox(pastNarrow).value(0), QStringLiteral("165.58"));
         QCOMPARE(std::round(leftOf(pastNarrow, QStringLiteral("CLIENTE"))), 14.0);
     }
 

@@ -4,6 +4,7 @@
 #include "documents/pos_document_amount.h"
 #include "foundation/clock.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -268,20 +269,23 @@ QList<PosInvoiceTaxSummary> _buildTaxSummary(const QList<PosIvaSummary>& ivaRows
 // --- title and identification --------------------------------------------
 
 QString _documentTitle(const QString& documentType) {
-    const QString type = documentType.trimmed().toUpper();
-    if (type == u"DB" || type == u"NC") {
-        return QStringLiteral("DEVOLUCAO BALCAO");
-    }
-    if (type == u"TL") {
-        return QStringLiteral("TALAO DE ENTREGA");
-    }
-    if (type == u"VM") {
-        return QStringLiteral("VISUALIZACAO DE MESA");
-    }
-    if (type == u"VR" || type == u"FR") {
-        return QStringLiteral("FACTURA RECIBO");
-    }
-    return QStringLiteral("FATURA SIMPLIFICADA");
+    // Every type the payment screen closes with has a title of its own; a
+    // type nobody offers reads as the simplified invoice most sales are.
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("DB"), QStringLiteral("DEVOLUCAO BALCAO")},
+        {QStringLiteral("NC"), QStringLiteral("DEVOLUCAO BALCAO")},
+        {QStringLiteral("TL"), QStringLiteral("TALAO DE ENTREGA")},
+        {QStringLiteral("TE"), QStringLiteral("TALAO DE ENTREGA")},
+        {QStringLiteral("VM"), QStringLiteral("VISUALIZACAO DE MESA")},
+        {QStringLiteral("VR"), QStringLiteral("FACTURA RECIBO")},
+        {QStringLiteral("FR"), QStringLiteral("FACTURA RECIBO")},
+        {QStringLiteral("FACREC"), QStringLiteral("FACTURA RECIBO")},
+        {QStringLiteral("FT"), QStringLiteral("FATURA")},
+        {QStringLiteral("FS"), QStringLiteral("FATURA SIMPLIFICADA")},
+        {QStringLiteral("GT"), QStringLiteral("GUIA DE TRANSPORTE")},
+        {QStringLiteral("GE"), QStringLiteral("GUIA DE ENTRADA")},
+    };
+    return titles.value(documentType.trimmed().toUpper(), QStringLiteral("FATURA SIMPLIFICADA"));
 }
 
 QString _documentUniqueId(const PosFiscalData& fiscal, const QString& documentType) {

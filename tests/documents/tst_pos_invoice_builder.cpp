@@ -151,6 +151,19 @@ class TstPosInvoiceBuilder : public QObject {
                                     << "FATURA SIMPLIFICADA";
         QTest::newRow("blank") << ""
                                << "FATURA SIMPLIFICADA";
+        // What the payment screen closes with, the company's type included.
+        QTest::newRow("invoice") << "ft"
+                                 << "FATURA";
+        QTest::newRow("delivery ticket") << "TE"
+                                         << "TALAO DE ENTREGA";
+        QTest::newRow("transport guide") << "GT"
+                                         << "GUIA DE TRANSPORTE";
+        QTest::newRow("entry guide") << "GE"
+                                     << "GUIA DE ENTRADA";
+        QTest::newRow("invoice-receipt button") << "FacRec"
+                                                << "FACTURA RECIBO";
+        QTest::newRow("unknown") << "XY"
+                                 << "FATURA SIMPLIFICADA";
     }
     void titles() {
         QFETCH(QString, type);

@@ -157,6 +157,7 @@ QCoro::Task<QByteArray> PosInvoicePreviewState::_buildPdf() const {
 QCoro::Task<> PosInvoicePreviewState::_openPdf() {
     const AliveGuard alive = aliveGuard();
     std::exception_ptr failure;
+    std::optional<QString> savedAt;
     try {
         auto building = _buildPdf();
         QByteArray bytes = co_await building;
@@ -166,15 +167,20 @@ QCoro::Task<> PosInvoicePreviewState::_openPdf() {
         // Kept alive through the wait even if the screen goes meanwhile.
         const std::shared_ptr<DocumentShare> share = m_dependencies.share;
         auto sharing = share->share(std::move(bytes), _pdfFileName());
-        co_await sharing;
+        savedAt = co_await sharing;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive || !failure) {
+    if (!alive) {
         co_return;
     }
-    notify(texts().ui(QStringLiteral("generatePdfFailed"),
-                      {{QStringLiteral("error"), errorText(failure)}}));
+    if (failure) {
+        notify(texts().ui(QStringLiteral("generatePdfFailed"),
+                          {{QStringLiteral("error"), errorText(failure)}}));
+    } else if (savedAt) {
+        // A saved file is found again only by its place.
+        notify(texts().ui(QStringLiteral("pdfSaved"), {{QStringLiteral("path"), *savedAt}}));
+    }
 }
 
 QString PosInvoicePreviewState::_documentLabel() const {

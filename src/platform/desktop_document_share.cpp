@@ -34,7 +34,8 @@ DesktopDocumentShare::DesktopDocumentShare(Opener opener)
     : m_opener(opener ? std::move(opener)
                       : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })) {}
 
-QCoro::Task<> DesktopDocumentShare::share(QByteArray bytes, QString fileName) {
+QCoro::Task<std::optional<QString>> DesktopDocumentShare::share(QByteArray bytes,
+                                                                QString fileName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(folder).isDir()) {
         folder = QDir::homePath();
@@ -53,7 +54,7 @@ QCoro::Task<> DesktopDocumentShare::share(QByteArray bytes, QString fileName) {
     const int result = co_await finished;
     const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty()) {
-        co_return;
+        co_return std::nullopt;
     }
     const QString path = chosen.first();
     write(path, bytes);
@@ -61,4 +62,5 @@ QCoro::Task<> DesktopDocumentShare::share(QByteArray bytes, QString fileName) {
         // The file is where the user put it; only the viewer is missing.
         qCInfo(lcShare) << "no handler opened" << path;
     }
+    co_return QDir::toNativeSeparators(path);
 }

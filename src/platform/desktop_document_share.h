@@ -8,7 +8,8 @@
 
 // The desktop has no share sheet: the user picks where the file goes in a
 // save dialog (the documents folder at first, else the home folder), the file is written whole or
-// not at all, and the desktop's handler for its type opens it.
+// not at all, and the desktop's handler for its type opens it. The place is
+// the file's path as the desktop writes paths.
 class DesktopDocumentShare final : public DocumentShare {
   public:
     using Opener = std::function<bool(const QUrl&)>;
@@ -16,7 +17,7 @@ class DesktopDocumentShare final : public DocumentShare {
     // opener opens the saved file: the desktop's handler unless given.
     explicit DesktopDocumentShare(Opener opener = {});
 
-    QCoro::Task<> share(QByteArray bytes, QString fileName) override;
+    QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString fileName) override;
 
     // The save dialog while it is open, for tests.
     static constexpr const char* kDialogName = "documentShareDialog";

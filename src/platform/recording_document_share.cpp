@@ -2,10 +2,11 @@
 
 #include "foundation/pos_exception.h"
 
-QCoro::Task<> RecordingDocumentShare::share(QByteArray bytes, QString fileName) {
+QCoro::Task<std::optional<QString>> RecordingDocumentShare::share(QByteArray bytes,
+                                                                  QString fileName) {
     if (failure) {
         throw PlainException(*failure);
     }
     shared.append({std::move(bytes), std::move(fileName)});
-    co_return;
+    co_return savedAt;
 }

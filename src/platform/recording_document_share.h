@@ -6,7 +6,7 @@
 #include <optional>
 
 // Remembers every file it is handed, for tests; failure makes each share
-// raise it instead.
+// raise it instead, and savedAt is the place each share answers with.
 class RecordingDocumentShare final : public DocumentShare {
   public:
     struct Shared {
@@ -14,8 +14,9 @@ class RecordingDocumentShare final : public DocumentShare {
         QString fileName;
     };
 
-    QCoro::Task<> share(QByteArray bytes, QString fileName) override;
+    QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString fileName) override;
 
     QList<Shared> shared;
     std::optional<QString> failure;
+    std::optional<QString> savedAt;
 };

@@ -415,6 +415,18 @@ class TstPosInvoicePreview : public QObject {
         QCOMPARE(m_link->log.count(QStringLiteral("permission")), 1);
     }
 
+    // A file saved where the user chose says where; a sheet that took it on
+    // says nothing.
+    void savedPdfSaysWhere() {
+        PosInvoicePreviewScreen* page = open(document());
+        QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
+        QTRY_COMPARE(m_share->shared.size(), 1);
+        QCOMPARE(notice(), QString());
+        m_share->savedAt = QStringLiteral("/home/caixa/Documentos/pos_FS_B_22.pdf");
+        QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
+        QTRY_COMPARE(notice(), u"PDF guardado em /home/caixa/Documentos/pos_FS_B_22.pdf.");
+    }
+
     void shareFailure() {
         m_share->failure = QStringLiteral("Sem espaço no disco.");
         PosInvoicePreviewScreen* page = open(document());

@@ -367,7 +367,7 @@ class TestPosText : public QObject {
         QTest::addColumn<PosTextSection>("section");
         QTest::addColumn<int>("keyCount");
         QTest::newRow("login") << PosTextSection::Login << 51;
-        QTest::newRow("ui") << PosTextSection::Ui << 311;
+        QTest::newRow("ui") << PosTextSection::Ui << 312;
         QTest::newRow("config") << PosTextSection::Config << 82;
     }
 

@@ -1,6 +1,6 @@
 // Handing a file to the desktop: the save dialog it opens without blocking,
 // the file written whole, the file opened; a cancelled dialog and a failed
-// write.
+// write. A saved file answers with where it went.
 #include "platform/desktop_document_share.h"
 #include "support/task_outcome.h"
 
@@ -32,11 +32,12 @@ QFileDialog* openDialog() {
 struct Sharing {
     bool done = false;
     QString error;
+    std::optional<QString> savedAt;
 };
 
-QCoro::Task<> follow(QCoro::Task<> sharing, std::shared_ptr<Sharing> state) {
+QCoro::Task<> follow(QCoro::Task<std::optional<QString>> sharing, std::shared_ptr<Sharing> state) {
     try {
-        co_await std::move(sharing);
+        state->savedAt = co_await std::move(sharing);
     } catch (const PosException& error) {
         state->error = error.userText();
     }
@@ -86,6 +87,7 @@ class TstDesktopDocumentShare : public QObject {
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         QTRY_VERIFY(state->done);
         QCOMPARE(state->error, QString());
+        QCOMPARE(state->savedAt, std::optional<QString>(QDir::toNativeSeparators(path)));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), kPdf);
@@ -102,6 +104,7 @@ class TstDesktopDocumentShare : public QObject {
         openDialog()->reject();
         QTRY_VERIFY(state->done);
         QCOMPARE(state->error, QString());
+        QCOMPARE(state->savedAt, std::nullopt);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY(m_opened.isEmpty());
     }

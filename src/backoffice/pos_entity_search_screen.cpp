@@ -79,6 +79,8 @@ void PosEntitySearchScreen::build() {
             [this](const QString& text) { m_state.editSearch(text); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { m_state.submitSearch(); });
     content->addWidget(m_search);
+    // The navigator focuses a page it shows: typing goes to the search.
+    setFocusProxy(m_search);
 
     m_model = new EntitySearchListModel(this);
     auto* delegate = new EntitySearchRowDelegate(this);

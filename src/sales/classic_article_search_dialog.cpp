@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -120,6 +119,9 @@ ClassicArticleSearchDialog::ClassicArticleSearchDialog(
     boxRow->addWidget(m_scan);
     boxRow->addWidget(m_search);
     column->addWidget(box);
+    // Whoever gives the dialog the focus gives it to the field, also when the
+    // dialog is back from under the camera page.
+    setFocusProxy(m_field);
 
     m_progress = new QProgressBar;
     m_progress->setRange(0, 0);
@@ -175,15 +177,6 @@ void ClassicArticleSearchDialog::start(QCoro::Task<> (ClassicArticleSearchState:
                               }
                           }
                       });
-}
-
-void ClassicArticleSearchDialog::showEvent(QShowEvent* event) {
-    NavigatorDialog::showEvent(event);
-    if (!m_focused) {
-        m_focused = true;
-        // After the first frame, so that the field is really on screen.
-        QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
-    }
 }
 
 void ClassicArticleSearchDialog::redraw() {

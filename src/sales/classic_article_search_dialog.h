@@ -23,9 +23,6 @@ class ClassicArticleSearchDialog : public NavigatorDialog {
 
     ClassicArticleSearchState& state() { return m_state; }
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     void redraw();
     void start(QCoro::Task<> (ClassicArticleSearchState::*action)());
@@ -37,5 +34,4 @@ class ClassicArticleSearchDialog : public NavigatorDialog {
     QProgressBar* m_progress;
     QLabel* m_message;
     QListWidget* m_results;
-    bool m_focused = false;
 };

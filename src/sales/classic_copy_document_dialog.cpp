@@ -50,6 +50,8 @@ ClassicCopyDocumentDialog::ClassicCopyDocumentDialog(QWidget* parent) : Navigato
     for (const Field& field : {m_type, m_series, m_number}) {
         fields->addWidget(field.edit->parentWidget());
     }
+    // Whoever gives the dialog the focus gives it to the first field.
+    setFocusProxy(m_type.edit);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

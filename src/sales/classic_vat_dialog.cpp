@@ -28,6 +28,8 @@ ClassicVatDialog::ClassicVatDialog(const QString& taxId, QWidget* parent)
     m_field->setInputMethodHints(Qt::ImhPreferNumbers);
     connect(m_field, &QLineEdit::returnPressed, this, &ClassicVatDialog::save);
     layout->addWidget(m_field);
+    // Whoever gives the dialog the focus gives it to the field.
+    setFocusProxy(m_field);
     auto* row = new QHBoxLayout;
     row->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -48,6 +50,6 @@ void ClassicVatDialog::save() {
 
 void ClassicVatDialog::showEvent(QShowEvent* event) {
     NavigatorDialog::showEvent(event);
-    m_field->setFocus();
+    // What is typed first replaces the number shown.
     m_field->selectAll();
 }

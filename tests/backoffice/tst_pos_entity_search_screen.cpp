@@ -86,6 +86,23 @@ class TstPosEntitySearchScreen : public QObject {
         QCOMPARE(navigator.depth(), 1);
     }
 
+    // What the waiter types at once goes into the search, also on a page
+    // pushed over a shown window.
+    void searchFieldTakesTheFocus() {
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.push(new NavigatorPage);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        auto* screen = new PosEntitySearchScreen(session());
+        PageResult<std::optional<PosEntitySearchResult>> awaited;
+        auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
+        for (const char c : {'l', 'd', 'a'}) {
+            QTest::keyClick(navigator.windowHandle(), c);
+        }
+        QCOMPARE(screen->findChild<QLineEdit*>(u"entitySearchField"_s)->text(), u"lda"_s);
+    }
+
     void backGivesNoResult() {
         Navigator navigator;
         navigator.push(new NavigatorPage);

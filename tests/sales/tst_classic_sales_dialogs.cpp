@@ -1,9 +1,10 @@
-// The article search and copy-document dialogs as the workspace opens them:
-// over a page of the navigator, the search against the test back office,
-// the camera page pushed over the search.
+// The article search, copy-document and tax-number dialogs as the workspace
+// opens them: over a page of the navigator, the search against the test back
+// office, the camera page pushed over the search, the keys a waiter types.
 #include "platform/fake_barcode_scanner.h"
 #include "sales/classic_article_search_dialog.h"
 #include "sales/classic_copy_document_dialog.h"
+#include "sales/classic_vat_dialog.h"
 #include "sales/copy_document_form.h"
 #include "sales/pos_barcode_scanner_screen.h"
 #include "support/back_office_actions.h"
@@ -116,6 +117,38 @@ class TstClassicSalesDialogs : public QObject {
         QTest::qWait(100);
         QCOMPARE(productSearches(), 0);
         QVERIFY(!result.done());
+    }
+
+    // Typed at once, the keys reach the dialog's first field: what the window
+    // is sent goes where the focus is, as with a keyboard.
+    void typingDialogsTakeTheFocus_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("tax number, its number replaced") << "vat"
+                                                         << "59";
+        QTest::newRow("copy document, its type") << "copy"
+                                                 << "ft";
+        QTest::newRow("article search") << "search"
+                                        << "ca";
+    }
+    void typingDialogsTakeTheFocus() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, typed);
+        NavigatorDialog* shown = nullptr;
+        if (dialog == u"vat") {
+            shown = new ClassicVatDialog("503456789");
+        } else if (dialog == u"copy") {
+            shown = new ClassicCopyDocumentDialog;
+        } else {
+            shown = new ClassicArticleSearchDialog(m_office->session(), QString());
+        }
+        PageResult<QVariant> result;
+        record(m_navigator->showDialog(shown), &result);
+        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
+        for (const QChar c : typed) {
+            QTest::keyClick(m_navigator->windowHandle(), c.toLatin1());
+        }
+        QCOMPARE(shown->findChildren<QLineEdit*>().value(0)->text(), typed);
     }
 
     void findsByTextOrBarcodeAndAnswersTheTappedArticle() {

@@ -3,6 +3,7 @@
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -311,6 +312,20 @@ void Navigator::resizeEvent(QResizeEvent* event) {
     if (m_notificationBar->isVisible()) {
         m_notificationBar->place();
     }
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event) {
+    // What the dialog's fields leave of the key comes here. Without this the
+    // card would stay after Escape, and the next tap, meant for the page,
+    // would only close it.
+    if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) && currentDialog()) {
+        const DialogEntry& top = m_dialogs.last();
+        if (top.dismissible && !covered(top)) {
+            closeDialog(top.dialog, {});
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {

@@ -69,7 +69,8 @@ class Navigator : public QWidget {
     QString routeOf(const NavigatorPage* page) const;
 
     // Shows dialog over the current page and waits for its answer. With
-    // dismissible, a tap outside the card closes it with no answer. A page
+    // dismissible, a tap outside the card or the Escape key (a device's back
+    // key) closes it with no answer; the tap goes no further. A page
     // pushed while the dialog is open covers it; the dialog is back once the
     // page it was opened over is on top again.
     QCoro::Task<QVariant> showDialog(NavigatorDialog* dialog, bool dismissible = true);
@@ -92,6 +93,7 @@ class Navigator : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -940,6 +940,32 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(state().error(), std::nullopt);
     }
 
+    // Through the window, as a waiter types and taps: the keys reach the
+    // tax number at once, Escape leaves it unsaved, and the next tap is the
+    // keypad's, not one more that only closes the dialog.
+    void escapeLeavesTheTaxNumberAndTheNextTapCounts() {
+        open(PosTerminal::mesaZero);
+        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
+        QWindow* window = m_navigator->windowHandle();
+        const auto tapAt = [&](const QString& name) {
+            auto* target = m_workspace->screen()->findChild<QWidget*>(name);
+            QVERIFY(target);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              target->mapTo(m_navigator.get(), target->rect().center()));
+        };
+        tapAt(u"customerBox"_s);
+        QTRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
+        auto* dialog = qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog());
+        QTest::keyClick(window, '5');
+        QCOMPARE(dialog->field()->text(), u"5"_s);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        waitSteps();
+        QCOMPARE(state().taxId(), QString());
+        tapAt(u"key-7"_s);
+        QCOMPARE(keypad().value(ClassicField::quantity), u"7"_s);
+    }
+
     void aFailedCommandReadClearsTheOldCommand() {
         open(PosTerminal::balcao);
         tap(kCafe, u"3"_s);

@@ -91,15 +91,21 @@ class TestNavigator : public QObject {
     void dialogAnswersWithoutNestedLoop_data() {
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<bool>("tapOutside");
+        QTest::addColumn<int>("key");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("button") << false << false << QVariant(1);
-        QTest::newRow("tap outside closes") << true << true << QVariant();
-        QTest::newRow("tap outside ignored") << false << true << QVariant(1);
+        QTest::newRow("button") << false << false << 0 << QVariant(1);
+        QTest::newRow("tap outside closes") << true << true << 0 << QVariant();
+        QTest::newRow("tap outside ignored") << false << true << 0 << QVariant(1);
+        QTest::newRow("escape closes") << true << false << int(Qt::Key_Escape) << QVariant();
+        QTest::newRow("back key closes") << true << false << int(Qt::Key_Back) << QVariant();
+        QTest::newRow("escape ignored") << false << false << int(Qt::Key_Escape) << QVariant(1);
+        QTest::newRow("another key ignored") << true << false << int(Qt::Key_A) << QVariant(1);
     }
 
     void dialogAnswersWithoutNestedLoop() {
         QFETCH(bool, dismissible);
         QFETCH(bool, tapOutside);
+        QFETCH(int, key);
         QFETCH(QVariant, expected);
         Navigator navigator;
         navigator.resize(800, 600);
@@ -112,6 +118,11 @@ class TestNavigator : public QObject {
         QCOMPARE(navigator.currentDialog(), dialog);
         if (tapOutside) {
             QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        if (key != 0) {
+            // As the window is sent it: to whatever holds the focus.
+            QVERIFY(QTest::qWaitForWindowActive(&navigator));
+            QTest::keyClick(navigator.windowHandle(), Qt::Key(key));
         }
         if (navigator.dialogCount() > 0) {
             const auto buttons = dialog->findChildren<QPushButton*>();

@@ -1,6 +1,7 @@
 // Draws every picture of assets/classic/: the canvas background, the button
-// sprites (normal, selected and pressed frames stacked), the arrow sheet, the
-// history and delivery icons and the Vuzuzor logo.
+// sprites (normal, selected and pressed frames stacked), the frame of the
+// white field boxes, the arrow sheet, the history and delivery icons and the
+// Vuzuzor logo.
 // Run: build/tools/draw_classic_assets assets
 #include <QDir>
 #include <QFont>
@@ -148,6 +149,26 @@ bool drawBase() {
     return save(image, QStringLiteral("pos_base.png"));
 }
 
+// The white box of a field, drawn nine-sliced by the screens: 5 design
+// pixels of each edge hold a corner, the 2 between them stretch. Four times
+// its design size, so that it stays sharp on large windows. Its outline
+// stands at 4:1 against the panels, past the 3:1 that a control needs to be
+// seen.
+bool drawFieldFrame() {
+    constexpr int kZoom = 4;
+    QImage image = canvas(12 * kZoom, 12 * kZoom);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal outline = 1.0 * kZoom;
+    p.setPen(QPen(QColor(0x6f, 0x7c, 0x8a), outline));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(
+        QRectF(image.rect()).adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2),
+        4 * kZoom - outline / 2, 4 * kZoom - outline / 2);
+    p.end();
+    return save(image, QStringLiteral("pos_campo.png"));
+}
+
 bool drawArrows() {
     QImage image = canvas(40, 160);
     QPainter p(&image);
@@ -272,7 +293,8 @@ int main(int argc, char* argv[]) {
     const QColor rows[] = {QColor(0x1d, 0x9a, 0x92), QColor(0x3a, 0x78, 0xcf),
                            QColor(0x2f, 0x9a, 0x55), QColor(0x84, 0x5b, 0xc0),
                            QColor(0xdf, 0x84, 0x26)};
-    bool ok = drawBase() && drawArrows() && drawHistory() && drawDelivery() && drawVuzuzorLogo();
+    bool ok = drawBase() && drawFieldFrame() && drawArrows() && drawHistory() && drawDelivery() &&
+              drawVuzuzorLogo();
     ok = drawSprite("pos_botoes_cinza_peq.png", small, QColor(0x5f, 0x6e, 0x7f)) && ok;
     ok = drawSprite("pos_botoes_azul_peq.png", small, QColor(0x2f, 0x74, 0xd0)) && ok;
     for (int i = 0; i < 5; ++i) {

@@ -9,11 +9,13 @@
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
 
+#include <qdrawutil.h>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QTextLayout>
@@ -33,6 +35,11 @@ const QString kBlue = u"pos_botoes_azul_peq.png"_s;
 const QString kClose = u"pos_botoes_linha_c_peq.png"_s;
 const QString kQuick = u"pos_botoes_linha_e_peq.png"_s;
 const QString kArrows = u"pos_setas.png"_s;
+const QString kFieldFrame = u":/assets/classic/pos_campo.png"_s;
+// The frame picture is drawn at four times its design size; its corners and
+// outline take 5 design pixels of each edge.
+constexpr int kFrameZoom = 4;
+constexpr int kFrameEdge = 5;
 constexpr int kArrowFrames = 4;
 constexpr qreal kTotalsWithLines = 436;
 constexpr qreal kTotalsWithoutLines = 299;
@@ -95,6 +102,30 @@ void fillRounded(QPainter& painter, const QRectF& box, qreal radius, const QColo
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     painter.fillPath(path, colour);
+}
+
+// The white box of a field with its outline: the frame picture nine-sliced,
+// so that corners and outline keep their size whatever the box's.
+void paintFieldFrame(QPainter& painter, const QRectF& box, qreal scale) {
+    QPixmap frame;
+    if (!QPixmapCache::find(kFieldFrame, &frame) && frame.load(kFieldFrame)) {
+        QPixmapCache::insert(kFieldFrame, frame);
+    }
+    const int edge = std::max(1, int(std::lround(kFrameEdge * scale)));
+    const int source = kFrameEdge * kFrameZoom;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    qDrawBorderPixmap(&painter, box.toRect(), QMargins(edge, edge, edge, edge), frame, frame.rect(),
+                      QMargins(source, source, source, source));
+}
+
+// The field the keys type into, outlined in the text's colour over its frame.
+void paintActiveOutline(QPainter& painter, const QRectF& box, qreal scale) {
+    const qreal width = 2 * scale;
+    const qreal radius = 4 * scale - width / 2;
+    painter.setPen(QPen(ClassicTheme::text(), width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius,
+                            radius);
 }
 
 QWidget* rule() {
@@ -378,31 +409,37 @@ void ClassicPosScreen::build() {
         m_canvas->place(label, QRectF(f.at.x(), f.at.y(), 35, 25));
         const QRectF boxPlace(f.at.x() + 35, f.at.y(), 50, 25);
         if (field == ClassicField::reference) {
+            // The text field stands on a drawn frame, as the other boxes do.
+            auto* frame = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
+                paintFieldFrame(painter, area, scale);
+                if (m_state.keypad().activeField() == ClassicField::reference) {
+                    paintActiveOutline(painter, area, scale);
+                }
+            });
+            frame->setObjectName(u"field-reference"_s);
+            m_canvas->place(frame, boxPlace);
+            m_fieldBoxes.append(frame);
             m_reference = new QLineEdit;
             m_reference->setObjectName(u"reference-input"_s);
             m_reference->setAccessibleName(f.label);
-            m_canvas->place(m_reference, boxPlace, ClassicTheme::font(12, true),
-                            u"QLineEdit, QLineEdit:focus { min-height: 0; background: %1;"
-                            " color: %2; border: none; border-radius: 4px; padding: 0 3px; }"_s.arg(
-                                ClassicTheme::field().name(), ClassicTheme::text().name()));
+            m_canvas->place(
+                m_reference, boxPlace, ClassicTheme::font(12, true),
+                u"QLineEdit, QLineEdit:focus { min-height: 0; background: transparent;"
+                " color: %1; border: none; padding: 0 3px; }"_s.arg(ClassicTheme::text().name()));
             connect(m_reference, &QLineEdit::textEdited, &keypad, &ClassicKeypad::setReference);
             connect(m_reference, &QLineEdit::returnPressed, this,
                     [this] { m_state.action(u"Inserir referência"_s); });
             continue;
         }
         auto* box = new Painted([this, field](QPainter& painter, const QRectF& area, qreal scale) {
-            const QRectF inner = area.adjusted(0.5, 0.5, -0.5, -0.5);
-            fillRounded(painter, inner, 4 * scale, ClassicTheme::field());
+            paintFieldFrame(painter, area, scale);
             if (m_state.keypad().activeField() == field) {
-                QColor outline = ClassicTheme::text();
-                outline.setAlphaF(0.25);
-                painter.setPen(QPen(outline, std::max(1.0, scale)));
-                painter.drawRoundedRect(inner, 4 * scale, 4 * scale);
+                paintActiveOutline(painter, area, scale);
             }
             painter.setPen(ClassicTheme::text());
             painter.setFont(ClassicTheme::font(12 * scale, true));
-            painter.drawText(inner.adjusted(0, 0, -4 * scale, 0), Qt::AlignRight | Qt::AlignVCenter,
-                             m_state.keypad().value(field));
+            painter.drawText(area.adjusted(0, 0, -4.5 * scale, 0),
+                             Qt::AlignRight | Qt::AlignVCenter, m_state.keypad().value(field));
         });
         box->setObjectName(u"field-"_s + fieldName(field));
         box->setAccessibleName(f.label);
@@ -499,7 +536,7 @@ void ClassicPosScreen::build() {
             m_customerRow.append(arrow);
         }
         auto* customer = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-            fillRounded(painter, area, 4 * scale, ClassicTheme::field());
+            paintFieldFrame(painter, area, scale);
             painter.setPen(ClassicTheme::text());
             painter.setFont(ClassicTheme::font(ClassicTheme::kTextSize * scale));
             painter.drawText(area, Qt::AlignCenter,

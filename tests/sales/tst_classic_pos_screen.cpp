@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,19 @@ QList<ClassicTicketLine> someLines() {
     return {{u"CAFE"_s, u"Café"_s, QString(), u"2"_s, 1.6},
             {u"TOSTA"_s, u"Tosta mista"_s, u"Sem manteiga\nBem passada"_s, u"1"_s, 3.5},
             {u"CAFE"_s, u"Café"_s, QString(), u"1"_s, 0.8}};
+}
+
+// The contrast ratio of two colours as the accessibility rules count it.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QByteArray png(const QColor& colour) {
@@ -298,6 +312,34 @@ class TstClassicPosScreen : public QObject {
         QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145);
         screen.scrollLines(-1);
         QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145 - 140);
+    }
+
+    // Every white box stands out of its white panel by an outline of at least
+    // 3:1, the least a control needs to be seen, at the design size and at
+    // the usual window.
+    void boxOutlinesStandOut_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("970x600") << QSize(970, 600);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void boxOutlinesStandOut() {
+        QFETCH(QSize, size);
+        ClassicPosScreen screen(tableInputs());
+        const QImage image = renderPage(&screen, size);
+        for (const QString& name : {u"field-quantity"_s, u"field-value"_s, u"field-discount"_s,
+                                    u"field-reference"_s, u"customerBox"_s}) {
+            const QRect box = child<QWidget>(&screen, name)
+                                  ->geometry()
+                                  .translated(screen.canvas()->mapTo(&screen, QPoint(0, 0)));
+            // Down the middle of the box, from the panel above into it.
+            const int x = box.center().x();
+            const QColor panel = image.pixelColor(x, box.top() - 3);
+            double best = 1;
+            for (int y = box.top() - 1; y <= box.top() + 2; ++y) {
+                best = std::max(best, contrast(image.pixelColor(x, y), panel));
+            }
+            QVERIFY2(best >= 3, qPrintable(u"%1: %2"_s.arg(name).arg(best)));
+        }
     }
 
     // Only what changed is painted again; whatever the change, the screen

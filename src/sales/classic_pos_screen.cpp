@@ -1,5 +1,6 @@
 #include "sales/classic_pos_screen.h"
 
+#include "foundation/edge_runner.h"
 #include "sales/classic_article_grid.h"
 #include "sales/classic_brand_header.h"
 #include "sales/classic_category_grid.h"
@@ -8,6 +9,8 @@
 #include "ui/classic_label.h"
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
+#include "ui/message_dialog.h"
+#include "ui/navigator.h"
 
 #include <qdrawutil.h>
 #include <QAbstractButton>
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QTextLayout>
@@ -41,6 +45,8 @@ const QString kFieldFrame = u":/assets/classic/pos_campo.png"_s;
 constexpr int kFrameZoom = 4;
 constexpr int kFrameEdge = 5;
 constexpr int kArrowFrames = 4;
+// A part drawn in code that cannot act now shows it so.
+constexpr qreal kDisabledOpacity = 0.35;
 constexpr qreal kTotalsWithLines = 436;
 constexpr qreal kTotalsWithoutLines = 299;
 // Captions at the left of their rows, amounts at the right.
@@ -90,6 +96,9 @@ class Painted : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled()) {
+            painter.setOpacity(kDisabledOpacity);
+        }
         m_paint(painter, QRectF(rect()), DesignSurface::scaleFor(this));
     }
 
@@ -126,6 +135,40 @@ void paintActiveOutline(QPainter& painter, const QRectF& box, qreal scale) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius,
                             radius);
+}
+
+// While the workspace runs a step, every control whose taps it ignores lies
+// under this veil, so that it looks as inert as it is. The veil takes no taps.
+class BusyVeil : public QWidget {
+  public:
+    explicit BusyVeil(QList<QRectF> places) : m_places(std::move(places)) {
+        setObjectName(u"busyVeil"_s);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const qreal scale = DesignSurface::scaleFor(this);
+        for (const QRectF& place : m_places) {
+            painter.fillRect(QRectF(place.topLeft() * scale, place.size() * scale),
+                             ClassicTheme::busyVeil());
+        }
+    }
+
+  private:
+    QList<QRectF> m_places;
+};
+
+// The error line's whole text, in a dialog of its own to be read at leisure.
+QCoro::Task<> showWholeText(QPointer<Navigator> navigator, QString text) {
+    if (!navigator) {
+        co_return;
+    }
+    QCoro::Task<QVariant> showing =
+        navigator->showDialog(new MessageDialog(u"Mensagem"_s, text, {u"OK"_s}));
+    co_await showing;
 }
 
 QWidget* rule() {
@@ -166,8 +209,12 @@ class ClassicPosScreen::LineList : public QWidget {
         connect(&m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             m_offset = value.toReal();
             update();
+            moved();
         });
     }
+
+    // Called whenever the position or the extent may have changed.
+    void setOnMoved(std::function<void()> onMoved) { m_onMoved = std::move(onMoved); }
 
     int offset() const { return int(std::lround(m_offset)); }
     int range() const {
@@ -191,6 +238,7 @@ class ClassicPosScreen::LineList : public QWidget {
     // shown ones, as while a ticket grows, changes nothing drawn.
     void refresh() {
         m_offset = std::clamp(m_offset, 0.0, qreal(range()));
+        moved();
         Shown shown = this->shown();
         if (shown == m_shown) {
             return;
@@ -235,6 +283,12 @@ class ClassicPosScreen::LineList : public QWidget {
     }
 
   private:
+    void moved() const {
+        if (m_onMoved) {
+            m_onMoved();
+        }
+    }
+
     struct Shown {
         qsizetype first = 0;
         QList<ClassicTicketLine> lines;
@@ -316,6 +370,7 @@ class ClassicPosScreen::LineList : public QWidget {
     QVariantAnimation m_scroll;
     qreal m_offset = 0;
     Shown m_shown;
+    std::function<void()> m_onMoved;
 };
 
 ClassicPosScreen::ClassicPosScreen(ClassicPosInputs inputs, QWidget* parent)
@@ -610,8 +665,13 @@ void ClassicPosScreen::build() {
             key->setAccessibleName(a.direction < 0 ? u"Subir"_s : u"Descer"_s);
             key->setOnTap([this, direction = a.direction] { scrollLines(direction); });
             m_canvas->place(key, QRectF(8, a.top, 34, 32));
-            m_scrollKeys.append(key);
+            (a.direction < 0 ? m_scrollUp : m_scrollDown) = key;
         }
+        // Each key is live only while there is more of the list its way.
+        m_lines->setOnMoved([this] {
+            m_scrollUp->setEnabled(m_lines->offset() > 0);
+            m_scrollDown->setEnabled(m_lines->offset() < m_lines->range());
+        });
         const struct {
             QString picture;
             QString action;
@@ -632,12 +692,26 @@ void ClassicPosScreen::build() {
             button->setAccessibleName(icon.action);
             button->setOnTap([this, action = icon.action] { m_state.action(action); });
             m_canvas->place(button, icon.place);
-            m_scrollKeys.append(button);
         }
     }
 
-    m_error = text(QString(), QRectF(480, 586, 475, 12), 10, false);
-    m_error->setObjectName(u"errorLine"_s);
+    // One line at the canvas' foot: a text too long for it ends in an
+    // ellipsis, and a tap shows the whole of it.
+    auto* error = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
+        painter.setPen(ClassicTheme::text());
+        painter.setFont(ClassicTheme::font(10 * scale));
+        painter.drawText(
+            area, Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(m_state.inputs().error.value_or(QString()),
+                                             Qt::ElideRight, int(area.width())));
+    });
+    error->setObjectName(u"errorLine"_s);
+    error->setOnTap([this] {
+        EdgeRunner::start(
+            showWholeText(Navigator::of(this), m_state.inputs().error.value_or(QString())), {});
+    });
+    m_error = error;
+    m_canvas->place(m_error, QRectF(480, 586, 475, 12));
 
     const QStringList& labels = ClassicPosScreenState::keyLabels();
     for (int i = 0; i < labels.size(); ++i) {
@@ -664,6 +738,22 @@ void ClassicPosScreen::build() {
         }
     });
     m_canvas->place(m_articles, QRectF(480, 90, 475, 495));
+
+    // What ignores taps while busy: the action rows, the keypad, both grids,
+    // the position box, the customer row and the two icons.
+    QList<QRectF> inert{QRectF(480, 14, 475, 55), QRectF(284, 90, 175, 245),
+                        QRectF(284, 340, 175, 245), QRectF(480, 90, 475, 495)};
+    if (!in.mesaZero) {
+        inert.append(m_canvas->designRect(m_choosePosition ? static_cast<QWidget*>(m_choosePosition)
+                                                           : m_commandInput));
+    }
+    if (!in.entryOnly) {
+        inert.append({QRectF(14, 124, 176, 25), QRectF(203, 523, 42, 70)});
+    }
+    m_busyVeil = new BusyVeil(inert);
+    m_canvas->place(m_busyVeil, QRectF(QPointF(0, 0), ClassicCanvas::kDesignSize));
+    // The hint answers the field labels, which work while busy.
+    m_hint->raise();
 }
 
 void ClassicPosScreen::redraw() {
@@ -700,6 +790,7 @@ void ClassicPosScreen::redraw() {
         m_hint->update();
     }
     m_busyBar->setVisible(busy);
+    m_busyVeil->setVisible(busy);
     const QDateTime& now = m_state.now();
     m_time->setText(now.toString(u"HH:mm:ss"_s));
     m_date->setText(now.toString(u"yyyy-MM-dd"_s) + u"\n00:00:00"_s);
@@ -768,7 +859,10 @@ void ClassicPosScreen::redraw() {
     }
 
     m_error->setVisible(in.error.has_value());
-    m_error->setText(in.error.value_or(QString()));
+    if (m_error->accessibleName() != in.error.value_or(QString())) {
+        m_error->setAccessibleName(in.error.value_or(QString()));
+        m_error->update();
+    }
 
     for (qsizetype i = 0; i < m_keys.size() && busyChanged; ++i) {
         if (busy) {

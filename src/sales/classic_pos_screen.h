@@ -77,8 +77,10 @@ class ClassicPosScreen : public QWidget {
         qreal height;
     };
     QList<TotalRow> m_totalRows;
-    QList<QWidget*> m_scrollKeys;
-    ClassicLabel* m_error = nullptr;
+    QWidget* m_scrollUp = nullptr;
+    QWidget* m_scrollDown = nullptr;
+    QWidget* m_error = nullptr;
+    QWidget* m_busyVeil = nullptr;
     QList<ClassicButton*> m_keys;
     ClassicCategoryGrid* m_categories = nullptr;
     ClassicArticleGrid* m_articles = nullptr;

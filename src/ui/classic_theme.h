@@ -46,6 +46,11 @@ inline QColor pictureIcon() {
 inline QColor field() {
     return QColor(0xff, 0xff, 0xff);
 }
+// Laid over the controls of a screen that ignores their taps while it works:
+// the panels' white, letting the controls show through faded.
+inline QColor busyVeil() {
+    return QColor(0xfb, 0xfc, 0xfd, 0xa8);
+}
 // The thin rules between the canvas' sections.
 inline QColor rule() {
     return QColor(0x9a, 0xa6, 0xb2);

@@ -12,17 +12,20 @@
 #include "ui/classic_canvas.h"
 #include "ui/classic_label.h"
 #include "ui/classic_theme.h"
+#include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <cmath>
@@ -56,6 +59,14 @@ QList<ClassicTicketLine> someLines() {
     return {{u"CAFE"_s, u"Café"_s, QString(), u"2"_s, 1.6},
             {u"TOSTA"_s, u"Tosta mista"_s, u"Sem manteiga\nBem passada"_s, u"1"_s, 3.5},
             {u"CAFE"_s, u"Café"_s, QString(), u"1"_s, 0.8}};
+}
+
+QList<ClassicTicketLine> numberedLines(int count) {
+    QList<ClassicTicketLine> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.append({u"R%1"_s.arg(i), u"Artigo %1"_s.arg(i), QString(), u"1"_s, 1});
+    }
+    return lines;
 }
 
 // The contrast ratio of two colours as the accessibility rules count it.
@@ -314,6 +325,57 @@ class TstClassicPosScreen : public QObject {
         QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145 - 140);
     }
 
+    // The arrows are live only while more of the list lies their way: rows of
+    // 18, eight of them fit the list's 145.
+    void scrollKeysShowWhatIsLeft_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("stepsDown");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("no lines") << 0 << 0 << false << false;
+        QTest::newRow("eight lines fit") << 8 << 0 << false << false;
+        QTest::newRow("a ninth below") << 9 << 0 << false << true;
+        QTest::newRow("the ninth reached") << 9 << 1 << true << false;
+        QTest::newRow("thirty, one step down") << 30 << 1 << true << true;
+        QTest::newRow("thirty, at the end") << 30 << 4 << true << false;
+    }
+    void scrollKeysShowWhatIsLeft() {
+        QFETCH(int, lines);
+        QFETCH(int, stepsDown);
+        QFETCH(bool, up);
+        QFETCH(bool, down);
+        ClassicPosInputs in = tableInputs();
+        in.lines = numberedLines(lines);
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto* scrollUp = child<QWidget>(&screen, u"scrollUp"_s);
+        auto* scrollDown = child<QWidget>(&screen, u"scrollDown"_s);
+        for (int i = 0; i < stepsDown; ++i) {
+            QTest::mouseClick(scrollDown, Qt::LeftButton);
+        }
+        QTRY_COMPARE(screen.lineScroll(),
+                     std::min(stepsDown * ClassicPosScreen::kScrollStep, screen.lineScrollRange()));
+        QCOMPARE(scrollDown->isEnabled(), down);
+        QCOMPARE(scrollUp->isEnabled(), up);
+        saveSnapshot(&screen, QSize(970, 600),
+                     u"classic_pos_screen_scroll_"_s + QString::fromUtf8(QTest::currentDataTag()));
+        // A key with nothing its way does nothing.
+        const int before = screen.lineScroll();
+        for (QWidget* key : {scrollUp, scrollDown}) {
+            if (!key->isEnabled()) {
+                QTest::mouseClick(key, Qt::LeftButton);
+            }
+        }
+        QTest::qWait(2 * ClassicPosScreen::kScrollMs);
+        QCOMPARE(screen.lineScroll(), before);
+        // Lines added at the table's end wake the down arrow.
+        in.lines = numberedLines(lines + 12);
+        screen.setInputs(in);
+        QVERIFY(scrollDown->isEnabled());
+    }
+
     // Every white box stands out of its white panel by an outline of at least
     // 3:1, the least a control needs to be seen, at the design size and at
     // the usual window.
@@ -340,6 +402,66 @@ class TstClassicPosScreen : public QObject {
             }
             QVERIFY2(best >= 3, qPrintable(u"%1: %2"_s.arg(name).arg(best)));
         }
+    }
+
+    // While busy, what ignores taps lies faded under a veil; the field
+    // labels, which still select, and the ticket stay as they are.
+    void busyControlsLookInert() {
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        ClassicPosInputs in = tableInputs();
+        in.lines = someLines();
+        ClassicPosScreen screen(in);
+        const QImage idle = renderPage(&screen, QSize(970, 600));
+        in.busy = true;
+        screen.setInputs(in);
+        const QImage busy = renderPage(&screen, QSize(970, 600));
+        saveSnapshot(&screen, QSize(970, 600), u"classic_pos_screen_busy"_s);
+        for (const QString& name : {u"key-5"_s, u"Inserir"_s, u"editVat"_s, u"Histórico"_s}) {
+            // Beside and below the label, on the sprite itself.
+            const QRectF place = placeOf(screen, name);
+            const QPoint probe(int(place.left() + place.width() / 4),
+                               int(place.top() + place.height() * 0.8));
+            QVERIFY2(busy.pixelColor(probe).lightness() > idle.pixelColor(probe).lightness() + 40,
+                     qPrintable(name));
+        }
+        for (const QString& name : {u"label-quantity"_s, u"field-value"_s, u"ticketLines"_s}) {
+            const QRect place = placeOf(screen, name).toRect();
+            QCOMPARE(busy.copy(place), idle.copy(place));
+        }
+        in.busy = false;
+        screen.setInputs(in);
+        QCOMPARE(renderPage(&screen, QSize(970, 600)), idle);
+    }
+
+    // A long error ends in an ellipsis on its line; a tap shows it whole.
+    void longErrorShownWholeOnTap() {
+        const QString error =
+            u"Bad state: O servidor recusou a alteração da linha 3 do talão 1234: o artigo "
+            "TOSTA MISTA está bloqueado para venda nesta loja até à próxima contagem de "
+            "stock; contacte o responsável de loja."_s;
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* page = new NavigatorPage;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ClassicPosInputs in = tableInputs();
+        in.error = error;
+        auto* screen = new ClassicPosScreen(in);
+        layout->addWidget(screen);
+        navigator.push(page);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        saveSnapshot(&navigator, QSize(1280, 800), u"classic_pos_screen_long_error"_s);
+        auto* line = child<QWidget>(screen, u"errorLine"_s);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->accessibleName(), error);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<MessageDialog*>(navigator.currentDialog()));
+        auto* text = navigator.currentDialog()->findChild<QLabel*>(u"dialogText"_s);
+        QCOMPARE(text->text(), error);
+        QVERIFY(text->wordWrap());
+        saveSnapshot(&navigator, QSize(1280, 800), u"classic_pos_screen_long_error_whole"_s);
     }
 
     // Only what changed is painted again; whatever the change, the screen

@@ -21,7 +21,6 @@
 #include "support/signed_in_back_office.h"
 #include "ui/card_button.h"
 #include "ui/classic_button.h"
-#include "ui/classic_label.h"
 #include "ui/navigator.h"
 #include "ui/navigator_dialog.h"
 #include "ui/pos_theme.h"
@@ -400,9 +399,9 @@ class TstClassicWorkspaceActions : public QObject {
         // What the customer box draws.
         QCOMPARE(screen()->state().inputs().entityLabel, label);
         QCOMPARE(m_notices, notices);
-        auto* errorLine = screen()->findChild<ClassicLabel*>(u"errorLine"_s);
+        auto* errorLine = screen()->findChild<QWidget*>(u"errorLine"_s);
         QCOMPARE(errorLine->isVisibleTo(screen()), refused);
-        QCOMPARE(errorLine->text(), refused ? notices.first() : QString());
+        QCOMPARE(errorLine->accessibleName(), refused ? notices.first() : QString());
     }
 
     void backFromTheSearchChangesNothing() {

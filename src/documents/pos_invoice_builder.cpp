@@ -270,12 +270,15 @@ QList<PosInvoiceTaxSummary> _buildTaxSummary(const QList<PosIvaSummary>& ivaRows
 
 QString _documentTitle(const QString& documentType) {
     // Every type the payment screen closes with has a title of its own; a
-    // type nobody offers reads as the simplified invoice most sales are.
+    // type nobody offers reads as the simplified invoice most sales are. TE
+    // carries its amounts and payments, so it must not take the delivery
+    // ticket's title, which the printed layouts read as a document without
+    // amounts.
     static const QHash<QString, QString> titles{
         {QStringLiteral("DB"), QStringLiteral("DEVOLUCAO BALCAO")},
         {QStringLiteral("NC"), QStringLiteral("DEVOLUCAO BALCAO")},
         {QStringLiteral("TL"), QStringLiteral("TALAO DE ENTREGA")},
-        {QStringLiteral("TE"), QStringLiteral("TALAO DE ENTREGA")},
+        {QStringLiteral("TE"), QStringLiteral("NOTA DE ENTREGA")},
         {QStringLiteral("VM"), QStringLiteral("VISUALIZACAO DE MESA")},
         {QStringLiteral("VR"), QStringLiteral("FACTURA RECIBO")},
         {QStringLiteral("FR"), QStringLiteral("FACTURA RECIBO")},

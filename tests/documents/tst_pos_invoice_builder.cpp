@@ -1,5 +1,6 @@
 // The document model built from a closed ticket: one table of inputs and the
 // fields they give per rule of the builder.
+#include "documents/pos_document_rules.h"
 #include "documents/pos_invoice_builder.h"
 #include "support/manual_clock.h"
 
@@ -135,42 +136,46 @@ class TstPosInvoiceBuilder : public QObject {
     void titles_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("title");
+        // Whether the printed layouts leave its amounts out.
+        QTest::addColumn<bool>("deliveryNote");
         QTest::newRow("credit") << "nc"
-                                << "DEVOLUCAO BALCAO";
+                                << "DEVOLUCAO BALCAO" << false;
         QTest::newRow("counter return") << "DB"
-                                        << "DEVOLUCAO BALCAO";
+                                        << "DEVOLUCAO BALCAO" << false;
         QTest::newRow("delivery") << "TL"
-                                  << "TALAO DE ENTREGA";
+                                  << "TALAO DE ENTREGA" << true;
         QTest::newRow("table preview") << "VM"
-                                       << "VISUALIZACAO DE MESA";
+                                       << "VISUALIZACAO DE MESA" << false;
         QTest::newRow("invoice-receipt") << "FR"
-                                         << "FACTURA RECIBO";
+                                         << "FACTURA RECIBO" << false;
         QTest::newRow("VR") << "VR"
-                            << "FACTURA RECIBO";
+                            << "FACTURA RECIBO" << false;
         QTest::newRow("simplified") << "FS"
-                                    << "FATURA SIMPLIFICADA";
+                                    << "FATURA SIMPLIFICADA" << false;
         QTest::newRow("blank") << ""
-                               << "FATURA SIMPLIFICADA";
+                               << "FATURA SIMPLIFICADA" << false;
         // What the payment screen closes with, the company's type included.
         QTest::newRow("invoice") << "ft"
-                                 << "FATURA";
-        QTest::newRow("delivery ticket") << "TE"
-                                         << "TALAO DE ENTREGA";
+                                 << "FATURA" << false;
+        QTest::newRow("delivery ticket button") << "TE"
+                                                << "NOTA DE ENTREGA" << false;
         QTest::newRow("transport guide") << "GT"
-                                         << "GUIA DE TRANSPORTE";
+                                         << "GUIA DE TRANSPORTE" << false;
         QTest::newRow("entry guide") << "GE"
-                                     << "GUIA DE ENTRADA";
+                                     << "GUIA DE ENTRADA" << false;
         QTest::newRow("invoice-receipt button") << "FacRec"
-                                                << "FACTURA RECIBO";
+                                                << "FACTURA RECIBO" << false;
         QTest::newRow("unknown") << "XY"
-                                 << "FATURA SIMPLIFICADA";
+                                 << "FATURA SIMPLIFICADA" << false;
     }
     void titles() {
         QFETCH(QString, type);
         QFETCH(QString, title);
+        QFETCH(bool, deliveryNote);
         const PosInvoice invoice = build({.documentType = type});
         QCOMPARE(invoice.title, title);
         QCOMPARE(invoice.documentType, type);
+        QCOMPARE(PosDocumentRules::isDeliveryNote(invoice), deliveryNote);
     }
 
     void fiscalTypeComesFirst() {

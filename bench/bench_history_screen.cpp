@@ -1,0 +1,216 @@
+// The document history with long lists, against the loopback test back
+// office. Each run opens the screen, types a customer's name into the search
+// field key by key and takes it back, and scrolls the list with the wheel
+// (notches, then a jump to the end and back up). The bare path posts the same
+// request and parses its reply with pugixml. Printed per size, as medians of
+// the runs: the time to the list painted and its ratio to bare, the longest
+// stall of the event loop while opening, while typing and while scrolling,
+// the longest keystroke and scroll step, and the heap each side still holds at
+// its end. Budgets at 5 000 documents: the ratio at most 3, no stall over
+// 100 ms.
+#include "backoffice/pos_history_screen.h"
+#include "client/pos_service.h"
+#include "i18n/pos_locale_catalog.h"
+#include "screen_bench.h"
+#include "support/signed_in_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBudgetDocuments = 5000;
+constexpr double kRatioBudget = 3;
+constexpr double kStallBudget = 100;
+constexpr int kWheelNotches = 20;
+// One document in ten is hers.
+const QString kSearch = u"joana"_s;
+
+QString money(int i) {
+    return u"%1,%2"_s.arg(1 + i % 250).arg(i % 100, 2, 10, QChar(u'0'));
+}
+
+// The documents as the server lists them, newest first.
+QString documents(int count) {
+    QString rows;
+    rows.reserve(count * 520);
+    for (int i = count; i > 0; --i) {
+        const bool hers = i % 10 == 0;
+        rows +=
+            u"<Table><Talao>%1</Talao><Tipo_Documento>%2</Tipo_Documento><Serie>A</Serie>"
+            "<Numero_Documento>%3</Numero_Documento><Data_Talao>2024-05-%4 12:%5:00</Data_Talao>"
+            "<Valor_Liquido>%6</Valor_Liquido><Valor_Impostos>0,23</Valor_Impostos>"
+            "<Valor_Total>%6</Valor_Total><Payment_Type>NU</Payment_Type><Valor_Pago>%6"
+            "</Valor_Pago><Nome>%7</Nome><Contribuinte>%8</Contribuinte><Mesa>%9</Mesa>"
+            "</Table>"_s.arg(100000 + i)
+                .arg(i % 7 == 0 ? u"FT"_s : u"FS"_s)
+                .arg(i)
+                .arg(1 + i % 28, 2, 10, QChar(u'0'))
+                .arg(i % 60, 2, 10, QChar(u'0'))
+                .arg(money(i))
+                .arg(hers ? u"Joana Silva"_s : u"Cliente %1 &amp; Filhos, Lda"_s.arg(i))
+                .arg(500000000 + i)
+                .arg(i % 30);
+    }
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
+           "xmlns=\"http://tempuri.org/\"><MobResult><NewDataSet>"_s +
+           rows + u"</NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>"_s;
+}
+
+struct Run {
+    double bare = 0;
+    double bareHeap = 0;
+    double open = 0;
+    double openStall = 0;
+    double typingStall = 0;
+    double keystroke = 0;
+    double scrollStall = 0;
+    double scrollStep = 0;
+    double heap = 0;
+};
+
+bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
+    const GlobalData session = office.session();
+    const double heap = bench::heapMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
+        manager, PosService::getHistoricoUltimos50Request(session, PosService::newComId(session)),
+        office.server().endpoint(), "Table"));
+    run.bare = bench::elapsedMs(timer);
+    run.bareHeap = bench::heapMiB() - heap;
+    return read.rows == count;
+}
+
+bool screen(SignedInBackOffice& office, int count, Run& run) {
+    const double heap = bench::heapMiB();
+    bench::StallMeter stall;
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    bench::paintNow(&navigator);
+    stall.start();
+    QElapsedTimer timer;
+    timer.start();
+    auto* page = new PosHistoryScreen(office.session());
+    navigator.push(page);
+    bench::waitUntil([page] { return !page->state().loading(); });
+    bench::paintNow(&navigator);
+    run.open = bench::elapsedMs(timer);
+    run.openStall = stall.phase();
+    const bool listed = page->state().documents().size() == count;
+
+    auto* search = page->findChild<QLineEdit*>(u"historySearch"_s);
+    const auto key = [&](const std::function<void()>& press) {
+        QElapsedTimer one;
+        one.start();
+        press();
+        bench::paintNow(&navigator);
+        run.keystroke = std::max(run.keystroke, bench::elapsedMs(one));
+    };
+    for (const QChar c : kSearch) {
+        key([search, c] { QTest::keyClick(search, c.toLatin1()); });
+    }
+    const bool found = page->state().filtered().size() == count / 10;
+    for (qsizetype i = 0; i < kSearch.size(); ++i) {
+        key([search] { QTest::keyClick(search, Qt::Key_Backspace); });
+    }
+    const bool all = page->state().filtered().size() == count;
+    run.typingStall = stall.phase();
+
+    QAbstractScrollArea* area = bench::tallestScrollArea(page);
+    const auto step = [&](const std::function<void()>& move) {
+        QElapsedTimer one;
+        one.start();
+        move();
+        bench::paintNow(&navigator);
+        run.scrollStep = std::max(run.scrollStep, bench::elapsedMs(one));
+    };
+    for (int i = 0; i < kWheelNotches; ++i) {
+        step([area] { bench::wheel(area, -1); });
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    step([bar] { bar->setValue(bar->maximum()); });
+    for (int i = 0; i < kWheelNotches / 2; ++i) {
+        step([area] { bench::wheel(area, 1); });
+    }
+    const bool scrolled = bar->value() > 0 && bar->value() < bar->maximum();
+    run.scrollStall = stall.stop();
+    run.heap = bench::heapMiB() - heap;
+    return listed && found && all && scrolled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    PosTheme::apply(app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const bench::Options chosen = bench::options(argc, argv, 5, {50, 1000, kBudgetDocuments});
+    SignedInBackOffice office;
+    if (!office.server().start()) {
+        std::fprintf(stderr, "the test back office did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager manager;
+    std::printf("%6s %9s %9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "docs", "bare", "open", "ratio",
+                "stall op", "stall ty", "key", "stall sc", "step", "heap bare", "heap scr");
+    bool within = true;
+    for (const int count : chosen.sizes) {
+        const QString list = documents(count);
+        office.server().setHandler(
+            u"Mob:POS.Get"_s,
+            [list](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(list); });
+        // The first of each size warms the connection, the fonts and the styles.
+        Run warm;
+        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
+            std::fprintf(stderr, "%d documents: a side did not read or find every one\n", count);
+            return 1;
+        }
+        std::vector<Run> runs(size_t(chosen.runs));
+        for (int i = 0; i < chosen.runs; ++i) {
+            // Sides in turns, so that load from the rest of the machine falls on both.
+            Run& run = runs[size_t(i)];
+            const bool read = i % 2 == 0
+                                  ? bare(office, manager, count, run) && screen(office, count, run)
+                                  : screen(office, count, run) && bare(office, manager, count, run);
+            if (!read) {
+                std::fprintf(stderr, "%d documents: a side did not read or find every one\n",
+                             count);
+                return 1;
+            }
+        }
+        const auto med = [&runs](double Run::*field) {
+            std::vector<double> values;
+            for (const Run& run : runs) {
+                values.push_back(run.*field);
+            }
+            return bench::median(values);
+        };
+        const double ratio = med(&Run::open) / med(&Run::bare);
+        std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count,
+                    med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
+                    med(&Run::typingStall), med(&Run::keystroke), med(&Run::scrollStall),
+                    med(&Run::scrollStep), med(&Run::bareHeap), med(&Run::heap));
+        std::fflush(stdout);
+        if (count == kBudgetDocuments) {
+            within =
+                ratio <= kRatioBudget && std::max({med(&Run::openStall), med(&Run::typingStall),
+                                                   med(&Run::scrollStall)}) <= kStallBudget;
+        }
+    }
+    std::printf(
+        "times and stalls in ms, heap in MiB; at %d documents: ratio at most %.0f, stalls "
+        "at most %.0f ms: %s\n",
+        kBudgetDocuments, kRatioBudget, kStallBudget, within ? "within" : "over budget");
+    return within ? 0 : 1;
+}

@@ -1,0 +1,234 @@
+// The report screen with long reports, against the loopback test back office.
+// Each run opens the screen on report "1", taps the chip of report "4" and
+// scrolls it with the wheel (notches, then a jump to the end and back up).
+// The bare path posts the same two requests and parses their replies with
+// pugixml. Printed per size, as medians of the runs: the times and their
+// ratio to bare, the longest stall of the event loop while opening, while
+// report "4" comes and while scrolling, the longest scroll step, and the heap
+// each side still holds at its end. Budgets at 10 000 rows: each ratio at
+// most 3, no stall over 100 ms, the heap at most bare + 30 MiB.
+#include "backoffice/pos_report_screen.h"
+#include "client/pos_service.h"
+#include "i18n/pos_locale_catalog.h"
+#include "screen_bench.h"
+#include "support/signed_in_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBudgetRows = 10000;
+constexpr double kRatioBudget = 3;
+constexpr double kStallBudget = 100;
+constexpr double kHeapBudget = 30;
+constexpr int kWheelNotches = 20;
+
+QString reply(const QString& rows) {
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
+           "xmlns=\"http://tempuri.org/\"><MobResult><NewDataSet>"_s +
+           rows + u"</NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>"_s;
+}
+
+QString money(int i) {
+    return u"%1.%2"_s.arg(10 + i % 997).arg(i % 100, 2, 10, QChar(u'0'));
+}
+
+// Report "1": one row per document type and series.
+QString documentRows(int rows) {
+    QString out;
+    out.reserve(rows * 120);
+    for (int i = 0; i < rows; ++i) {
+        out +=
+            u"<Table><Descricao_Tipo_Documento>Fatura simplificada série %1</"
+            "Descricao_Tipo_Documento><Total>%2</Total></Table>"_s.arg(i)
+                .arg(money(i));
+    }
+    return out;
+}
+
+// Report "4": one row per article; one description in five is long enough to
+// wrap to three lines.
+QString productRows(int rows) {
+    QString out;
+    out.reserve(rows * 260);
+    for (int i = 0; i < rows; ++i) {
+        const QString description =
+            i % 5 == 0 ? u"Bolo de chocolate com cobertura de caramelo salgado e amêndoa "
+                         "torrada, fatia nº %1"_s.arg(i)
+                       : u"Café expresso nº %1"_s.arg(i);
+        out +=
+            u"<Table><Qtd>%1</Qtd><Descricao_Produto>%2</Descricao_Produto><Referencia>"
+            "ART-%3</Referencia><Total>%4</Total></Table>"_s.arg(1 + i % 40)
+                .arg(description.toHtmlEscaped())
+                .arg(i, 6, 10, QChar(u'0'))
+                .arg(money(i));
+    }
+    return out;
+}
+
+struct Replies {
+    QString first;
+    QString product;
+};
+
+void serve(SignedInBackOffice& office, const Replies& replies) {
+    office.server().setHandler(
+        u"Mob:Pos.Report"_s, [replies](const RecordedRequest& request, BackOfficeWorld&) {
+            return ScriptedReply::text(request.query == u"4" ? replies.product : replies.first);
+        });
+}
+
+struct Run {
+    double bareFirst = 0;
+    double bareProduct = 0;
+    double bareHeap = 0;
+    double open = 0;
+    double product = 0;
+    double openStall = 0;
+    double productStall = 0;
+    double scrollStall = 0;
+    double scrollStep = 0;
+    double heap = 0;
+};
+
+bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int rows, Run& run) {
+    const GlobalData session = office.session();
+    const double heap = bench::heapMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::BareRead first = QCoro::waitFor(bench::bareRead(
+        manager, PosService::dazUzaReportRequest(session, PosService::newComId(session), u"1"_s),
+        office.server().endpoint(), "Table"));
+    run.bareFirst = bench::elapsedMs(timer);
+    timer.restart();
+    const bench::BareRead product = QCoro::waitFor(bench::bareRead(
+        manager, PosService::dazUzaReportRequest(session, PosService::newComId(session), u"4"_s),
+        office.server().endpoint(), "Table"));
+    run.bareProduct = bench::elapsedMs(timer);
+    run.bareHeap = bench::heapMiB() - heap;
+    return first.rows == rows && product.rows == rows;
+}
+
+bool screen(SignedInBackOffice& office, int rows, Run& run) {
+    const double heap = bench::heapMiB();
+    bench::StallMeter stall;
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    bench::paintNow(&navigator);
+    stall.start();
+    QElapsedTimer timer;
+    timer.start();
+    auto* page = new PosReportScreen(office.session());
+    navigator.push(page);
+    const auto loaded = [page] { return !page->state().loading(); };
+    bench::waitUntil(loaded);
+    bench::paintNow(&navigator);
+    run.open = bench::elapsedMs(timer);
+    run.openStall = stall.phase();
+    const bool firstRead = page->state().rows().size() == rows;
+
+    timer.restart();
+    page->findChild<QPushButton*>(u"reportChip4"_s)->click();
+    bench::waitUntil(loaded);
+    bench::paintNow(&navigator);
+    run.product = bench::elapsedMs(timer);
+    run.productStall = stall.phase();
+    const bool productRead = page->state().rows().size() == rows;
+
+    QAbstractScrollArea* area = bench::tallestScrollArea(page);
+    const auto step = [&](const std::function<void()>& move) {
+        QElapsedTimer one;
+        one.start();
+        move();
+        bench::paintNow(&navigator);
+        run.scrollStep = std::max(run.scrollStep, bench::elapsedMs(one));
+    };
+    for (int i = 0; i < kWheelNotches; ++i) {
+        step([area] { bench::wheel(area, -1); });
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    step([bar] { bar->setValue(bar->maximum()); });
+    for (int i = 0; i < kWheelNotches / 2; ++i) {
+        step([area] { bench::wheel(area, 1); });
+    }
+    const bool scrolled = bar->value() > 0 && bar->value() < bar->maximum();
+    run.scrollStall = stall.stop();
+    run.heap = bench::heapMiB() - heap;
+    return firstRead && productRead && scrolled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    PosTheme::apply(app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const bench::Options chosen = bench::options(argc, argv, 5, {200, 1000, kBudgetRows});
+    SignedInBackOffice office;
+    if (!office.server().start()) {
+        std::fprintf(stderr, "the test back office did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager manager;
+    std::printf("%6s %9s %9s %6s %9s %9s %6s %9s %9s %9s %9s %9s %9s\n", "rows", "bare 1", "open",
+                "ratio", "bare 4", "report 4", "ratio", "stall op", "stall r4", "stall sc", "step",
+                "heap bare", "heap scr");
+    bool within = true;
+    for (const int rows : chosen.sizes) {
+        serve(office, {reply(documentRows(rows)), reply(productRows(rows))});
+        // The first of each size warms the connection, the fonts and the styles.
+        Run warm;
+        if (!bare(office, manager, rows, warm) || !screen(office, rows, warm)) {
+            std::fprintf(stderr, "%d rows: a side did not read every row\n", rows);
+            return 1;
+        }
+        std::vector<Run> runs(size_t(chosen.runs));
+        for (int i = 0; i < chosen.runs; ++i) {
+            // Sides in turns, so that load from the rest of the machine falls on both.
+            const bool read = i % 2 == 0 ? bare(office, manager, rows, runs[size_t(i)]) &&
+                                               screen(office, rows, runs[size_t(i)])
+                                         : screen(office, rows, runs[size_t(i)]) &&
+                                               bare(office, manager, rows, runs[size_t(i)]);
+            if (!read) {
+                std::fprintf(stderr, "%d rows: a side did not read every row\n", rows);
+                return 1;
+            }
+        }
+        const auto med = [&runs](double Run::*field) {
+            std::vector<double> values;
+            for (const Run& run : runs) {
+                values.push_back(run.*field);
+            }
+            return bench::median(values);
+        };
+        const double openRatio = med(&Run::open) / med(&Run::bareFirst);
+        const double productRatio = med(&Run::product) / med(&Run::bareProduct);
+        std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n",
+                    rows, med(&Run::bareFirst), med(&Run::open), openRatio, med(&Run::bareProduct),
+                    med(&Run::product), productRatio, med(&Run::openStall), med(&Run::productStall),
+                    med(&Run::scrollStall), med(&Run::scrollStep), med(&Run::bareHeap),
+                    med(&Run::heap));
+        std::fflush(stdout);
+        if (rows == kBudgetRows) {
+            within = openRatio <= kRatioBudget && productRatio <= kRatioBudget &&
+                     std::max({med(&Run::openStall), med(&Run::productStall),
+                               med(&Run::scrollStall)}) <= kStallBudget &&
+                     med(&Run::heap) <= med(&Run::bareHeap) + kHeapBudget;
+        }
+    }
+    std::printf(
+        "times and stalls in ms, heap in MiB; at %d rows: ratios at most %.0f, stalls at "
+        "most %.0f ms, heap at most bare + %.0f MiB: %s\n",
+        kBudgetRows, kRatioBudget, kStallBudget, kHeapBudget, within ? "within" : "over budget");
+    return within ? 0 : 1;
+}

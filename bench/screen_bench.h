@@ -1,0 +1,205 @@
+#pragma once
+
+// What the benchmarks of whole screens share. A screen runs in this process
+// against the loopback test back office; its path is set against the bare one
+// in the same run: the same request posted through a bare
+// QNetworkAccessManager, its reply parsed with pugixml. Beside the times they
+// print the longest the event loop went without running a 5 ms timer, and the
+// heap the path still holds at its end.
+#include "client/pos_request.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+namespace bench {
+
+// The longest gap between two runs of a 5 ms timer, per phase.
+class StallMeter {
+  public:
+    StallMeter() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start() {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    // The longest gap since start() or the last phase, up to now; starts the next.
+    double phase() {
+        tick();
+        const double longest = m_longest;
+        m_longest = 0;
+        return longest;
+    }
+    double stop() {
+        const double longest = phase();
+        m_timer.stop();
+        return longest;
+    }
+
+  private:
+    void tick() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, double(now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
+// Bytes the heap hands out now, mapped blocks included.
+inline double heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+inline double elapsedMs(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs the event loop until done() holds, looked at whenever the loop has run
+// out of events, so that it sleeps while it waits.
+inline bool waitUntil(const std::function<bool()>& done, int backstopMs = 600000) {
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] {
+                         if (done()) {
+                             loop.quit();
+                         }
+                     });
+    QTimer::singleShot(backstopMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// Lets posted layouts run, then paints the window at once, as the screen shows it.
+inline void paintNow(QWidget* window) {
+    QCoreApplication::processEvents();
+    window->repaint();
+}
+
+// What the bare path keeps: the reply's tree and the rows counted in it.
+struct BareRead {
+    std::unique_ptr<pugi::xml_document> tree;
+    qsizetype rows = -1;
+};
+
+// Posts the request as the transport does and parses the reply with pugixml,
+// counting the elements named row.
+inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest request,
+                                      QUrl endpoint, const char* row) {
+    QNetworkRequest post(endpoint);
+    post.setRawHeader("SOAPAction", request.soapAction.toUtf8());
+    post.setRawHeader("Content-Type", "text/xml; charset=utf-8");
+    QNetworkReply* reply = manager.post(post, request.envelope.toUtf8());
+    co_await reply;
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    BareRead read{std::make_unique<pugi::xml_document>(), 0};
+    if (!read.tree->load_buffer(body.constData(), size_t(body.size()))) {
+        read.rows = -1;
+        co_return read;
+    }
+    struct Counter : pugi::xml_tree_walker {
+        const char* name;
+        qsizetype count = 0;
+        bool for_each(pugi::xml_node& node) override {
+            count += std::strcmp(node.name(), name) == 0 ? 1 : 0;
+            return true;
+        }
+    } counter;
+    counter.name = row;
+    read.tree->traverse(counter);
+    read.rows = counter.count;
+    co_return read;
+}
+
+// The scroll area of the screen that holds most to scroll.
+inline QAbstractScrollArea* tallestScrollArea(QWidget* screen) {
+    QAbstractScrollArea* tallest = nullptr;
+    for (QAbstractScrollArea* area : screen->findChildren<QAbstractScrollArea*>()) {
+        if (area->isVisibleTo(screen) &&
+            (!tallest ||
+             area->verticalScrollBar()->maximum() > tallest->verticalScrollBar()->maximum())) {
+            tallest = area;
+        }
+    }
+    return tallest;
+}
+
+// One notch of a mouse wheel over the middle of the area, down when negative.
+inline void wheel(QAbstractScrollArea* area, int notches) {
+    const QPointF at = QRectF(area->viewport()->rect()).center();
+    QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &event);
+}
+
+inline double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The runs and sizes the command line asks for ("--runs=5 --sizes=200,1000").
+struct Options {
+    int runs;
+    std::vector<int> sizes;
+};
+
+inline Options options(int argc, char** argv, int runs, std::vector<int> sizes) {
+    Options chosen{runs, std::move(sizes)};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--runs=")) {
+            chosen.runs = std::max(1, std::atoi(arg.c_str() + 7));
+        } else if (arg.starts_with("--sizes=")) {
+            chosen.sizes.clear();
+            std::string list = arg.substr(8);
+            for (size_t at = 0; at < list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                chosen.sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+                at = comma + 1;
+            }
+        }
+    }
+    return chosen;
+}
+
+}  // namespace bench

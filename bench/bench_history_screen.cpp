@@ -100,7 +100,7 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     timer.start();
     auto* page = new PosHistoryScreen(office.session());
     navigator.push(page);
-    bench::waitUntil([page] { return !page->state().loading(); });
+    bench::waitUntil(page->state(), [page] { return !page->state().loading(); });
     bench::paintNow(&navigator);
     run.open = bench::elapsedMs(timer);
     run.openStall = stall.phase();

@@ -128,7 +128,7 @@ bool screen(SignedInBackOffice& office, int rows, Run& run) {
     auto* page = new PosReportScreen(office.session());
     navigator.push(page);
     const auto loaded = [page] { return !page->state().loading(); };
-    bench::waitUntil(loaded);
+    bench::waitUntil(page->state(), loaded);
     bench::paintNow(&navigator);
     run.open = bench::elapsedMs(timer);
     run.openStall = stall.phase();
@@ -136,7 +136,7 @@ bool screen(SignedInBackOffice& office, int rows, Run& run) {
 
     timer.restart();
     page->findChild<QPushButton*>(u"reportChip4"_s)->click();
-    bench::waitUntil(loaded);
+    bench::waitUntil(page->state(), loaded);
     bench::paintNow(&navigator);
     run.product = bench::elapsedMs(timer);
     run.productStall = stall.phase();

@@ -7,6 +7,7 @@
 // print the longest the event loop went without running a 5 ms timer, and the
 // heap the path still holds at its end.
 #include "client/pos_request.h"
+#include "ui/screen_state.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
@@ -87,19 +88,24 @@ inline double elapsedMs(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Runs the event loop until done() holds, looked at whenever the loop has run
-// out of events, so that it sleeps while it waits.
-inline bool waitUntil(const std::function<bool()>& done, int backstopMs = 600000) {
+// Runs the event loop until done() holds, looked at whenever the screen's
+// state has changed and whenever the loop has run out of events, so that it
+// sleeps while it waits. Work the screen leaves for later turns of the loop
+// (a long list laid out in batches) is not waited for.
+inline bool waitUntil(const ScreenState& state, const std::function<bool()>& done,
+                      int backstopMs = 600000) {
     if (done()) {
         return true;
     }
     QEventLoop loop;
+    const auto check = [&] {
+        if (done()) {
+            loop.quit();
+        }
+    };
+    QObject::connect(&state, &ScreenState::changed, &loop, check);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     &loop, [&] {
-                         if (done()) {
-                             loop.quit();
-                         }
-                     });
+                     &loop, check);
     QTimer::singleShot(backstopMs, &loop, &QEventLoop::quit);
     loop.exec();
     return done();

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<Records>> sendAndRead(PosRequest request,
                                                 BlankReply blank = BlankReply::none) {
     QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request), *transport);
     const std::optional<QString> reply = co_await sending;
-    if (!reply || (blank == BlankReply::none && reply->trimmed().isEmpty())) {
+    if (!reply || (blank == BlankReply::none && QStringView(*reply).trimmed().isEmpty())) {
         co_return std::nullopt;
     }
     co_return reader(*reply);

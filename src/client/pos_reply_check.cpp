@@ -58,6 +58,16 @@ std::optional<QString> findFault(const XmlDocument& document, int level) {
     return std::nullopt;
 }
 
+void raiseFor(const std::optional<QString>& found) {
+    if (found) {
+        QString message = QStringLiteral("O servidor devolveu um erro SOAP.");
+        if (!found->isEmpty()) {
+            message += u' ' + *found;
+        }
+        throw PlainException(message);
+    }
+}
+
 }  // namespace
 
 bool PosReplyCheck::acceptsWrite(const QString& reply) {
@@ -84,12 +94,18 @@ std::optional<QString> PosReplyCheck::fault(const QString& reply) {
     }
 }
 
-void PosReplyCheck::requireNoFault(const QString& reply) {
-    if (const std::optional<QString> found = fault(reply)) {
-        QString message = QStringLiteral("O servidor devolveu um erro SOAP.");
-        if (!found->isEmpty()) {
-            message += u' ' + *found;
-        }
-        throw PlainException(message);
+std::optional<QString> PosReplyCheck::fault(const XmlDocument& document) {
+    try {
+        return findFault(document, 0);
+    } catch (const XmlParseError&) {
+        return std::nullopt;
     }
+}
+
+void PosReplyCheck::requireNoFault(const QString& reply) {
+    raiseFor(fault(reply));
+}
+
+void PosReplyCheck::requireNoFault(const XmlDocument& document) {
+    raiseFor(fault(document));
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class XmlDocument;
+
 // Whether the reply to a write came from the back office and reports no
 // failure. An error page of a proxy or web server (a 502 HTML page) is no
 // SOAP envelope, so it never counts as accepted.
@@ -20,7 +22,10 @@ class PosReplyCheck {
     // The same, but nothing when the reply holds no Fault, so that a fault
     // without a string still counts as one. An unreadable reply holds none.
     static std::optional<QString> fault(const QString& reply);
+    // The same for a reply already parsed, which a reader walks anyway.
+    static std::optional<QString> fault(const XmlDocument& document);
     // Raises "O servidor devolveu um erro SOAP." with the fault string, as a
     // plain exception, when the reply holds a Fault.
     static void requireNoFault(const QString& reply);
+    static void requireNoFault(const XmlDocument& document);
 };

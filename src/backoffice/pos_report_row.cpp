@@ -1,45 +1,67 @@
 #include "backoffice/pos_report_row.h"
 
 #include "client/pos_reply_check.h"
+#include "client/pos_row_table.h"
+#include "client/soap_payload.h"
 #include "foundation/xml_tree.h"
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-// The element's direct children as fields; nothing when it has none.
-std::optional<PosReportRow> rowOf(const XmlElement& element) {
-    PosFieldMap fields;
-    element.forEachChild([&fields](XmlElement child) {
-        fields.insert(child.localName(), child.innerText().trimmed());
-    });
-    return PosReportRow::of(std::move(fields));
-}
+// Makes rows of elements, a field of each direct child with all the text
+// inside it, trimmed. The fields point into the parsed reply, so a report of
+// thousands of rows is read without a copy of its texts.
+class ReportRows {
+  public:
+    ReportRows(std::shared_ptr<const XmlDocument> document, size_t textBytes)
+        : m_table(std::move(document), textBytes) {}
 
-void appendRowOf(const XmlElement& element, QList<PosReportRow>& rows) {
-    if (std::optional<PosReportRow> row = rowOf(element)) {
-        rows.append(std::move(*row));
+    void add(const XmlElement& element) {
+        m_fields.clear();
+        element.forEachChild([this](XmlElement child) {
+            m_fields.push_back({child.localNameView(), textOf(child)});
+        });
+        if (!m_fields.empty()) {
+            m_table.addRow(m_fields);
+        }
     }
-}
+    bool isEmpty() const { return m_table.rowCount() == 0; }
+    QList<PosFieldMap> take() { return m_table.takeRows(); }
 
-QList<PosReportRow> rowsNamed(const XmlDocument& document, std::string_view qualifiedName) {
-    QList<PosReportRow> rows;
+  private:
+    std::string_view textOf(XmlElement child) {
+        if (const std::optional<std::string_view> whole = SoapPayload::innerTextInPlace(child)) {
+            return SoapPayload::trimmed(*whole);
+        }
+        return SoapPayload::trimmed(m_table.keep(child.innerTextUtf8()));
+    }
+
+    PosRowTable m_table;
+    std::vector<PosRowTable::Field> m_fields;
+};
+
+void addNamed(const XmlDocument& document, std::string_view qualifiedName, ReportRows& rows) {
     document.forEachElement([&](XmlElement element) {
         if (element.qualifiedNameView() == qualifiedName) {
-            appendRowOf(element, rows);
+            rows.add(element);
         }
     });
-    return rows;
 }
 
-QList<PosReportRow> messageChildren(const XmlDocument& document) {
-    QList<PosReportRow> rows;
+void addMessageChildren(const XmlDocument& document, ReportRows& rows) {
     document.forEachElement([&](XmlElement element) {
         if (element.qualifiedNameView() == "Message") {
-            element.forEachChild([&rows](XmlElement child) { appendRowOf(child, rows); });
+            element.forEachChild([&rows](XmlElement child) { rows.add(child); });
         }
     });
-    return rows;
+}
+
+bool namesRecordField(std::string_view name) {
+    const QString lower = QString::fromUtf8(name.data(), qsizetype(name.size())).toLower();
+    return lower.contains(u"total") || lower.contains(u"documento");
 }
 
 // A flat record: two or more leaf children, one of them a total or a document.
@@ -50,20 +72,17 @@ bool looksLikeRecord(const XmlElement& element) {
     element.forEachChild([&](XmlElement child) {
         ++children;
         flat = flat && !child.hasChildElements();
-        const QString name = child.localName().toLower();
-        named = named || name.contains(u"total") || name.contains(u"documento");
+        named = named || namesRecordField(child.localNameView());
     });
     return children >= 2 && flat && named;
 }
 
-QList<PosReportRow> flatRecords(const XmlDocument& document) {
-    QList<PosReportRow> rows;
+void addFlatRecords(const XmlDocument& document, ReportRows& rows) {
     document.forEachElement([&](XmlElement element) {
         if (looksLikeRecord(element)) {
-            appendRowOf(element, rows);
+            rows.add(element);
         }
     });
-    return rows;
 }
 
 }  // namespace
@@ -76,17 +95,24 @@ std::optional<PosReportRow> PosReportRow::of(PosFieldMap values) {
 }
 
 QList<PosReportRow> PosReportRow::parseRows(const QString& reply) {
-    const XmlDocument document = XmlDocument::parse(reply);
-    PosReplyCheck::requireNoFault(reply);
-    QList<PosReportRow> rows = rowsNamed(document, "Empresa");
-    if (rows.isEmpty()) {
-        rows = rowsNamed(document, "Table");
+    const auto document = std::make_shared<const XmlDocument>(XmlDocument::parse(reply));
+    PosReplyCheck::requireNoFault(*document);
+    ReportRows found(document, size_t(reply.size()));
+    addNamed(*document, "Empresa", found);
+    if (found.isEmpty()) {
+        addNamed(*document, "Table", found);
     }
-    if (rows.isEmpty()) {
-        rows = messageChildren(document);
+    if (found.isEmpty()) {
+        addMessageChildren(*document, found);
     }
-    if (rows.isEmpty()) {
-        rows = flatRecords(document);
+    if (found.isEmpty()) {
+        addFlatRecords(*document, found);
+    }
+    QList<PosReportRow> rows;
+    const QList<PosFieldMap> fields = found.take();
+    rows.reserve(fields.size());
+    for (const PosFieldMap& row : fields) {
+        rows.append(PosReportRow(row));
     }
     return rows;
 }

@@ -99,7 +99,10 @@ class TstPosReport : public QObject {
     void parseRows() {
         QFETCH(QString, reply);
         QFETCH(QStringList, rows);
-        QCOMPARE(written(PosReportRow::parseRows(reply)), rows);
+        // Read after the reply is gone: the rows keep what their texts point into.
+        const QList<PosReportRow> read = PosReportRow::parseRows(QString(reply));
+        reply.clear();
+        QCOMPARE(written(read), rows);
     }
 
     void refusedReplies_data() {

@@ -2,6 +2,7 @@
 
 #include "backoffice/report_column.h"
 #include "backoffice/report_heading.h"
+#include "backoffice/report_sheet.h"
 #include "foundation/clock.h"
 #include "ui/frame_locale.h"
 #include "ui/load_failure_view.h"
@@ -9,8 +10,6 @@
 #include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,117 +22,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Space to the right of every table cell.
-constexpr int kCellGap = 8;
-constexpr int kSheetPadding = 18;
-
 QString uiText(const QString& key) {
     return FrameLocale::text().ui(key);
 }
 
-QLabel* centredLabel(const QString& text, int size, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(
-        PosTheme::styleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: @sheetText;")
-                                 .arg(size)
-                                 .arg(bold ? 700 : 400)));
-    return label;
-}
-
-QFrame* rule(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(PosTheme::styleSheet(u"background: @outline;"_s));
-    return line;
-}
-
-QWidget* reportHeader(const PosReportDefinition& report, const GlobalData& session,
-                      QWidget* parent) {
-    auto* header = new QWidget(parent);
-    header->setObjectName(u"reportHeader"_s);
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(centredLabel(report.title, 13, true, header));
-    column->addWidget(centredLabel(ReportHeading::company(session), 20, true, header));
-    column->addWidget(centredLabel(u"---------------------------"_s, 14, false, header));
-    column->addWidget(centredLabel(uiText(u"taxId"_s) + u" : "_s + ReportHeading::taxId(session),
-                                   14, false, header));
-    column->addWidget(centredLabel(u"POS"_s, 14, false, header));
-    QLabel* when =
-        centredLabel(ReportHeading::dateTime(Clock::instance().nowLocal()), 14, false, header);
-    when->setObjectName(u"reportDateTime"_s);
-    column->addWidget(when);
-    return header;
-}
-
-QLabel* cellLabel(const QString& text, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The share decides the width, never the text.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setContentsMargins(0, 0, kCellGap, 0);
-    label->setStyleSheet(
-        PosTheme::styleSheet(QStringLiteral("font-size: 13px; color: @sheetText; font-weight: %1;")
-                                 .arg(bold ? 700 : 400)));
-    return label;
-}
-
-// The heading line and one line per row; every line shares the sheet's width
-// among the columns by their shares, and its cells stand at the top.
-QWidget* reportTable(const QString& reportId, const QList<PosReportRow>& rows, QWidget* parent) {
-    auto* table = new QWidget(parent);
-    table->setObjectName(u"reportTable"_s);
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(6);
-    const QList<ReportColumn> columns = ReportColumn::forReport(reportId, FrameLocale::text());
-    for (int c = 0; c < columns.size(); ++c) {
-        grid->setColumnStretch(c, columns[c].share());
-        grid->addWidget(cellLabel(columns[c].label, true, table), 0, c, Qt::AlignTop);
-    }
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < columns.size(); ++c) {
-            QLabel* cell =
-                cellLabel(ReportColumn::valueFor(rows[r], columns[c].keys), false, table);
-            cell->setObjectName(u"reportCell_%1_%2"_s.arg(r).arg(c));
-            grid->addWidget(cell, r + 1, c, Qt::AlignTop);
-        }
-    }
-    return table;
-}
-
-QWidget* reportSheet(const PosReportDefinition& report, const QList<PosReportRow>& rows,
-                     const GlobalData& session, QWidget* parent) {
-    auto* sheet = new QFrame(parent);
-    sheet->setObjectName(u"reportSheet"_s);
-    sheet->setFixedWidth(PosReportScreen::sheetWidth(report.id));
-    sheet->setStyleSheet(PosTheme::styleSheet(
-        u"QFrame#reportSheet { background: white; border: 1px solid @outlineVariant;"
-        " border-radius: 12px; } QFrame#reportSheet QLabel { background: transparent; }"_s));
-    auto* shadow = new QGraphicsDropShadowEffect(sheet);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    sheet->setGraphicsEffect(shadow);
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
-    column->setSpacing(12);
-    column->addWidget(reportHeader(report, session, sheet));
-    column->addWidget(rule(sheet));
-    if (rows.isEmpty()) {
-        QLabel* none = centredLabel(uiText(u"noResults"_s), 14, false, sheet);
-        none->setObjectName(u"reportNoResults"_s);
-        column->addWidget(none);
-    } else {
-        column->addWidget(reportTable(report.id, rows, sheet));
-    }
-    column->addWidget(rule(sheet));
-    return sheet;
+// The sheet's heading, line by line: the title, the company, the hyphens, the
+// tax line, "POS" and the date and time of this drawing.
+QStringList headingLines(const PosReportDefinition& report, const GlobalData& session) {
+    return {report.title,
+            ReportHeading::company(session),
+            u"---------------------------"_s,
+            uiText(u"taxId"_s) + u" : "_s + ReportHeading::taxId(session),
+            u"POS"_s,
+            ReportHeading::dateTime(Clock::instance().nowLocal())};
 }
 
 QString chipSheet() {
@@ -232,16 +133,8 @@ void PosReportScreen::build() {
             [this] { runAction(m_state, [this] { return m_state.reload(); }); });
     m_views->addWidget(m_errorView);
 
-    auto* sheetScroll = new QScrollArea(views);
-    sheetScroll->setFrameShape(QFrame::NoFrame);
-    sheetScroll->setWidgetResizable(true);
-    m_sheetView = sheetScroll;
-    auto* sheetArea = new QWidget(sheetScroll);
-    m_sheetHolder = new QVBoxLayout(sheetArea);
-    m_sheetHolder->setContentsMargins(16, 8, 16, 24);
-    m_sheetHolder->addStretch();
-    sheetScroll->setWidget(sheetArea);
-    m_views->addWidget(m_sheetView);
+    m_sheet = new ReportSheet(views);
+    m_views->addWidget(m_sheet);
 
     setBody(body);
     retranslate();
@@ -283,19 +176,21 @@ void PosReportScreen::redraw() {
         chip->setChecked(chip->property("reportId").toString() == m_state.selectedId());
     }
     if (loading) {
+        m_sheet->sheetModel().clear();
         m_views->setCurrentWidget(m_loadingView);
     } else if (const std::optional<QString>& error = m_state.errorText()) {
         m_errorText->setText(*error);
         m_views->setCurrentWidget(m_errorView);
     } else {
         redrawSheet();
-        m_views->setCurrentWidget(m_sheetView);
+        m_views->setCurrentWidget(m_sheet);
     }
 }
 
 void PosReportScreen::redrawSheet() {
-    delete m_sheet;
-    m_sheet = reportSheet(m_state.selectedReport(), m_state.rows(), m_state.session(),
-                          m_sheetHolder->parentWidget());
-    m_sheetHolder->insertWidget(0, m_sheet, 0, Qt::AlignHCenter | Qt::AlignTop);
+    const PosReportDefinition report = m_state.selectedReport();
+    m_sheet->setMaxColumnWidth(sheetWidth(report.id));
+    m_sheet->sheetModel().setSheet(headingLines(report, m_state.session()),
+                                   ReportColumn::forReport(report.id, FrameLocale::text()),
+                                   m_state.rows(), uiText(u"noResults"_s));
 }

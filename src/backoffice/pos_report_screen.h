@@ -6,11 +6,11 @@
 #include <QList>
 
 class ProgressRing;
+class ReportSheet;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
-class QVBoxLayout;
 
 // The report screen: the choice of the four sales reports, the shown report
 // as a receipt-like sheet, and its print. Opened as a page with the session;
@@ -48,7 +48,5 @@ class PosReportScreen : public TitleBarPage {
     QWidget* m_errorView = nullptr;
     QLabel* m_errorText = nullptr;
     QPushButton* m_retry = nullptr;
-    QWidget* m_sheetView = nullptr;
-    QVBoxLayout* m_sheetHolder = nullptr;
-    QWidget* m_sheet = nullptr;
+    ReportSheet* m_sheet = nullptr;
 };

@@ -46,13 +46,16 @@ QCoro::Task<> PosReportState::loadReport(QString id) {
     m_selectedId = id;
     m_loading = true;
     m_errorText.reset();
+    // The report shown goes before the next one comes, so that its memory
+    // takes the next one in.
+    m_rows.clear();
     update();
     try {
         QCoro::Task<std::optional<QString>> sending = PosRequest::send(
             PosService::dazUzaReportRequest(m_session, PosService::newComId(m_session), id),
             *m_dependencies.transport);
         const std::optional<QString> reply = co_await sending;
-        if (!reply || reply->trimmed().isEmpty()) {
+        if (!reply || QStringView(*reply).trimmed().isEmpty()) {
             throw PlainException(u"Sem resposta em Pos.Report "_s + id);
         }
         QList<PosReportRow> rows = PosReportRow::parseRows(*reply);

@@ -37,4 +37,6 @@ struct ReportColumn {
     static QString valueFor(const PosReportRow& row, const QStringList& keys);
     // Every run of whitespace made one blank, trimmed.
     static QString clean(const QString& text);
+
+    friend bool operator==(const ReportColumn&, const ReportColumn&) = default;
 };

@@ -2,6 +2,7 @@
 // the printer service's test link to the stand-in printer; the tickets are
 // read back with the command-stream decoder.
 #include "backoffice/pos_report_screen.h"
+#include "backoffice/report_sheet.h"
 #include "client/pos_session_navigation.h"
 #include "closed_sales.h"
 #include "documents/thermal_printer_service.h"
@@ -173,6 +174,25 @@ class TstPosReportScreen : public QObject {
 
     QToolButton* printButton() const { return m_screen->findChild<QToolButton*>(u"reportPrint"_s); }
 
+    ReportSheet* sheet() const { return m_screen->findChild<ReportSheet*>(u"reportSheet"_s); }
+
+    // The sheet's lines as drawn from: a line's text, or its cells joined by " | ".
+    QStringList sheetLines(ReportSheetModel::Line kind) const {
+        const ReportSheetModel& model = sheet()->sheetModel();
+        QStringList lines;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const QModelIndex index = model.index(i);
+            if (kind == ReportSheetModel::Line::heading ? i < ReportSheetModel::kHeadingLines
+                                                        : model.line(i) == kind) {
+                lines.append(
+                    kind == ReportSheetModel::Line::row
+                        ? index.data(ReportSheetModel::CellsRole).toStringList().join(u" | ")
+                        : index.data().toString());
+            }
+        }
+        return lines;
+    }
+
     QList<RecordedRequest> reportRequests() const {
         QList<RecordedRequest> found;
         for (const RecordedRequest& request : m_office->server().requests()) {
@@ -251,27 +271,15 @@ class TstPosReportScreen : public QObject {
         QVERIFY(chip(u"1"_s)->isChecked());
         QCOMPARE(chip(u"4"_s)->text(), u"4. Vendas por artigo"_s);
         QVERIFY(printButton()->isEnabled());
-        auto* sheet = m_screen->findChild<QWidget*>(u"reportSheet"_s);
-        QVERIFY(sheet);
-        QCOMPARE(sheet->width(), 360);
-        const auto cell = [this](int row, int column) {
-            auto* label = m_screen->findChild<QLabel*>(u"reportCell_%1_%2"_s.arg(row).arg(column));
-            return label ? label->text() : u"<none>"_s;
-        };
-        QCOMPARE((QStringList{cell(0, 0), cell(0, 1), cell(1, 0), cell(1, 1)}),
-                 (QStringList{u"FS"_s, u"5.10"_s, u"FT"_s, u"3.00"_s}));
-        const QStringList heading = [this] {
-            QStringList texts;
-            for (QLabel* label :
-                 m_screen->findChild<QWidget*>(u"reportHeader"_s)->findChildren<QLabel*>()) {
-                texts.append(label->text());
-            }
-            return texts;
-        }();
-        QCOMPARE(heading, (QStringList{u"Resumo por documento"_s, u"Loja de Teste"_s,
-                                       u"---------------------------"_s, u"NIF : 509999999"_s,
-                                       u"POS"_s, u"2024-05-01 09:05:07"_s}));
+        QVERIFY(sheet()->isVisibleTo(m_screen.get()));
         saveSnapshot(m_screen.get(), {1280, 800}, u"report_sheet_1"_s);
+        QCOMPARE(sheet()->sheetRect().width(), 360);
+        QCOMPARE(sheetLines(ReportSheetModel::Line::row),
+                 (QStringList{u"FS | 5.10"_s, u"FT | 3.00"_s}));
+        QCOMPARE(sheetLines(ReportSheetModel::Line::heading),
+                 (QStringList{u"Resumo por documento"_s, u"Loja de Teste"_s,
+                              u"---------------------------"_s, u"NIF : 509999999"_s, u"POS"_s,
+                              u"2024-05-01 09:05:07"_s}));
     }
 
     void chipsReloadAndTheProductReportIsWide() {
@@ -280,6 +288,9 @@ class TstPosReportScreen : public QObject {
         QVERIFY(waitLoaded());
         chip(u"1"_s)->click();
         QVERIFY(state.loading());
+        // The report shown is let go as the next one is asked for.
+        QVERIFY(state.rows().isEmpty());
+        QCOMPARE(sheet()->sheetModel().rowCount(), 0);
         QVERIFY(!chip(u"2"_s)->isEnabled());
         QVERIFY(!m_screen->findChild<QToolButton*>(u"reportRefresh"_s)->isEnabled());
         QVERIFY(waitLoaded());
@@ -292,12 +303,12 @@ class TstPosReportScreen : public QObject {
         QCOMPARE(queries, (QStringList{u"1"_s, u"1"_s, u"4"_s}));
         QVERIFY(chip(u"4"_s)->isChecked());
         QVERIFY(!chip(u"1"_s)->isChecked());
-        QCOMPARE(m_screen->findChild<QWidget*>(u"reportSheet"_s)->width(), 560);
-        QCOMPARE(state.rows().size(), 3);
-        QCOMPARE(m_screen->findChild<QLabel*>(u"reportCell_0_1"_s)->text(), u"Água 50cl"_s);
-        QCOMPARE(m_screen->findChild<QLabel*>(u"reportCell_0_2"_s)->text(), u"AGUA"_s);
-        QVERIFY(!m_screen->findChild<QLabel*>(u"reportCell_0_4"_s));
         saveSnapshot(m_screen.get(), {1280, 800}, u"report_sheet_4"_s);
+        QCOMPARE(sheet()->sheetRect().width(), 560);
+        QCOMPARE(state.rows().size(), 3);
+        const QStringList water = sheetLines(ReportSheetModel::Line::row).value(0).split(u" | "_s);
+        QCOMPARE(water.size(), 4);
+        QCOMPARE(water.mid(0, 3), (QStringList{u"3"_s, u"Água 50cl"_s, u"AGUA"_s}));
     }
 
     void failuresShowInTheErrorView_data() {
@@ -349,6 +360,91 @@ class TstPosReportScreen : public QObject {
         PosSessionNavigation::setWarningHook({});
         QCOMPARE(state.errorText(), std::nullopt);
         QCOMPARE(m_notes, QStringList());
+    }
+
+    void rowsAreWholeOnScreen_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QSize>("window");
+        for (const QString& report : {u"1"_s, u"2"_s, u"3"_s, u"4"_s}) {
+            QTest::addRow("report %s at 1280x800", qPrintable(report))
+                << report << QSize(1280, 800);
+            QTest::addRow("report %s narrow", qPrintable(report)) << report << QSize(390, 844);
+        }
+    }
+
+    // What a person sees of every line in view: the sheet stands whole in the
+    // window, nothing of a line runs into the line below it, and the last of
+    // a line's wrapped rows is drawn inside it.
+    void rowsAreWholeOnScreen() {
+        QFETCH(QString, report);
+        QFETCH(QSize, window);
+        const QList<std::pair<QString, QString>> wrapping = {
+            {u"Qtd"_s, u"12"_s},
+            {u"Descricao_Tipo_Documento"_s, u"Fatura simplificada de balcão da loja do centro"_s},
+            {u"Descricao_Tipo_Pagamento"_s, u"Multibanco e cartão de crédito ou débito"_s},
+            {u"Categoria"_s, u"Pastelaria e bebidas quentes da esplanada"_s},
+            {u"Descricao_Produto"_s,
+             u"Bolo de chocolate com cobertura de caramelo salgado e "
+             "amêndoa torrada, fatia"_s},
+            {u"Referencia"_s, QString(30, u'R')},
+            {u"Total"_s, u"1234,50"_s}};
+        const QList<std::pair<QString, QString>> brief = {
+            {u"Qtd"_s, u"1"_s},          {u"Descricao_Tipo_Documento"_s, u"FS"_s},
+            {u"Categoria"_s, u"Café"_s}, {u"Descricao_Produto"_s, u"Água"_s},
+            {u"Referencia"_s, u"AG"_s},  {u"Total"_s, u"1,00"_s}};
+        for (int i = 0; i < 2; ++i) {
+            m_office->server().enqueue(ScriptedReply::text(tableReply({wrapping, brief, wrapping})),
+                                       u"Mob:Pos.Report"_s);
+        }
+        open(session(u"Pastelaria e Confeitaria Doce Tradição do Bairro Alto, Lda"_s));
+        m_screen->resize(window);
+        QVERIFY(waitLoaded());
+        if (report != u"1") {
+            chip(report)->click();
+            QVERIFY(waitLoaded());
+        }
+        const QImage shot = renderPage(m_screen.get(), window);
+        if (report == u"4") {
+            saveSnapshot(m_screen.get(), window,
+                         u"report_4_%1x%2"_s.arg(window.width()).arg(window.height()));
+        }
+        ReportSheet* shown = sheet();
+        const QRect viewport = shown->viewport()->rect();
+        QVERIFY(shown->sheetRect().left() >= 0);
+        QVERIFY(shown->sheetRect().right() <= viewport.right());
+        const QPoint origin = shown->viewport()->mapTo(m_screen.get(), QPoint());
+        const QRgb paper = PosTheme::colour(PosTheme::Colour::surface).rgb();
+        const auto blank = [&](const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (shot.pixel(origin + QPoint(x, y)) != paper) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const ReportSheetModel& model = shown->sheetModel();
+        int checked = 0;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const QRect line = shown->visualRect(model.index(i));
+            if (line.bottom() > viewport.bottom()) {
+                break;
+            }
+            const QRect inner = shown->columnRect(line).adjusted(ReportSheetDelegate::kPadding, 0,
+                                                                 -ReportSheetDelegate::kPadding, 0);
+            QVERIFY2(i == 0 || blank(QRect(inner.left(), line.top(), inner.width(), 2)),
+                     qPrintable(u"the line above line %1 runs into it"_s.arg(i)));
+            const ReportSheetModel::Line kind = model.line(i);
+            if (kind == ReportSheetModel::Line::company || kind == ReportSheetModel::Line::row ||
+                kind == ReportSheetModel::Line::tableHeading) {
+                QVERIFY2(!blank(QRect(inner.left(), line.bottom() - 5, inner.width(), 6)),
+                         qPrintable(u"line %1 ends above its last wrapped row"_s.arg(i)));
+                ++checked;
+            }
+        }
+        // The company, the table's heading and at least its first row were in view.
+        QVERIFY2(checked >= 3, qPrintable(QString::number(checked)));
     }
 
     void printsTheReportAtThePrintersWidth_data() {
@@ -445,6 +541,8 @@ class TstPosReportScreen : public QObject {
             u"Mob:Pos.Report"_s);
         PosReportState& state = open(session(wide));
         QVERIFY(waitLoaded());
+        QCOMPARE(sheetLines(ReportSheetModel::Line::noResults), QStringList{u"Sem resultados."_s});
+        QVERIFY(sheetLines(ReportSheetModel::Line::tableHeading).isEmpty());
         printButton()->click();
         QVERIFY(waitPrinted());
         // Without rows: the heading block, the one line of no results, the closing rule.

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The history's free-text filter. Each document's searchable text (ticket,
 // type, series, number, shown number, date, total, customer name and VAT
-// number, table) is normalised once, when the list arrives, so a keystroke
+// number, table) is normalised once, the first time a search needs it: a long
+// list shows without waiting for them, and every keystroke after the first
 // costs one substring test per document.
 class HistoryFilter {
   public:
@@ -15,7 +18,7 @@ class HistoryFilter {
     explicit HistoryFilter(QList<PosHistoryDocument> documents);
 
     const QList<PosHistoryDocument>& documents() const { return m_documents; }
-    const QList<QString>& normalizedTexts() const { return m_texts; }
+    const QList<QString>& normalizedTexts() const;
     // The positions of the documents that contain the normalised search, in
     // the server's order; every document for a search that normalises to "".
     QList<qsizetype> matching(const QString& search) const;
@@ -26,5 +29,5 @@ class HistoryFilter {
 
   private:
     QList<PosHistoryDocument> m_documents;
-    QList<QString> m_texts;
+    mutable std::optional<QList<QString>> m_texts;
 };

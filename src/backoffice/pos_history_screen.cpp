@@ -1,8 +1,9 @@
 #include "backoffice/pos_history_screen.h"
 
+#include "backoffice/history_card_delegate.h"
+#include "backoffice/history_list_model.h"
 #include "documents/pos_invoice_preview_screen.h"
-#include "ui/card_button.h"
-#include "ui/clamped_label.h"
+#include "ui/centred_list_view.h"
 #include "ui/frame_locale.h"
 #include "ui/load_failure_view.h"
 #include "ui/navigator.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,21 +26,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxContentWidth = 760;
-constexpr int kCardSpacing = 10;
+constexpr int kSideMargin = 16;
 
 QString uiText(const QString& key) {
     return FrameLocale::text().ui(key);
-}
-
-QLabel* badge(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setFixedSize(44, 44);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(
-        PosIcon::pixmap(PosIcon::Kind::Receipt, 24, PosTheme::colour(PosTheme::Colour::primary)));
-    label->setStyleSheet(PosTheme::styleSheet(
-        u"background: @primaryContainer; border: none; border-radius: 10px;"_s));
-    return label;
 }
 
 // The modal progress indicator of a reopening.
@@ -139,28 +128,24 @@ void PosHistoryScreen::build() {
     searchLayout->addWidget(m_search);
     list->addWidget(searchRow);
 
-    auto* scroll = new QScrollArea(m_listView);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* area = new QWidget(scroll);
-    auto* centring = new QHBoxLayout(area);
-    centring->setContentsMargins(16, 8, 16, 16);
-    auto* column = new QWidget(area);
-    column->setMaximumWidth(kMaxContentWidth);
-    m_cardColumn = new QVBoxLayout(column);
-    m_cardColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardColumn->setSpacing(kCardSpacing);
-    m_noneFound = new QLabel(column);
+    m_noneFound = new QLabel(m_listView);
     m_noneFound->setObjectName(u"historyNoneFound"_s);
     m_noneFound->setAlignment(Qt::AlignCenter);
     m_noneFound->setMinimumHeight(120);
-    m_cardColumn->addWidget(m_noneFound);
-    m_cardColumn->addStretch();
-    centring->addStretch();
-    centring->addWidget(column, 100);
-    centring->addStretch();
-    scroll->setWidget(area);
-    list->addWidget(scroll, 1);
+    list->addWidget(m_noneFound);
+    list->addSpacing(8);
+    m_list = new CentredListView(kMaxContentWidth, kSideMargin, m_listView);
+    m_list->setObjectName(u"historyList"_s);
+    m_list->setUniformItemSizes(true);
+    m_model = new HistoryListModel(m_list);
+    auto* cards = new HistoryCardDelegate(m_list);
+    m_list->setItemDelegate(cards);
+    m_list->setModel(m_model);
+    connect(cards, &HistoryCardDelegate::tapped, this, &PosHistoryScreen::open);
+    connect(m_list, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { open(index.row()); });
+    list->addWidget(m_list, 1);
+    list->addStretch();
     m_views->addWidget(m_listView);
 
     setBody(body);
@@ -187,7 +172,6 @@ void PosHistoryScreen::redraw() {
         closeLoadingDialog();
     }
     if (m_state.loading()) {
-        m_cardsStale = true;
         m_views->setCurrentWidget(m_loadingView);
         return;
     }
@@ -200,79 +184,23 @@ void PosHistoryScreen::redraw() {
         m_views->setCurrentWidget(m_noDocuments);
         return;
     }
-    if (m_cardsStale) {
-        rebuildCards();
-    }
     if (m_search->text() != m_state.searchText()) {
         m_search->setText(m_state.searchText());
     }
     m_clear->setVisible(!m_state.searchText().trimmed().isEmpty());
-    QList<bool> shown(m_cards.size(), false);
-    for (const qsizetype index : m_state.filtered()) {
-        shown[index] = true;
+    if (m_model->setDocuments(m_state.documents(), m_state.filtered())) {
+        // Another list, or another filter: it shows from its first card.
+        m_list->scrollToTop();
     }
-    for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        m_cards[i]->setVisible(shown[i]);
-    }
-    m_noneFound->setVisible(m_state.filtered().isEmpty());
+    const bool none = m_state.filtered().isEmpty();
+    m_noneFound->setVisible(none);
+    m_list->setVisible(!none);
     m_views->setCurrentWidget(m_listView);
 }
 
-void PosHistoryScreen::rebuildCards() {
-    qDeleteAll(m_cards);
-    m_cards.clear();
-    const QList<PosHistoryDocument>& documents = m_state.documents();
-    for (qsizetype i = 0; i < documents.size(); ++i) {
-        CardButton* card = historyCard(documents[i]);
-        m_cardColumn->insertWidget(int(i), card);
-        m_cards.append(card);
-    }
-    m_cardsStale = false;
-}
-
-CardButton* PosHistoryScreen::historyCard(const PosHistoryDocument& document) {
-    auto* card = new CardButton(u"historyCard"_s, CardButton::Look::plain);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setSpacing(12);
-    row->addWidget(badge(card));
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* number = new ClampedLabel(1, card);
-    number->setObjectName(u"historyCardNumber"_s);
-    number->setStyleSheet(u"font-weight: 700; background: transparent; border: none;"_s);
-    const QString date = document.date.trimmed();
-    number->setFullText(date.isEmpty() ? document.displayNumber()
-                                       : document.displayNumber() + u' ' + document.date);
-    texts->addWidget(number);
-    auto* customer = new ClampedLabel(1, card);
-    customer->setObjectName(u"historyCardCustomer"_s);
-    customer->setStyleSheet(
-        PosTheme::styleSheet(u"color: @secondaryText; background: transparent; border: none;"_s));
-    customer->setFullText(document.displayCustomer());
-    texts->addWidget(customer);
-    row->addLayout(texts, 1);
-
-    auto* end = new QVBoxLayout;
-    end->setSpacing(2);
-    auto* total = new QLabel(document.total.trimmed().isEmpty() ? u"-"_s : document.total, card);
-    total->setObjectName(u"historyCardTotal"_s);
-    total->setAlignment(Qt::AlignRight);
-    total->setStyleSheet(u"font-weight: 700; background: transparent; border: none;"_s);
-    end->addWidget(total);
-    auto* chevron = new QLabel(card);
-    chevron->setAlignment(Qt::AlignRight);
-    chevron->setStyleSheet(u"background: transparent; border: none;"_s);
-    chevron->setPixmap(PosIcon::pixmap(PosIcon::Kind::ChevronRight, 20,
-                                       PosTheme::colour(PosTheme::Colour::secondaryText)));
-    end->addWidget(chevron);
-    row->addLayout(end);
-
-    connect(card, &QPushButton::clicked, this, [this, document] {
-        runAction(m_state, [this, document] { return m_state.openDocument(document); });
-    });
-    return card;
+void PosHistoryScreen::open(int row) {
+    const PosHistoryDocument document = m_model->document(row);
+    runAction(m_state, [this, document] { return m_state.openDocument(document); });
 }
 
 void PosHistoryScreen::showLoadingDialog() {

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-class CardButton;
+class CentredListView;
+class HistoryListModel;
 class Navigator;
 class NavigatorDialog;
 class QAction;
@@ -17,7 +18,6 @@ class QLineEdit;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
-class QVBoxLayout;
 
 // What the history screen talks to; tests put their own in place.
 struct HistoryScreenDependencies {
@@ -28,7 +28,8 @@ struct HistoryScreenDependencies {
     static NavigatorPage* documentPreview(const PosInvoice& invoice, const GlobalData& session);
 };
 
-// The document history: the last documents as cards under a search field;
+// The document history: the last documents as cards under a search field,
+// drawn by a delegate for those in view only;
 // a tapped card reopens its document as a second copy in the preview, which
 // is pushed above the history and not waited for.
 class PosHistoryScreen : public TitleBarPage {
@@ -48,8 +49,7 @@ class PosHistoryScreen : public TitleBarPage {
   private:
     void build();
     void redraw();
-    void rebuildCards();
-    CardButton* historyCard(const PosHistoryDocument& document);
+    void open(int row);
     void showLoadingDialog();
     void closeLoadingDialog();
     void openPreview(const PosInvoice& invoice);
@@ -67,9 +67,8 @@ class PosHistoryScreen : public TitleBarPage {
     QLineEdit* m_search = nullptr;
     QAction* m_clear = nullptr;
     QLabel* m_noneFound = nullptr;
-    QVBoxLayout* m_cardColumn = nullptr;
-    QList<CardButton*> m_cards;
-    bool m_cardsStale = true;
+    CentredListView* m_list = nullptr;
+    HistoryListModel* m_model = nullptr;
     QPointer<NavigatorDialog> m_loadingDialog;
     QPointer<Navigator> m_dialogNavigator;
 };

@@ -31,7 +31,7 @@ const PosFieldNames kPaidAmount = {u"Valor_Pago",     u"ValorPago",      u"Pago"
                                    u"Payment_Amount", u"Valor_Recebido", u"ValorRecebido"};
 
 bool isBlank(const std::optional<QString>& reply) {
-    return !reply || reply->trimmed().isEmpty();
+    return !reply || QStringView(*reply).trimmed().isEmpty();
 }
 
 }  // namespace

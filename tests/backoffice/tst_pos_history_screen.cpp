@@ -1,6 +1,8 @@
 // The document history against the test back office over TLS: the list of
 // closed sales, the filter as a person types, and the reopening of a document
 // into the preview inside a real navigator.
+#include "backoffice/history_card_delegate.h"
+#include "backoffice/history_list_model.h"
 #include "backoffice/pos_history_screen.h"
 #include "client/pos_iva_parser.h"
 #include "client/pos_service.h"
@@ -11,7 +13,7 @@
 #include "support/back_office_actions.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
-#include "ui/card_button.h"
+#include "ui/centred_list_view.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -110,29 +112,38 @@ class TstPosHistoryScreen : public QObject {
         return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, 15000);
     }
 
-    QList<CardButton*> shownCards() const {
-        QList<CardButton*> cards;
-        for (CardButton* card : m_screen->findChildren<CardButton*>(u"historyCard"_s)) {
-            if (card->isVisibleTo(m_screen)) {
-                cards.append(card);
-            }
-        }
-        std::sort(cards.begin(), cards.end(),
-                  [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
-        return cards;
+    CentredListView* list() const {
+        return m_screen->findChild<CentredListView*>(u"historyList"_s);
+    }
+
+    // The cards the list shows, none while it is hidden.
+    int shownCards() const {
+        return list()->isVisibleTo(m_screen) ? list()->model()->rowCount() : 0;
     }
 
     // Each shown card as "number | customer | total".
     QStringList cardTexts() const {
         QStringList texts;
-        for (CardButton* card : shownCards()) {
-            const auto text = [card](const QString& name) {
-                return card->findChild<QLabel*>(name)->text();
-            };
-            texts.append(text(u"historyCardNumber"_s) + u" | "_s + text(u"historyCardCustomer"_s) +
-                         u" | "_s + text(u"historyCardTotal"_s));
+        for (int row = 0; row < shownCards(); ++row) {
+            const QModelIndex index = list()->model()->index(row, 0);
+            texts.append(index.data(HistoryListModel::NumberLineRole).toString() + u" | "_s +
+                         index.data(HistoryListModel::CustomerRole).toString() + u" | "_s +
+                         index.data(HistoryListModel::TotalRole).toString());
         }
         return texts;
+    }
+
+    HistoryCardDelegate::Parts cardParts(int row) const {
+        const QModelIndex index = list()->model()->index(row, 0);
+        const auto* cards = qobject_cast<HistoryCardDelegate*>(list()->itemDelegate());
+        return cards->parts(list()->visualRect(index),
+                            index.data(HistoryListModel::TotalRole).toString(),
+                            list()->layoutDirection());
+    }
+
+    // A tap, press and release, on the middle of a card.
+    void tapCard(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cardParts(row).card.center());
     }
 
     QLineEdit* searchField() const { return m_screen->findChild<QLineEdit*>(u"historySearch"_s); }
@@ -161,11 +172,10 @@ class TstPosHistoryScreen : public QObject {
 
     // Taps the first card and waits until the reopening is over.
     bool reopenFirst() {
-        const QList<CardButton*> cards = shownCards();
-        if (cards.isEmpty()) {
+        if (shownCards() == 0) {
             return false;
         }
-        cards.first()->click();
+        tapCard(0);
         return QTest::qWaitFor([this] { return !m_screen->state().reopening(); }, 15000);
     }
 
@@ -253,7 +263,7 @@ class TstPosHistoryScreen : public QObject {
             passing.append(int(index));
         }
         QCOMPARE(passing, shown);
-        QCOMPARE(shownCards().size(), shown.size());
+        QCOMPARE(shownCards(), shown.size());
         QVERIFY(searchField()->isVisibleTo(m_screen));
         auto* none = m_screen->findChild<QLabel*>(u"historyNoneFound"_s);
         QCOMPARE(none->isVisibleTo(m_screen), shown.isEmpty());
@@ -265,7 +275,118 @@ class TstPosHistoryScreen : public QObject {
         }
         clear->trigger();
         QCOMPARE(searchField()->text(), QString());
-        QCOMPARE(shownCards().size(), 3);
+        QCOMPARE(shownCards(), 3);
+    }
+
+    void cardsAreWholeAtEveryWidth_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("1280x800") << QSize(1280, 800) << QString();
+        QTest::newRow("1280x800, filtered") << QSize(1280, 800) << u"silva"_s;
+        QTest::newRow("narrow") << QSize(390, 844) << QString();
+        QTest::newRow("narrow, filtered") << QSize(390, 844) << u"silva"_s;
+    }
+
+    // What a person sees of each card: all of it inside the window, as tall
+    // as every other, its outline whole, the total and the chevron drawn, and
+    // the number and the customer cut before they reach them.
+    void cardsAreWholeAtEveryWidth() {
+        QFETCH(QSize, window);
+        QFETCH(QString, search);
+        m_office->server().enqueue(
+            ScriptedReply::text(documentsReply({
+                {{u"Talao"_s, u"1"_s},
+                 {u"Tipo_Documento"_s, u"FS"_s},
+                 {u"Serie"_s, u"LOJA-CENTRO"_s},
+                 {u"Numero_Documento"_s, u"123456"_s},
+                 {u"Data_Talao"_s, u"2024-05-01 10:00:00"_s},
+                 {u"Valor_Total"_s, u"123 456 789,00"_s},
+                 {u"Nome"_s, u"Sociedade de Construções e Obras Públicas do Norte, Silva Lda"_s}},
+                {{u"Talao"_s, u"2"_s}, {u"Tipo_Documento"_s, u"FT"_s}, {u"Nome"_s, u"Joana"_s}},
+                {{u"Talao"_s, u"3"_s},
+                 {u"Tipo_Documento"_s, u"NC"_s},
+                 {u"Valor_Total"_s, u"-4,00"_s},
+                 {u"Nome"_s, u"Silva & Filhos"_s}},
+            })),
+            u"Mob:POS.Get"_s);
+        m_nav->resize(window);
+        open();
+        QVERIFY(waitLoaded());
+        if (!search.isEmpty()) {
+            type(search);
+        }
+        QCOMPARE(shownCards(), search.isEmpty() ? 3 : 2);
+        const QImage shot = renderPage(m_nav.get(), window);
+        if (search.isEmpty()) {
+            saveSnapshot(m_nav.get(), window,
+                         u"history_%1x%2"_s.arg(window.width()).arg(window.height()));
+        }
+        const QPoint origin = list()->viewport()->mapTo(m_nav.get(), QPoint());
+        const QRgb paper = PosTheme::colour(PosTheme::Colour::surface).rgb();
+        const auto inked = [&](const QRect& area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    count += shot.pixel(origin + QPoint(x, y)) != paper ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const int height = cardParts(0).card.height();
+        QVERIFY(height >= 64);
+        for (int row = 0; row < shownCards(); ++row) {
+            const HistoryCardDelegate::Parts at = cardParts(row);
+            QVERIFY(list()->viewport()->rect().contains(at.card));
+            QCOMPARE(at.card.height(), height);
+            const QString total =
+                list()->model()->index(row, 0).data(HistoryListModel::TotalRole).toString();
+            QVERIFY2(inked(at.total) > 0, qPrintable(total));
+            QVERIFY(inked(at.chevron) > 0);
+            // The space between the texts and the end column stays empty.
+            const int textsEnd = std::max(at.number.right(), at.customer.right());
+            const int endStart = std::min(at.total.left(), at.chevron.left());
+            QVERIFY(endStart - textsEnd > 4);
+            QCOMPARE(inked(QRect(textsEnd + 1, at.card.top() + 10, endStart - textsEnd - 1,
+                                 at.card.height() - 20)),
+                     0);
+            // The outline's bottom edge is drawn across the card.
+            const QRect bottom(at.card.left() + 20, at.card.bottom(), at.card.width() - 40, 1);
+            QCOMPARE(inked(bottom), bottom.width());
+        }
+    }
+
+    void keysAndTapsOpenOnlyACard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+
+    void keysAndTapsOpenOnlyACard() {
+        QFETCH(int, key);
+        m_office->server().enqueue(ScriptedReply::text(writtenList()), u"Mob:POS.Get"_s);
+        open();
+        QVERIFY(waitLoaded());
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get()));
+        // A tap beside a card, or between two cards, opens nothing.
+        const HistoryCardDelegate::Parts first = cardParts(0);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(first.card.left() - 4, first.card.center().y()));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(first.card.center().x(),
+                                 first.card.bottom() + HistoryCardDelegate::kSpacing / 2));
+        QCOMPARE(m_screen->state().reopening(), false);
+        QCOMPARE(requestsOf(u"Mob:POS.Get"_s).size(), 1);
+
+        list()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list()->currentIndex().row(), 0);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key(key));
+        QTRY_COMPARE(m_notes.size(), 1);
+        const QList<RecordedRequest> get = requestsOf(u"Mob:POS.Get"_s);
+        QCOMPARE(get.size(), 2);
+        QCOMPARE(get[1].version, u"2.0"_s);
+        QCOMPARE(get[1].query, u"77"_s);
+        QVERIFY(m_notes[0].startsWith(u"Falha ao abrir segunda via: "_s));
     }
 
     void reopensTheDocumentAsASecondCopy() {
@@ -281,7 +402,7 @@ class TstPosHistoryScreen : public QObject {
         PosHistoryState& state = open();
         QVERIFY(waitLoaded());
         type(u"silva"_s);
-        shownCards().first()->click();
+        tapCard(0);
         QVERIFY(state.reopening());
         QCOMPARE(m_nav->dialogCount(), 1);
         QCOMPARE(m_nav->currentDialog()->objectName(), u"historyLoadingDialog"_s);
@@ -314,7 +435,7 @@ class TstPosHistoryScreen : public QObject {
         QVERIFY(m_nav->pop());
         QCOMPARE(m_nav->currentPage(), m_screen);
         QCOMPARE(searchField()->text(), u"silva"_s);
-        QCOMPARE(shownCards().size(), 1);
+        QCOMPARE(shownCards(), 1);
         // A reload empties the filter.
         m_screen->findChild<QToolButton*>(u"historyRefresh"_s)->click();
         QVERIFY(waitLoaded());
@@ -381,7 +502,7 @@ class TstPosHistoryScreen : public QObject {
         QVERIFY(requestsOf(u"Mob:Pos.IVA"_s).isEmpty());
         QCOMPARE(m_nav->dialogCount(), 0);
         QCOMPARE(m_nav->currentPage(), m_screen);
-        QCOMPARE(shownCards().size(), 1);
+        QCOMPARE(shownCards(), 1);
     }
 
     void listFailuresShowTheirFullText_data() {

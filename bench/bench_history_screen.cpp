@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,10 +59,7 @@ QString documents(int count) {
                 .arg(500000000 + i)
                 .arg(i % 30);
     }
-    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
-           "xmlns=\"http://tempuri.org/\"><MobResult><NewDataSet>"_s +
-           rows + u"</NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>"_s;
+    return bench::dataSetReply(rows);
 }
 
 struct Run {
@@ -124,26 +123,11 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     const bool all = page->state().filtered().size() == count;
     run.typingStall = stall.phase();
 
-    QAbstractScrollArea* area = bench::tallestScrollArea(page);
-    const auto step = [&](const std::function<void()>& move) {
-        QElapsedTimer one;
-        one.start();
-        move();
-        bench::paintNow(&navigator);
-        run.scrollStep = std::max(run.scrollStep, bench::elapsedMs(one));
-    };
-    for (int i = 0; i < kWheelNotches; ++i) {
-        step([area] { bench::wheel(area, -1); });
-    }
-    QScrollBar* bar = area->verticalScrollBar();
-    step([bar] { bar->setValue(bar->maximum()); });
-    for (int i = 0; i < kWheelNotches / 2; ++i) {
-        step([area] { bench::wheel(area, 1); });
-    }
-    const bool scrolled = bar->value() > 0 && bar->value() < bar->maximum();
+    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
+    run.scrollStep = scrolled.longestStep;
     run.scrollStall = stall.stop();
     run.heap = bench::heapMiB() - heap;
-    return listed && found && all && scrolled;
+    return listed && found && all && scrolled.between;
 }
 
 }  // namespace
@@ -164,7 +148,8 @@ int main(int argc, char** argv) {
     QNetworkAccessManager manager;
     std::printf("%6s %9s %9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "docs", "bare", "open", "ratio",
                 "stall op", "stall ty", "key", "stall sc", "step", "heap bare", "heap scr");
-    bool within = true;
+    // Nothing to say of the budget when its size was not run.
+    std::optional<bool> within;
     for (const int count : chosen.sizes) {
         const QString list = documents(count);
         office.server().setHandler(
@@ -177,25 +162,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<Run> runs(size_t(chosen.runs));
-        for (int i = 0; i < chosen.runs; ++i) {
-            // Sides in turns, so that load from the rest of the machine falls on both.
-            Run& run = runs[size_t(i)];
-            const bool read = i % 2 == 0
-                                  ? bare(office, manager, count, run) && screen(office, count, run)
-                                  : screen(office, count, run) && bare(office, manager, count, run);
-            if (!read) {
-                std::fprintf(stderr, "%d documents: a side did not read or find every one\n",
-                             count);
-                return 1;
-            }
+        if (!bench::runInTurns<Run>(
+                runs, [&](Run& run) { return bare(office, manager, count, run); },
+                [&](Run& run) { return screen(office, count, run); })) {
+            std::fprintf(stderr, "%d documents: a side did not read or find every one\n", count);
+            return 1;
         }
-        const auto med = [&runs](double Run::*field) {
-            std::vector<double> values;
-            for (const Run& run : runs) {
-                values.push_back(run.*field);
-            }
-            return bench::median(values);
-        };
+        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
         const double ratio = med(&Run::open) / med(&Run::bare);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count,
                     med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
@@ -211,6 +184,9 @@ int main(int argc, char** argv) {
     std::printf(
         "times and stalls in ms, heap in MiB; at %d documents: ratio at most %.0f, stalls "
         "at most %.0f ms: %s\n",
-        kBudgetDocuments, kRatioBudget, kStallBudget, within ? "within" : "over budget");
-    return within ? 0 : 1;
+        kBudgetDocuments, kRatioBudget, kStallBudget,
+        !within   ? "not measured"
+        : *within ? "within"
+                  : "over budget");
+    return within.value_or(true) ? 0 : 1;
 }

@@ -18,6 +18,8 @@
 
 #include <QPushButton>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,13 +29,6 @@ constexpr double kRatioBudget = 3;
 constexpr double kStallBudget = 100;
 constexpr double kHeapBudget = 30;
 constexpr int kWheelNotches = 20;
-
-QString reply(const QString& rows) {
-    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
-           "xmlns=\"http://tempuri.org/\"><MobResult><NewDataSet>"_s +
-           rows + u"</NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>"_s;
-}
 
 QString money(int i) {
     return u"%1.%2"_s.arg(10 + i % 997).arg(i % 100, 2, 10, QChar(u'0'));
@@ -142,26 +137,11 @@ bool screen(SignedInBackOffice& office, int rows, Run& run) {
     run.productStall = stall.phase();
     const bool productRead = page->state().rows().size() == rows;
 
-    QAbstractScrollArea* area = bench::tallestScrollArea(page);
-    const auto step = [&](const std::function<void()>& move) {
-        QElapsedTimer one;
-        one.start();
-        move();
-        bench::paintNow(&navigator);
-        run.scrollStep = std::max(run.scrollStep, bench::elapsedMs(one));
-    };
-    for (int i = 0; i < kWheelNotches; ++i) {
-        step([area] { bench::wheel(area, -1); });
-    }
-    QScrollBar* bar = area->verticalScrollBar();
-    step([bar] { bar->setValue(bar->maximum()); });
-    for (int i = 0; i < kWheelNotches / 2; ++i) {
-        step([area] { bench::wheel(area, 1); });
-    }
-    const bool scrolled = bar->value() > 0 && bar->value() < bar->maximum();
+    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
+    run.scrollStep = scrolled.longestStep;
     run.scrollStall = stall.stop();
     run.heap = bench::heapMiB() - heap;
-    return firstRead && productRead && scrolled;
+    return firstRead && productRead && scrolled.between;
 }
 
 }  // namespace
@@ -183,9 +163,11 @@ int main(int argc, char** argv) {
     std::printf("%6s %9s %9s %6s %9s %9s %6s %9s %9s %9s %9s %9s %9s\n", "rows", "bare 1", "open",
                 "ratio", "bare 4", "report 4", "ratio", "stall op", "stall r4", "stall sc", "step",
                 "heap bare", "heap scr");
-    bool within = true;
+    // Nothing to say of the budget when its size was not run.
+    std::optional<bool> within;
     for (const int rows : chosen.sizes) {
-        serve(office, {reply(documentRows(rows)), reply(productRows(rows))});
+        serve(office,
+              {bench::dataSetReply(documentRows(rows)), bench::dataSetReply(productRows(rows))});
         // The first of each size warms the connection, the fonts and the styles.
         Run warm;
         if (!bare(office, manager, rows, warm) || !screen(office, rows, warm)) {
@@ -193,24 +175,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<Run> runs(size_t(chosen.runs));
-        for (int i = 0; i < chosen.runs; ++i) {
-            // Sides in turns, so that load from the rest of the machine falls on both.
-            const bool read = i % 2 == 0 ? bare(office, manager, rows, runs[size_t(i)]) &&
-                                               screen(office, rows, runs[size_t(i)])
-                                         : screen(office, rows, runs[size_t(i)]) &&
-                                               bare(office, manager, rows, runs[size_t(i)]);
-            if (!read) {
-                std::fprintf(stderr, "%d rows: a side did not read every row\n", rows);
-                return 1;
-            }
+        if (!bench::runInTurns<Run>(
+                runs, [&](Run& run) { return bare(office, manager, rows, run); },
+                [&](Run& run) { return screen(office, rows, run); })) {
+            std::fprintf(stderr, "%d rows: a side did not read every row\n", rows);
+            return 1;
         }
-        const auto med = [&runs](double Run::*field) {
-            std::vector<double> values;
-            for (const Run& run : runs) {
-                values.push_back(run.*field);
-            }
-            return bench::median(values);
-        };
+        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
         const double openRatio = med(&Run::open) / med(&Run::bareFirst);
         const double productRatio = med(&Run::product) / med(&Run::bareProduct);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n",
@@ -229,6 +200,9 @@ int main(int argc, char** argv) {
     std::printf(
         "times and stalls in ms, heap in MiB; at %d rows: ratios at most %.0f, stalls at "
         "most %.0f ms, heap at most bare + %.0f MiB: %s\n",
-        kBudgetRows, kRatioBudget, kStallBudget, kHeapBudget, within ? "within" : "over budget");
-    return within ? 0 : 1;
+        kBudgetRows, kRatioBudget, kStallBudget, kHeapBudget,
+        !within   ? "not measured"
+        : *within ? "within"
+                  : "over budget");
+    return within.value_or(true) ? 0 : 1;
 }

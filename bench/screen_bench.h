@@ -153,6 +153,16 @@ inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest
     co_return read;
 }
 
+// A Mob reply whose result holds the rows' data set as it is, not escaped.
+inline QString dataSetReply(const QString& rows) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
+               "xmlns=\"http://tempuri.org/\"><MobResult><NewDataSet>") +
+           rows +
+           QStringLiteral("</NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>");
+}
+
 // The scroll area of the screen that holds most to scroll.
 inline QAbstractScrollArea* tallestScrollArea(QWidget* screen) {
     QAbstractScrollArea* tallest = nullptr;
@@ -181,6 +191,62 @@ inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median of one measure over the runs.
+template <typename Run>
+double median(const std::vector<Run>& runs, double Run::*field) {
+    std::vector<double> values;
+    values.reserve(runs.size());
+    for (const Run& run : runs) {
+        values.push_back(run.*field);
+    }
+    return median(std::move(values));
+}
+
+// Each run measures both sides, in turns, so that load from the rest of the
+// machine falls on both; false once a side fails.
+template <typename Run>
+bool runInTurns(std::vector<Run>& runs, const std::function<bool(Run&)>& bare,
+                const std::function<bool(Run&)>& screen) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        if (!(i % 2 == 0 ? bare(run) && screen(run) : screen(run) && bare(run))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Scrolled {
+    // The longest a scroll step took to be drawn.
+    double longestStep = 0;
+    // Whether the list ended between its top and its end, as it should.
+    bool between = false;
+};
+
+// Scrolls the screen's tallest area down by wheel notches, jumps to its end
+// and comes back up half as many notches, drawing the window after each step.
+inline Scrolled scrollThrough(QWidget* screen, QWidget* window, int notches) {
+    QAbstractScrollArea* area = tallestScrollArea(screen);
+    Scrolled scrolled;
+    const auto step = [&](const std::function<void()>& move) {
+        QElapsedTimer one;
+        one.start();
+        move();
+        paintNow(window);
+        scrolled.longestStep = std::max(scrolled.longestStep, elapsedMs(one));
+    };
+    for (int i = 0; i < notches; ++i) {
+        step([area] { wheel(area, -1); });
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    step([bar] { bar->setValue(bar->maximum()); });
+    for (int i = 0; i < notches / 2; ++i) {
+        step([area] { wheel(area, 1); });
+    }
+    scrolled.between = bar->value() > 0 && bar->value() < bar->maximum();
+    return scrolled;
 }
 
 // The runs and sizes the command line asks for ("--runs=5 --sizes=200,1000").

@@ -19,13 +19,13 @@
 #include "support/manual_clock.h"
 #include "support/named_page.h"
 #include "support/signed_in_back_office.h"
-#include "ui/card_button.h"
 #include "ui/classic_button.h"
 #include "ui/navigator.h"
 #include "ui/navigator_dialog.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -523,9 +523,12 @@ class TstClassicWorkspaceActions : public QObject {
         auto* history = qobject_cast<PosHistoryScreen*>(m_navigator->currentPage());
         QVERIFY(history);
         QVERIFY(settle([history] { return !history->state().loading(); }));
-        auto* card = history->findChild<CardButton*>(u"historyCard"_s);
-        QVERIFY(card);
-        card->click();
+        // A tap on the first card of the list.
+        auto* cards = history->findChild<QAbstractItemView*>(u"historyList"_s);
+        QVERIFY(cards);
+        QVERIFY(cards->model()->rowCount() > 0);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          cards->visualRect(cards->model()->index(0, 0)).center());
         QVERIFY(settle([this] { return onTop() == u"PosInvoicePreviewScreen"; }));
         const PosInvoice reopened =
             qobject_cast<PosInvoicePreviewScreen*>(m_navigator->currentPage())->state().invoice();

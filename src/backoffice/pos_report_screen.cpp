@@ -37,13 +37,26 @@ QStringList headingLines(const PosReportDefinition& report, const GlobalData& se
             ReportHeading::dateTime(Clock::instance().nowLocal())};
 }
 
+constexpr int kChipPadding = 16;
+constexpr int kChosenBorder = 2;
+
 QString chipSheet() {
     return PosTheme::styleSheet(
         u"QPushButton[role=\"chip\"] { border-radius: 18px; min-height: @minimumTouch;"
-        " padding: 0 16px; background: @surface; border: 1px solid @outline; }"
+        " padding: 0 %1px; background: @surface; border: 1px solid @outline; }"
         " QPushButton[role=\"chip\"]:checked { background: @chosenSurface;"
-        " border: 2px solid @chosenOutline; font-weight: 500; }"
-        " QPushButton[role=\"chip\"]:disabled { color: @disabledText; }"_s);
+        " border: %2px solid @chosenOutline; font-weight: 500; }"
+        " QPushButton[role=\"chip\"]:disabled { color: @disabledText; }"_s.arg(kChipPadding)
+            .arg(kChosenBorder));
+}
+
+// A chip is as wide as it needs chosen, its text a little heavier and its
+// border thicker: its size is worked out from its look unchosen only.
+void fitChosen(QPushButton* chip) {
+    QFont chosen = chip->font();
+    chosen.setWeight(QFont::Medium);
+    chip->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(chip->text()) +
+                          2 * (kChipPadding + kChosenBorder));
 }
 
 }  // namespace
@@ -152,6 +165,7 @@ void PosReportScreen::retranslate() {
     const QList<PosReportDefinition> reports = m_state.localizedReports();
     for (int i = 0; i < m_chips.size() && i < reports.size(); ++i) {
         m_chips[i]->setText(reports[i].id + u". "_s + reports[i].title);
+        fitChosen(m_chips[i]);
     }
     if (!m_state.loading() && !m_state.errorText()) {
         redrawSheet();

@@ -15,19 +15,23 @@ QCoro::Task<QList<SpeechVoice>> MemorySpeechEngine::voices() {
     co_return QList<SpeechVoice>(voiceList);
 }
 
-SpeechVoice MemorySpeechEngine::setLanguage(const QString& speechTag) {
+QCoro::Task<SpeechVoice> MemorySpeechEngine::setLanguage(QString speechTag) {
     calls << QStringLiteral("language ") + speechTag;
+    if (languageLatency.count() > 0) {
+        co_await delay(languageLatency);
+    }
     const QList<VoiceOption> own = VoiceMatcher::listed(voiceList, speechTag);
     if (own.isEmpty()) {
         throw SpeechLanguageMissing(QStringLiteral("Nenhuma voz de %1.").arg(speechTag));
     }
     m_voice = own.first().name;
-    return {own.first().name, own.first().locale};
+    co_return SpeechVoice{own.first().name, own.first().locale};
 }
 
-void MemorySpeechEngine::setVoice(const SpeechVoice& voice) {
+QCoro::Task<> MemorySpeechEngine::setVoice(SpeechVoice voice) {
     calls << QStringLiteral("voice %1/%2").arg(voice.name, voice.locale);
     m_voice = voice.name;
+    co_return;
 }
 
 QCoro::Task<> MemorySpeechEngine::speak(QString text) {

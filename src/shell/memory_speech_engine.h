@@ -8,8 +8,9 @@
 
 // A speech engine in memory, for tests: lists the voices it is given, records
 // every request in order, and can be told to fail or to take time (on the
-// process clock) to list and to speak. A language's voice is the first of its
-// voices as the reading-voice list orders them.
+// process clock) to list, to take a language's voice and to speak. A
+// language's voice is the first of its voices as the reading-voice list
+// orders them.
 class MemorySpeechEngine final : public SpeechEngine {
   public:
     QList<SpeechVoice> voiceList;
@@ -18,6 +19,8 @@ class MemorySpeechEngine final : public SpeechEngine {
     // Voices whose speech the sound output refuses.
     QStringList refusedVoices;
     std::chrono::milliseconds latency{0};
+    // How long taking a language's voice takes.
+    std::chrono::milliseconds languageLatency{0};
     // "voices", "language pt-PT", "voice Joana/pt-PT", "speak ...", "stop",
     // "await on", "volume 1".
     QStringList calls;
@@ -25,8 +28,8 @@ class MemorySpeechEngine final : public SpeechEngine {
     QStringList spokenBy;
 
     QCoro::Task<QList<SpeechVoice>> voices() override;
-    SpeechVoice setLanguage(const QString& speechTag) override;
-    void setVoice(const SpeechVoice& voice) override;
+    QCoro::Task<SpeechVoice> setLanguage(QString speechTag) override;
+    QCoro::Task<> setVoice(SpeechVoice voice) override;
     QCoro::Task<> speak(QString text) override;
     void stop() override;
     void setAwaitSpeakCompletion(bool on) override;

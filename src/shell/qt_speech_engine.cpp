@@ -1,15 +1,18 @@
 #include "shell/qt_speech_engine.h"
 
 #include "foundation/clock.h"
+#include "shell/speech_thread.h"
 #include "shell/voice_matcher.h"
 
-#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QTextToSpeech>
 #include <QTimer>
 
-#include <coroutine>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -24,69 +27,60 @@ QString engineFailure(const QString& detail) {
                             : QStringLiteral("O motor de voz falhou: %1").arg(detail);
 }
 
-// Waits for one utterance: from Ready through Speaking back to Ready. Every
-// state change is seen as it happens, so a quick utterance is not missed; the
-// waiting coroutine is resumed from the event loop, never from inside the
-// engine's signal.
-class UtteranceWait {
-  public:
-    struct Outcome {
-        // Empty once spoken, else what went wrong.
-        QString failure;
-        bool refusedByOutput = false;
-    };
+// What became of one utterance: empty once spoken, else what went wrong.
+struct UtteranceOutcome {
+    QString failure;
+    bool refusedByOutput = false;
+};
 
+// Waits, in the speech thread, for one utterance: from Ready through Speaking
+// back to Ready. Every state change is seen as it happens, so a quick
+// utterance is not missed. Deletes itself once it knows the outcome.
+class UtteranceWait final : public QObject {
+  public:
     // renew is set when the utterance never got to speak.
-    UtteranceWait(QTextToSpeech* speech, bool& renew) : m_speech(speech) {
-        m_stateConnection = QObject::connect(
-            speech, &QTextToSpeech::stateChanged, &m_context, [this](QTextToSpeech::State state) {
-                if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused) {
-                    m_started = true;
-                    m_startTimer.stop();
-                } else if (state == QTextToSpeech::Error) {
-                    // The engine tells why only once it is back to Ready.
-                    m_errored = true;
-                    m_settleTimer.start();
-                } else if (state == QTextToSpeech::Ready && m_errored) {
-                    finishAfterError();
-                } else if (state == QTextToSpeech::Ready && m_started) {
-                    finish(QTextToSpeech::ErrorReason::NoError, {});
-                }
-            });
+    UtteranceWait(QTextToSpeech* speech, bool& renew)
+        : QObject(&SpeechThread::home()), m_speech(speech) {
+        m_promise.start();
+        connect(speech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused) {
+                m_started = true;
+                m_startTimer.stop();
+            } else if (state == QTextToSpeech::Error) {
+                // The engine tells why only once it is back to Ready.
+                m_errored = true;
+                m_settleTimer.start();
+            } else if (state == QTextToSpeech::Ready && m_errored) {
+                finishAfterError();
+            } else if (state == QTextToSpeech::Ready && m_started) {
+                finish(QTextToSpeech::ErrorReason::NoError, {});
+            }
+        });
         m_settleTimer.setSingleShot(true);
         m_settleTimer.setInterval(kSettleMs);
-        QObject::connect(&m_settleTimer, &QTimer::timeout, &m_context,
-                         [this] { finishAfterError(); });
-        m_errorConnection =
-            QObject::connect(speech, &QTextToSpeech::errorOccurred, &m_context,
-                             [this](QTextToSpeech::ErrorReason reason, const QString& detail) {
-                                 finish(reason, detail);
-                             });
+        connect(&m_settleTimer, &QTimer::timeout, this, [this] { finishAfterError(); });
+        connect(speech, &QTextToSpeech::errorOccurred, this,
+                [this](QTextToSpeech::ErrorReason reason, const QString& detail) {
+                    finish(reason, detail);
+                });
         m_startTimer.setSingleShot(true);
         m_startTimer.setInterval(kStartTimeoutMs);
-        QObject::connect(&m_startTimer, &QTimer::timeout, &m_context, [this, &renew] {
+        connect(&m_startTimer, &QTimer::timeout, this, [this, &renew] {
             renew = true;
             finish(QTextToSpeech::ErrorReason::Initialization,
                    QStringLiteral("não começou a falar"));
         });
         m_startTimer.start();
     }
-    ~UtteranceWait() {
-        QObject::disconnect(m_stateConnection);
-        QObject::disconnect(m_errorConnection);
+    // Cut short by the application's end.
+    ~UtteranceWait() override {
+        if (!m_done) {
+            m_promise.addResult(UtteranceOutcome{engineFailure({}), false});
+            m_promise.finish();
+        }
     }
-    UtteranceWait(const UtteranceWait&) = delete;
-    UtteranceWait& operator=(const UtteranceWait&) = delete;
 
-    auto finished() {
-        struct Awaiter {
-            UtteranceWait& wait;
-            bool await_ready() const noexcept { return wait.m_done; }
-            void await_suspend(std::coroutine_handle<> waiter) noexcept { wait.m_waiter = waiter; }
-            Outcome await_resume() const { return wait.m_outcome; }
-        };
-        return Awaiter{*this};
-    }
+    QFuture<UtteranceOutcome> outcome() { return m_promise.future(); }
 
   private:
     void finishAfterError() {
@@ -103,31 +97,28 @@ class UtteranceWait {
             return;
         }
         m_done = true;
+        UtteranceOutcome outcome;
         if (reason != QTextToSpeech::ErrorReason::NoError) {
-            m_outcome.failure = engineFailure(detail);
-            m_outcome.refusedByOutput = reason == QTextToSpeech::ErrorReason::Playback;
+            outcome.failure = engineFailure(detail);
+            outcome.refusedByOutput = reason == QTextToSpeech::ErrorReason::Playback;
         }
         m_startTimer.stop();
         m_settleTimer.stop();
-        QObject::disconnect(m_stateConnection);
-        QObject::disconnect(m_errorConnection);
-        if (const auto waiter = std::exchange(m_waiter, {})) {
-            QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
+        if (m_speech) {
+            disconnect(m_speech, nullptr, this, nullptr);
         }
+        m_promise.addResult(outcome);
+        m_promise.finish();
+        deleteLater();
     }
 
     QPointer<QTextToSpeech> m_speech;
-    // Receives the engine's signals for as long as the wait lives.
-    QObject m_context;
-    QMetaObject::Connection m_stateConnection;
-    QMetaObject::Connection m_errorConnection;
+    QPromise<UtteranceOutcome> m_promise;
     QTimer m_startTimer;
     QTimer m_settleTimer;
     bool m_started = false;
     bool m_errored = false;
     bool m_done = false;
-    Outcome m_outcome;
-    std::coroutine_handle<> m_waiter;
 };
 
 bool idle(const QTextToSpeech& speech) {
@@ -139,6 +130,8 @@ bool unusable(const QTextToSpeech& speech) {
            (speech.state() == QTextToSpeech::Error &&
             speech.errorReason() == QTextToSpeech::ErrorReason::Initialization);
 }
+
+// From here on, everything runs in the speech thread.
 
 // One toolkit object per engine for the whole process. Qt 6.4's flite engine
 // shares one synthesiser between its instances and tears it down with the
@@ -155,23 +148,24 @@ struct ToolkitEngine {
     std::optional<QList<SpeechVoice>> voices;
 };
 
-// The engine's object, a new one when the last could not speak; but only
-// once it is idle: one deleted while it still works has crashed the toolkit.
 std::map<QString, ToolkitEngine>& toolkitEngines() {
     static std::map<QString, ToolkitEngine> engines;
     return engines;
 }
 
+// The engine's object, a new one when the last could not speak; but only
+// once it is idle: one deleted while it still works has crashed the toolkit.
 ToolkitEngine& toolkitEngine(const QString& name) {
     ToolkitEngine& engine = toolkitEngines()[name];
     engine.name = name;
     if (engine.speech && (engine.renew || unusable(*engine.speech)) && idle(*engine.speech)) {
         delete engine.speech;
-        engine.voices.reset();
     }
     if (!engine.speech) {
         engine.renew = false;
-        engine.speech = new QTextToSpeech(name, QCoreApplication::instance());
+        engine.voices.reset();
+        // Lists every voice of the engine: seconds for speech-dispatcher.
+        engine.speech = new QTextToSpeech(name, &SpeechThread::home());
     }
     return engine;
 }
@@ -235,38 +229,21 @@ SpeechVoice voiceOf(const QTextToSpeech& speech) {
     return {speech.voice().name(), speech.voice().locale().name()};
 }
 
-// The engine that speaks next: the one named, else the first that can speak,
-// which is then named.
-ToolkitEngine& speaker(QString& name) {
-    const QList<ToolkitEngine*> usable = usableEngines();
-    for (ToolkitEngine* engine : usable) {
-        if (engine->name == name) {
-            return *engine;
-        }
-    }
-    name = usable.first()->name;
-    return *usable.first();
-}
-
-}  // namespace
-
-QtSpeechEngine::~QtSpeechEngine() {
-    stop();
-}
-
-bool QtSpeechEngine::isAvailable() {
-    return !QTextToSpeech::availableEngines().isEmpty();
-}
-
-QCoro::Task<QList<SpeechVoice>> QtSpeechEngine::voices() {
+QList<SpeechVoice> allVoices() {
     QList<SpeechVoice> voices;
     for (ToolkitEngine* engine : usableEngines()) {
         voices += voicesOf(*engine);
     }
-    co_return voices;
+    return voices;
 }
 
-SpeechVoice QtSpeechEngine::setLanguage(const QString& speechTag) {
+// A voice as one engine has it.
+struct EngineVoice {
+    QString engine;
+    SpeechVoice voice;
+};
+
+EngineVoice languageVoice(const QString& speechTag) {
     ToolkitEngine* best = nullptr;
     VoiceOption bestVoice;
     VoiceMatcher::Fit bestFit = VoiceMatcher::Fit::none;
@@ -284,51 +261,127 @@ SpeechVoice QtSpeechEngine::setLanguage(const QString& speechTag) {
     if (!best) {
         throw SpeechLanguageMissing(QStringLiteral("Nenhuma voz de %1.").arg(speechTag));
     }
-    m_engine = best->name;
     QTextToSpeech& speech = *best->speech;
     // The engine's own voice of that locale, unless it speaks another language.
     speech.setLocale(QLocale(bestVoice.locale));
-    m_voice = voiceOf(speech);
-    if (m_voice.name.isEmpty() ||
-        VoiceMatcher::fit(m_voice.locale, speechTag) == VoiceMatcher::Fit::none) {
+    SpeechVoice taken = voiceOf(speech);
+    if (taken.name.isEmpty() ||
+        VoiceMatcher::fit(taken.locale, speechTag) == VoiceMatcher::Fit::none) {
         takeVoice(speech, {bestVoice.name, bestVoice.locale});
-        m_voice = voiceOf(speech);
+        taken = voiceOf(speech);
     }
-    return m_voice;
+    return {best->name, taken};
 }
 
-void QtSpeechEngine::setVoice(const SpeechVoice& voice) {
+std::optional<EngineVoice> namedVoice(const SpeechVoice& voice) {
     const QString locale = VoiceMatcher::comparisonForm(voice.locale);
     for (ToolkitEngine* engine : usableEngines()) {
         for (const SpeechVoice& own : voicesOf(*engine)) {
             if (own.name == voice.name && VoiceMatcher::comparisonForm(own.locale) == locale &&
                 takeVoice(*engine->speech, own)) {
-                m_engine = engine->name;
-                m_voice = own;
-                return;
+                return EngineVoice{engine->name, own};
             }
         }
+    }
+    return std::nullopt;
+}
+
+// The engine that speaks next: the one named, else the first that can speak.
+ToolkitEngine& speaker(const QString& name) {
+    const QList<ToolkitEngine*> usable = usableEngines();
+    for (ToolkitEngine* engine : usable) {
+        if (engine->name == name) {
+            return *engine;
+        }
+    }
+    return *usable.first();
+}
+
+struct Utterance {
+    QString text;
+    // The engine and voice it was asked of.
+    EngineVoice speaker;
+    std::optional<double> volume;
+    bool awaitCompletion = false;
+};
+
+struct UtteranceStart {
+    QString engine;
+    // Present when the completion is awaited.
+    std::optional<QFuture<UtteranceOutcome>> spoken;
+};
+
+UtteranceStart say(const Utterance& utterance) {
+    ToolkitEngine& toolkit = speaker(utterance.speaker.engine);
+    QTextToSpeech& speech = *toolkit.speech;
+    // The object is shared: another instance, or a new object, may hold
+    // another voice.
+    const SpeechVoice& voice = utterance.speaker.voice;
+    if (!voice.name.isEmpty() && voiceOf(speech) != voice) {
+        takeVoice(speech, voice);
+    }
+    if (utterance.volume) {
+        speech.setVolume(*utterance.volume);
+    }
+    UtteranceStart start{toolkit.name, std::nullopt};
+    if (utterance.awaitCompletion) {
+        start.spoken = (new UtteranceWait(&speech, toolkit.renew))->outcome();
+    }
+    speech.say(utterance.text);
+    return start;
+}
+
+void stopEngine(const QString& name) {
+    const auto found = toolkitEngines().find(name);
+    if (found != toolkitEngines().end() && found->second.speech) {
+        found->second.speech->stop();
+    }
+}
+
+}  // namespace
+
+QtSpeechEngine::~QtSpeechEngine() {
+    stop();
+}
+
+bool QtSpeechEngine::isAvailable() {
+    return !QTextToSpeech::availableEngines().isEmpty();
+}
+
+QCoro::Task<QList<SpeechVoice>> QtSpeechEngine::voices() {
+    const QFuture<QList<SpeechVoice>> listed = SpeechThread::run(allVoices);
+    co_return co_await listed;
+}
+
+QCoro::Task<SpeechVoice> QtSpeechEngine::setLanguage(QString speechTag) {
+    const QFuture<EngineVoice> taken =
+        SpeechThread::run([speechTag] { return languageVoice(speechTag); });
+    const EngineVoice voice = co_await taken;
+    m_engine = voice.engine;
+    m_voice = voice.voice;
+    co_return m_voice;
+}
+
+QCoro::Task<> QtSpeechEngine::setVoice(SpeechVoice voice) {
+    const QFuture<std::optional<EngineVoice>> taken =
+        SpeechThread::run([voice] { return namedVoice(voice); });
+    const std::optional<EngineVoice> own = co_await taken;
+    if (own) {
+        m_engine = own->engine;
+        m_voice = own->voice;
     }
 }
 
 QCoro::Task<> QtSpeechEngine::speak(QString text) {
-    ToolkitEngine& toolkit = speaker(m_engine);
-    QTextToSpeech* engine = toolkit.speech;
-    // The object is shared: another instance, or a new object, may hold
-    // another voice.
-    if (!m_voice.name.isEmpty() && voiceOf(*engine) != m_voice) {
-        takeVoice(*engine, m_voice);
-    }
-    if (m_volume) {
-        engine->setVolume(*m_volume);
-    }
-    if (!m_awaitCompletion) {
-        engine->say(text);
+    const Utterance utterance{std::move(text), {m_engine, m_voice}, m_volume, m_awaitCompletion};
+    const QFuture<UtteranceStart> said = SpeechThread::run([utterance] { return say(utterance); });
+    const UtteranceStart start = co_await said;
+    m_engine = start.engine;
+    if (!start.spoken) {
         co_return;
     }
-    UtteranceWait spoken(engine, toolkit.renew);
-    engine->say(text);
-    const UtteranceWait::Outcome outcome = co_await spoken.finished();
+    const QFuture<UtteranceOutcome> spoken = *start.spoken;
+    const UtteranceOutcome outcome = co_await spoken;
     if (outcome.refusedByOutput) {
         // The toolkit's sound output is still being torn down after a refusal;
         // the next utterance waits until it has settled, or the toolkit crashes.
@@ -341,9 +394,8 @@ QCoro::Task<> QtSpeechEngine::speak(QString text) {
 }
 
 void QtSpeechEngine::stop() {
-    const auto found = toolkitEngines().find(m_engine);
-    if (found != toolkitEngines().end() && found->second.speech) {
-        found->second.speech->stop();
+    if (!m_engine.isEmpty()) {
+        SpeechThread::run([engine = m_engine] { stopEngine(engine); });
     }
 }
 

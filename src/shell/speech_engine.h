@@ -19,10 +19,10 @@ class SpeechEngine {
     // when none is chosen, one of its own region where there is one, and
     // gives it. Raises SpeechLanguageMissing when no voice speaks the
     // language: a sentence is never read by a voice of another language.
-    virtual SpeechVoice setLanguage(const QString& speechTag) = 0;
+    virtual QCoro::Task<SpeechVoice> setLanguage(QString speechTag) = 0;
     // Takes the engine's voice of that name and locale; an unknown one keeps
     // the language's voice.
-    virtual void setVoice(const SpeechVoice& voice) = 0;
+    virtual QCoro::Task<> setVoice(SpeechVoice voice) = 0;
     // With speak completion awaited, finishes once the text has been spoken
     // (or cut short by stop); otherwise once the engine has taken it.
     virtual QCoro::Task<> speak(QString text) = 0;

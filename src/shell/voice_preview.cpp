@@ -117,9 +117,13 @@ QCoro::Task<> VoicePreview::previewVoice() {
     bool missing = false;
     try {
         PosTtsService::prepare(*engine);
-        const SpeechVoice languageVoice = engine->setLanguage(speechCode);
+        const SpeechVoice languageVoice = co_await engine->setLanguage(speechCode);
         if (useChosen) {
-            engine->setVoice(chosen);
+            co_await engine->setVoice(chosen);
+        }
+        // Closed while the engine took the voice: nothing is said.
+        if (!alive) {
+            co_return;
         }
         const QString sample = VoiceSample::forSpeechCode(speechCode);
         bool refused = false;
@@ -144,7 +148,7 @@ QCoro::Task<> VoicePreview::previewVoice() {
             if (!refused || !alive) {
                 break;
             }
-            engine->setVoice(voice);
+            co_await engine->setVoice(voice);
             refused = false;
             try {
                 co_await engine->speak(sample);

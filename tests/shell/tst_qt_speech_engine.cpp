@@ -6,12 +6,16 @@
 #include "shell/voice_matcher.h"
 #include "shell/voice_preview.h"
 #include "shell/voice_sample.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,32 +55,61 @@ QString namesOf(const QList<VoiceOption>& voices) {
 class TestQtSpeechEngine : public QObject {
     Q_OBJECT
 
+  private:
+    bool m_audio = false;
+    QString m_noAudio;
+
   private slots:
     void initTestCase() {
         const QStringList engines = QTextToSpeech::availableEngines();
         QVERIFY2(engines.contains(u"speechd") && engines.contains(u"flite"),
                  qPrintable(engines.join(u' ')));
+        // Probed before any engine exists: the toolkit's flite engine does
+        // not survive a second instance going away.
+        m_audio = canPlayAudio(&m_noAudio);
+    }
+
+    // First: the listing that starts the engines, speech-dispatcher listing
+    // its thousands of voices, leaves the interface thread turning.
+    void firstListingKeepsTheLoopTurning() {
+        QtSpeechEngine engine;
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            ++ticks;
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        QElapsedTimer listing;
+        listing.start();
+        sinceTick.start();
+        ticker.start();
+        const QList<SpeechVoice> voices = QCoro::waitFor(engine.voices());
+        ticker.stop();
+        longestGap = std::max(longestGap, sinceTick.elapsed());
+        qInfo("%lld voices in %lld ms; %d ticks, longest gap %lld ms", qlonglong(voices.size()),
+              listing.elapsed(), ticks, longestGap);
+        QVERIFY(!VoiceMatcher::listed(voices, QStringLiteral("pt-PT")).isEmpty());
+        QVERIFY2(ticks > 0, "the interface thread stood still while the engines started");
     }
 
     void speaksASampleToTheEnd() {
-        // Probed before the engine exists: the toolkit's flite engine does not
-        // survive a second instance going away.
-        QString why;
-        const bool audio = canPlayAudio(&why);
         QtSpeechEngine engine;
         const QList<SpeechVoice> voices = QCoro::waitFor(engine.voices());
         const QList<VoiceOption> english = VoiceMatcher::listed(voices, QStringLiteral("en-US"));
         QVERIFY(!english.isEmpty());
-        if (!audio) {
-            QSKIP(qPrintable(QStringLiteral("no audio output: ") + why));
+        if (!m_audio) {
+            QSKIP(qPrintable(QStringLiteral("no audio output: ") + m_noAudio));
         }
         {
             // Another screen's engine, closed meanwhile, leaves this one working.
             QtSpeechEngine closed;
         }
         PosTtsService::prepare(engine);
-        engine.setLanguage(QStringLiteral("en-US"));
-        engine.setVoice({english.first().name, english.first().locale});
+        QCoro::waitFor(engine.setLanguage(QStringLiteral("en-US")));
+        QCoro::waitFor(engine.setVoice({english.first().name, english.first().locale}));
         QElapsedTimer spoken;
         spoken.start();
         const QString failure = QCoro::waitFor(
@@ -105,13 +138,13 @@ class TestQtSpeechEngine : public QObject {
             VoiceMatcher::listed(QCoro::waitFor(engine->voices()), language);
         QCOMPARE(!own.isEmpty(), voiced);
         if (voiced) {
-            const SpeechVoice taken = engine->setLanguage(language);
+            const SpeechVoice taken = QCoro::waitFor(engine->setLanguage(language));
             qInfo("%s: %s, of %lld: %s", qPrintable(language), qPrintable(taken.name),
                   qlonglong(own.size()), qPrintable(namesOf(own.mid(0, 4))));
             QVERIFY2(VoiceMatcher::fit(taken.locale, language) != VoiceMatcher::Fit::none,
                      qPrintable(taken.locale));
         } else {
-            QVERIFY_THROWS_EXCEPTION(SpeechLanguageMissing, engine->setLanguage(language));
+            QVERIFY(taskThrows<SpeechLanguageMissing>(engine->setLanguage(language)));
         }
 
         VoicePreview preview(engine);

@@ -392,6 +392,17 @@ class TestVoicePreview : public QObject {
         clock.advance(2s);  // both finish with nobody left to tell
         QCOMPARE(m_engine->calls.count(u"stop"), 1);
     }
+
+    void closingWhileTheVoiceIsTakenSaysNothing() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        m_engine->languageLatency = 1s;
+        auto playing = m_preview->previewVoice();
+        m_preview.reset();
+        clock.advance(1s);
+        QCOMPARE(m_engine->calls.filter(QStringLiteral("speak")), QStringList());
+        QCOMPARE(m_engine->calls.last(), u"stop");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVoicePreview)

@@ -7,6 +7,7 @@
 #include "client/entity_tax_id_service.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -159,7 +160,7 @@ class TstPosVendedorOrder : public QObject {
         clock.advance(349ms);
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 0);
         clock.advance(1ms);
-        QTRY_VERIFY(!state->searchingProducts());
+        POS_TRY_VERIFY(!state->searchingProducts());
         const QList<RecordedRequest> sent = requestsOn(u"Mob:POS.ReadProduct"_s);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().query, u"caf"_s);
@@ -171,7 +172,7 @@ class TstPosVendedorOrder : public QObject {
         run(state->submitProductSearch(u"agua"_s));
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
         clock.advance(350ms);
-        QTRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
+        POS_TRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
     }
 
     void aTapSendsTheLineAsTyped() {

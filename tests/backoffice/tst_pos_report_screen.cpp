@@ -208,6 +208,9 @@ class TstPosReportScreen : public QObject {
         if (m_printer->received().isEmpty()) {
             return {};
         }
+        // All the job sent is in once the printer sees the connection closed.
+        const int last = m_printer->connectionCount() - 1;
+        (void)QTest::qWaitFor([&] { return m_printer->closedByPeer(last); }, kBackstopMs);
         return printedTexts(m_printer->received().constLast(), paper);
     }
 

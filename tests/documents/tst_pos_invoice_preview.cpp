@@ -345,7 +345,7 @@ class TstPosInvoicePreview : public QObject {
         POS_TRY_VERIFY(outcome->done);
         QCOMPARE(outcome->result, QVariant(true));
         QCOMPARE(m_printer->received().size(), 1);
-        QVERIFY(printedText(m_printer->received()[0]).contains(u"KUNDE"));
+        POS_TRY_VERIFY(printedText(m_printer->received()[0]).contains(u"KUNDE"));
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(notice(), QString());
     }

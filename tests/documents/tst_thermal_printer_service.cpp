@@ -296,7 +296,7 @@ class TestThermalPrinterService : public QObject {
 
         QCOMPARE(job->error, QString());
         const QByteArray ticket = ThermalTicketBuilder::_buildTextTicket(lines, paper);
-        QCOMPARE(m_printer->received(), QList<QByteArray>{ticket});
+        POS_TRY_COMPARE(m_printer->received(), QList<QByteArray>{ticket});
         QCOMPARE(printedTexts(m_printer->received().constFirst(), paper), lines);
         QStringList expected = kWholeJob;
         expected[6] = expected[6].arg(ticket.size());
@@ -325,8 +325,9 @@ class TestThermalPrinterService : public QObject {
         POS_TRY_VERIFY(job->done);
 
         QCOMPARE(job->error, QString());
-        QCOMPARE(m_printer->received(), QList<QByteArray>{ThermalTicketBuilder::_buildInvoiceTicket(
-                                            invoice, paper, language)});
+        POS_TRY_COMPARE(
+            m_printer->received(),
+            QList<QByteArray>{ThermalTicketBuilder::_buildInvoiceTicket(invoice, paper, language)});
         const QList<PrintedLine> printed =
             EscPosDecoder::decode(m_printer->received().constFirst(), paper);
         const QStringList texts = printedTexts(m_printer->received().constFirst(), paper);
@@ -558,8 +559,9 @@ class TestThermalPrinterService : public QObject {
         const auto job = start(service().printTextLines(lines));
         POS_TRY_VERIFY(job->done);
         QCOMPARE(job->error, QString());
-        QCOMPARE(m_printer->received(), QList<QByteArray>{ThermalTicketBuilder::_buildTextTicket(
-                                            lines, PrinterPaperSize::mm58)});
+        POS_TRY_COMPARE(m_printer->received(),
+                        QList<QByteArray>{
+                            ThermalTicketBuilder::_buildTextTicket(lines, PrinterPaperSize::mm58)});
         QCOMPARE(m_link->log.constLast(), QStringLiteral("disconnect"));
     }
 
@@ -601,10 +603,11 @@ class TestThermalPrinterService : public QObject {
 
         QCOMPARE(one->error, QString());
         QCOMPARE(two->error, QString());
-        QCOMPARE(m_printer->received(),
-                 (QList<QByteArray>{
-                     ThermalTicketBuilder::_buildTextTicket(first, PrinterPaperSize::mm58),
-                     ThermalTicketBuilder::_buildTextTicket(second, PrinterPaperSize::mm58)}));
+        POS_TRY_COMPARE(
+            m_printer->received(),
+            (QList<QByteArray>{
+                ThermalTicketBuilder::_buildTextTicket(first, PrinterPaperSize::mm58),
+                ThermalTicketBuilder::_buildTextTicket(second, PrinterPaperSize::mm58)}));
         // The second job touched the link only after the first had let it go.
         QCOMPARE(m_link->log.size(), 2 * kWholeJob.size());
         QCOMPARE(m_link->log.at(kWholeJob.size() - 1), QStringLiteral("disconnect"));
@@ -691,8 +694,8 @@ class TestThermalPrinterService : public QObject {
         POS_TRY_VERIFY(waiting->done);
         QCOMPARE(waiting->error, QString());
         QCOMPARE(m_printer->received().size(), 2);
-        QCOMPARE(m_printer->received().at(1),
-                 ThermalTicketBuilder::_buildTextTicket(next, PrinterPaperSize::mm58));
+        POS_TRY_COMPARE(m_printer->received().at(1),
+                        ThermalTicketBuilder::_buildTextTicket(next, PrinterPaperSize::mm58));
     }
 
     void connectionThatNeverComesUpEndsAtTheLimit() {
@@ -704,7 +707,8 @@ class TestThermalPrinterService : public QObject {
         const auto job = start(service().printTextLines({"Uma linha"}));
         POS_TRY_VERIFY(job->done);
         QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
-        QVERIFY(elapsed.elapsed() >= 300);
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(elapsed.elapsed() >= 285, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(job->error,
                  QStringLiteral("Exception: Nao foi possivel conectar na impressora Balcao "
                                 "(AA:BB:CC:DD:EE:FF). Verifique se ela esta ligada, pareada e "

@@ -94,7 +94,7 @@ class TstPosEntitySearchScreen : public QObject {
         navigator.resize(1280, 800);
         navigator.push(new NavigatorPage);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
         auto* screen = new PosEntitySearchScreen(session());
         PageResult<std::optional<PosEntitySearchResult>> awaited;
         auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
@@ -169,15 +169,15 @@ class TstPosEntitySearchScreen : public QObject {
             PosEntitySearchScreen screen(session());
             screen.state().newRecord();
             EntityFormDialog* form = screen.formView();
-            QVERIFY(QTest::qWaitFor([&] { return !form->state()->states().isEmpty(); }));
+            POS_TRY_VERIFY(!form->state()->states().isEmpty());
             renderPage(&screen, size);
-            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            QVERIFY(QTest::qWaitForWindowActive(&screen, kBackstopMs));
             auto* save = form->findChild<QPushButton*>(u"entityFormSave"_s);
             screen.findChild<QScrollArea*>()->ensureWidgetVisible(save);
             auto* name = form->findChild<QLineEdit*>(u"entityField_Nome"_s);
             QVERIFY(!shownWhole(name));
             save->click();
-            QTRY_VERIFY(shownWhole(name));
+            POS_TRY_VERIFY(shownWhole(name));
             QVERIFY(name->hasFocus());
             QVERIFY(shownWhole(form->findChild<QLabel*>(u"entityFieldError_Nome"_s)));
             saveSnapshot(&screen, size, u"entity-form-required-%1"_s.arg(size.width()));

@@ -106,12 +106,12 @@ class TstPosStockScreen : public QObject {
         auto* screen = new PosStockScreen(session());
         navigator.pushAndRemoveAll(screen);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
         screen->state().chooseMode(PosStockMode::entrance);
         screen->findChild<QToolButton*>(u"stockSupplierSearch"_s)->click();
-        QTRY_VERIFY(qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage()));
+        POS_TRY_VERIFY(qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage()));
         auto* query = navigator.currentPage()->findChild<QLineEdit*>(u"supplierSearchQuery"_s);
-        QTRY_COMPARE(QApplication::focusWidget(), query);
+        POS_TRY_COMPARE(QApplication::focusWidget(), query);
         QTest::keyClicks(QApplication::focusWidget(), u"norte"_s);
         QCOMPARE(query->text(), u"norte"_s);
         navigator.pop();

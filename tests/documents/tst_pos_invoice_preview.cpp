@@ -88,7 +88,7 @@ QString poppler(const QString& tool, const QByteArray& pdf) {
     }
     QProcess process;
     process.start(tool, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(kBackstopMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -382,11 +382,10 @@ class TstPosInvoicePreview : public QObject {
         auto outcome = std::make_shared<PageOutcome>();
         PosInvoicePreviewScreen* page = open(document(), outcome);
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(
+        POS_TRY_COMPARE(
             notice(),
             u"Falha ao imprimir: Exception: A conexao abriu, mas o envio dos bytes ESC/POS "
-            u"falhou.",
-            60000);
+            u"falhou.");
         QVERIFY(!outcome->done);
         QVERIFY(!page->state().printing());
         QCOMPARE(m_printer->received(), QList<QByteArray>{QByteArray()});
@@ -421,11 +420,11 @@ class TstPosInvoicePreview : public QObject {
     void savedPdfSaysWhere() {
         PosInvoicePreviewScreen* page = open(document());
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(m_share->shared.size(), 1);
+        POS_TRY_COMPARE(m_share->shared.size(), 1);
         QCOMPARE(notice(), QString());
         m_share->savedAt = QStringLiteral("/home/caixa/Documentos/pos_FS_B_22.pdf");
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(notice(), u"PDF guardado em /home/caixa/Documentos/pos_FS_B_22.pdf.");
+        POS_TRY_COMPARE(notice(), u"PDF guardado em /home/caixa/Documentos/pos_FS_B_22.pdf.");
     }
 
     void shareFailure() {

@@ -350,14 +350,14 @@ class TstClassicPosScreen : public QObject {
         ClassicPosScreen screen(in);
         screen.resize(970, 600);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
         auto* scrollUp = child<QWidget>(&screen, u"scrollUp"_s);
         auto* scrollDown = child<QWidget>(&screen, u"scrollDown"_s);
         for (int i = 0; i < stepsDown; ++i) {
             QTest::mouseClick(scrollDown, Qt::LeftButton);
         }
-        QTRY_COMPARE(screen.lineScroll(),
-                     std::min(stepsDown * ClassicPosScreen::kScrollStep, screen.lineScrollRange()));
+        POS_TRY_COMPARE(screen.lineScroll(), std::min(stepsDown * ClassicPosScreen::kScrollStep,
+                                                      screen.lineScrollRange()));
         QCOMPARE(scrollDown->isEnabled(), down);
         QCOMPARE(scrollUp->isEnabled(), up);
         saveSnapshot(&screen, QSize(970, 600),
@@ -452,13 +452,13 @@ class TstClassicPosScreen : public QObject {
         layout->addWidget(screen);
         navigator.push(page);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
         saveSnapshot(&navigator, QSize(1280, 800), u"classic_pos_screen_long_error"_s);
         auto* line = child<QWidget>(screen, u"errorLine"_s);
         QVERIFY(line->isVisible());
         QCOMPARE(line->accessibleName(), error);
         QTest::mouseClick(line, Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<MessageDialog*>(navigator.currentDialog()));
+        POS_TRY_VERIFY(qobject_cast<MessageDialog*>(navigator.currentDialog()));
         auto* text = navigator.currentDialog()->findChild<QLabel*>(u"dialogText"_s);
         QCOMPARE(text->text(), error);
         QVERIFY(text->wordWrap());

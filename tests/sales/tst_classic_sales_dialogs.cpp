@@ -145,7 +145,7 @@ class TstClassicSalesDialogs : public QObject {
         }
         PageResult<QVariant> result;
         record(m_navigator->showDialog(shown), &result);
-        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get(), kBackstopMs));
         for (const QChar c : typed) {
             QTest::keyClick(m_navigator->windowHandle(), c.toLatin1());
         }

@@ -246,9 +246,9 @@ class TestConfigScreen : public QObject {
         const auto leftToRight =
             qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         open(false);
-        QTRY_VERIFY(m_navigator->currentDialog());
+        POS_TRY_VERIFY(m_navigator->currentDialog());
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
-        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        POS_TRY_COMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
         QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_locked_rtl").isEmpty());
     }

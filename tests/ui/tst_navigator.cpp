@@ -122,7 +122,7 @@ class TestNavigator : public QObject {
         }
         if (key != 0) {
             // As the window is sent it: to whatever holds the focus.
-            QVERIFY(QTest::qWaitForWindowActive(&navigator));
+            QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
             QTest::keyClick(navigator.windowHandle(), Qt::Key(key));
         }
         if (navigator.dialogCount() > 0) {

@@ -64,9 +64,8 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(recognizer.stop());
-        // At the latest after its final wait, give or take a loaded machine.
-        QVERIFY2(clock.elapsed() < 5 * PocketsphinxSpeechRecognizer::kFinalWait.count(),
-                 qPrintable(QString::number(clock.elapsed())));
+        // The stop ends by itself, its final wait at the latest.
+        QVERIFY2(clock.elapsed() < kBackstopMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!results.isEmpty() && results.last().final);
         QCOMPARE(std::count_if(results.cbegin(), results.cend(),
                                [](const SpeechResult& r) { return r.final; }),

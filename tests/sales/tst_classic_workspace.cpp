@@ -759,6 +759,9 @@ class TstClassicWorkspace : public QObject {
         server().holdNext(u"Mob:POS.Get"_s);
         run(state()._run([this]() { return state()._ticket(); }));
         QVERIFY(state().busy());
+        // The read must be held before it is released below: released early,
+        // it would stay held until the transport gives up.
+        POS_TRY_COMPARE(server().heldCount(), 1);
         keypad().setReference(u"TOSTA"_s);
         for (const QString& label :
              {u"Inserir"_s, u"Eliminar"_s, u"Inserir referência"_s, u"Elim. tudo"_s, u"Artigos"_s,

@@ -2,7 +2,6 @@
 // accepted line listed, against bare round trips of the same line, alternating
 // one and the other and compared by their medians, so that the load of the
 // machine weighs on both alike.
-#include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/pos_vendedor_state.h"
 #include "client/pos_service.h"
 #include "support/vendedor_back_office.h"
@@ -24,8 +23,7 @@ class BenchVendedorOrder : public QObject {
         VendedorBackOffice world;
         QVERIFY(world.start());
         const GlobalData session = world.session();
-        const std::unique_ptr<PosVendedorScreen> screen(world.makeScreen(session));
-        PosVendedorState& state = screen->state();
+        PosVendedorState state(session, world.dependencies());
         QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
         state.startRequest();
 

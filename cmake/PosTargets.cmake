@@ -30,6 +30,12 @@ function(pos_test_precompiled_header out libs)
     set(${out} ${holder} PARENT_SCOPE)
 endfunction()
 
+# How long CTest lets a test program run before it calls it hung: far beyond
+# what the slowest program needs in a loaded two-core run under the
+# sanitizers, and beyond a wait's own backstop (tests/support/backstop.h), so
+# that a missing outcome is reported by the wait that missed it.
+set(POS_TEST_TIMEOUT 600)
+
 # pos_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
 # A Qt Test executable registered with CTest, run offscreen.
 function(pos_add_test name)
@@ -49,7 +55,7 @@ function(pos_add_test name)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT ${POS_TEST_TIMEOUT})
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}

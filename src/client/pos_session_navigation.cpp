@@ -48,6 +48,10 @@ bool PosSessionNavigation::hasPendingWarning() {
     return _pending() != nullptr;
 }
 
+int PosSessionNavigation::waitingRequests() {
+    return _pending() ? int(_pending()->waiters.size()) : 0;
+}
+
 QCoro::Task<> PosSessionNavigation::warnAndReturnToLogin() {
     std::shared_ptr<Pending> pending = _pending();
     if (!pending) {

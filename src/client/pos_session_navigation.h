@@ -21,6 +21,8 @@ class PosSessionNavigation {
     // over; raises what the hook raised, to every request that joined it.
     static QCoro::Task<> warnAndReturnToLogin();
     static bool hasPendingWarning();
+    // The requests that wait for the pending warning to close; 0 without one.
+    static int waitingRequests();
 
   private:
     struct Pending;

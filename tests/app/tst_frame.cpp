@@ -11,6 +11,7 @@
 #include "shell/data_privacy_footer.h"
 #include "shell/manual_screen.h"
 #include "shell/session_company_footer.h"
+#include "support/backstop.h"
 #include "support/named_page.h"
 #include "support/page_snapshot.h"
 #include "ui/frame_locale.h"
@@ -125,7 +126,7 @@ class TestFrame : public QObject {
                   [] { return QList{tag("en", "GB")}; });
         QCOMPARE(app.windowTitle(), u"Daduvi");
         QVERIFY(home);
-        QTRY_COMPARE(PosLocaleController::configuredCode(), std::nullopt);
+        POS_TRY_COMPARE(PosLocaleController::configuredCode(), std::nullopt);
         QCOMPARE(app.layoutDirection(), Qt::LeftToRight);
 
         const int before = home->retranslations;
@@ -150,7 +151,7 @@ class TestFrame : public QObject {
         QCoro::waitFor(service->save(AppConfig(fields)));
         CountingPage* home = nullptr;
         MyApp app(testRoutes(home), service, [] { return QList{tag("en", "US")}; });
-        QTRY_VERIFY(PosLocaleController::configuredCode().has_value());
+        POS_TRY_VERIFY(PosLocaleController::configuredCode().has_value());
         QCOMPARE(app.layoutDirection(), Qt::RightToLeft);
     }
 
@@ -175,7 +176,7 @@ class TestFrame : public QObject {
             },
             storedConfig(stored));
         screen.show();
-        QTRY_COMPARE(screen.state().status(), SessionStartState::Status::loaded);
+        POS_TRY_COMPARE(screen.state().status(), SessionStartState::Status::loaded);
         QCOMPARE(asked, opened);
         QVERIFY(screen.workingScreen() && screen.workingScreen()->isVisible());
     }
@@ -194,7 +195,7 @@ class TestFrame : public QObject {
             [](PosTerminal, const GlobalData&) -> QWidget* { return new QLabel; },
             std::make_shared<ConfigService>(store));
         screen.show();
-        QTRY_COMPARE(screen.state().status(), SessionStartState::Status::failed);
+        POS_TRY_COMPARE(screen.state().status(), SessionStartState::Status::failed);
         auto* message = screen.findChild<QLabel*>("loadFailure");
         QVERIFY(message && message->isVisible());
         QCOMPARE(message->text(), u"Não foi possível ler a configuração do terminal.");
@@ -241,7 +242,7 @@ class TestFrame : public QObject {
         DataPrivacyFooter footer(launcher, storedConfig(std::nullopt));
         PosLocaleController::useConfiguredCode(QStringLiteral("gl-ES"));
         footer.openPolicy();
-        QTRY_COMPARE(launcher->opened.size(), 1);
+        POS_TRY_COMPARE(launcher->opened.size(), 1);
         QVERIFY(launcher->opened.first().toString().endsWith(u"/es-ga/"));
     }
 
@@ -266,7 +267,7 @@ class TestFrame : public QObject {
         footer.setLayoutDirection(direction);
         footer.resize(width, footer.heightForWidth(width));
         footer.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&footer));
+        QVERIFY(QTest::qWaitForWindowExposed(&footer, kBackstopMs));
         auto* line = footer.findChild<QLabel*>(QStringLiteral("privacyLink"));
         QVERIFY(line);
         QVERIFY(line->width() <= width);
@@ -328,7 +329,7 @@ class TestFrame : public QObject {
                                              AppRoutes::defaults().workingScreen,
                                              storedConfig(PosTerminal::balcao));
         app.navigator()->push(start);
-        QTRY_COMPARE(start->state().status(), SessionStartState::Status::loaded);
+        POS_TRY_COMPARE(start->state().status(), SessionStartState::Status::loaded);
         QVERIFY(!saveSnapshot(&app, QSize(1280, 800), "session_start").isEmpty());
     }
 };

@@ -4,6 +4,7 @@
 #include "i18n/pos_translation_assets.h"
 #include "platform/memory_preference_store.h"
 #include "settings/config_service.h"
+#include "support/backstop.h"
 #include "support/named_page.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
@@ -69,8 +70,8 @@ class TestSessionExpiry : public QObject {
         QCoro::Task<> tasks[] = {post(server.endpoint(), &outcomes[0]),
                                  post(server.endpoint(), &outcomes[1]),
                                  post(server.endpoint(), &outcomes[2])};
-        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 3, 10000);
-        QTRY_VERIFY(app.navigator()->currentDialog() != nullptr);
+        POS_TRY_COMPARE(server.requests().size(), 3);
+        POS_TRY_VERIFY(app.navigator()->currentDialog() != nullptr);
         QTest::qWait(200);
         QCOMPARE(app.navigator()->dialogCount(), 1);
         QVERIFY(!outcomes[0].done && !outcomes[1].done && !outcomes[2].done);
@@ -85,7 +86,7 @@ class TestSessionExpiry : public QObject {
         QCOMPARE(app.navigator()->dialogCount(), 1);
         buttons.first()->click();
 
-        QTRY_VERIFY(outcomes[0].done && outcomes[1].done && outcomes[2].done);
+        POS_TRY_VERIFY(outcomes[0].done && outcomes[1].done && outcomes[2].done);
         QVERIFY(outcomes[0].expired && outcomes[1].expired && outcomes[2].expired);
         QCOMPARE(logins, 1);
         QCOMPARE(app.navigator()->depth(), 1);

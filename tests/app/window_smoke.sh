@@ -15,13 +15,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# How long to wait for the display and the window before calling them missing:
+# far beyond what a loaded two-core run needs, as tests/support/backstop.h.
+backstop=$((SECONDS + 120))
+
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+until xdpyinfo >/dev/null 2>&1; do
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb exited early"; exit 1; }
+  [ "$SECONDS" -lt "$backstop" ] || { echo "the display did not come up"; exit 1; }
+  sleep 0.1
+done
 
 QT_QPA_PLATFORM=xcb "$pos" &
 app_pid=$!
 
-for _ in $(seq 100); do
+while [ "$SECONDS" -lt "$backstop" ]; do
   if xwininfo -root -tree 2>/dev/null | grep -q '"Daduvi"'; then
     sleep 0.5
     import -window root "$shot"

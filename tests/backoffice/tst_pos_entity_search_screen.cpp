@@ -6,6 +6,7 @@
 #include "backoffice/pos_entity_search_screen.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -38,7 +39,7 @@ class TstPosEntitySearchScreen : public QObject {
         auto* field = screen.findChild<QLineEdit*>(u"entitySearchField"_s);
         field->setText(text);
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return !screen.state().loading(); }));
+        POS_TRY_VERIFY(!screen.state().loading());
     }
 
   private slots:
@@ -74,13 +75,13 @@ class TstPosEntitySearchScreen : public QObject {
         // A tap beside the button opens the record in the form above.
         const QRect second = list->visualRect(list->model()->index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center() - QPoint(200, 0));
-        QVERIFY(QTest::qWaitFor([&] { return screen->formView() != nullptr; }));
+        POS_TRY_VERIFY(screen->formView() != nullptr);
         QCOMPARE(screen->formView()->state()->text(u"Nome"_s), u"Café Central, Lda"_s);
 
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           EntitySearchRowDelegate::buttonRect(first, Qt::LeftToRight).center());
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        POS_TRY_VERIFY(awaited.done());
         QCOMPARE(awaited.value(),
                  (PosEntitySearchResult{u"1"_s, u"Silva & Filhos, Lda"_s, u"501234567"_s}));
         QCOMPARE(navigator.depth(), 1);
@@ -93,7 +94,7 @@ class TstPosEntitySearchScreen : public QObject {
         navigator.resize(1280, 800);
         navigator.push(new NavigatorPage);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
         auto* screen = new PosEntitySearchScreen(session());
         PageResult<std::optional<PosEntitySearchResult>> awaited;
         auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
@@ -110,7 +111,7 @@ class TstPosEntitySearchScreen : public QObject {
         auto task = record(
             navigator.push<PosEntitySearchResult>(new PosEntitySearchScreen(session())), &awaited);
         navigator.pop();
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        POS_TRY_VERIFY(awaited.done());
         QVERIFY(!awaited.value());
     }
 
@@ -120,7 +121,7 @@ class TstPosEntitySearchScreen : public QObject {
         screen.state().newRecord();
         EntityFormDialog* form = screen.formView();
         QVERIFY(form);
-        QVERIFY(QTest::qWaitFor([&] { return !form->state()->states().isEmpty(); }));
+        POS_TRY_VERIFY(!form->state()->states().isEmpty());
         auto* country = form->findChild<TouchComboBox*>(u"entityList_Pais"_s);
         QCOMPARE(country->currentText(), u"PT · Portugal"_s);
         QVERIFY(!form->findChild<QLineEdit*>(u"entityField_Entidade"_s)->isReadOnly());
@@ -154,7 +155,7 @@ class TstPosEntitySearchScreen : public QObject {
 
         form->findChild<QPushButton*>(u"entityFormSave"_s)->click();
         auto* error = form->findChild<QLabel*>(u"entityFieldError_Nome"_s);
-        QVERIFY(QTest::qWaitFor([&] { return error->text() == u"Obrigatório"; }));
+        POS_TRY_VERIFY(error->text() == u"Obrigatório");
         QVERIFY(m_office->server().requests().size() == 3);
 
         form->findChild<QPushButton*>(u"entityFormCancel"_s)->click();
@@ -168,15 +169,15 @@ class TstPosEntitySearchScreen : public QObject {
             PosEntitySearchScreen screen(session());
             screen.state().newRecord();
             EntityFormDialog* form = screen.formView();
-            QVERIFY(QTest::qWaitFor([&] { return !form->state()->states().isEmpty(); }));
+            POS_TRY_VERIFY(!form->state()->states().isEmpty());
             renderPage(&screen, size);
-            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            QVERIFY(QTest::qWaitForWindowActive(&screen, kBackstopMs));
             auto* save = form->findChild<QPushButton*>(u"entityFormSave"_s);
             screen.findChild<QScrollArea*>()->ensureWidgetVisible(save);
             auto* name = form->findChild<QLineEdit*>(u"entityField_Nome"_s);
             QVERIFY(!shownWhole(name));
             save->click();
-            QTRY_VERIFY(shownWhole(name));
+            POS_TRY_VERIFY(shownWhole(name));
             QVERIFY(name->hasFocus());
             QVERIFY(shownWhole(form->findChild<QLabel*>(u"entityFieldError_Nome"_s)));
             saveSnapshot(&screen, size, u"entity-form-required-%1"_s.arg(size.width()));
@@ -189,12 +190,12 @@ class TstPosEntitySearchScreen : public QObject {
         saveSnapshot(&screen, {1280, 800}, u"entity-search-results"_s);
 
         screen.state().newRecord();
-        QVERIFY(QTest::qWaitFor([&] { return !screen.state().form()->states().isEmpty(); }));
+        POS_TRY_VERIFY(!screen.state().form()->states().isEmpty());
         saveSnapshot(&screen, {1280, 800}, u"entity-form-new"_s);
 
         QCoro::waitFor(screen.state().edit(screen.state().rows().first()));
         EntityFormDialogState* form = screen.state().form();
-        QVERIFY(QTest::qWaitFor([&] { return !form->states().isEmpty(); }));
+        POS_TRY_VERIFY(!form->states().isEmpty());
         QCOMPARE(screen.formView()->state(), form);
         QVERIFY(screen.formView()->findChild<QLineEdit*>(u"entityField_Entidade"_s)->isReadOnly());
         saveSnapshot(&screen, {1280, 800}, u"entity-form-existing"_s);

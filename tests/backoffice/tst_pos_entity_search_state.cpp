@@ -6,6 +6,7 @@
 #include "backoffice/pos_entity_search_screen_state.h"
 #include "client/pos_session_expired_exception.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -104,9 +105,10 @@ class TstPosEntitySearchState : public QObject {
     EntityFormDialogState* openedForm(PosEntitySearchScreenState& state, const Fields& fields) {
         run(state.edit(record(fields)));
         EntityFormDialogState* form = state.form();
-        const bool read = form && QTest::qWaitFor([&] {
-                              return !form->lookupsLoading() && !requestsOn(kStates).isEmpty();
-                          });
+        const bool read =
+            form && QTest::qWaitFor(
+                        [&] { return !form->lookupsLoading() && !requestsOn(kStates).isEmpty(); },
+                        kBackstopMs);
         return read ? form : nullptr;
     }
 
@@ -203,11 +205,11 @@ class TstPosEntitySearchState : public QObject {
         state.editSearch(u"sil"_s);
         clock.advance(100ms);
         state.submitSearch();
-        QTRY_COMPARE(requestsOn(kSearch).size(), 1);
+        POS_TRY_COMPARE(requestsOn(kSearch).size(), 1);
         clock.advance(300ms);
-        QTRY_COMPARE(requestsOn(kSearch).size(), 2);
+        POS_TRY_COMPARE(requestsOn(kSearch).size(), 2);
         QCOMPARE(requestsOn(kSearch).at(1).query, u"sil"_s);
-        QTRY_VERIFY(!state.loading());
+        POS_TRY_VERIFY(!state.loading());
         QCOMPARE(state.rows().size(), 1);
     }
 
@@ -422,16 +424,16 @@ class TstPosEntitySearchState : public QObject {
         form->choose(u"Pais"_s, u"PT"_s);
         QCOMPARE(form->text(u"Estado"_s), QString());
         QCOMPARE(form->text(u"Municipio"_s), QString());
-        QTRY_COMPARE(form->states().size(), 2);
+        POS_TRY_COMPARE(form->states().size(), 2);
         QCOMPARE(requestsOn(kStates).last().query, u"PT"_s);
         QVERIFY(requestsOn(kCities).isEmpty());
 
         form->choose(u"Estado"_s, u"11"_s);
-        QTRY_COMPARE(form->municipalities().size(), 1);
+        POS_TRY_COMPARE(form->municipalities().size(), 1);
         QCOMPARE(requestsOn(kCities).first().query, u"PT|11"_s);
         QCOMPARE(form->entries(u"Municipio"_s).first().code, u"1106"_s);
         form->refresh(u"Municipio"_s);
-        QTRY_COMPARE(requestsOn(kCities).size(), 2);
+        POS_TRY_COMPARE(requestsOn(kCities).size(), 2);
     }
 
     void lookupSplitsTheCityParameter() {

@@ -11,6 +11,7 @@
 #include "i18n/pos_locale_catalog.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/centred_list_view.h"
@@ -109,7 +110,7 @@ class TstPosHistoryScreen : public QObject {
     }
 
     bool waitLoaded() {
-        return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, 15000);
+        return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, kBackstopMs);
     }
 
     CentredListView* list() const {
@@ -176,7 +177,7 @@ class TstPosHistoryScreen : public QObject {
             return false;
         }
         tapCard(0);
-        return QTest::qWaitFor([this] { return !m_screen->state().reopening(); }, 15000);
+        return QTest::qWaitFor([this] { return !m_screen->state().reopening(); }, kBackstopMs);
     }
 
   private slots:
@@ -366,7 +367,7 @@ class TstPosHistoryScreen : public QObject {
         m_office->server().enqueue(ScriptedReply::text(writtenList()), u"Mob:POS.Get"_s);
         open();
         QVERIFY(waitLoaded());
-        QVERIFY(QTest::qWaitForWindowActive(m_nav.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
         // A tap beside a card, or between two cards, opens nothing.
         const HistoryCardDelegate::Parts first = cardParts(0);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
@@ -381,7 +382,7 @@ class TstPosHistoryScreen : public QObject {
         QCOMPARE(list()->currentIndex().row(), 0);
         QTest::keyClick(list(), Qt::Key_Down);
         QTest::keyClick(list(), Qt::Key(key));
-        QTRY_COMPARE(m_notes.size(), 1);
+        POS_TRY_COMPARE(m_notes.size(), 1);
         const QList<RecordedRequest> get = requestsOf(u"Mob:POS.Get"_s);
         QCOMPARE(get.size(), 2);
         QCOMPARE(get[1].version, u"2.0"_s);
@@ -408,7 +409,7 @@ class TstPosHistoryScreen : public QObject {
         QCOMPARE(m_nav->currentDialog()->objectName(), u"historyLoadingDialog"_s);
         QTest::mouseClick(m_nav->currentDialog()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(m_nav->dialogCount(), 1);
-        QVERIFY(QTest::qWaitFor([this] { return preview() != nullptr; }, 15000));
+        POS_TRY_VERIFY(preview() != nullptr);
         QCOMPARE(m_nav->dialogCount(), 0);
         QCOMPARE(m_nav->depth(), 2);
 
@@ -457,7 +458,7 @@ class TstPosHistoryScreen : public QObject {
         open();
         QVERIFY(waitLoaded());
         QVERIFY(reopenFirst());
-        QVERIFY(QTest::qWaitFor([this] { return preview() != nullptr; }, 5000));
+        POS_TRY_VERIFY(preview() != nullptr);
         QCOMPARE(m_notes, QStringList());
         // What the ticket reply itself holds, not the nothing of the refused summary.
         const QString document =
@@ -497,7 +498,7 @@ class TstPosHistoryScreen : public QObject {
         QVERIFY(waitLoaded());
         m_office->server().enqueue(ticketReply, u"Mob:POS.Get"_s);
         QVERIFY(reopenFirst());
-        QTRY_COMPARE(m_notes, QStringList{note});
+        POS_TRY_COMPARE(m_notes, QStringList{note});
         QCOMPARE(requestsOf(u"Mob:POS.Get"_s).size(), 1 + ticketRequests);
         QVERIFY(requestsOf(u"Mob:Pos.IVA"_s).isEmpty());
         QCOMPARE(m_nav->dialogCount(), 0);

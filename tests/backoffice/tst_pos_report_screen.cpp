@@ -11,6 +11,7 @@
 #include "platform/memory_runtime_permissions.h"
 #include "settings/config_service.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/esc_pos_decoder.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
@@ -155,7 +156,7 @@ class TstPosReportScreen : public QObject {
     }
 
     bool waitLoaded() {
-        return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, 15000);
+        return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, kBackstopMs);
     }
 
     // Moves the clock through the printer link's pauses until the print ends.
@@ -165,7 +166,7 @@ class TstPosReportScreen : public QObject {
                 m_clock->advance(100ms);
                 return !m_screen->state().printing();
             },
-            15000);
+            kBackstopMs);
     }
 
     QPushButton* chip(const QString& id) const {
@@ -207,6 +208,9 @@ class TstPosReportScreen : public QObject {
         if (m_printer->received().isEmpty()) {
             return {};
         }
+        // All the job sent is in once the printer sees the connection closed.
+        const int last = m_printer->connectionCount() - 1;
+        (void)QTest::qWaitFor([&] { return m_printer->closedByPeer(last); }, kBackstopMs);
         return printedTexts(m_printer->received().constLast(), paper);
     }
 
@@ -355,7 +359,7 @@ class TstPosReportScreen : public QObject {
         });
         m_office->server().enqueue(ScriptedReply::fault(u"Sessão expirada"_s), u"Mob:Pos.Report"_s);
         PosReportState& state = open(session());
-        QTRY_COMPARE(warnings, 1);
+        POS_TRY_COMPARE(warnings, 1);
         QTest::qWait(50);
         PosSessionNavigation::setWarningHook({});
         QCOMPARE(state.errorText(), std::nullopt);

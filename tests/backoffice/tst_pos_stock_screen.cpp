@@ -5,6 +5,7 @@
 #include "backoffice/pos_supplier_search_screen.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/labelled_choice.h"
@@ -76,7 +77,7 @@ class TstPosStockScreen : public QObject {
         query->setText(u"a"_s);
         query->setFocus();
         QTest::keyClick(query, Qt::Key_Return);
-        QTRY_VERIFY(picker->state().searched() && !picker->state().searching());
+        POS_TRY_VERIFY(picker->state().searched() && !picker->state().searching());
         QVERIFY(!picker->state().results().isEmpty());
         saveSnapshot(&navigator, {1280, 800}, u"stock-supplier-search"_s);
         auto* first = picker->findChild<QPushButton*>(u"supplierResult"_s);
@@ -92,10 +93,10 @@ class TstPosStockScreen : public QObject {
         card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
         QVERIFY(card && card->isEnabled());
         card->click();
-        QTRY_VERIFY(navigator.currentDialog());
+        POS_TRY_VERIFY(navigator.currentDialog());
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-dialog"_s);
         navigator.closeDialog(navigator.currentDialog());
-        QTRY_VERIFY(!state.sending());
+        POS_TRY_VERIFY(!state.sending());
     }
 
     // The picker is opened to type into: the first keys go to its query.
@@ -105,12 +106,12 @@ class TstPosStockScreen : public QObject {
         auto* screen = new PosStockScreen(session());
         navigator.pushAndRemoveAll(screen);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
         screen->state().chooseMode(PosStockMode::entrance);
         screen->findChild<QToolButton*>(u"stockSupplierSearch"_s)->click();
-        QTRY_VERIFY(qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage()));
+        POS_TRY_VERIFY(qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage()));
         auto* query = navigator.currentPage()->findChild<QLineEdit*>(u"supplierSearchQuery"_s);
-        QTRY_COMPARE(QApplication::focusWidget(), query);
+        POS_TRY_COMPARE(QApplication::focusWidget(), query);
         QTest::keyClicks(QApplication::focusWidget(), u"norte"_s);
         QCOMPARE(query->text(), u"norte"_s);
         navigator.pop();
@@ -125,7 +126,7 @@ class TstPosStockScreen : public QObject {
         auto* exitButton = screen->findChild<QPushButton*>(u"stockExit"_s);
         QVERIFY(exitButton && exitButton->isVisibleTo(screen));
         exitButton->click();
-        QTRY_COMPARE(navigator.depth(), 1);
+        POS_TRY_COMPARE(navigator.depth(), 1);
         QCOMPARE(navigator.routeOf(navigator.currentPage()), Routes::login);
     }
 };

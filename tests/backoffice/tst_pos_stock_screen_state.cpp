@@ -6,6 +6,7 @@
 #include "backoffice/pos_supplier_search_screen.h"
 #include "i18n/pos_text.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -174,7 +175,7 @@ class TstPosStockScreenState : public QObject {
         QTest::qWait(50);
         QVERIFY(requestsOn(u"Mob:POS.ReadProduct"_s).isEmpty());
         clock.advance(1ms);
-        QTRY_COMPARE(state->products().size(), 1);
+        POS_TRY_COMPARE(state->products().size(), 1);
         QVERIFY(!state->loading());
         const QList<RecordedRequest> sent = requestsOn(u"Mob:POS.ReadProduct"_s);
         QCOMPARE(sent.size(), 1);
@@ -185,7 +186,7 @@ class TstPosStockScreenState : public QObject {
         // One character empties the list, asks nothing and says nothing.
         state->editSearch(u"a"_s);
         clock.advance(350ms);
-        QTRY_VERIFY(state->products().isEmpty());
+        POS_TRY_VERIFY(state->products().isEmpty());
         QVERIFY(!state->statusMessage());
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
 
@@ -195,7 +196,7 @@ class TstPosStockScreenState : public QObject {
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
         QCOMPARE(state->products().first().referencia, u"AGUA"_s);
         clock.advance(350ms);
-        QTRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
+        POS_TRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
     }
 
     void inventoryKeepsOnlyStockedProducts_data() {
@@ -417,7 +418,7 @@ class TstPosStockScreenState : public QObject {
         state->chooseUnit(u"Br"_s);
         state->editQuantity(u"2,5"_s);
         RunningTask sending{state->sendProduct(stocked(), &navigator)};
-        QTRY_VERIFY(navigator.currentDialog());
+        POS_TRY_VERIFY(navigator.currentDialog());
         QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
         NavigatorDialog* dialog = navigator.currentDialog();
         QCOMPARE(dialog->objectName(), u"stockCloseDocuments"_s);
@@ -507,7 +508,7 @@ class TstPosStockScreenState : public QObject {
             });
         auto state = makeState(session());
         RunningTask earlier{state->submitSearch(u"ab"_s)};
-        QTRY_COMPARE(server().requests().size(), 1);
+        POS_TRY_COMPARE(server().requests().size(), 1);
         run(state->chooseCompany(u"02"_s));
         QCOMPARE(state->products().size(), 1);
         QCOMPARE(state->products().first().referencia, u"ABOBORA"_s);

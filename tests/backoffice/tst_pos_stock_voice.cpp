@@ -6,6 +6,7 @@
 #include "platform/fake_speech_recognizer.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -228,7 +229,7 @@ class TstPosStockVoice : public QObject {
     void screenshot() {
         PosStockScreen screen(session(), dependencies());
         PosStockScreenState& state = screen.state();
-        QTRY_VERIFY(state.speechAvailable());
+        POS_TRY_VERIFY(state.speechAvailable());
         QCoro::waitFor(state.toggleStockVoice());
         m_recognizer->deliver({u"45 do L50; 1200 do por1234 cor 0"_s, true});
         state.editVoiceText(u"2,5 de agua\n3 d X1 caixa"_s);

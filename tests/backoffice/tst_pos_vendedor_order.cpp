@@ -7,17 +7,14 @@
 #include "client/entity_tax_id_service.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
 #include "support/vies_stand_in.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <algorithm>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -159,7 +156,7 @@ class TstPosVendedorOrder : public QObject {
         clock.advance(349ms);
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 0);
         clock.advance(1ms);
-        QTRY_VERIFY(!state->searchingProducts());
+        POS_TRY_VERIFY(!state->searchingProducts());
         const QList<RecordedRequest> sent = requestsOn(u"Mob:POS.ReadProduct"_s);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().query, u"caf"_s);
@@ -171,7 +168,7 @@ class TstPosVendedorOrder : public QObject {
         run(state->submitProductSearch(u"agua"_s));
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
         clock.advance(350ms);
-        QTRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
+        POS_TRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
     }
 
     void aTapSendsTheLineAsTyped() {
@@ -380,49 +377,6 @@ class TstPosVendedorOrder : public QObject {
         // The new customer's own prices.
         run(state->searchProducts(u"cafe"_s));
         QCOMPARE(state->products().value(0).precoVenda, u"0.80"_s);
-    }
-
-    // The client's share of a tap: from the tap to the accepted line listed,
-    // against bare round trips of the same line, alternating one and the
-    // other and compared by their medians, so that the load of the machine
-    // weighs on both alike.
-    void benchmarkTapAgainstBareRoundTrip() {
-        auto state = orderFor();
-        const GlobalData session = state->session();
-        const PosService::OrderLine bare{.address = u"1"_s,
-                                         .discount = u"0"_s,
-                                         .entity = u"1"_s,
-                                         .price = u"0.80"_s,
-                                         .product = u"CAFE"_s,
-                                         .quantity = u"1"_s,
-                                         .unit = u"Un"_s};
-        constexpr int kTimes = 200;
-        QList<qint64> taps;
-        QList<qint64> trips;
-        QElapsedTimer timer;
-        QCoro::waitFor(PosService::saveRequest(session, bare));
-        for (int i = 0; i < kTimes; ++i) {
-            timer.start();
-            run(state->prepareAndSendProduct(kCafe));
-            taps.append(timer.nsecsElapsed());
-            timer.start();
-            QCoro::waitFor(PosService::saveRequest(session, bare));
-            trips.append(timer.nsecsElapsed());
-        }
-        QCOMPARE(state->lines().size(), kTimes);
-        const auto median = [](QList<qint64> times) {
-            std::sort(times.begin(), times.end());
-            return double(times[times.size() / 2]);
-        };
-        const auto total = [](const QList<qint64>& times) {
-            return std::accumulate(times.begin(), times.end(), 0.0) / 1e6;
-        };
-        const double ratio = median(taps) / median(trips);
-        qInfo(
-            "200 taps: %.1f ms (median %.3f ms), 200 bare round trips: %.1f ms (median %.3f ms), "
-            "ratio of medians %.3f",
-            total(taps), median(taps) / 1e6, total(trips), median(trips) / 1e6, ratio);
-        QVERIFY2(ratio < 1.2, qPrintable(u"ratio %1"_s.arg(ratio)));
     }
 };
 

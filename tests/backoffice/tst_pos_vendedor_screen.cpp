@@ -4,6 +4,7 @@
 #include "backoffice/produto_list_tile.h"
 #include "backoffice/vendor_lookup_field.h"
 #include "i18n/pos_translation_assets.h"
+#include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "support/vendedor_back_office.h"
 #include "ui/frame_locale.h"
@@ -57,7 +58,7 @@ class TstPosVendedorScreen : public QObject {
 
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
-        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        POS_TRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
         QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         state.showSection(VendorSection::menu);
         snapshots(screen.get(), u"vendedor-menu"_s);
@@ -70,12 +71,12 @@ class TstPosVendedorScreen : public QObject {
         snapshots(screen.get(), u"vendedor-card-saved"_s);
 
         state.newClient();
-        QTRY_VERIFY(!state.loadingStates());
+        POS_TRY_VERIFY(!state.loadingStates());
         snapshots(screen.get(), u"vendedor-card-new"_s);
 
         state.chooseCountry(u"BR"_s);
         state.editTaxId(u"123"_s);
-        QTRY_VERIFY(!state.taxIdChecking() && !state.loadingStates());
+        POS_TRY_VERIFY(!state.taxIdChecking() && !state.loadingStates());
         snapshots(screen.get(), u"vendedor-card-brazil"_s);
         QVERIFY(screen->findChild<QWidget*>(u"vendor-tax-id"_s));
         QVERIFY(screen->findChild<QWidget*>(u"vendor-color-0-Green"_s));
@@ -128,9 +129,9 @@ class TstPosVendedorScreen : public QObject {
         }
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
-        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        POS_TRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
         state.newClient();
-        QTRY_VERIFY(!state.loadingStates());
+        POS_TRY_VERIFY(!state.loadingStates());
         auto* field = screen->findChild<QLineEdit*>(u"vendor-tax-id"_s);
         auto* line = screen->findChild<QLabel*>(u"vendorTaxIdMessage"_s);
         auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
@@ -177,9 +178,9 @@ class TstPosVendedorScreen : public QObject {
         QFETCH(QString, notice);
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
-        QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        POS_TRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
         state.newClient();
-        QTRY_VERIFY(!state.loadingStates());
+        POS_TRY_VERIFY(!state.loadingStates());
         state.editCard([&](VendorCard& card) { card.name = name; });
         state.editTaxId(taxId);
         renderPage(screen.get(), size);
@@ -191,7 +192,7 @@ class TstPosVendedorScreen : public QObject {
         QVERIFY(save->isEnabled());
         QCoro::waitFor(state.saveClient());
         QCOMPARE(state.noticeText(), std::optional(notice));
-        QTRY_VERIFY(shownWhole(target));
+        POS_TRY_VERIFY(shownWhole(target));
         const QString shot = u"vendedor-save-"_s + QTest::currentDataTag();
         saveSnapshot(screen.get(), size,
                      shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
@@ -202,7 +203,7 @@ class TstPosVendedorScreen : public QObject {
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         screen->resize(1280, 800);
         screen->show();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
         PosVendedorState& state = screen->state();
         state.newClient();
         auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
@@ -214,7 +215,7 @@ class TstPosVendedorScreen : public QObject {
         QCOMPARE(state.section(), VendorSection::encomenda);
         auto* card = screen->findChild<TitledCard*>(u"vendor-order-client-name"_s);
         QVERIFY(card);
-        QTRY_COMPARE(card->titleLabel()->text(), u"Silva & Filhos, Lda"_s);
+        POS_TRY_COMPARE(card->titleLabel()->text(), u"Silva & Filhos, Lda"_s);
         auto* close = screen->findChild<QPushButton*>(u"vendorCloseOrder"_s);
         QVERIFY(!close->isEnabled());
 
@@ -222,10 +223,10 @@ class TstPosVendedorScreen : public QObject {
         auto* tile = screen->findChild<ProdutoListTile*>(u"product-CAFE"_s);
         QVERIFY(tile);
         QTest::mouseClick(tile, Qt::LeftButton);
-        QTRY_COMPARE(state.lines().size(), 1);
+        POS_TRY_COMPARE(state.lines().size(), 1);
         // The next line starts where the next product is typed.
         auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
-        QTRY_COMPARE(QApplication::focusWidget(), search);
+        POS_TRY_COMPARE(QApplication::focusWidget(), search);
         QCOMPARE(search->selectedText(), u"CAFE"_s);
         QVERIFY(screen->findChild<QWidget*>(u"vendor-order-line-CAFE"_s));
         QVERIFY(close->isEnabled());
@@ -306,7 +307,7 @@ class TstPosVendedorScreen : public QObject {
         auto* exitButton = screen->findChild<QPushButton*>(u"vendorExit"_s);
         QVERIFY(exitButton);
         exitButton->click();
-        QTRY_COMPARE(navigator.depth(), 1);
+        POS_TRY_COMPARE(navigator.depth(), 1);
         QCOMPARE(navigator.routeOf(navigator.currentPage()), Routes::login);
     }
 };

@@ -9,6 +9,7 @@
 #include "client/pos_reply_check.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -146,7 +147,7 @@ class TstPosVendedorState : public QObject {
         clock.advance(349ms);
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 0);
         clock.advance(1ms);
-        QTRY_VERIFY(!state->searchingClients());
+        POS_TRY_VERIFY(!state->searchingClients());
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).first().query, u"sil"_s);
         QCOMPARE(state->clients().size(), 1);
@@ -351,7 +352,7 @@ class TstPosVendedorState : public QObject {
         QCoro::Task<> late = state->loadStates();
         state->chooseCountry(u"ES"_s);
         QCoro::waitFor(std::move(late));
-        QTRY_VERIFY(!state->loadingStates());
+        POS_TRY_VERIFY(!state->loadingStates());
         QCOMPARE(state->states(), (QList<VendorLookup>{{u"M"_s, u"Madrid"_s}}));
     }
 
@@ -433,7 +434,7 @@ class TstPosVendedorState : public QObject {
         QCoro::Task<bool> first = state->validateVat();
         state->chooseCountry(u"US"_s);
         QVERIFY(!QCoro::waitFor(std::move(first)));
-        QTRY_VERIFY(!state->taxIdChecking());
+        POS_TRY_VERIFY(!state->taxIdChecking());
         QCOMPARE(state->taxIdResult()->status, EntityTaxIdStatus::unchecked);
     }
 
@@ -570,7 +571,7 @@ class TstPosVendedorState : public QObject {
         state->newClient();
         state->editCard([](VendorCard& card) { card.name = u"Primeira"_s; });
         QCoro::Task<> saving = state->saveClient();
-        QTRY_VERIFY(state->isSaving());
+        POS_TRY_VERIFY(state->isSaving());
         state->newClient();
         QCoro::waitFor(std::move(saving));
         QCOMPARE(state->entityCode(), u"0"_s);

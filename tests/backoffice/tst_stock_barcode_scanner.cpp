@@ -11,6 +11,7 @@
 #include "platform/fake_speech_recognizer.h"
 #include "platform/qt_barcode_scanner.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/barcode_pictures.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
@@ -125,7 +126,7 @@ class TstStockBarcodeScanner : public QObject {
             sinkScanners(), [&reads](const StockBarcodeScanResult& r) { reads.append(r); });
         m_frames->setVideoFrame(videoFrameOf(barcodePicture(format, text)));
         if (read) {
-            QTRY_COMPARE(reads.size(), 1);
+            POS_TRY_COMPARE(reads.size(), 1);
             QCOMPARE(reads.first(), (StockBarcodeScanResult{text, u"1"_s}));
             QCOMPARE(page.state().lastReadMessage(),
                      std::optional(u"Lido "_s + text + u" · qtd. 1"_s));
@@ -219,10 +220,10 @@ class TstStockBarcodeScanner : public QObject {
         auto* page = qobject_cast<StockBarcodeScannerPage*>(navigator.currentPage());
         page->state().editQuantity(u"2"_s);
         page->state().onDetect(captureOf({u"5601234567890"_s}));
-        QTRY_COMPARE(m_office->server().requests().size(), 1);
+        POS_TRY_COMPARE(m_office->server().requests().size(), 1);
         page->state().editQuantity(u"5"_s);
         page->state().onDetect(captureOf({u"5601111222334"_s}));
-        QTRY_COMPARE(world().stockMoves.size(), 2);
+        POS_TRY_COMPARE(world().stockMoves.size(), 2);
         QCOMPARE(world().stockMoves.at(0).product, u"AGUA"_s);
         QCOMPARE(world().stockMoves.at(0).quantity, u"5"_s);
         QCOMPARE(world().stockMoves.at(1).product, u"CAFE"_s);
@@ -240,7 +241,7 @@ class TstStockBarcodeScanner : public QObject {
                                       });
         auto state = makeState();
         QCoro::Task<> applying = state->applyStockBarcodeScan({u"5601234567890"_s, u"3"_s});
-        QTRY_COMPARE(m_office->server().requests().size(), 1);
+        POS_TRY_COMPARE(m_office->server().requests().size(), 1);
         QCoro::waitFor(state->chooseCompany(u"02"_s));
         QCoro::waitFor(std::move(applying));
         QVERIFY(requestsOn(u"Mob:SaveStock"_s).isEmpty());
@@ -335,7 +336,7 @@ class TstStockBarcodeScanner : public QObject {
             StockBarcodeScannerPage page(sinkScanners(), [](const StockBarcodeScanResult&) {});
             m_frames->setVideoFrame(videoFrameOf(
                 barcodePicture(BarcodeFormat::Ean13, u"4006381333931"_s, {800, 1280})));
-            QTRY_VERIFY(page.state().lastReadMessage().has_value());
+            POS_TRY_VERIFY(page.state().lastReadMessage().has_value());
             saveSnapshot(&page, {800, 1280}, u"stock-barcode-page"_s);
         }
         // No camera: the layer's own notice, and the page still closes by its exit.

@@ -1,6 +1,8 @@
 // The test back office as a program of its own: no private key of its test
 // authorities stays on disk while it runs, and its folder goes when it is
 // stopped with SIGTERM or Ctrl-C.
+#include "support/backstop.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,11 +23,11 @@ class TstBackOfficeServerProgram : public QObject {
         QFETCH(int, signal);
         QProcess server;
         server.start(QStringLiteral(POS_BACKOFFICE_SERVER_PROGRAM), {});
-        QVERIFY(server.waitForStarted());
+        QVERIFY(server.waitForStarted(kBackstopMs));
         QByteArray out;
         const QByteArray label = "CA file: ";
         while (!out.contains(label) || !out.mid(out.indexOf(label)).contains('\n')) {
-            QVERIFY2(server.waitForReadyRead(30000), out.constData());
+            QVERIFY2(server.waitForReadyRead(kBackstopMs), out.constData());
             out += server.readAllStandardOutput();
         }
         const qsizetype start = out.indexOf(label) + label.size();
@@ -39,7 +41,7 @@ class TstBackOfficeServerProgram : public QObject {
         QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
 
         QCOMPARE(::kill(pid_t(server.processId()), signal), 0);
-        QVERIFY(server.waitForFinished(30000));
+        QVERIFY(server.waitForFinished(kBackstopMs));
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
         QCOMPARE(server.exitCode(), 0);
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));

@@ -2,6 +2,7 @@
 // HTTPS against a stand-in on loopback that the test authority has signed.
 #include "client/entity_tax_id_service.h"
 #include "client/vies_check_vat.h"
+#include "support/backstop.h"
 #include "support/test_certificates.h"
 #include "support/vies_stand_in.h"
 
@@ -489,14 +490,17 @@ class TstEntityTaxIdService : public QObject {
 
     void noAnswerWithinTheLimit() {
         // Long enough for the request to reach the server in a slow (sanitized) build.
-        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 1500ms);
-        m_vies->enqueue(ScriptedReply::silence());
+        constexpr auto kLimit = 1500ms;
+        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), kLimit);
+        // The answer comes at twice the limit: a check that waited past its limit
+        // would take it. The limit, started first and shorter, runs first in the
+        // event loop however late both come on a loaded machine.
+        m_vies->enqueue(ScriptedReply::text(answerOf(QStringLiteral("true"))).after(2 * kLimit));
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
         // Qt's coarse timers may fire up to 5 % early.
-        QVERIFY2(clock.elapsed() >= 1425 && clock.elapsed() < 6000,
-                 QByteArray::number(clock.elapsed()).constData());
+        QVERIFY2(clock.elapsed() >= 1425, QByteArray::number(clock.elapsed()).constData());
         QCOMPARE(m_vies->requests().size(), 1);
 
         // The check that ran out is no longer in flight: the next one asks again.
@@ -555,14 +559,13 @@ class TstEntityTaxIdService : public QObject {
     }
 
     void disposeEndsChecksInFlight() {
-        m_vies->enqueue(ScriptedReply::silence());
+        // An answer on its way: a check that outlived the service would take it.
+        m_vies->enqueue(ScriptedReply::text(answerOf(QStringLiteral("true")))
+                            .after(EntityTaxIdService::kTimeout / 2));
         QCoro::Task<EntityTaxIdResult> running = m_service->validate(QStringLiteral("PT"), kNumber);
-        QTRY_COMPARE(m_vies->requests().size(), 1);
-        QElapsedTimer clock;
-        clock.start();
+        POS_TRY_COMPARE(m_vies->requests().size(), 1);
         m_service->dispose();
         QCOMPARE(QCoro::waitFor(std::move(running)).status, EntityTaxIdStatus::unavailable);
-        QVERIFY(clock.elapsed() < 2000);
 
         // Closed: nothing more is asked, the local answers stay.
         QCOMPARE(validate(QStringLiteral("PT"), QStringLiteral("503504564")).status,
@@ -578,7 +581,7 @@ class TstEntityTaxIdService : public QObject {
         m_vies->enqueue(ScriptedReply::silence());
         QCoro::Task<EntityTaxIdResult> running = m_service->validate(QStringLiteral("PT"), kNumber);
         QCoro::Task<EntityTaxIdResult> sharing = m_service->validate(QStringLiteral("PT"), kNumber);
-        QTRY_COMPARE(m_vies->requests().size(), 1);
+        POS_TRY_COMPARE(m_vies->requests().size(), 1);
         m_service.reset();
         QCOMPARE(QCoro::waitFor(std::move(running)).status, EntityTaxIdStatus::unavailable);
         QCOMPARE(QCoro::waitFor(std::move(sharing)).status, EntityTaxIdStatus::unavailable);

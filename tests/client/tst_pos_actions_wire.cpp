@@ -8,7 +8,6 @@
 #include "support/signed_in_back_office.h"
 #include "support/test_back_office_server.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -146,11 +145,12 @@ class TstPosActionsWire : public QObject {
         QCOMPARE(quick.timeout, 120'000ms);
         // Long enough to reach the server in a slow (sanitized) build.
         quick.timeout = 1500ms;
-        m_office->server().enqueue(ScriptedReply::silence());
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Silent for twice the shortened wait, then answering well within the long
+        // one: the shortened wait, started first, runs first in the event loop
+        // however late both come on a loaded machine.
+        m_office->server().enqueue(
+            ScriptedReply::text(QStringLiteral("<closed/>")).after(2 * quick.timeout));
         QCOMPARE(QCoro::waitFor(PosRequest::send(quick)), std::nullopt);
-        QVERIFY(elapsed.elapsed() < 5000);
 
         PosRequest patient = PosService::closePOSRequest(session(), "C2", creditNote());
         patient.timeout = 10s;

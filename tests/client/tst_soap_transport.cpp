@@ -4,6 +4,7 @@
 #include "client/shared_functions.h"
 #include "platform/memory_preference_store.h"
 #include "settings/config_service.h"
+#include "support/backstop.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
@@ -414,16 +415,29 @@ class TstSoapTransport : public QObject {
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<late>session expired</late>")));
         m_server->holdNext(QStringLiteral("Mob:POS.Get"));
         constexpr auto kTimeout = 1000ms;
-        QElapsedTimer clock;
-        clock.start();
-        const Outcome outcome = post({.returnBodyOnError = true, .timeout = kTimeout});
+        // Its time-out ends it before the server has held it half as long again:
+        // started before the server took the request, and shorter, it runs first
+        // in the event loop however late both come on a loaded machine.
+        constexpr auto kHalfAgain = kTimeout + kTimeout / 2;
+        QTimer halfAgain;
+        halfAgain.setSingleShot(true);
+        connect(m_server.get(), &TestBackOfficeServer::requestRecorded, &halfAgain,
+                [&halfAgain] { halfAgain.start(kHalfAgain); });
+        bool outlasted = false;
+        const Outcome outcome = QCoro::waitFor([&]() -> QCoro::Task<Outcome> {
+            Outcome ended = co_await outcomeOf(
+                transport().soapPost(kAction, kEnvelope, m_server->endpoint(),
+                                     {.returnBodyOnError = true, .timeout = kTimeout}));
+            outlasted = !halfAgain.isActive();
+            co_return ended;
+        }());
         QVERIFY(!outcome.reply);
         QVERIFY(!outcome.expired);
-        QVERIFY2(clock.elapsed() < kTimeout.count() + 400, "the wait outlasted its time-out");
+        QVERIFY2(!outlasted, "the wait outlasted its time-out");
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->heldCount(), 1);
-        // Time for the server to see the connection closed before it answers.
-        QTest::qWait(500);
+        // The client closed the connection: the server sees it before it answers.
+        POS_TRY_COMPARE(m_server->openConnections(), 0);
         m_server->releaseHeld();
         QTest::qWait(300);
         QCOMPARE(m_server->answersSent(), 0);
@@ -440,11 +454,16 @@ class TstSoapTransport : public QObject {
         constexpr int kRequests = 8;
         constexpr auto kTimeout = 1000ms;
         // Late answers free the connections, which would let queued requests out.
+        constexpr auto kLate = 1500ms;
+        QSet<QString> answerDue;
         m_server->setHandler(
-            QStringLiteral("Mob:POS.Get"), [](const RecordedRequest&, BackOfficeWorld&) {
-                return ScriptedReply::text(QStringLiteral("<late/>")).after(1500ms);
+            QStringLiteral("Mob:POS.Get"), [&](const RecordedRequest& request, BackOfficeWorld&) {
+                QTimer::singleShot(kLate, this,
+                                   [&answerDue, request] { answerDue.insert(request.comId); });
+                return ScriptedReply::text(QStringLiteral("<late/>")).after(kLate);
             });
         QSet<QString> givenUp;
+        QStringList outlasted;
         QStringList sentAfterTimeout;
         connect(m_server.get(), &TestBackOfficeServer::requestRecorded, this, [&](int index) {
             const QString comId = m_server->requests().at(index).comId;
@@ -459,10 +478,13 @@ class TstSoapTransport : public QObject {
             Outcome outcome = co_await outcomeOf(
                 client.soapPost(kAction, envelope, m_server->endpoint(), {.timeout = kTimeout}));
             givenUp.insert(comId);
+            // Its time-out ran from before the server took it and is the shorter: the
+            // event loop runs it first, however late both come on a loaded machine.
+            if (answerDue.contains(comId)) {
+                outlasted.append(comId);
+            }
             co_return outcome;
         };
-        QElapsedTimer clock;
-        clock.start();
         std::vector<QCoro::Task<Outcome>> requests;
         for (int i = 0; i < kRequests; ++i) {
             requests.push_back(timed(QString::number(i)));
@@ -472,17 +494,19 @@ class TstSoapTransport : public QObject {
             QVERIFY(!outcome.reply);
             QVERIFY(!outcome.expired);
         }
-        QVERIFY2(clock.elapsed() < 1900, "a request outlasted its time-out");
+        QVERIFY2(outlasted.isEmpty(),
+                 qPrintable(QStringLiteral("outlasted its time-out: ") + outlasted.join(u' ')));
         // Past the late answers, when queued requests would have gone out.
-        QTest::qWait(1500);
+        POS_TRY_COMPARE(answerDue.size(), m_server->requests().size());
+        QTest::qWait(1000);
         QVERIFY2(sentAfterTimeout.isEmpty(), qPrintable(sentAfterTimeout.join(u' ')));
         QCOMPARE(m_server->answersSent(), 0);
 
+        // Every connection is free again: the ninth request need not wait for one.
+        POS_TRY_COMPARE(m_server->openConnections(), 0);
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<ninth/>")));
-        clock.restart();
-        QCOMPARE(post({.returnBodyOnError = true, .timeout = 5s}).reply,
+        QCOMPARE(post({.returnBodyOnError = true, .timeout = kBackstop}).reply,
                  QStringLiteral("<ninth/>"));
-        QVERIFY2(clock.elapsed() < 1000, "the ninth request waited for a connection");
     }
 
     // A body past the cap is refused as it comes, from its declared length or
@@ -501,16 +525,17 @@ class TstSoapTransport : public QObject {
         const PeakMemory memory;
         QElapsedTimer clock;
         clock.start();
-        const Outcome outcome = post({.returnBodyOnError = true, .timeout = 20s});
+        const Outcome outcome = post({.returnBodyOnError = true, .timeout = kBackstop});
         QVERIFY(!outcome.reply);
         QVERIFY(!outcome.expired);
-        QVERIFY2(clock.elapsed() < 10'000, "the reply was taken in until the time-out");
+        QVERIFY2(clock.elapsed() < kBackstop.count() / 2,
+                 "the reply was taken in until the time-out");
         QVERIFY2(memory.grown() < 8 * kCap, qPrintable(QString::number(memory.grown())));
 
         // Just within the cap is a reply like any other.
         m_server->enqueue(ScriptedReply::stream(kCap));
         const std::optional<QString> whole =
-            post({.returnBodyOnError = true, .timeout = 20s}).reply;
+            post({.returnBodyOnError = true, .timeout = kBackstop}).reply;
         QVERIFY(whole);
         QCOMPARE(whole->size(), kCap);
     }
@@ -617,10 +642,10 @@ class TstSoapTransport : public QObject {
             requests.push_back(
                 outcomeOf(transport().soapPost(kAction, kEnvelope, m_server->endpoint())));
         }
-        QTRY_COMPARE(m_server->answersSent(), 3);
-        QTRY_COMPARE(warnings, 1);
-        // Time for every reply to reach the client and join the warning.
-        QTest::qWait(300);
+        POS_TRY_COMPARE(m_server->answersSent(), 3);
+        POS_TRY_COMPARE(warnings, 1);
+        // Every reply has reached the client and joined the warning.
+        POS_TRY_COMPARE(PosSessionNavigation::waitingRequests(), 3);
         QVERIFY(PosSessionNavigation::hasPendingWarning());
         dismissed = true;
         for (QCoro::Task<Outcome>& request : requests) {

@@ -3,6 +3,7 @@
 #include "documents/document_paper.h"
 #include "documents/drawn_document_fixtures.h"
 #include "documents/invoice_pdf_builder.h"
+#include "support/backstop.h"
 #include "support/qr_image_reader.h"
 #include "support/task_outcome.h"
 
@@ -52,7 +53,7 @@ QString poppler(const QString& tool, const QByteArray& pdf, QStringList argument
     }
     QProcess process;
     process.start(tool, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(kBackstopMs);
     if (errors) {
         *errors = QString::fromUtf8(process.readAllStandardError());
     }
@@ -239,7 +240,7 @@ class TstInvoicePdfBuilder : public QObject {
             QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
              QStringLiteral("-singlefile"), file.fileName(), dir + QLatin1Char('/') + name});
-        QVERIFY(render.waitForFinished(30000));
+        QVERIFY(render.waitForFinished(kBackstopMs));
         const QImage page(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
         QCOMPARE(readQrCode(page), *fixtures::fiscalDocument().qrText);

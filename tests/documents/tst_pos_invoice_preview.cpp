@@ -12,6 +12,7 @@
 #include "platform/memory_runtime_permissions.h"
 #include "platform/recording_document_share.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/esc_pos_decoder.h"
 #include "support/page_snapshot.h"
 #include "support/smtp_stand_in.h"
@@ -87,7 +88,7 @@ QString poppler(const QString& tool, const QByteArray& pdf) {
     }
     QProcess process;
     process.start(tool, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(kBackstopMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -264,7 +265,7 @@ class TstPosInvoicePreview : public QObject {
         }
         m_config->failReads = unreadable;
         PosInvoicePreviewScreen* page = open(document());
-        QTRY_COMPARE(page->paper()->isCompact(), compact);
+        POS_TRY_COMPARE(page->paper()->isCompact(), compact);
         QCOMPARE(page->state().layout(), compact ? PreviewLayout::mm58 : PreviewLayout::mm80);
         QCOMPARE(page->narrowPill()->isChecked(), compact);
         QCOMPARE(page->widePill()->isChecked(), !compact);
@@ -329,7 +330,7 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(page->paper()->layout().texts().join(u' ').contains(u"KUNDE"));
 
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(m_share->shared.size(), 1);
+        POS_TRY_COMPARE(m_share->shared.size(), 1);
         QCOMPARE(m_share->shared[0].fileName, u"pos_FS_B_22.pdf");
         QCOMPARE(pageWidth(m_share->shared[0].bytes), 164);
         QVERIFY(poppler(QStringLiteral("pdftotext"), m_share->shared[0].bytes).contains(u"KUNDE"));
@@ -337,14 +338,14 @@ class TstPosInvoicePreview : public QObject {
         QTest::mouseClick(page->widePill(), Qt::LeftButton);
         QVERIFY(!page->paper()->isCompact());
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(m_share->shared.size(), 2);
+        POS_TRY_COMPARE(m_share->shared.size(), 2);
         QCOMPARE(pageWidth(m_share->shared[1].bytes), 227);
 
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
-        QTRY_VERIFY(outcome->done);
+        POS_TRY_VERIFY(outcome->done);
         QCOMPARE(outcome->result, QVariant(true));
         QCOMPARE(m_printer->received().size(), 1);
-        QVERIFY(printedText(m_printer->received()[0]).contains(u"KUNDE"));
+        POS_TRY_VERIFY(printedText(m_printer->received()[0]).contains(u"KUNDE"));
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(notice(), QString());
     }
@@ -368,7 +369,7 @@ class TstPosInvoicePreview : public QObject {
         auto outcome = std::make_shared<PageOutcome>();
         PosInvoicePreviewScreen* page = open(invoice, outcome);
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
-        QTRY_COMPARE(notice(), kGate);
+        POS_TRY_COMPARE(notice(), kGate);
         QVERIFY(!outcome->done);
         QVERIFY(!page->state().printing());
         QCOMPARE(m_printer->connectionCount(), 0);
@@ -381,11 +382,10 @@ class TstPosInvoicePreview : public QObject {
         auto outcome = std::make_shared<PageOutcome>();
         PosInvoicePreviewScreen* page = open(document(), outcome);
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(
+        POS_TRY_COMPARE(
             notice(),
             u"Falha ao imprimir: Exception: A conexao abriu, mas o envio dos bytes ESC/POS "
-            u"falhou.",
-            60000);
+            u"falhou.");
         QVERIFY(!outcome->done);
         QVERIFY(!page->state().printing());
         QCOMPARE(m_printer->received(), QList<QByteArray>{QByteArray()});
@@ -397,7 +397,7 @@ class TstPosInvoicePreview : public QObject {
         m_link->connectLimit = 3s;
         PosInvoicePreviewScreen* page = open(document());
         QTest::mouseClick(page->printControl(), Qt::LeftButton);
-        QTRY_VERIFY(m_link->log.join(u' ').contains(u"connect "));
+        POS_TRY_VERIFY(m_link->log.join(u' ').contains(u"connect "));
         QVERIFY(page->state().printing());
         // Only the print control is held; a second tap starts nothing.
         QVERIFY(page->pdfPill()->isEnabled());
@@ -409,7 +409,7 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(page->state().printing());
 
         page->finish();
-        QTRY_COMPARE_WITH_TIMEOUT(m_link->log.last(), u"disconnect", 10000);
+        POS_TRY_COMPARE(m_link->log.last(), u"disconnect");
         QTest::qWait(100);
         QCOMPARE(notice(), QString());
         QCOMPARE(m_link->log.count(QStringLiteral("permission")), 1);
@@ -420,18 +420,18 @@ class TstPosInvoicePreview : public QObject {
     void savedPdfSaysWhere() {
         PosInvoicePreviewScreen* page = open(document());
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(m_share->shared.size(), 1);
+        POS_TRY_COMPARE(m_share->shared.size(), 1);
         QCOMPARE(notice(), QString());
         m_share->savedAt = QStringLiteral("/home/caixa/Documentos/pos_FS_B_22.pdf");
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(notice(), u"PDF guardado em /home/caixa/Documentos/pos_FS_B_22.pdf.");
+        POS_TRY_COMPARE(notice(), u"PDF guardado em /home/caixa/Documentos/pos_FS_B_22.pdf.");
     }
 
     void shareFailure() {
         m_share->failure = QStringLiteral("Sem espaço no disco.");
         PosInvoicePreviewScreen* page = open(document());
         QTest::mouseClick(page->pdfPill(), Qt::LeftButton);
-        QTRY_COMPARE(notice(), u"Falha ao gerar PDF: Exception: Sem espaço no disco.");
+        POS_TRY_COMPARE(notice(), u"Falha ao gerar PDF: Exception: Sem espaço no disco.");
         QVERIFY(page->pdfPill()->isEnabled());
     }
 
@@ -453,10 +453,10 @@ class TstPosInvoicePreview : public QObject {
         PosInvoicePreviewScreen* page = open(invoice);
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
         if (accepted) {
-            QTRY_VERIFY(addressDialog());
+            POS_TRY_VERIFY(addressDialog());
             QCOMPARE(notice(), QString());
         } else {
-            QTRY_COMPARE(notice(), PosInvoicePreviewState::kMissingInternalId);
+            POS_TRY_COMPARE(notice(), PosInvoicePreviewState::kMissingInternalId);
             QTest::qWait(50);
             QCOMPARE(m_navigator->dialogCount(), 0);
             QVERIFY(m_server->requests().isEmpty());
@@ -466,7 +466,7 @@ class TstPosInvoicePreview : public QObject {
     void addressDialogFollowsTheField() {
         PosInvoicePreviewScreen* page = open(document());
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
-        QTRY_VERIFY(addressDialog());
+        POS_TRY_VERIFY(addressDialog());
         PosEmailAddressDialog* dialog = addressDialog();
         QCOMPARE(dialog->rows().size(), 3);
         QCOMPARE(dialog->field()->text(), u"ana@loja.example.com");
@@ -504,11 +504,11 @@ class TstPosInvoicePreview : public QObject {
         PosInvoicePreviewScreen* page = open(document(QStringLiteral("PT 123456789")));
         QApplication::setActiveWindow(m_navigator.get());
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
-        QTRY_VERIFY(addressDialog());
+        POS_TRY_VERIFY(addressDialog());
         PosEmailAddressDialog* dialog = addressDialog();
         QCOMPARE(dialog->rows().size(), 0);
         QCOMPARE(dialog->field()->text(), QString());
-        QTRY_VERIFY(dialog->field()->hasFocus());
+        POS_TRY_VERIFY(dialog->field()->hasFocus());
         QCOMPARE(notice(), QString());
     }
 
@@ -528,11 +528,11 @@ class TstPosInvoicePreview : public QObject {
         PosInvoicePreviewScreen* page = open(document());
         choose(page, language);
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
-        QTRY_VERIFY(addressDialog());
+        POS_TRY_VERIFY(addressDialog());
         addressDialog()->field()->setText(QStringLiteral(" cliente@example.com "));
         QTest::mouseClick(addressDialog()->sendButton(), Qt::LeftButton);
 
-        QTRY_VERIFY(page->state().sending());
+        POS_TRY_VERIFY(page->state().sending());
         QVERIFY(!page->emailPill()->isEnabled());
         QCOMPARE(page->emailPill()->text(), u"A enviar…");
         QVERIFY(page->pdfPill()->isEnabled());
@@ -540,7 +540,7 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(page->languageBox()->isEnabled());
         QVERIFY(page->printControl()->isEnabled());
 
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), u"Documento enviado para cliente@example.com.", 15000);
+        POS_TRY_COMPARE(notice(), u"Documento enviado para cliente@example.com.");
         QVERIFY(page->emailPill()->isEnabled());
         QCOMPARE(page->emailPill()->text(), u"Enviar por email");
         QCOMPARE(payloadLanguage(), code);
@@ -561,10 +561,10 @@ class TstPosInvoicePreview : public QObject {
         startSmtp();
         PosInvoicePreviewScreen* page = open(document(QStringLiteral("PT123456789")));
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
-        QTRY_VERIFY(addressDialog());
+        POS_TRY_VERIFY(addressDialog());
         addressDialog()->field()->setText(QStringLiteral("recusado@example.com"));
         QTest::mouseClick(addressDialog()->sendButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(notice().startsWith(u"Falha ao enviar email: "), 15000);
+        POS_TRY_VERIFY(notice().startsWith(u"Falha ao enviar email: "));
         QVERIFY(!page->state().sending());
         QVERIFY(page->emailPill()->isEnabled());
         QVERIFY(m_preferences->values().isEmpty());
@@ -575,11 +575,10 @@ class TstPosInvoicePreview : public QObject {
         m_preferences->failWrites = true;
         PosInvoicePreviewScreen* page = open(document(QStringLiteral("PT123456789")));
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
-        QTRY_VERIFY(addressDialog());
+        POS_TRY_VERIFY(addressDialog());
         addressDialog()->field()->setText(QStringLiteral("novo@cliente.example.com"));
         QTest::mouseClick(addressDialog()->sendButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), u"Documento enviado para novo@cliente.example.com.",
-                                  15000);
+        POS_TRY_COMPARE(notice(), u"Documento enviado para novo@cliente.example.com.");
         QCOMPARE(m_smtp->messages().size(), 1);
         QVERIFY(!page->state().sending());
     }
@@ -587,7 +586,7 @@ class TstPosInvoicePreview : public QObject {
     void snapshots() {
         storePaper(PrinterPaperSize::mm58);
         PosInvoicePreviewScreen* page = open(document());
-        QTRY_VERIFY(page->paper()->isCompact());
+        POS_TRY_VERIFY(page->paper()->isCompact());
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-58mm"));
         QTest::mouseClick(page->widePill(), Qt::LeftButton);
         choose(page, PosDocumentLanguage::deAt);

@@ -2,6 +2,7 @@
 #include "documents/thermal_ticket_builder.h"
 #include "platform/memory_preference_store.h"
 #include "platform/memory_runtime_permissions.h"
+#include "support/backstop.h"
 #include "support/esc_pos_decoder.h"
 #include "support/manual_clock.h"
 #include "support/stand_in_printer.h"
@@ -291,11 +292,11 @@ class TestThermalPrinterService : public QObject {
         const QStringList lines{"RELATORIO DE VENDAS", "Café  2  3,00", "Total  3,00"};
 
         const auto job = start(service().printTextLines(lines));
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
 
         QCOMPARE(job->error, QString());
         const QByteArray ticket = ThermalTicketBuilder::_buildTextTicket(lines, paper);
-        QCOMPARE(m_printer->received(), QList<QByteArray>{ticket});
+        POS_TRY_COMPARE(m_printer->received(), QList<QByteArray>{ticket});
         QCOMPARE(printedTexts(m_printer->received().constFirst(), paper), lines);
         QStringList expected = kWholeJob;
         expected[6] = expected[6].arg(ticket.size());
@@ -321,11 +322,12 @@ class TestThermalPrinterService : public QObject {
         const PosInvoice invoice = fiscalInvoice();
 
         const auto job = start(service().printInvoice(invoice, language));
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
 
         QCOMPARE(job->error, QString());
-        QCOMPARE(m_printer->received(), QList<QByteArray>{ThermalTicketBuilder::_buildInvoiceTicket(
-                                            invoice, paper, language)});
+        POS_TRY_COMPARE(
+            m_printer->received(),
+            QList<QByteArray>{ThermalTicketBuilder::_buildInvoiceTicket(invoice, paper, language)});
         const QList<PrintedLine> printed =
             EscPosDecoder::decode(m_printer->received().constFirst(), paper);
         const QStringList texts = printedTexts(m_printer->received().constFirst(), paper);
@@ -351,7 +353,7 @@ class TestThermalPrinterService : public QObject {
         invoice.customer.name.clear();
 
         const auto job = start(service().printInvoice(invoice, PosDocumentLanguage::none));
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
 
         QVERIFY2(job->error.startsWith(QStringLiteral("Bad state: Impressao fiscal bloqueada")),
                  qPrintable(job->error));
@@ -367,7 +369,7 @@ class TestThermalPrinterService : public QObject {
 
         const auto refused =
             start(service().printInvoice(fiscalInvoice(), PosDocumentLanguage::none));
-        QTRY_VERIFY(refused->done);
+        POS_TRY_VERIFY(refused->done);
         QCOMPARE(
             refused->error,
             QStringLiteral("Exception: Impressao por IP ainda nao esta implementada. Configure "
@@ -379,7 +381,7 @@ class TestThermalPrinterService : public QObject {
         PosInvoice unprintable = fiscalInvoice();
         unprintable.items[0].description = QStringLiteral("Caf\u00E9 \u2713");
         const auto failed = start(service().printInvoice(unprintable, PosDocumentLanguage::none));
-        QTRY_VERIFY(failed->done);
+        POS_TRY_VERIFY(failed->done);
         QVERIFY2(failed->error.startsWith(QStringLiteral("Exception: A impressora nao imprime")),
                  qPrintable(failed->error));
         QVERIFY(m_link->log.isEmpty());
@@ -400,15 +402,15 @@ class TestThermalPrinterService : public QObject {
         manual.advance(499ms);
         QCOMPARE(m_link->log.size(), 3);
         manual.advance(1ms);
-        QTRY_COMPARE(m_link->log.size(), 7);
+        POS_TRY_COMPARE(m_link->log.size(), 7);
         QCOMPARE(m_link->log.mid(3), (QStringList{"paired", "connect AA:BB:CC:DD:EE:FF", "status",
                                                   QStringLiteral("write %1").arg(size)}));
-        QTRY_COMPARE(manual.pendingDelays(), 1);
+        POS_TRY_COMPARE(manual.pendingDelays(), 1);
         manual.advance(1199ms);
         QCOMPARE(m_link->log.size(), 7);
         QVERIFY(!job->done);
         manual.advance(1ms);
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
         QCOMPARE(m_link->log.mid(7), (QStringList{"status", "disconnect"}));
         QCOMPARE(job->error, QString());
         QCOMPARE(m_printer->received().size(), 1);
@@ -520,7 +522,7 @@ class TestThermalPrinterService : public QObject {
         const QStringList lines{"Uma linha"};
 
         const auto job = start(service().printTextLines(lines));
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
 
         QCOMPARE(job->error, error);
         const int size =
@@ -544,7 +546,7 @@ class TestThermalPrinterService : public QObject {
         store(printerFields());
         m_permissions.scanGranted = false;
         const auto job = start(service().printTextLines({"Uma linha"}));
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
         QCOMPARE(job->error, QString());
         QCOMPARE(m_permissions.requests, 1);
         QCOMPARE(m_printer->received().size(), 1);
@@ -555,10 +557,11 @@ class TestThermalPrinterService : public QObject {
         m_link->failingDisconnects = {2};
         const QStringList lines{"Fatura impressa uma vez"};
         const auto job = start(service().printTextLines(lines));
-        QTRY_VERIFY(job->done);
+        POS_TRY_VERIFY(job->done);
         QCOMPARE(job->error, QString());
-        QCOMPARE(m_printer->received(), QList<QByteArray>{ThermalTicketBuilder::_buildTextTicket(
-                                            lines, PrinterPaperSize::mm58)});
+        POS_TRY_COMPARE(m_printer->received(),
+                        QList<QByteArray>{
+                            ThermalTicketBuilder::_buildTextTicket(lines, PrinterPaperSize::mm58)});
         QCOMPARE(m_link->log.constLast(), QStringLiteral("disconnect"));
     }
 
@@ -596,14 +599,15 @@ class TestThermalPrinterService : public QObject {
 
         const auto one = start(service().printTextLines(first));
         const auto two = start(service().printTextLines(second));
-        QTRY_VERIFY(one->done && two->done);
+        POS_TRY_VERIFY(one->done && two->done);
 
         QCOMPARE(one->error, QString());
         QCOMPARE(two->error, QString());
-        QCOMPARE(m_printer->received(),
-                 (QList<QByteArray>{
-                     ThermalTicketBuilder::_buildTextTicket(first, PrinterPaperSize::mm58),
-                     ThermalTicketBuilder::_buildTextTicket(second, PrinterPaperSize::mm58)}));
+        POS_TRY_COMPARE(
+            m_printer->received(),
+            (QList<QByteArray>{
+                ThermalTicketBuilder::_buildTextTicket(first, PrinterPaperSize::mm58),
+                ThermalTicketBuilder::_buildTextTicket(second, PrinterPaperSize::mm58)}));
         // The second job touched the link only after the first had let it go.
         QCOMPARE(m_link->log.size(), 2 * kWholeJob.size());
         QCOMPARE(m_link->log.at(kWholeJob.size() - 1), QStringLiteral("disconnect"));
@@ -654,7 +658,7 @@ class TestThermalPrinterService : public QObject {
 
         const auto job = start(large ? service().printInvoice(invoice, PosDocumentLanguage::none)
                                      : service().printTextLines(lines));
-        QTRY_VERIFY_WITH_TIMEOUT(job->done, 60000);
+        POS_TRY_VERIFY(job->done);
 
         QCOMPARE(
             job->error,
@@ -678,20 +682,20 @@ class TestThermalPrinterService : public QObject {
         elapsed.start();
         const auto stalled = start(service().printTextLines(longReport));
         const auto waiting = start(service().printTextLines(next));
-        QTRY_COMPARE(m_printer->connectionCount(), 1);
+        POS_TRY_COMPARE(m_printer->connectionCount(), 1);
         m_printer->setBehaviour(StandInPrinter::Behaviour::Read);
-        QTRY_VERIFY_WITH_TIMEOUT(stalled->done, 15000);
+        POS_TRY_VERIFY(stalled->done);
         // Far below the link's own limit of 30 s: the short one ended it.
         QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(
             stalled->error,
             QStringLiteral("Exception: A conexao abriu, mas o envio dos bytes ESC/POS falhou."));
 
-        QTRY_VERIFY(waiting->done);
+        POS_TRY_VERIFY(waiting->done);
         QCOMPARE(waiting->error, QString());
         QCOMPARE(m_printer->received().size(), 2);
-        QCOMPARE(m_printer->received().at(1),
-                 ThermalTicketBuilder::_buildTextTicket(next, PrinterPaperSize::mm58));
+        POS_TRY_COMPARE(m_printer->received().at(1),
+                        ThermalTicketBuilder::_buildTextTicket(next, PrinterPaperSize::mm58));
     }
 
     void connectionThatNeverComesUpEndsAtTheLimit() {
@@ -701,9 +705,10 @@ class TestThermalPrinterService : public QObject {
         QElapsedTimer elapsed;
         elapsed.start();
         const auto job = start(service().printTextLines({"Uma linha"}));
-        QTRY_VERIFY_WITH_TIMEOUT(job->done, 15000);
+        POS_TRY_VERIFY(job->done);
         QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
-        QVERIFY(elapsed.elapsed() >= 300);
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(elapsed.elapsed() >= 285, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(job->error,
                  QStringLiteral("Exception: Nao foi possivel conectar na impressora Balcao "
                                 "(AA:BB:CC:DD:EE:FF). Verifique se ela esta ligada, pareada e "

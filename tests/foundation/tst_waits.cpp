@@ -1,5 +1,6 @@
 #include "foundation/signal_wait.h"
 #include "foundation/turn_queue.h"
+#include "support/backstop.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -62,26 +63,25 @@ class TestWaits : public QObject {
 
         third.ring();  // c is not running yet: nothing happens
         first.ring();
-        QTRY_COMPARE(log, (QStringList{"a starts", "a ends", "b starts"}));
+        POS_TRY_COMPARE(log, (QStringList{"a starts", "a ends", "b starts"}));
         second.ring();
-        QTRY_COMPARE(log, (QStringList{"a starts", "a ends", "b starts", "b ends", "c starts"}));
+        POS_TRY_COMPARE(log, (QStringList{"a starts", "a ends", "b starts", "b ends", "c starts"}));
         third.ring();
-        QTRY_COMPARE(log.size(), 6);
+        POS_TRY_COMPARE(log.size(), 6);
         QVERIFY(!queue.busy());
     }
 
     void waitEndsAtTheFirstSignal() {
-        SignalWait wait(10s);
+        SignalWait wait(kBackstop);
         QTimer tick;
         tick.setSingleShot(true);
         wait.wakeOn(&tick, &QTimer::timeout);
         bool ready = false;
         QObject::connect(&tick, &QTimer::timeout, [&] { ready = true; });
         tick.start(20ms);
-        QElapsedTimer elapsed;
-        elapsed.start();
         QVERIFY(QCoro::waitFor(waitFor(wait, ready)));
-        QVERIFY(elapsed.elapsed() < 5000);
+        // The signal woke it, not its limit.
+        QVERIFY(!wait.expired());
     }
 
     void signalBeforeTheWaitIsNotLost() {

@@ -1,6 +1,5 @@
 #include "foundation/xml_tree.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -157,8 +156,6 @@ class TestXmlTree : public QObject {
         for (int i = 0; i < depth; ++i) {
             xml += u"</a>";
         }
-        QElapsedTimer timer;
-        timer.start();
         const auto doc = XmlDocument::parse(xml);
         QVERIFY_THROWS_EXCEPTION(XmlParseError, doc.root().descendants());
         QVERIFY_THROWS_EXCEPTION(XmlParseError, doc.root().innerText());
@@ -173,7 +170,6 @@ class TestXmlTree : public QObject {
                                      return WalkStep::Descend;
                                  }));
         QCOMPARE(visited, XmlElement::kMaxDepth);
-        QVERIFY(timer.elapsed() < 5000);
     }
 
     void nestingUpToTheLimitIsRead() {

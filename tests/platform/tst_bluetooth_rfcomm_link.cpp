@@ -1,4 +1,5 @@
 #include "platform/bluetooth_rfcomm_link.h"
+#include "support/backstop.h"
 #include "support/stand_in_bluez.h"
 #include "support/task_outcome.h"
 
@@ -116,7 +117,7 @@ class TestBluetoothRfcommLink : public QObject {
         QElapsedTimer elapsed;
         elapsed.start();
         QVERIFY(!QCoro::waitFor(subject.connect(QStringLiteral("66:22:33:44:55:01"))));
-        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < kBackstopMs, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(!QCoro::waitFor(subject.isConnected()));
     }
 };

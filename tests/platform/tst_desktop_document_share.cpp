@@ -2,6 +2,7 @@
 // the file written whole, the file opened; a cancelled dialog and a failed
 // write. A saved file answers with where it went.
 #include "platform/desktop_document_share.h"
+#include "support/backstop.h"
 #include "support/task_outcome.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ class TstDesktopDocumentShare : public QObject {
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
         const std::shared_ptr<Sharing> state = start();
-        QTRY_VERIFY(openDialog());
+        POS_TRY_VERIFY(openDialog());
         QFileDialog* dialog = openDialog();
         // Open without blocking: this test runs while it waits.
         QVERIFY(!state->done);
@@ -85,7 +86,7 @@ class TstDesktopDocumentShare : public QObject {
         const QString path = dir.filePath(QStringLiteral("documento.pdf"));
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-        QTRY_VERIFY(state->done);
+        POS_TRY_VERIFY(state->done);
         QCOMPARE(state->error, QString());
         QCOMPARE(state->savedAt, std::optional<QString>(QDir::toNativeSeparators(path)));
         QFile saved(path);
@@ -98,11 +99,11 @@ class TstDesktopDocumentShare : public QObject {
 
     void cancelWritesNothing() {
         const std::shared_ptr<Sharing> state = start();
-        QTRY_VERIFY(openDialog());
+        POS_TRY_VERIFY(openDialog());
         QTemporaryDir dir;
         openDialog()->selectFile(dir.filePath(QStringLiteral("documento.pdf")));
         openDialog()->reject();
-        QTRY_VERIFY(state->done);
+        POS_TRY_VERIFY(state->done);
         QCOMPARE(state->error, QString());
         QCOMPARE(state->savedAt, std::nullopt);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -111,11 +112,11 @@ class TstDesktopDocumentShare : public QObject {
 
     void failedWriteIsAnError() {
         const std::shared_ptr<Sharing> state = start();
-        QTRY_VERIFY(openDialog());
+        POS_TRY_VERIFY(openDialog());
         QTemporaryDir dir;
         openDialog()->selectFile(dir.filePath(QStringLiteral("em-falta/documento.pdf")));
         static_cast<QDialog*>(openDialog())->done(QDialog::Accepted);
-        QTRY_VERIFY(state->done);
+        POS_TRY_VERIFY(state->done);
         QVERIFY2(state->error.startsWith(u"Exception: ") && state->error.size() > 11,
                  qPrintable(state->error));
         QVERIFY(m_opened.isEmpty());

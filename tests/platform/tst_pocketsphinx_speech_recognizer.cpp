@@ -2,6 +2,7 @@
 // microphone's path at the pace of the sound: partial results, a final one,
 // a stop in mid-utterance, and a language without a model.
 #include "platform/pocketsphinx_speech_recognizer.h"
+#include "support/backstop.h"
 #include "support/spoken_recording.h"
 
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         QCoro::waitFor(recognizer.listen({true, u"en-US"_s},
                                          [&results](const SpeechResult& r) { results.append(r); }));
         QVERIFY(recognizer.isListening());
-        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty() && results.last().final, 20000);
+        POS_TRY_VERIFY(!results.isEmpty() && results.last().final);
         QVERIFY(!recognizer.isListening());
         QVERIFY(results.size() >= 2);
         QVERIFY(!results.first().final);
@@ -59,11 +60,12 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         QList<SpeechResult> results;
         QCoro::waitFor(recognizer.listen({true, u"en-US"_s},
                                          [&results](const SpeechResult& r) { results.append(r); }));
-        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 20000);
+        POS_TRY_VERIFY(!results.isEmpty());
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(recognizer.stop());
-        QVERIFY(clock.elapsed() <= 2100);
+        // The stop ends by itself, its final wait at the latest.
+        QVERIFY2(clock.elapsed() < kBackstopMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!results.isEmpty() && results.last().final);
         QCOMPARE(std::count_if(results.cbegin(), results.cend(),
                                [](const SpeechResult& r) { return r.final; }),

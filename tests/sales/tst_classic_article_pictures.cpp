@@ -8,6 +8,7 @@
 #include "sales/classic_category_grid.h"
 #include "settings/build_settings.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
@@ -71,7 +72,7 @@ class TstClassicArticlePictures : public QObject {
     static void show(QWidget& widget, QSize size) {
         widget.resize(size);
         widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QVERIFY(QTest::qWaitForWindowExposed(&widget, kBackstopMs));
     }
 
   private slots:
@@ -123,14 +124,14 @@ class TstClassicArticlePictures : public QObject {
         QVERIFY(!pictureOf(grid.tiles()[1]));  // no picture: the label shows
         QCOMPARE(picture->state(), CachedArticleImage::State::Waiting);
         show(grid, ClassicArticleGrid::kDesignSize);
-        QTRY_COMPARE(m_server->pictureRequests(path), 1);
+        POS_TRY_COMPARE(m_server->pictureRequests(path), 1);
         QCOMPARE(picture->state(), CachedArticleImage::State::Loading);
         QCOMPARE(picture->pictureKey(), kNamespace + u'|' + drinks[0].image->toString());
         const QPoint middle(45, 35);
         QVERIFY(QColor(renderPage(&grid, grid.size()).pixel(middle)) != QColor(Qt::red));
 
         m_server->releasePictures();
-        QTRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
+        POS_TRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
         QCOMPARE(QColor(renderPage(&grid, grid.size()).pixel(middle)), QColor(Qt::red));
     }
 
@@ -150,7 +151,7 @@ class TstClassicArticlePictures : public QObject {
         grid.setArticles({article(QStringLiteral("X"), path)});
         show(grid, ClassicArticleGrid::kDesignSize);
         CachedArticleImage* picture = pictureOf(grid.tiles()[0]);
-        QTRY_COMPARE(picture->state(), CachedArticleImage::State::Failed);
+        POS_TRY_COMPARE(picture->state(), CachedArticleImage::State::Failed);
         // The tile stays usable.
         grid.tiles()[0]->click();
         QCOMPARE(inserted, 1);
@@ -165,9 +166,9 @@ class TstClassicArticlePictures : public QObject {
                                             article(QStringLiteral("B"), path)};
         grid.setArticles(both);
         show(grid, ClassicArticleGrid::kDesignSize);
-        QTRY_COMPARE(pictureOf(grid.tiles()[1])->state(), CachedArticleImage::State::Shown);
+        POS_TRY_COMPARE(pictureOf(grid.tiles()[1])->state(), CachedArticleImage::State::Shown);
         CachedArticleImage* first = pictureOf(grid.tiles()[0]);
-        QTRY_COMPARE(first->state(), CachedArticleImage::State::Shown);
+        POS_TRY_COMPARE(first->state(), CachedArticleImage::State::Shown);
         for (int i = 0; i < 3; ++i) {
             grid.setArticles(both);
             grid.repaint();
@@ -187,12 +188,12 @@ class TstClassicArticlePictures : public QObject {
         grid.setArticles({article(QStringLiteral("A"), before)});
         show(grid, ClassicArticleGrid::kDesignSize);
         CachedArticleImage* picture = pictureOf(grid.tiles()[0]);
-        QTRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
+        POS_TRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
 
         grid.setArticles({article(QStringLiteral("A"), after)});
         QCOMPARE(picture->state(), CachedArticleImage::State::Waiting);
-        QTRY_COMPARE(m_server->pictureRequests(after), 1);
-        QTRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
+        POS_TRY_COMPARE(m_server->pictureRequests(after), 1);
+        POS_TRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
         QCOMPARE(QColor(renderPage(&grid, grid.size()).pixel(45, 35)), QColor(Qt::red));
         QCOMPARE(m_server->pictureRequests(before), 1);
     }
@@ -261,7 +262,7 @@ class TstClassicArticlePictures : public QObject {
             show(canvas, size);
             for (ClassicButton* tile : articleGrid->tiles()) {
                 if (CachedArticleImage* picture = pictureOf(tile)) {
-                    QTRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
+                    POS_TRY_COMPARE(picture->state(), CachedArticleImage::State::Shown);
                 }
             }
             QVERIFY(QFile::exists(saveSnapshot(

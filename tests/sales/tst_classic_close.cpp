@@ -22,6 +22,7 @@
 #include "sales/classic_workspace.h"
 #include "sales/pos_partial_close_screen.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -162,7 +163,7 @@ class TstClassicClose : public QObject {
 
     // Waits for the condition, moving the manual clock through every pause
     // the workspace waits on meanwhile.
-    bool settle(const std::function<bool()>& done, int limitMs = 15000) {
+    bool settle(const std::function<bool()>& done, int limitMs = kBackstopMs) {
         QElapsedTimer elapsed;
         elapsed.start();
         while (!done()) {

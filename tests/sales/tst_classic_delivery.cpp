@@ -12,6 +12,7 @@
 #include "sales/map_provider.h"
 #include "settings/build_settings.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/signed_in_back_office.h"
 #include "ui/classic_button.h"
@@ -291,7 +292,7 @@ class TstClassicDelivery : public QObject {
                                    std::make_shared<RecordingUrlLauncher>());
         run(state._load());
         QVERIFY(state.loading());
-        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        POS_TRY_VERIFY(!state.loading());
         QCOMPARE(shown(state.addresses()), addresses);
         QCOMPARE(state.message(), message);
         QCOMPARE(addressRequests(), 1);
@@ -337,7 +338,7 @@ class TstClassicDelivery : public QObject {
         ClassicDeliveryState state(m_office->session(), PosEntitySearchResult{u"1"_s, {}, {}},
                                    std::make_shared<RecordingUrlLauncher>());
         QCoro::Task<> loading = state._load();
-        QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 10000);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         state.close();
         QSignalSpy changes(&state, &ScreenState::changed);
         server().releaseHeld();
@@ -359,7 +360,7 @@ class TstClassicDelivery : public QObject {
             QCoro::Task<QVariant> showing = nav.push(page);
             co_await showing;
         }(navigator, screen));
-        QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 10000);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         QVERIFY(screen->state().loading());
         ClassicDeliveryState* state = &screen->state();
         const QPointer<QObject> alive(state);
@@ -368,10 +369,10 @@ class TstClassicDelivery : public QObject {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
         }
-        QTRY_VERIFY(navigator.currentPage() != screen);
+        POS_TRY_VERIFY(navigator.currentPage() != screen);
         const int answered = server().answersSent();
         server().releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(server().answersSent() > answered, 10000);
+        POS_TRY_VERIFY(server().answersSent() > answered);
         QTest::qWait(100);
         if (alive) {
             QVERIFY(state->addresses().isEmpty());
@@ -418,7 +419,7 @@ class TstClassicDelivery : public QObject {
         ClassicDeliveryState state(m_office->session(), PosEntitySearchResult{u"1"_s, {}, {}},
                                    std::make_shared<RecordingUrlLauncher>());
         run(state._load());
-        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        POS_TRY_VERIFY(!state.loading());
         state.chooseAddress(1);
         QCOMPARE(state.addressText(), u"Avenida da Liberdade, 5"_s);
         QCOMPARE(state.mapQuery(), u"Avenida da Liberdade, 5"_s);
@@ -528,18 +529,18 @@ class TstClassicDelivery : public QObject {
                        : std::nullopt,
             ClassicBrand::zarozi, std::make_shared<RecordingUrlLauncher>());
         push(navigator, screen);
-        QTRY_VERIFY(navigator.currentPage() == screen);
+        POS_TRY_VERIFY(navigator.currentPage() == screen);
         auto* progress = screen->findChild<QWidget*>(u"delivery-progress"_s);
         auto* shownMessage = screen->findChild<ClassicLabel*>(u"delivery-message"_s);
         auto* list = screen->findChild<QWidget*>(u"delivery-addresses"_s);
         QCOMPARE(screen->findChild<ClassicLabel*>(u"delivery-entity"_s)->text(), entityText);
         if (withEntity) {
             // While the addresses load: the ring and no message.
-            QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 10000);
+            POS_TRY_COMPARE(server().heldCount(), 1);
             QVERIFY(progress->isVisible());
             QVERIFY(!shownMessage->isVisible());
             server().releaseHeld();
-            QTRY_VERIFY_WITH_TIMEOUT(!screen->state().loading(), 10000);
+            POS_TRY_VERIFY(!screen->state().loading());
         }
         QVERIFY(!progress->isVisible());
         QCOMPARE(rowsOf(screen), rows);
@@ -566,7 +567,7 @@ class TstClassicDelivery : public QObject {
                                                  PosEntitySearchResult{u"1"_s, u"Silva"_s, {}},
                                                  ClassicBrand::zarozi, launcher);
         push(navigator, screen);
-        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(screen).size() == 2, 10000);
+        POS_TRY_VERIFY(rowsOf(screen).size() == 2);
         QLineEdit* field = screen->addressField();
         QCOMPARE(mapShown(*screen), QByteArray());
 
@@ -619,7 +620,7 @@ class TstClassicDelivery : public QObject {
         clock.advance(std::chrono::milliseconds(1000));
         QCOMPARE(screen->state().mapQuery(), u"Avenida da Liberdade, 5"_s);
         const QPointer<ClassicDeliveryScreen> closed(screen);
-        QTRY_VERIFY(!closed);
+        POS_TRY_VERIFY(!closed);
         QCOMPARE(navigator.pages().size(), 0);
     }
 };

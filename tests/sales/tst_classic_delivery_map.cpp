@@ -13,6 +13,7 @@
 #include "sales/classic_delivery_screen.h"
 #include "settings/build_settings.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/map_provider_stand_in.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -215,13 +216,13 @@ class TstClassicDeliveryMap : public QObject {
             "href=\"%1\" style=\"display:block;height:100vh\">Abrir</a></body></html>"_s.arg(link)
                 .toUtf8(),
             u"text/html"_s, u"utf8"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        POS_TRY_VERIFY(!loaded.isEmpty());
         const QUrl shown = view.page()->url();
         QWidget* surface = view.view()->focusProxy();
         QVERIFY(surface);
         QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
         if (opened) {
-            QTRY_COMPARE_WITH_TIMEOUT(launcher->opened, QList<QUrl>{QUrl(link)}, 10000);
+            POS_TRY_COMPARE(launcher->opened, QList<QUrl>{QUrl(link)});
         } else {
             QTest::qWait(500);
             QVERIFY(launcher->opened.isEmpty());
@@ -249,7 +250,7 @@ class TstClassicDeliveryMap : public QObject {
             QCoro::Task<QVariant> showing = nav.push(page);
             co_await showing;
         }(navigator, screen));
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->state().loading(), 10000);
+        POS_TRY_VERIFY(!screen->state().loading());
         QCOMPARE(screen->state().addresses().size(), 2);
         saveSnapshot(&navigator, navigator.size(), u"classic_delivery_placeholder"_s);
 
@@ -266,12 +267,11 @@ class TstClassicDeliveryMap : public QObject {
         auto* web = qobject_cast<EngineWebView*>(screen->map()->webView());
         QVERIFY(web);
         QSignalSpy loaded(web->page(), &QWebEnginePage::loadFinished);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            requested(*m_provider, "/maps?q=Rua+Augusta%2C+10%2C+Lisboa&output=embed"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        POS_TRY_VERIFY(requested(*m_provider, "/maps?q=Rua+Augusta%2C+10%2C+Lisboa&output=embed"));
+        POS_TRY_VERIFY(!loaded.isEmpty());
         QVERIFY(loaded.first().first().toBool());
         // The frame paints a moment after it loads; then it fills the map.
-        QTRY_VERIFY_WITH_TIMEOUT(standInShare(&navigator, screen->map()) > 0.8, 30000);
+        POS_TRY_VERIFY(standInShare(&navigator, screen->map()) > 0.8);
         saveSnapshot(&navigator, navigator.size(), u"classic_delivery_map"_s);
     }
 
@@ -289,8 +289,8 @@ class TstClassicDeliveryMap : public QObject {
                     u"http://127.0.0.1:"_s + QString::number(m_provider->address().port()) +
                         u"/maps?q=plain-http"_s}),
             u"text/html"_s, u"utf8"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(requested(*m_provider, "q=allowed"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        POS_TRY_VERIFY(requested(*m_provider, "q=allowed"));
+        POS_TRY_VERIFY(!loaded.isEmpty());
         QVERIFY(loaded.first().first().toBool());
         QVERIFY(!requested(*m_provider, "q=other-host"));
         QVERIFY(!requested(*m_provider, "q=plain-http"));
@@ -308,8 +308,8 @@ class TstClassicDeliveryMap : public QObject {
         frame.setPath(u"/maps"_s);
         frame.setQuery(u"q=untrusted"_s);
         view.loadData(frames({frame.toString()}), u"text/html"_s, u"utf8"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 30000);
+        POS_TRY_VERIFY(!loaded.isEmpty());
+        POS_TRY_VERIFY(!errors.isEmpty());
         QVERIFY(untrusted.requests().isEmpty());
     }
 
@@ -320,7 +320,7 @@ class TstClassicDeliveryMap : public QObject {
         view.show();
         QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
         view.loadData(frames({}), u"text/html"_s, u"utf8"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        POS_TRY_VERIFY(!loaded.isEmpty());
         int windows = 0;
         connect(view.page(), &QWebEnginePage::newWindowRequested, this,
                 [&windows](QWebEngineNewWindowRequest&) { ++windows; });
@@ -330,7 +330,7 @@ class TstClassicDeliveryMap : public QObject {
             u"String(window.open('%1'))"_s.arg(providerAt(u"127.0.0.1"_s, u"/maps"_s).toString() +
                                                u"?q=popup"_s),
             [opened](const QVariant& result) { *opened = result; });
-        QTRY_VERIFY_WITH_TIMEOUT(opened->isValid(), 30000);
+        POS_TRY_VERIFY(opened->isValid());
         QCOMPARE(opened->toString(), u"null"_s);
         QCOMPARE(windows, 0);
         QVERIFY(launcher->opened.isEmpty());

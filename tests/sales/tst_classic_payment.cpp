@@ -4,6 +4,7 @@
 #include "client/pos_money.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/pos_partial_close_screen.h"
+#include "support/backstop.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/classic_button.h"
@@ -340,7 +341,7 @@ class TstClassicPayment : public QObject {
         } else {
             partial->finish(QVariant::fromValue(QList<PosPartialCloseLine>{}));
         }
-        QTRY_VERIFY(!state.busy());
+        POS_TRY_VERIFY(!state.busy());
         QCOMPARE(navigator.currentPage(), screen);
 
         ClassicButton* parcial = buttonLabelled(*screen, "Parcial");
@@ -363,10 +364,10 @@ class TstClassicPayment : public QObject {
         QVERIFY(again && again != partial);
         QCOMPARE(again->state().chosenLineCount(), 0);
         again->finish();
-        QTRY_VERIFY(!state.busy());
+        POS_TRY_VERIFY(!state.busy());
 
         buttonLabelled(*screen, "Inserir/Fechar")->click();
-        QTRY_VERIFY(closed.done());
+        POS_TRY_VERIFY(closed.done());
         QVERIFY(closed.value());
         if (answer == u"chosen") {
             QCOMPARE(closed.value()->amount, u"5.00");
@@ -398,7 +399,7 @@ class TstClassicPayment : public QObject {
         } else {
             navigator.replace(new NavigatorPage);
         }
-        QTRY_VERIFY(closed.done());
+        POS_TRY_VERIFY(closed.done());
         QCOMPARE(closed.value(), std::nullopt);
     }
 
@@ -436,13 +437,13 @@ class TstClassicPayment : public QObject {
         }
         QVERIFY(tapped);
         tapped->click();
-        QTRY_COMPARE(navigator.dialogCount(), 1);
+        POS_TRY_COMPARE(navigator.dialogCount(), 1);
         QLabel* heading = navigator.currentDialog()->findChild<QLabel*>("dialogTitle");
         QCOMPARE(heading->text(), title);
         QCOMPARE(navigator.currentDialog()->findChild<QLabel*>("dialogText")->text(),
                  u"A ligação desta função ao POS ainda está pendente.");
         navigator.currentDialog()->findChild<QPushButton*>()->click();
-        QTRY_COMPARE(navigator.dialogCount(), 0);
+        POS_TRY_COMPARE(navigator.dialogCount(), 0);
         QCOMPARE(screen->state().amountBoxText(), u"10,00");
     }
 
@@ -484,7 +485,7 @@ class TstClassicPayment : public QObject {
             partial->state().change(1, +1);
             partial->state().change(2, +1);
             partial->continueButton()->click();
-            QTRY_VERIFY(!screen->state().busy());
+            POS_TRY_VERIFY(!screen->state().busy());
             saveSnapshot(&navigator, window, "payment_partial_selection");
         }
     }

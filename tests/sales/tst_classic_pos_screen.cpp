@@ -5,6 +5,7 @@
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -148,7 +149,7 @@ class TstClassicPosScreen : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(state.hint().has_value());
         clock.advance(1ms);
-        QTRY_COMPARE(state.hint(), std::nullopt);
+        POS_TRY_COMPARE(state.hint(), std::nullopt);
     }
 
     void typingACommand() {
@@ -218,7 +219,7 @@ class TstClassicPosScreen : public QObject {
         ClassicPosScreen screen(in);
         screen.resize(970, 600);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
         QVERIFY(!child<ClassicButton>(&screen, u"key-1"_s)->hasAction());
         QVERIFY(!child<ClassicButton>(&screen, u"Inserir"_s)->hasAction());
         QTest::mouseClick(child<QWidget>(&screen, u"key-1"_s), Qt::LeftButton);
@@ -313,16 +314,16 @@ class TstClassicPosScreen : public QObject {
         ClassicPosScreen screen(in);
         screen.resize(970, 600);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
         QCOMPARE(screen.lineScrollRange(), 30 * 18 - 145);
         screen.scrollLines(1);
-        QTRY_COMPARE(screen.lineScroll(), 140);
+        POS_TRY_COMPARE(screen.lineScroll(), 140);
         screen.scrollLines(1);
         screen.scrollLines(1);
         screen.scrollLines(1);
-        QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145);
+        POS_TRY_COMPARE(screen.lineScroll(), 30 * 18 - 145);
         screen.scrollLines(-1);
-        QTRY_COMPARE(screen.lineScroll(), 30 * 18 - 145 - 140);
+        POS_TRY_COMPARE(screen.lineScroll(), 30 * 18 - 145 - 140);
     }
 
     // The arrows are live only while more of the list lies their way: rows of
@@ -349,14 +350,14 @@ class TstClassicPosScreen : public QObject {
         ClassicPosScreen screen(in);
         screen.resize(970, 600);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
         auto* scrollUp = child<QWidget>(&screen, u"scrollUp"_s);
         auto* scrollDown = child<QWidget>(&screen, u"scrollDown"_s);
         for (int i = 0; i < stepsDown; ++i) {
             QTest::mouseClick(scrollDown, Qt::LeftButton);
         }
-        QTRY_COMPARE(screen.lineScroll(),
-                     std::min(stepsDown * ClassicPosScreen::kScrollStep, screen.lineScrollRange()));
+        POS_TRY_COMPARE(screen.lineScroll(), std::min(stepsDown * ClassicPosScreen::kScrollStep,
+                                                      screen.lineScrollRange()));
         QCOMPARE(scrollDown->isEnabled(), down);
         QCOMPARE(scrollUp->isEnabled(), up);
         saveSnapshot(&screen, QSize(970, 600),
@@ -451,13 +452,13 @@ class TstClassicPosScreen : public QObject {
         layout->addWidget(screen);
         navigator.push(page);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
         saveSnapshot(&navigator, QSize(1280, 800), u"classic_pos_screen_long_error"_s);
         auto* line = child<QWidget>(screen, u"errorLine"_s);
         QVERIFY(line->isVisible());
         QCOMPARE(line->accessibleName(), error);
         QTest::mouseClick(line, Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<MessageDialog*>(navigator.currentDialog()));
+        POS_TRY_VERIFY(qobject_cast<MessageDialog*>(navigator.currentDialog()));
         auto* text = navigator.currentDialog()->findChild<QLabel*>(u"dialogText"_s);
         QCOMPARE(text->text(), error);
         QVERIFY(text->wordWrap());
@@ -489,7 +490,7 @@ class TstClassicPosScreen : public QObject {
         ClassicPosScreen screen(in);
         screen.resize(970, 600);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
         QCoreApplication::processEvents();
 
         if (change == u"a line added below the shown ones") {
@@ -511,7 +512,7 @@ class TstClassicPosScreen : public QObject {
             screen.state().selectLine(u"R2"_s);
         } else if (change == u"scrolled to the end") {
             screen.scrollLines(1);
-            QTRY_COMPARE(screen.lineScroll(), screen.lineScrollRange());
+            POS_TRY_COMPARE(screen.lineScroll(), screen.lineScrollRange());
         }
         QCoreApplication::processEvents();
 
@@ -587,25 +588,25 @@ class TstClassicPosScreen : public QObject {
         auto* workspace = new ClassicWorkspace(office.session(fields), kind);
         navigator.push(workspace);
         navigator.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
-        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().categories().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().busy(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        POS_TRY_VERIFY(!workspace->state().categories().isEmpty());
+        POS_TRY_VERIFY(!workspace->state().busy());
         if (kind == PosTerminal::restaurante || kind == PosTerminal::restaurante2) {
-            QTRY_VERIFY(navigator.depth() == 2);
+            POS_TRY_VERIFY(navigator.depth() == 2);
             navigator.currentPage()->finish(table);
-            QTRY_COMPARE(workspace->state().tableText(), table);
+            POS_TRY_COMPARE(workspace->state().tableText(), table);
         } else if (kind != PosTerminal::mesaZero) {
             EdgeRunner::start(workspace->state()._submitPosition(table), {});
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().lines().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!workspace->state().busy(), 10000);
+        POS_TRY_VERIFY(!workspace->state().lines().isEmpty());
+        POS_TRY_VERIFY(!workspace->state().busy());
         // A refused change shows on the error line.
         office.server().enqueue(ScriptedReply::fault(u"Artigo bloqueado"_s),
                                 entry ? u"Mob:POS.Entry"_s : u"Mob:POS.Insert"_s);
         workspace->state()._insert({u"AGUA"_s, u"Água"_s}, workspace->screen()->state().keypad(),
                                    workspace->screen()->state().position());
-        QTRY_VERIFY_WITH_TIMEOUT(workspace->state().error().has_value(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(office.server().pictureRequests(u"/img/shot-0.png"_s) > 0, 5000);
+        POS_TRY_VERIFY(workspace->state().error().has_value());
+        POS_TRY_VERIFY(office.server().pictureRequests(u"/img/shot-0.png"_s) > 0);
         QTest::qWait(300);
         const QString name = u"classic_pos_screen_"_s + QString::fromUtf8(QTest::currentDataTag());
         const QString saved = saveSnapshot(&navigator, size, name);

@@ -8,6 +8,7 @@
 #include "sales/copy_document_form.h"
 #include "sales/pos_barcode_scanner_screen.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -73,7 +74,7 @@ class TstClassicSalesDialogs : public QObject {
     }
 
     static void waitIdle(ClassicArticleSearchDialog* dialog) {
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->state().searching(), 10000);
+        POS_TRY_VERIFY(!dialog->state().searching());
     }
 
   private slots:
@@ -108,7 +109,7 @@ class TstClassicSalesDialogs : public QObject {
         PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         auto* field = dialog->findChild<QLineEdit*>("searchField");
-        QTRY_COMPARE(QApplication::focusWidget(), field);
+        POS_TRY_COMPARE(QApplication::focusWidget(), field);
         QTest::keyClicks(field, "   ");
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(
@@ -144,7 +145,7 @@ class TstClassicSalesDialogs : public QObject {
         }
         PageResult<QVariant> result;
         record(m_navigator->showDialog(shown), &result);
-        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get(), kBackstopMs));
         for (const QChar c : typed) {
             QTest::keyClick(m_navigator->windowHandle(), c.toLatin1());
         }
@@ -181,7 +182,7 @@ class TstClassicSalesDialogs : public QObject {
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("AGUA"));
         list->itemClicked(list->item(0));
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value()->referencia, QString("AGUA"));
     }
 
@@ -216,11 +217,11 @@ class TstClassicSalesDialogs : public QObject {
         QTest::keyClicks(field, "Caf");
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(dialog->state().searching());
-        QTRY_COMPARE(productSearches(), 1);
+        POS_TRY_COMPARE(productSearches(), 1);
         field->clear();
         QTest::keyClicks(field, "Tosta");
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->state().results().isEmpty(), 5000);
+        POS_TRY_VERIFY(!dialog->state().results().isEmpty());
         QCOMPARE(dialog->state().results().first().referencia, QString("TOSTA"));
         QVERIFY(!dialog->state().searching());
         QTest::qWait(900);
@@ -250,12 +251,12 @@ class TstClassicSalesDialogs : public QObject {
         QToolButton* scan = toolButton(dialog, "Ler código de barras");
         QVERIFY(scan);
         QTest::mouseClick(scan, Qt::LeftButton);
-        QTRY_VERIFY(m_scanner);
+        POS_TRY_VERIFY(m_scanner);
         // The camera page covers the dialog.
         QVERIFY(!dialog->isVisibleTo(m_navigator.get()));
         QCOMPARE(m_navigator->currentDialog(), nullptr);
         m_scanner->deliver({{BarcodeFormat::Ean13, QString("  5601234567890 ")}});
-        QTRY_COMPARE(dialog->state().query(), QString("5601234567890"));
+        POS_TRY_COMPARE(dialog->state().query(), QString("5601234567890"));
         QVERIFY(dialog->isVisibleTo(m_navigator.get()));
         QCOMPARE(m_navigator->currentDialog(), dialog);
         QCOMPARE(m_navigator->currentPage()->objectName(), QString("workspace"));
@@ -264,7 +265,7 @@ class TstClassicSalesDialogs : public QObject {
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("CAFE"));
         QTest::mouseClick(button(dialog, "Cancelar"), Qt::LeftButton);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), std::nullopt);
     }
 
@@ -338,7 +339,7 @@ class TstClassicSalesDialogs : public QObject {
         fields[2]->clear();
         QTest::keyClicks(fields[2], "123");
         QTest::mouseClick(button(dialog, "Copiar"), Qt::LeftButton);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(),
                  std::optional<CopyDocumentRequest>(CopyDocumentRequest{"FT", "A", "123"}));
     }

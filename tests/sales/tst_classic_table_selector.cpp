@@ -4,6 +4,7 @@
 #include "sales/classic_table_numbers.h"
 #include "sales/classic_terminal_selector_screen.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -76,7 +77,7 @@ class TstClassicTableSelector : public QObject {
     }
 
     static void waitLoaded(ClassicTerminalSelectorScreen* page) {
-        QTRY_VERIFY_WITH_TIMEOUT(!page->state().loading(), 10000);
+        POS_TRY_VERIFY(!page->state().loading());
     }
 
     static QList<QAbstractButton*> tiles(QWidget* page) {
@@ -230,7 +231,7 @@ class TstClassicTableSelector : public QObject {
             QCOMPARE(tile->height(), qRound(tile->width() / 1.15));
         }
         QTest::mouseClick(seven, Qt::LeftButton);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), QVariant(QString("7")));
     }
 
@@ -244,7 +245,7 @@ class TstClassicTableSelector : public QObject {
         auto* field = page->findChild<QLineEdit*>(QStringLiteral("positionField"));
         QCOMPARE(field->text(), QString("007"));
         QTest::mouseClick(key(page, "Abrir"), Qt::LeftButton);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), QVariant(QString("7")));
     }
 
@@ -255,7 +256,7 @@ class TstClassicTableSelector : public QObject {
         QCOMPARE(field->text(), QString("12"));
         waitLoaded(page);
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), QVariant(QString("12")));
     }
 
@@ -340,7 +341,7 @@ class TstClassicTableSelector : public QObject {
         QToolButton* back = barButton(page, "back");
         QVERIFY(back);
         QTest::mouseClick(back, Qt::LeftButton);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QVERIFY(!result.value().isValid());
     }
 

@@ -11,6 +11,7 @@
 #include "sales/classic_vat_dialog.h"
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/named_page.h"
 #include "support/signed_in_back_office.h"
@@ -109,21 +110,19 @@ class TstClassicWorkspace : public QObject {
     void open(PosTerminal kind) {
         m_workspace = new ClassicWorkspace(m_office->session(), kind);
         m_navigator->push(m_workspace);
-        QTRY_VERIFY_WITH_TIMEOUT(!requestsOf(u"Mob:POS.Config"_s).isEmpty(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!state().busy(), 10000);
+        POS_TRY_VERIFY(!requestsOf(u"Mob:POS.Config"_s).isEmpty());
+        POS_TRY_VERIFY(!state().busy());
     }
-    void waitIdle() {
-        QTRY_VERIFY_WITH_TIMEOUT(!state().busy() && state().pendingCount() == 0, 10000);
-    }
-    void waitSteps() { QTRY_VERIFY_WITH_TIMEOUT(!state().busy(), 10000); }
+    void waitIdle() { POS_TRY_VERIFY(!state().busy() && state().pendingCount() == 0); }
+    void waitSteps() { POS_TRY_VERIFY(!state().busy()); }
     ClassicTerminalSelectorScreen* selector() {
         return qobject_cast<ClassicTerminalSelectorScreen*>(m_navigator->currentPage());
     }
     // Picks a table in the selector the workspace opened.
     void choose(const QString& table) {
-        QTRY_VERIFY_WITH_TIMEOUT(selector() != nullptr, 5000);
+        POS_TRY_VERIFY(selector() != nullptr);
         selector()->finish(table);
-        QTRY_COMPARE(state().tableText(), table);
+        POS_TRY_COMPARE(state().tableText(), table);
         waitSteps();
     }
     void tap(const ClassicArticle& article, const QString& position = {}) {
@@ -134,7 +133,7 @@ class TstClassicWorkspace : public QObject {
     }
     // Taps the dialog's button of that text.
     void answer(const QString& text) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->currentDialog() != nullptr, 5000);
+        POS_TRY_VERIFY(m_navigator->currentDialog() != nullptr);
         for (auto* button : m_navigator->currentDialog()->findChildren<QPushButton*>()) {
             if (button->text() == text) {
                 button->click();
@@ -221,7 +220,7 @@ class TstClassicWorkspace : public QObject {
             QCOMPARE(reads.first().version, u"0.1"_s);
         }
         if (selector) {
-            QTRY_VERIFY(this->selector() != nullptr);
+            POS_TRY_VERIFY(this->selector() != nullptr);
             // Leaving the selector without a choice leaves no table.
             QVERIFY(m_navigator->pop());
             QTest::qWait(50);
@@ -251,7 +250,7 @@ class TstClassicWorkspace : public QObject {
             QCOMPARE(article.categoryId, second);
         }
         QVERIFY(server().requests().isEmpty());
-        QTRY_COMPARE(m_workspace->screen()->state().inputs().articles, state().articles());
+        POS_TRY_COMPARE(m_workspace->screen()->state().inputs().articles, state().articles());
     }
 
     void readsTheTicketOfEachKind_data() {
@@ -318,9 +317,10 @@ class TstClassicWorkspace : public QObject {
         }
         open(PosTerminal::restaurante);
         QCOMPARE(state().error(), std::optional<QString>(error));
-        QTRY_COMPARE(m_workspace->screen()->state().inputs().error, std::optional<QString>(error));
+        POS_TRY_COMPARE(m_workspace->screen()->state().inputs().error,
+                        std::optional<QString>(error));
         // The selector opens all the same.
-        QTRY_VERIFY(selector() != nullptr);
+        POS_TRY_VERIFY(selector() != nullptr);
     }
 
     // --- the read chain ---------------------------------------------------
@@ -426,7 +426,7 @@ class TstClassicWorkspace : public QObject {
         tap(kTosta);  // not on the ticket: the server refuses it
         tap(kAgua);
         QCOMPARE(state().pendingCount(), 3);
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         QTest::qWait(100);
         QCOMPARE(changes(), QStringList{u"I CAFE 1"_s});
         server().releaseHeld();
@@ -553,11 +553,11 @@ class TstClassicWorkspace : public QObject {
         server().holdNext(u"Mob:POS.Get"_s);
         tap(kCafe);
         if (failure == u"silent") {
-            QTRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+            POS_TRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
             clock.advance(SoapPostOptions::kDefaultTimeout);
         }
         // The read is the change's own: the queue holds it until the read is done.
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         QCOMPARE(state().pendingCount(), 1);
         server().releaseHeld();
         waitIdle();
@@ -636,7 +636,7 @@ class TstClassicWorkspace : public QObject {
         // The read after this change of table 5 is held across the switch to 7.
         server().holdNext(u"Mob:POS.Get"_s);
         tap(kTosta);
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         run(state()._choosePosition());
         choose(u"7"_s);
         QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
@@ -657,16 +657,16 @@ class TstClassicWorkspace : public QObject {
         server().holdNext(u"Mob:POS.Get"_s);
         auto olderDone = std::make_shared<bool>(false);
         run(flagged(state()._ticket(), olderDone));
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         server().holdNext(u"Mob:POS.Get"_s);
         QVERIFY(server().releaseOne());
-        QTRY_COMPARE(requestsOf(u"Mob:POS.Get"_s).size(), before + 2);
+        POS_TRY_COMPARE(requestsOf(u"Mob:POS.Get"_s).size(), before + 2);
         QCOMPARE(server().heldCount(), 1);
         BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
         run(state()._run([this] { return state()._ticket(); }));
-        QTRY_COMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
+        POS_TRY_COMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
         server().releaseHeld();
-        QTRY_VERIFY(*olderDone);
+        POS_TRY_VERIFY(*olderDone);
         QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
         QCOMPARE(state().total(), std::optional<double>(1.8));
     }
@@ -677,7 +677,7 @@ class TstClassicWorkspace : public QObject {
         choose(u"5"_s);
         server().holdNext(u"Mob:POS.Entry"_s);
         tap(kCafe);
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         run(state()._choosePosition());
         choose(u"7"_s);
         server().releaseHeld();
@@ -692,12 +692,12 @@ class TstClassicWorkspace : public QObject {
         server().holdNext(u"Mob:POS.Insert"_s);
         tap(kCafe);
         tap(kAgua);
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         const qsizetype before = server().requests().size();
         m_navigator->pushNamedAndRemoveAll(Routes::login);
-        QTRY_VERIFY(m_workspace.isNull());
+        POS_TRY_VERIFY(m_workspace.isNull());
         server().releaseHeld();
-        QTRY_COMPARE(changes(), (QStringList{u"I CAFE 1"_s, u"I AGUA 1"_s}));
+        POS_TRY_COMPARE(changes(), (QStringList{u"I CAFE 1"_s, u"I AGUA 1"_s}));
         QTest::qWait(150);
         // No ticket read follows a change once the workspace is gone.
         for (qsizetype i = before; i < server().requests().size(); ++i) {
@@ -717,11 +717,12 @@ class TstClassicWorkspace : public QObject {
         open(PosTerminal::mesaZero);
         server().holdNext(u"Mob:POS.Insert"_s);
         tap(kAgua);
-        QTRY_COMPARE(server().heldCount(), 1);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         act(u"Elim. tudo"_s);
-        QTRY_COMPARE(dialogTitle(), u"Eliminar todas as linhas?"_s);
+        POS_TRY_COMPARE(dialogTitle(), u"Eliminar todas as linhas?"_s);
         answer(u"Eliminar"_s);
-        QTRY_COMPARE(state().error(), std::optional<QString>(u"A terminar pedidos pendentes..."_s));
+        POS_TRY_COMPARE(state().error(),
+                        std::optional<QString>(u"A terminar pedidos pendentes..."_s));
         QVERIFY(state().busy());
         QTest::qWait(100);
         QCOMPARE(changes(), QStringList{u"I AGUA 1"_s});
@@ -758,6 +759,9 @@ class TstClassicWorkspace : public QObject {
         server().holdNext(u"Mob:POS.Get"_s);
         run(state()._run([this]() { return state()._ticket(); }));
         QVERIFY(state().busy());
+        // The read must be held before it is released below: released early,
+        // it would stay held until the transport gives up.
+        POS_TRY_COMPARE(server().heldCount(), 1);
         keypad().setReference(u"TOSTA"_s);
         for (const QString& label :
              {u"Inserir"_s, u"Eliminar"_s, u"Inserir referência"_s, u"Elim. tudo"_s, u"Artigos"_s,
@@ -842,13 +846,13 @@ class TstClassicWorkspace : public QObject {
         }
         open(PosTerminal::mesaZero);
         act(u"Ler código de barras"_s);
-        QTRY_COMPARE(m_navigator->currentPage()->objectName(), u"scanner"_s);
+        POS_TRY_COMPARE(m_navigator->currentPage()->objectName(), u"scanner"_s);
         m_navigator->currentPage()->finish(code);
-        QTRY_VERIFY(!requestsOf(u"Mob:POS.ReadProduct"_s).isEmpty());
+        POS_TRY_VERIFY(!requestsOf(u"Mob:POS.ReadProduct"_s).isEmpty());
         QTest::qWait(200);
         waitIdle();
         if (!notice.isEmpty()) {
-            QTRY_COMPARE(dialogTitle(), u"Código de barras"_s);
+            POS_TRY_COMPARE(dialogTitle(), u"Código de barras"_s);
             QCOMPARE(m_navigator->currentDialog()->findChild<QLabel*>(u"dialogText"_s)->text(),
                      notice);
             answer(u"OK"_s);
@@ -862,14 +866,14 @@ class TstClassicWorkspace : public QObject {
     void articleSearchInsertsTheChosenArticle() {
         open(PosTerminal::mesaZero);
         act(u"Artigos"_s);
-        QTRY_VERIFY(qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog()));
+        POS_TRY_VERIFY(qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog()));
         auto* dialog = qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog());
         dialog->state().setQuery(u"Tosta"_s);
         QCoro::waitFor(dialog->state().runSearch());
         auto* list = dialog->findChild<QListWidget*>();
-        QTRY_COMPARE(list->count(), 1);
+        POS_TRY_COMPARE(list->count(), 1);
         emit list->itemClicked(list->item(0));
-        QTRY_COMPARE(changes(), QStringList{u"I TOSTA 1"_s});
+        POS_TRY_COMPARE(changes(), QStringList{u"I TOSTA 1"_s});
         // The product's price is not sent.
         QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).first().element(u"Price").trimmed(), u"0"_s);
     }
@@ -878,14 +882,14 @@ class TstClassicWorkspace : public QObject {
         open(PosTerminal::mesaZero);
         server().clearRequests();
         act(u"Copiar"_s);
-        QTRY_VERIFY(m_navigator->currentDialog() != nullptr);
+        POS_TRY_VERIFY(m_navigator->currentDialog() != nullptr);
         const QList<QLineEdit*> fields = m_navigator->currentDialog()->findChildren<QLineEdit*>();
         QCOMPARE(fields.size(), 3);
         fields.at(0)->setText(u"ft"_s);
         fields.at(1)->setText(u"A"_s);
         fields.at(2)->setText(u"12"_s);
         answer(u"Copiar"_s);
-        QTRY_COMPARE(dialogTitle(), u"Copiar FT A/12"_s);
+        POS_TRY_COMPARE(dialogTitle(), u"Copiar FT A/12"_s);
         QVERIFY(m_navigator->currentDialog()
                     ->findChild<QLabel*>(u"dialogText"_s)
                     ->text()
@@ -899,15 +903,15 @@ class TstClassicWorkspace : public QObject {
         server().clearRequests();
         act(u"Outros"_s);
         answer(u"Atualizar talão"_s);
-        QTRY_VERIFY(!requestsOf(u"Mob:POS.Get"_s).isEmpty());
+        POS_TRY_VERIFY(!requestsOf(u"Mob:POS.Get"_s).isEmpty());
         waitIdle();
         act(u"Outros"_s);
         answer(u"Configuração"_s);
-        QTRY_COMPARE(m_navigator->currentPage()->objectName(), u"config"_s);
+        POS_TRY_COMPARE(m_navigator->currentPage()->objectName(), u"config"_s);
         m_navigator->pop();
         act(u"Outros"_s);
         answer(u"Sair"_s);
-        QTRY_VERIFY(m_workspace.isNull());
+        POS_TRY_VERIFY(m_workspace.isNull());
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(m_navigator->currentPage()->objectName(), u"login"_s);
     }
@@ -916,22 +920,22 @@ class TstClassicWorkspace : public QObject {
         open(PosTerminal::balcao);
         // Without a command the number is kept and nothing is sent.
         run(state()._editVat());
-        QTRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
+        POS_TRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
         auto* dialog = qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog());
         QCOMPARE(dialog->field()->objectName(), u"customer-vat"_s);
         QTest::keyClicks(dialog->field(), u" 501234567 "_s);
         QTest::keyClick(dialog->field(), Qt::Key_Return);
-        QTRY_COMPARE(state().taxId(), u"501234567"_s);
+        POS_TRY_COMPARE(state().taxId(), u"501234567"_s);
         QCOMPARE(state()._entityLabel(), u"501234567"_s);
         QVERIFY(requestsOf(u"Mob:Pos.Vat"_s).isEmpty());
         // On a command, "Gravar" with an empty field sends an empty number.
         run(state()._submitPosition(u"4"_s));
         waitIdle();
         run(state()._editVat());
-        QTRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
+        POS_TRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
         qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog())->field()->clear();
         answer(u"Gravar"_s);
-        QTRY_COMPARE(requestsOf(u"Mob:Pos.Vat"_s).size(), 1);
+        POS_TRY_COMPARE(requestsOf(u"Mob:Pos.Vat"_s).size(), 1);
         waitIdle();
         const QList<RecordedRequest> saved = requestsOf(u"Mob:Pos.Vat"_s);
         QCOMPARE(saved.first().element(u"VatNumber"), QString());
@@ -945,7 +949,7 @@ class TstClassicWorkspace : public QObject {
     // keypad's, not one more that only closes the dialog.
     void escapeLeavesTheTaxNumberAndTheNextTapCounts() {
         open(PosTerminal::mesaZero);
-        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_navigator.get(), kBackstopMs));
         QWindow* window = m_navigator->windowHandle();
         const auto tapAt = [&](const QString& name) {
             auto* target = m_workspace->screen()->findChild<QWidget*>(name);
@@ -954,12 +958,12 @@ class TstClassicWorkspace : public QObject {
                               target->mapTo(m_navigator.get(), target->rect().center()));
         };
         tapAt(u"customerBox"_s);
-        QTRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
+        POS_TRY_VERIFY(qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog()));
         auto* dialog = qobject_cast<ClassicVatDialog*>(m_navigator->currentDialog());
         QTest::keyClick(window, '5');
         QCOMPARE(dialog->field()->text(), u"5"_s);
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        POS_TRY_COMPARE(m_navigator->dialogCount(), 0);
         waitSteps();
         QCOMPARE(state().taxId(), QString());
         tapAt(u"key-7"_s);

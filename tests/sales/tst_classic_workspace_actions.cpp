@@ -16,6 +16,7 @@
 #include "sales/classic_terminal_selector_screen.h"
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/named_page.h"
 #include "support/signed_in_back_office.h"
@@ -113,7 +114,7 @@ class TstClassicWorkspaceActions : public QObject {
 
     // Waits for the condition without fixed sleeps, moving the manual clock
     // through every pause the flows wait on meanwhile.
-    bool settle(const std::function<bool()>& done, int limitMs = 15000) {
+    bool settle(const std::function<bool()>& done, int limitMs = kBackstopMs) {
         const QDeadlineTimer deadline(limitMs);
         while (!done()) {
             if (deadline.hasExpired()) {

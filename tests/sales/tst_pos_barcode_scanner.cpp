@@ -5,6 +5,7 @@
 #include "platform/fake_barcode_scanner.h"
 #include "platform/qt_barcode_scanner.h"
 #include "sales/pos_barcode_scanner_screen.h"
+#include "support/backstop.h"
 #include "support/barcode_pictures.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
@@ -137,9 +138,9 @@ class TstPosBarcodeScanner : public QObject {
         PageResult<std::optional<QString>> result;
         open(&result);
         m_frames->setVideoFrame(videoFrameOf(barcodePicture(format, text), frameFormat));
-        QTRY_VERIFY_WITH_TIMEOUT(result.done(), 5000);
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), std::optional<QString>(text));
-        QTRY_VERIFY(m_page.isNull());
+        POS_TRY_VERIFY(m_page.isNull());
     }
 
     void qrCodeIsNeverReturned() {
@@ -150,7 +151,7 @@ class TstPosBarcodeScanner : public QObject {
         QVERIFY(!result.done());
         QVERIFY(!page->state().handled());
         feed(BarcodeFormat::Ean8, "96385074");
-        QTRY_VERIFY_WITH_TIMEOUT(result.done(), 5000);
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), std::optional<QString>("96385074"));
     }
 
@@ -159,7 +160,7 @@ class TstPosBarcodeScanner : public QObject {
         open(&result);
         feed(BarcodeFormat::Ean13, "4006381333931");
         feed(BarcodeFormat::Ean8, "96385074");
-        QTRY_VERIFY_WITH_TIMEOUT(result.done(), 5000);
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), std::optional<QString>("4006381333931"));
     }
 
@@ -167,7 +168,7 @@ class TstPosBarcodeScanner : public QObject {
         PageResult<std::optional<QString>> result;
         PosBarcodeScannerScreen* page = open(&result);
         QTest::mouseClick(barButton(page, "back"), Qt::LeftButton);
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), std::nullopt);
     }
 
@@ -190,10 +191,10 @@ class TstPosBarcodeScanner : public QObject {
         QCOMPARE(fake->cameraSwitches(), 1);
         fake->deliver(captureOf({QString(" "), QString(" 4006381333931 ")}));
         fake->deliver(captureOf({QString("96385074")}));
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), std::optional<QString>("4006381333931"));
         // The scanner is released with the page.
-        QTRY_VERIFY(fake.isNull());
+        POS_TRY_VERIFY(fake.isNull());
     }
 
     void showsTheFedFrame() {

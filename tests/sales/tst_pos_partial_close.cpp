@@ -3,6 +3,7 @@
 #include "client/pos_money.h"
 #include "i18n/pos_locale_controller.h"
 #include "sales/pos_partial_close_screen.h"
+#include "support/backstop.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/frame_locale.h"
@@ -233,7 +234,7 @@ class TstPosPartialClose : public QObject {
         } else {
             screen->findChild<QToolButton*>()->click();
         }
-        QTRY_VERIFY(result.done());
+        POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value().has_value(), continued);
         if (continued) {
             QCOMPARE(result.value()->size(), 1);

@@ -3,6 +3,7 @@
 #include "settings/config_service.h"
 #include "shell/config_fakes.h"
 #include "shell/config_screen.h"
+#include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "ui/field_error_label.h"
 #include "ui/navigator.h"
@@ -61,7 +62,7 @@ class TestConfigScreen : public QObject {
         }
         m_screen = new ConfigScreen(m_fakes.dependencies());
         m_navigator->push(m_screen);
-        if (!QTest::qWaitFor([this] { return !m_screen->state().loading(); })) {
+        if (!QTest::qWaitFor([this] { return !m_screen->state().loading(); }, kBackstopMs)) {
             qFatal("settings did not load");
         }
         return m_screen;
@@ -132,7 +133,7 @@ class TestConfigScreen : public QObject {
         m_navigator->registerRoute(Routes::login, [] { return new SignInStub; });
         m_navigator->resize(kWindow);
         m_navigator->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get(), kBackstopMs));
     }
 
     void cleanup() {
@@ -153,8 +154,8 @@ class TestConfigScreen : public QObject {
         choose("pairedPrinter", "00:11:22:33:44:55");
         QTest::keyClicks(find<QLineEdit>("apiName"), QStringLiteral(" norte"));
         tap(find<QPushButton>("saveEnter"));
-        QTRY_VERIFY(showsOnlySignIn());
-        QTRY_VERIFY(!m_screen);
+        POS_TRY_VERIFY(showsOnlySignIn());
+        POS_TRY_VERIFY(!m_screen);
         QCOMPARE(stored()->bluetoothPrinterName(), u"Sala");
         QCOMPARE(stored()->activeApi().description(), u"POS norte");
     }
@@ -192,7 +193,7 @@ class TestConfigScreen : public QObject {
         auto* scroll = find<QScrollArea>(QStringLiteral("configForm"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         tap(find<QPushButton>("saveEnter"));
-        QTRY_VERIFY(server->hasFocus());
+        POS_TRY_VERIFY(server->hasFocus());
         const QRect shown(server->mapTo(scroll->viewport(), QPoint(0, 0)), server->size());
         QVERIFY2(scroll->viewport()->rect().contains(shown),
                  qPrintable(QStringLiteral("at %1").arg(shown.top())));
@@ -206,7 +207,7 @@ class TestConfigScreen : public QObject {
         QCOMPARE(PosLocaleController::configuredCode(), u"de-DE");
         QCOMPARE(find<QLabel>("apiSectionTitle")->text(),
                  PosText::fromCode("de-DE").config("apiSection"));
-        QTRY_COMPARE(find<QComboBox>("readingVoice")->count(), 2);  // automatic and Katja
+        POS_TRY_COMPARE(find<QComboBox>("readingVoice")->count(), 2);  // automatic and Katja
         QCOMPARE(find<QComboBox>("languageAccent")->count(), 61);
         QVERIFY(!stored());
     }
@@ -216,17 +217,17 @@ class TestConfigScreen : public QObject {
         open(false);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
         // The PIN entry opens by itself once; cancelling leaves the lock.
-        QTRY_VERIFY(m_navigator->currentDialog());
+        POS_TRY_VERIFY(m_navigator->currentDialog());
         QCOMPARE(m_navigator->currentDialog()->objectName(), u"verifyPinDialog");
         QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_pin_entry").isEmpty());
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
-        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        POS_TRY_COMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
         QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_locked").isEmpty());
 
         tap(find<QPushButton>("unlockSettings"));
         typePinOnKeypad();
-        QTRY_COMPARE(shownPage()->objectName(), u"configForm");
+        POS_TRY_COMPARE(shownPage()->objectName(), u"configForm");
 
         // Away and back: locked again, and the entry waits for a tap.
         emit qApp->applicationStateChanged(Qt::ApplicationHidden);
@@ -245,9 +246,9 @@ class TestConfigScreen : public QObject {
         const auto leftToRight =
             qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         open(false);
-        QTRY_VERIFY(m_navigator->currentDialog());
+        POS_TRY_VERIFY(m_navigator->currentDialog());
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
-        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        POS_TRY_COMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
         QVERIFY(!saveSnapshot(m_navigator.get(), kWindow, "config_locked_rtl").isEmpty());
     }
@@ -262,13 +263,13 @@ class TestConfigScreen : public QObject {
         QFETCH(bool, withPageBeneath);
         QCoro::waitFor(pinService().setPin(kPin));
         open(withPageBeneath);
-        QTRY_VERIFY(m_navigator->currentDialog());
+        POS_TRY_VERIFY(m_navigator->currentDialog());
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
-        QTRY_COMPARE(m_navigator->dialogCount(), 0);
+        POS_TRY_COMPARE(m_navigator->dialogCount(), 0);
         QPushButton* back = find<QPushButton>("lockedBack");
         QVERIFY(!back->text().isEmpty());
         tap(back);
-        QTRY_VERIFY(!m_screen);
+        POS_TRY_VERIFY(!m_screen);
         if (withPageBeneath) {
             QCOMPARE(m_navigator->depth(), 1);
             QCOMPARE(m_navigator->currentPage()->objectName(), u"workspace");
@@ -292,7 +293,7 @@ class TestConfigScreen : public QObject {
     void platformBackLeavesTheForm() {
         open(false);
         QTest::keyClick(m_screen, Qt::Key_Escape);
-        QTRY_VERIFY(showsOnlySignIn());
+        POS_TRY_VERIFY(showsOnlySignIn());
     }
 
     void protectSwitchRunsTheNewPinDialog() {
@@ -301,13 +302,13 @@ class TestConfigScreen : public QObject {
         QVERIFY(!protect->isChecked());
         QVERIFY(!find<QPushButton>("changePin")->isVisible());
         tap(protect);
-        QTRY_VERIFY(m_navigator->currentDialog());
+        POS_TRY_VERIFY(m_navigator->currentDialog());
         QCOMPARE(m_navigator->currentDialog()->objectName(), u"createPinDialog");
         // The switch shows the stored state, and waits, while the dialog is open.
         QVERIFY(!protect->isChecked());
         QVERIFY(!protect->isEnabled());
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
-        QTRY_VERIFY(protect->isEnabled());
+        POS_TRY_VERIFY(protect->isEnabled());
         QVERIFY(!protect->isChecked());
         QVERIFY(!QCoro::waitFor(pinService().isEnabled()));
     }
@@ -393,7 +394,7 @@ class TestConfigScreen : public QObject {
 
         picker->showPopup();
         QWidget* popup = picker->view()->window();
-        QTRY_VERIFY(popup->isVisible());
+        POS_TRY_VERIFY(popup->isVisible());
         QVERIFY2(popup->width() <= picker->width(), qPrintable(QString::number(popup->width())));
         QVERIFY(!saveSnapshot(popup, popup->size(), name + QStringLiteral("_picker")).isEmpty());
         picker->hidePopup();
@@ -410,7 +411,7 @@ class TestConfigScreen : public QObject {
         m_fakes.printers->printers = {{"Sala", "00:11:22:33:44:55"},
                                       {"Cozinha", "AA:BB:CC:DD:EE:FF"}};
         open(true);
-        QTRY_VERIFY(!m_screen->state().printersLoading());
+        POS_TRY_VERIFY(!m_screen->state().printersLoading());
         // The last three sections share the end of the form.
         const QList<std::pair<QString, QString>> sections{
             {"apiSection", "config_api"},

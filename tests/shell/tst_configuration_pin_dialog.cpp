@@ -2,6 +2,7 @@
 #include "platform/memory_preference_store.h"
 #include "platform/memory_secure_store.h"
 #include "shell/configuration_pin_dialog.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
@@ -103,8 +104,8 @@ class TestConfigurationPinDialog : public QObject {
     }
 
     bool closedWith(const PageResult<bool>& answer, bool expected) const {
-        return QTest::qWaitFor([&] { return answer.done(); }) && answer.value() == expected &&
-               m_navigator->dialogCount() == 0;
+        return QTest::qWaitFor([&] { return answer.done(); }, kBackstopMs) &&
+               answer.value() == expected && m_navigator->dialogCount() == 0;
     }
 
   private slots:
@@ -116,7 +117,7 @@ class TestConfigurationPinDialog : public QObject {
         m_navigator->show();
         m_screen = new NavigatorPage;
         m_navigator->push(m_screen);
-        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get(), kBackstopMs));
     }
 
     void cleanup() { m_navigator.reset(); }
@@ -200,7 +201,7 @@ class TestConfigurationPinDialog : public QObject {
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
         tap(typed + u'>');  // the keypad's done key submits
-        QTRY_COMPARE(error(), expected);
+        POS_TRY_COMPARE(error(), expected);
         QVERIFY(button(QStringLiteral("pinCancel"))->isEnabled());
         QVERIFY(button(QStringLiteral("pinConfirm"))->isEnabled());
         QCOMPARE(m_navigator->dialogCount(), 1);
@@ -221,28 +222,28 @@ class TestConfigurationPinDialog : public QObject {
         for (int attempt = 1; attempt <= 4; ++attempt) {
             tap(QStringLiteral("1111"));
             confirm();
-            QTRY_COMPARE(error(), u"PIN incorreto.");
+            POS_TRY_COMPARE(error(), u"PIN incorreto.");
             QCOMPARE(fieldText(), QString());
         }
         tap(QStringLiteral("1111"));
         confirm();
-        QTRY_COMPARE(error(), u"Aguarde 30 segundos antes de tentar novamente.");
+        POS_TRY_COMPARE(error(), u"Aguarde 30 segundos antes de tentar novamente.");
         QCOMPARE(fieldText(), QString());
 
         clock.advance(20500ms);
         tap(kPin);
         confirm();
-        QTRY_COMPARE(error(), u"Aguarde 9 segundos antes de tentar novamente.");
+        POS_TRY_COMPARE(error(), u"Aguarde 9 segundos antes de tentar novamente.");
         clock.advance(9400ms);
         tap(kPin);
         confirm();
-        QTRY_COMPARE(error(), u"Aguarde 1 segundos antes de tentar novamente.");
+        POS_TRY_COMPARE(error(), u"Aguarde 1 segundos antes de tentar novamente.");
 
         // The clock set back two days: still one lock at most.
         clock.set(clock.now().local.addDays(-2));
         tap(kPin);
         confirm();
-        QTRY_COMPARE(error(), u"Aguarde 30 segundos antes de tentar novamente.");
+        POS_TRY_COMPARE(error(), u"Aguarde 30 segundos antes de tentar novamente.");
         clock.advance(30s);
         tap(kPin);
         confirm();
@@ -330,7 +331,7 @@ class TestConfigurationPinDialog : public QObject {
             record(ConfigurationPinDialog::create(m_screen, service(), portuguese()), &answer);
         tap(keys);
         confirm();
-        QTRY_COMPARE(error(), expected);
+        POS_TRY_COMPARE(error(), expected);
         QCOMPARE(m_navigator->dialogCount(), 1);
         QTest::mouseClick(button(QStringLiteral("pinCancel")), Qt::LeftButton);
         QVERIFY(closedWith(answer, false));

@@ -9,6 +9,7 @@
 #include "settings/credential_store.h"
 #include "shell/login_screen.h"
 #include "support/back_office_access.h"
+#include "support/backstop.h"
 #include "support/named_page.h"
 #include "support/page_snapshot.h"
 #include "support/test_back_office_server.h"
@@ -126,7 +127,7 @@ class TstLoginHttps : public QObject {
         m_nav->push(m_screen);
         m_nav->resize(1280, 800);
         m_nav->show();
-        QTRY_VERIFY(m_screen->state().loaded());
+        POS_TRY_VERIFY(m_screen->state().loaded());
     }
 
     template <typename T>
@@ -152,7 +153,8 @@ class TstLoginHttps : public QObject {
     // Waits for the attempt to end and gives what it showed.
     QStringList notesAfterAttempt() {
         QStringList texts;
-        if (!QTest::qWaitFor([this] { return !m_screen || !m_screen->state().busy(); }, 10'000)) {
+        if (!QTest::qWaitFor([this] { return !m_screen || !m_screen->state().busy(); },
+                             kBackstopMs)) {
             texts.append(QStringLiteral("(still busy)"));
         }
         for (const QList<QVariant>& args : *m_notes) {
@@ -231,7 +233,7 @@ class TstLoginHttps : public QObject {
         type("usernameField", QStringLiteral("ana@loja.pt"));
         type("passwordField", QStringLiteral("  ") + kAnaPassword + QStringLiteral(" "));
         tapSignIn();
-        QTRY_VERIFY(sessionStart());
+        POS_TRY_VERIFY(sessionStart());
 
         const GlobalData& session = sessionStart()->session;
         QCOMPARE(session.empresa(), u"A1");
@@ -245,7 +247,7 @@ class TstLoginHttps : public QObject {
         QCOMPARE(companies(session), u"B2|Filial, C3|Armazém, A1|Sede");
         // The sign-in left the stack.
         QCOMPARE(m_nav->depth(), 1);
-        QTRY_VERIFY(!m_screen);
+        POS_TRY_VERIFY(!m_screen);
 
         QCOMPARE(m_server->requests().size(), 1);
         const RecordedRequest& request = m_server->requests().first();
@@ -337,7 +339,7 @@ class TstLoginHttps : public QObject {
         m_screen->state().setUsername(QStringLiteral("ze"));
         m_screen->state().setPassword(kHostilePassword);
         tapSignIn();
-        QTRY_VERIFY(sessionStart());
+        POS_TRY_VERIFY(sessionStart());
         const QByteArray& body = m_server->requests().first().body;
         QVERIFY(body.contains("<Password>a&amp;b&lt;c&gt;d&quot;e&apos;f</Password>"));
         QCOMPARE(m_server->requests().first().element(u"Password"), kHostilePassword);
@@ -352,7 +354,7 @@ class TstLoginHttps : public QObject {
         m_screen->state().setUsername(QStringLiteral("TEST"));
         m_screen->state().setPassword(QStringLiteral("kwol"));
         tapSignIn();
-        QTRY_COMPARE(m_nav->currentPage()->objectName(), u"config");
+        POS_TRY_COMPARE(m_nav->currentPage()->objectName(), u"config");
         QCOMPARE(m_nav->depth(), 1);
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(rememberedKeys().isEmpty());
@@ -369,7 +371,7 @@ class TstLoginHttps : public QObject {
         QCOMPARE(child<QLineEdit>("passwordField")->text(), u"kwol");
         QVERIFY(m_server->requests().isEmpty());
         tapSignIn();
-        QTRY_VERIFY(sessionStart());
+        POS_TRY_VERIFY(sessionStart());
         QCOMPARE(sessionStart()->session.apiOverride(), m_server->endpoint().toString());
         QVERIFY(rememberedKeys().isEmpty());
     }
@@ -385,7 +387,7 @@ class TstLoginHttps : public QObject {
         openScreen();
         QTest::mouseClick(child<QPushButton>("demoCard"), Qt::LeftButton);
         tapSignIn();
-        QTRY_VERIFY(sessionStart());
+        POS_TRY_VERIFY(sessionStart());
         QCOMPARE(m_server->requests().first().path,
                  QByteArray("/minha%20loja/service.asmx?loja=a%20b"));
         QCOMPARE(sessionStart()->session.apiOverride(), endpoint);
@@ -407,7 +409,7 @@ class TstLoginHttps : public QObject {
         m_screen->state().setUsername(QStringLiteral("ana@loja.pt"));
         m_screen->state().setPassword(kAnaPassword);
         tapSignIn();
-        QTRY_COMPARE(m_nav->currentPage()->objectName(), u"config");
+        POS_TRY_COMPARE(m_nav->currentPage()->objectName(), u"config");
         QCOMPARE(m_nav->depth(), 1);
         QCOMPARE(QCoro::waitFor(credentials().readUsername()), u"ana@loja.pt");
     }
@@ -451,7 +453,7 @@ class TstLoginHttps : public QObject {
         QCOMPARE(m_screen->state().selectedServerId(), u"api_1");
         // The manual stays at hand; opened now, it goes with the sign-in.
         QTest::mouseClick(child<QPushButton>("manualCard"), Qt::LeftButton);
-        QTRY_VERIFY(sessionStart());
+        POS_TRY_VERIFY(sessionStart());
         QCOMPARE(m_nav->depth(), 1);
         QCOMPARE(m_server->requests().size(), 1);
     }
@@ -462,7 +464,7 @@ class TstLoginHttps : public QObject {
         storeConfig(true, PosTerminal::restaurante, std::nullopt, BiometricLoginMode::automatic);
         QCoro::waitFor(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
         openScreen();
-        QTRY_VERIFY(sessionStart());
+        POS_TRY_VERIFY(sessionStart());
         QCOMPARE(sessionStart()->session.userId(), u"7");
     }
 
@@ -501,7 +503,7 @@ class TstLoginHttps : public QObject {
 
         picker->setCurrentIndex(1);
         emit picker->activated(1);
-        QTRY_COMPARE(child<QLineEdit>("usernameField")->text(), u"rui");
+        POS_TRY_COMPARE(child<QLineEdit>("usernameField")->text(), u"rui");
         QCOMPARE(child<QLineEdit>("passwordField")->text(), u"1234");
         QCOMPARE(picker->currentText(), u"Armazém");
         QCOMPARE(QCoro::waitFor(ConfigService(m_preferences).load())->activeApiId(), u"api_2");
@@ -589,7 +591,7 @@ class TstLoginHttps : public QObject {
         auto* picker = child<QComboBox>("serverPicker");
         picker->showPopup();
         QAbstractItemView* list = picker->view();
-        QTRY_VERIFY(list->isVisible());
+        POS_TRY_VERIFY(list->isVisible());
         for (int row = 0; row < picker->count(); ++row) {
             QVERIFY2(list->visualRect(picker->model()->index(row, 0)).height() >= 44,
                      qPrintable(QString::number(row)));

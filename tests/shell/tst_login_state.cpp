@@ -9,6 +9,7 @@
 #include "settings/config_service.h"
 #include "settings/credential_store.h"
 #include "shell/login_state.h"
+#include "support/backstop.h"
 #include "ui/frame_locale.h"
 
 #include <QSignalSpy>
@@ -301,11 +302,11 @@ class TstLoginState : public QObject {
         m_biometric->passes = true;
         m_transport->script(QStringLiteral("Access"), std::nullopt);
         makeState();
-        QTRY_COMPARE(m_biometric->prompts, 1);
+        POS_TRY_COMPARE(m_biometric->prompts, 1);
         // The remembered pair is used; the form shows the user and no password.
         QCOMPARE(m_state->username(), u"ana");
         QCOMPARE(m_state->password(), u"");
-        QTRY_COMPARE(notes(), QStringList{FrameLocale::placeText().connectionError()});
+        POS_TRY_COMPARE(notes(), QStringList{FrameLocale::placeText().connectionError()});
         QVERIFY(!m_state->busy());
 
         // Filling the form again on this screen does not start it again.

@@ -4,6 +4,7 @@
 #include "shell/image_store.h"
 #include "shell/product_image_cache.h"
 #include "shell/product_image_decoder.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 
 #include <QBuffer>
@@ -525,7 +526,7 @@ class TestProductImageCache : public QObject {
         ScopedClock scoped(clock);
         m_server->answer("/lento.png", {.silent = true});
         auto task = outcomeOf(m_cache->load(kScope, m_server->address("/lento.png")));
-        QTRY_COMPARE(m_server->requests(), 1);
+        POS_TRY_COMPARE(m_server->requests(), 1);
         clock.advance(19'999ms);
         QTest::qWait(20);
         QVERIFY(!task.isReady());

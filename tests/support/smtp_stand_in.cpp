@@ -1,4 +1,5 @@
 #include "support/smtp_stand_in.h"
+#include "support/backstop.h"
 
 #include "support/test_certificates.h"
 
@@ -109,10 +110,10 @@ bool SmtpStandIn::start(const Options& options) {
          options.user, QStringLiteral("--password"), options.password, QStringLiteral("--refuse"),
          options.refusedRecipient, QStringLiteral("--data-delay-ms"),
          QString::number(options.acceptDelayMs), QStringLiteral("--stall"), stall});
-    if (!m_process.waitForStarted(10000)) {
+    if (!m_process.waitForStarted(kBackstopMs)) {
         return false;
     }
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(kBackstopMs);
     while (m_port == 0 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
         readEvents(int(std::max<qint64>(1, deadline.remainingTime())));
     }

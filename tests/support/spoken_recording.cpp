@@ -1,4 +1,5 @@
 #include "support/spoken_recording.h"
+#include "support/backstop.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,7 +16,7 @@ std::optional<QByteArray> spokenPcm(const QString& words) {
     QProcess process;
     process.start(flite, {QStringLiteral("-voice"), QStringLiteral("rms"), QStringLiteral("-t"),
                           words, QStringLiteral("-o"), wav});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(kBackstopMs) || process.exitCode() != 0) {
         return std::nullopt;
     }
     QFile file(wav);

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -60,6 +61,10 @@ void TestBackOfficeServer::setHandler(const QString& route, ActionHandler handle
 }
 
 bool TestBackOfficeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    m_connections.removeIf([](const QPointer<QTcpSocket>& gone) { return gone.isNull(); });
+    if (!m_connections.contains(socket)) {
+        m_connections.append(socket);
+    }
     RecordedRequest recorded;
     recorded.method = methodName(request.method());
     recorded.path = request.url().path(QUrl::FullyEncoded).toUtf8();
@@ -142,6 +147,12 @@ QList<RecordedRequest> TestBackOfficeServer::requestsOn(const QString& route) co
         }
     }
     return found;
+}
+
+int TestBackOfficeServer::openConnections() const {
+    return int(std::count_if(m_connections.cbegin(), m_connections.cend(), [](const auto& socket) {
+        return socket && socket->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 int TestBackOfficeServer::pictureRequests(const QString& path) const {

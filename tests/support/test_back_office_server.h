@@ -80,6 +80,9 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     // Answers written to a connection still open: a request the client gave
     // up on is still answered, one it cancelled is not.
     int answersSent() const { return m_answersSent; }
+    // Connections that have carried a request and are still open as the
+    // server sees them: a request the client gave up on frees its own.
+    int openConnections() const;
 
   signals:
     void requestRecorded(int index);
@@ -125,5 +128,6 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     QHash<QString, ActionHandler> m_handlers;
     BackOfficeWorld m_world;
     QList<RecordedRequest> m_requests;
+    QList<QPointer<QTcpSocket>> m_connections;
     int m_answersSent = 0;
 };

@@ -1,4 +1,5 @@
 #include "support/test_certificates.h"
+#include "support/backstop.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ void runOpenssl(const QString& folder, const QStringList& arguments) {
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(kBackstopMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         throw std::runtime_error("openssl " + arguments.join(u' ').toStdString() +
                                  " failed: " + process.readAll().toStdString());

@@ -21,10 +21,14 @@ GlobalData VendedorBackOffice::session(const QString& level) const {
     return m_office.session(fields);
 }
 
-PosVendedorScreen* VendedorBackOffice::makeScreen(const GlobalData& session) const {
+PosVendedorState::Dependencies VendedorBackOffice::dependencies() const {
     PosVendedorState::Dependencies deps;
     deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
     const QUrl vies = m_vies.endpoint();
     deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };
-    return new PosVendedorScreen(session, std::move(deps));
+    return deps;
+}
+
+PosVendedorScreen* VendedorBackOffice::makeScreen(const GlobalData& session) const {
+    return new PosVendedorScreen(session, dependencies());
 }

@@ -18,7 +18,9 @@ class VendedorBackOffice {
 
     // A Portuguese session of "ana" at that access level.
     GlobalData session(const QString& level = QStringLiteral("1")) const;
-    // A screen with its own settings store, checking tax numbers at the stand-in.
+    // Its own settings store, checking tax numbers at the stand-in.
+    PosVendedorState::Dependencies dependencies() const;
+    // A screen on those dependencies.
     PosVendedorScreen* makeScreen(const GlobalData& session) const;
 
   private:

@@ -1,5 +1,7 @@
 // The classic canvas places and scales real child widgets; the sprite
 // button draws its frames, announces itself and runs its action.
+#include "support/backstop.h"
+#include "support/manual_animation_clock.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
 #include "ui/classic_label.h"
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 Q_DECLARE_METATYPE(DesignSurface::Fit)
 
 namespace {
@@ -20,7 +24,7 @@ const QRectF kArticleArea(480, 90, 475, 495);
 void settle(QWidget& widget, QSize size) {
     widget.resize(size);
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, kBackstopMs));
     QApplication::processEvents();
 }
 
@@ -145,7 +149,7 @@ class TstClassicCanvas : public QObject {
         QVERIFY(qAbs(canvas.scale() - 1.333) < 0.001);
         QCOMPARE(field->geometry(), QRect(500, 59, 113, 33));
         canvas.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&canvas));
+        QVERIFY(QTest::qWaitForWindowActive(&canvas, kBackstopMs));
         QCOMPARE(QApplication::focusWidget(), &canvas);
 
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, 16));
@@ -192,6 +196,7 @@ class TstClassicCanvas : public QObject {
     }
 
     void aTapShowsAShortRipple() {
+        ManualAnimationClock animations;
         ClassicButton button(QString(), QStringLiteral("pos_botoes_azul_peq.png"), 12);
         button.setOnTap([] {});
         settle(button, QSize(75, 25));
@@ -200,7 +205,8 @@ class TstClassicCanvas : public QObject {
         QTest::mousePress(&button, Qt::LeftButton, {}, point);
         QTest::mouseRelease(&button, Qt::LeftButton, {}, point);
         QVERIFY(qGray(rendered(button).pixel(point)) > resting + 10);
-        QTRY_COMPARE_WITH_TIMEOUT(qGray(rendered(button).pixel(point)), resting, 1000);
+        animations.advance(1s);
+        QCOMPARE(qGray(rendered(button).pixel(point)), resting);
     }
 
     void theSelectedButtonShowsTheSecondFrame() {

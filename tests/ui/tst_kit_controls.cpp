@@ -1,6 +1,7 @@
 // The kit's controls for every hand and every language: the wheel scrolls the
 // page and never a value, digit pads and arrows in right to left, and text
 // that can be read on the grounds it stands on.
+#include "support/backstop.h"
 #include "ui/labelled_choice.h"
 #include "ui/pin_keypad.h"
 #include "ui/pos_icon.h"
@@ -212,10 +213,10 @@ class TstKitControls : public QObject {
         area.setWidget(page);
         area.resize(400, 400);
         area.show();
-        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QVERIFY(QTest::qWaitForWindowActive(&area, kBackstopMs));
         QWidget* holder = focused ? face(tested) : elsewhere;
         holder->setFocus();
-        QTRY_VERIFY(holder->hasFocus());
+        POS_TRY_VERIFY(holder->hasFocus());
         const QVariant before = valueOf(tested);
         QWindow* window = area.windowHandle();
         const QPoint at = face(tested)->mapTo(&area, face(tested)->rect().center());
@@ -310,7 +311,7 @@ class TstKitControls : public QObject {
         auto* pad = new PinKeypad(&holder);
         holder.layout()->addWidget(pad);
         holder.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
         const auto x = [pad](const char* key) {
             return pad->findChild<QPushButton*>(QString::fromLatin1(key))->geometry().x();
         };

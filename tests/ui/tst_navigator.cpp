@@ -1,3 +1,4 @@
+#include "support/backstop.h"
 #include "support/named_page.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
@@ -37,7 +38,7 @@ class TestNavigator : public QObject {
         QCOMPARE(navigator.depth(), 2);
         editor->finish(QStringLiteral("saved"));
         QCOMPARE(navigator.depth(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        POS_TRY_VERIFY(awaited.done());
         QCOMPARE(awaited.value().toString(), u"saved");
     }
 
@@ -48,7 +49,7 @@ class TestNavigator : public QObject {
         auto task = record(navigator.push(namedPage("start")), &replaced);
         navigator.replace(namedPage("workspace"));
         QCOMPARE(names(navigator), QStringList({"login", "workspace"}));
-        QVERIFY(QTest::qWaitFor([&] { return replaced.done(); }));
+        POS_TRY_VERIFY(replaced.done());
         QVERIFY(!replaced.value().isValid());
     }
 
@@ -62,7 +63,7 @@ class TestNavigator : public QObject {
         navigator.pushNamedAndRemoveAll("/login");
         QCOMPARE(names(navigator), QStringList{"login"});
         QCOMPARE(navigator.routeOf(navigator.currentPage()), u"/login");
-        QVERIFY(QTest::qWaitFor([&] { return below.done(); }));
+        POS_TRY_VERIFY(below.done());
         QVERIFY(!navigator.pop());  // the last page stays
     }
 
@@ -121,7 +122,7 @@ class TestNavigator : public QObject {
         }
         if (key != 0) {
             // As the window is sent it: to whatever holds the focus.
-            QVERIFY(QTest::qWaitForWindowActive(&navigator));
+            QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
             QTest::keyClick(navigator.windowHandle(), Qt::Key(key));
         }
         if (navigator.dialogCount() > 0) {
@@ -130,7 +131,7 @@ class TestNavigator : public QObject {
             buttons.at(1)->click();
         }
         QCOMPARE(navigator.dialogCount(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return awaited.done(); }));
+        POS_TRY_VERIFY(awaited.done());
         QCOMPARE(awaited.value(), expected);
     }
 
@@ -152,13 +153,13 @@ class TestNavigator : public QObject {
         QTest::mouseClick(camera, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(navigator.dialogCount(), 1);
         camera->finish(QString("5601234567890"));
-        QVERIFY(QTest::qWaitFor([&] { return scanned.done(); }));
+        POS_TRY_VERIFY(scanned.done());
         QCOMPARE(scanned.value(), QVariant(QString("5601234567890")));
         QVERIFY(dialog->isVisibleTo(&navigator));
         QCOMPARE(navigator.currentDialog(), dialog);
         QVERIFY(!answer.done());
         dialog->finish(0);
-        QVERIFY(QTest::qWaitFor([&] { return answer.done(); }));
+        POS_TRY_VERIFY(answer.done());
     }
 
     void dialogOfAReplacedPageStaysShown() {
@@ -173,7 +174,7 @@ class TestNavigator : public QObject {
         QVERIFY(dialog->isVisibleTo(&navigator));
         QCOMPARE(navigator.currentDialog(), dialog);
         dialog->finish(0);
-        QVERIFY(QTest::qWaitFor([&] { return answer.done(); }));
+        POS_TRY_VERIFY(answer.done());
     }
 
     void toolkitTextsFollowTheLocale_data() {

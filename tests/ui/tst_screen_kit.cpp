@@ -1,6 +1,7 @@
 // What every screen stands on: typed page and dialog results, the one way a
 // page runs its state's actions, and the widgets whose size follows their text.
 #include "foundation/pos_exception.h"
+#include "support/backstop.h"
 #include "support/named_page.h"
 #include "support/page_result.h"
 #include "ui/message_dialog.h"
@@ -75,21 +76,21 @@ class TstScreenKit : public QObject {
         PageResult<std::optional<QString>> saved;
         auto first = record(navigator.push<QString>(editor), &saved);
         editor->finish(QStringLiteral("saved"));
-        QVERIFY(QTest::qWaitFor([&] { return saved.done(); }));
+        POS_TRY_VERIFY(saved.done());
         QCOMPARE(saved.value(), u"saved");
 
         // Removed under a new page, or finished with a value of another type: nothing.
         PageResult<std::optional<QString>> replaced;
         auto second = record(navigator.push<QString>(namedPage("start")), &replaced);
         navigator.replace(namedPage("workspace"));
-        QVERIFY(QTest::qWaitFor([&] { return replaced.done(); }));
+        POS_TRY_VERIFY(replaced.done());
         QCOMPARE(replaced.value(), std::nullopt);
 
         NavigatorPage* counter = namedPage("counter");
         PageResult<std::optional<QString>> mistyped;
         auto third = record(navigator.push<QString>(counter), &mistyped);
         counter->finish(42);
-        QVERIFY(QTest::qWaitFor([&] { return mistyped.done(); }));
+        POS_TRY_VERIFY(mistyped.done());
         QCOMPARE(mistyped.value(), std::nullopt);
     }
 
@@ -103,7 +104,7 @@ class TstScreenKit : public QObject {
         auto* dialog =
             new MessageDialog("Licença expirada", "A licença deste terminal expirou.", {"OK"});
         auto task = navigator.showDialog<int>(dialog);
-        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
         const auto* title = dialog->findChild<QLabel*>("dialogTitle");
         const auto* text = dialog->findChild<QLabel*>("dialogText");
         QCOMPARE(QFontInfo(title->font()).pixelSize(),
@@ -111,7 +112,7 @@ class TstScreenKit : public QObject {
         QVERIFY(QFontInfo(title->font()).pixelSize() > QFontInfo(text->font()).pixelSize());
         QVERIFY(!saveSnapshot(&navigator, QSize(1280, 800), "message_dialog").isEmpty());
         dialog->finish(0);
-        QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }));
+        POS_TRY_VERIFY(task.isReady());
     }
 
     void typedDialogResult_data() {
@@ -136,7 +137,7 @@ class TstScreenKit : public QObject {
         } else {
             dialog->finish(1);
         }
-        QVERIFY(QTest::qWaitFor([&] { return answered.done(); }));
+        POS_TRY_VERIFY(answered.done());
         QCOMPARE(answered.value(), expected);
     }
 
@@ -156,7 +157,7 @@ class TstScreenKit : public QObject {
         QCOMPARE(navigator.depth(), 2);
 
         question->finish(QStringLiteral("sim"));
-        QTRY_VERIFY(!state.busy());
+        POS_TRY_VERIFY(!state.busy());
         QCOMPARE(state.runs, 1);
         QCOMPARE(state.answer, u"sim");
         QCOMPARE(changes.size(), 2);
@@ -185,7 +186,7 @@ class TstScreenKit : public QObject {
         QSignalSpy notes(&state, &ScreenState::notification);
 
         QVERIFY(page->runAction(state, [&] { return state.failWith(ownError); }));
-        QTRY_COMPARE(notes.size(), 1);
+        POS_TRY_COMPARE(notes.size(), 1);
         QCOMPARE(notes.first().first().toString(), shown);
         QCOMPARE(navigator.notificationBar()->text(), shown);
         QVERIFY(!state.busy());
@@ -227,19 +228,19 @@ class TstScreenKit : public QObject {
         card.body()->addWidget(new QLabel(QStringLiteral("conteúdo")));
         card.resize(260, 200);
         card.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(QTest::qWaitForWindowExposed(&card, kBackstopMs));
         QVERIFY(card.titleLabel()->parentWidget()->isHidden());
 
         card.setTitle(QStringLiteral("Cliente"));
         QVERIFY(!card.titleLabel()->parentWidget()->isHidden());
-        QTRY_COMPARE(card.titleLabel()->text(), QStringLiteral("Cliente"));
+        POS_TRY_COMPARE(card.titleLabel()->text(), QStringLiteral("Cliente"));
         const int oneLine = card.titleLabel()->fontMetrics().lineSpacing();
-        QTRY_COMPARE(card.titleLabel()->sizeHint().height(), oneLine);
+        POS_TRY_COMPARE(card.titleLabel()->sizeHint().height(), oneLine);
 
         card.setTitle(
             QStringLiteral("Distribuidora de Bebidas e Produtos Alimentares do Norte, "
                            "Lda - Armazém Central de Matosinhos"));
-        QTRY_COMPARE(card.titleLabel()->sizeHint().height(), 2 * oneLine);
+        POS_TRY_COMPARE(card.titleLabel()->sizeHint().height(), 2 * oneLine);
         const QStringList lines = card.titleLabel()->text().split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.last().endsWith(u'…'));
@@ -274,12 +275,12 @@ class TstScreenKit : public QObject {
         column->addStretch(1);
         window.resize(280, 400);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kBackstopMs));
         const int oneLine = box->height();
         box->setPlainText(text);
         const int lineSpacing = box->fontMetrics().lineSpacing();
-        QTRY_COMPARE(box->height(), oneLine + (shown - 1) * lineSpacing);
-        QTRY_COMPARE(box->verticalScrollBar()->maximum() > 0, scrolls);
+        POS_TRY_COMPARE(box->height(), oneLine + (shown - 1) * lineSpacing);
+        POS_TRY_COMPARE(box->verticalScrollBar()->maximum() > 0, scrolls);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
-#include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "foundation/pos_exception.h"
 
@@ -82,10 +81,8 @@ void PosEntitySearchScreenState::submitSearch() {
 }
 
 QCoro::Task<> PosEntitySearchScreenState::pauseThenLoad(int pause) {
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<> waiting = delay(kSearchPause);
-    co_await waiting;
-    if (!alive || pause != m_pause) {
+    QCoro::Task<bool> waiting = typingPaused(kSearchPause, m_pause, pause);
+    if (!co_await waiting) {
         co_return;
     }
     QCoro::Task<> searching = load();

@@ -190,10 +190,8 @@ void PosStockScreenState::editSearch(const QString& text) {
 }
 
 QCoro::Task<> PosStockScreenState::runSearchPause(QString text, int timer) {
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<> pause = delay(kSearchPause);
-    co_await pause;
-    if (!alive || timer != m_searchTimer) {
+    QCoro::Task<bool> pause = typingPaused(kSearchPause, m_searchTimer, timer);
+    if (!co_await pause) {
         co_return;
     }
     QCoro::Task<> search = searchProducts(text);

@@ -7,7 +7,6 @@
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
-#include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
@@ -130,10 +129,8 @@ void PosVendedorState::editClientSearch(const QString& text) {
 }
 
 QCoro::Task<> PosVendedorState::startClientSearchPause(QString text, int timer) {
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<> pause = delay(kSearchPause);
-    co_await pause;
-    if (!alive || timer != m_clientSearchTimer) {
+    QCoro::Task<bool> pause = typingPaused(kSearchPause, m_clientSearchTimer, timer);
+    if (!co_await pause) {
         co_return;
     }
     QCoro::Task<> search = searchClients(text);

@@ -7,7 +7,6 @@
 #include "backoffice/vendor_reply.h"
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"
-#include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 
 using namespace Qt::StringLiterals;
@@ -56,10 +55,8 @@ void PosVendedorState::editProductSearch(const QString& text) {
 }
 
 QCoro::Task<> PosVendedorState::startProductSearchPause(QString text, int timer) {
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<> pause = delay(kSearchPause);
-    co_await pause;
-    if (!alive || timer != m_productSearchTimer) {
+    QCoro::Task<bool> pause = typingPaused(kSearchPause, m_productSearchTimer, timer);
+    if (!co_await pause) {
         co_return;
     }
     QCoro::Task<> search = searchProducts(text);

@@ -1,5 +1,6 @@
 #include "ui/screen_state.h"
 
+#include "foundation/clock.h"
 #include "ui/frame_locale.h"
 
 ScreenState::ScreenState(QObject* parent) : QObject(parent) {}
@@ -10,6 +11,14 @@ void ScreenState::notify(const QString& text) {
 
 QString ScreenState::genericFailureText() const {
     return FrameLocale::text().serverError();
+}
+
+QCoro::Task<bool> ScreenState::typingPaused(std::chrono::milliseconds length, const int& latest,
+                                            int mine) {
+    const AliveGuard alive = aliveGuard();
+    QCoro::Task<> pause = delay(length);
+    co_await pause;
+    co_return alive&& latest == mine;
 }
 
 void ScreenState::setBusy(bool busy) {

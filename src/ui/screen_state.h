@@ -2,9 +2,12 @@
 
 #include "ui/alive_guard.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <chrono>
 
 // The base of every screen's state: what the view draws changes with
 // changed(), what the user must read goes out with notification(), and busy()
@@ -50,6 +53,10 @@ class ScreenState : public QObject {
     AliveGuard aliveGuard() const { return AliveGuard(this); }
     // The view redraws.
     void update() { emit changed(); }
+    // The pause after a keystroke before its search runs. Ends true when the
+    // state still lives and no later keystroke or submit has moved `latest`
+    // on from `mine`.
+    QCoro::Task<bool> typingPaused(std::chrono::milliseconds length, const int& latest, int mine);
 
   private:
     void setBusy(bool busy);

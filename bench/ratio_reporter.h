@@ -27,12 +27,21 @@ struct Ratio {
     Measure measure = Measure::real;
 };
 
+// A counter of a path (its median over the repetitions) that must stay
+// within a bound: the longest stall of the event loop, say.
+struct CounterBudget {
+    std::string path;
+    std::string counter;
+    double budget;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     // Coloured only on a terminal, so that scripts can read the table.
-    explicit RatioReporter(std::vector<Ratio> ratios)
+    explicit RatioReporter(std::vector<Ratio> ratios, std::vector<CounterBudget> counters = {})
         : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular),
-          m_ratios(std::move(ratios)) {}
+          m_ratios(std::move(ratios)),
+          m_counterBudgets(std::move(counters)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -41,6 +50,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
                 m_medians[run.run_name.function_name] = {run.GetAdjustedRealTime() / unit,
                                                          run.GetAdjustedCPUTime() / unit};
+                for (const auto& [name, counter] : run.counters) {
+                    m_counterMedians[run.run_name.function_name + "." + name] = counter.value;
+                }
             }
         }
     }
@@ -64,6 +76,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         ratio.measure == Ratio::Measure::cpu ? "  (CPU time)" : "",
                         value <= ratio.budget ? "" : "  over budget");
         }
+        for (const CounterBudget& budget : m_counterBudgets) {
+            const auto median = m_counterMedians.find(budget.path + "." + budget.counter);
+            if (median == m_counterMedians.end()) {
+                continue;
+            }
+            within = within && median->second <= budget.budget;
+            std::printf("%-44s %-32s %8.2f %7.2f%s\n", budget.path.c_str(), budget.counter.c_str(),
+                        median->second, budget.budget,
+                        median->second <= budget.budget ? "" : "  over budget");
+        }
         return within;
     }
 
@@ -74,14 +96,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     };
 
     std::vector<Ratio> m_ratios;
+    std::vector<CounterBudget> m_counterBudgets;
     std::map<std::string, Times> m_medians;
+    std::map<std::string, double> m_counterMedians;
 };
 
 // Runs the registered benchmarks, repeated and interleaved unless the command
 // line says otherwise, and prints the ratios; fails when one is over its budget.
-inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
+inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
+                         std::vector<CounterBudget> counters = {}, int defaultRepetitions = 15) {
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=15";
+    std::string repetitions = "--benchmark_repetitions=" + std::to_string(defaultRepetitions);
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     bool repetitionsGiven = false;
@@ -94,7 +119,7 @@ inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter(std::move(ratios));
+    RatioReporter reporter(std::move(ratios), std::move(counters));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool within = reporter.printRatios();
     benchmark::Shutdown();

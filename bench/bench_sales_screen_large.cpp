@@ -2,7 +2,8 @@
 // from the session start to the screen painted, against the same requests
 // posted bare: the event loop must never stall for more than 100 ms. Prints
 // the ratio, the longest stall (stall_ms) and the heap the path leaves in use
-// while its screen or replies are held (heap_MiB), on both sides.
+// while its screen or replies are held (heap_MiB) and the interface thread's
+// CPU time (ui_cpu_ms), on both sides.
 #include "ratio_reporter.h"
 #include "sales_screen_path.h"
 #include "ui/pos_theme.h"

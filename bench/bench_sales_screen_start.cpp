@@ -2,7 +2,8 @@
 // catalogue of 200 articles in 10 families and of 20 000 in 400, against the
 // same requests posted bare. Budgets: at most 5 times bare at 200 articles and
 // 3 times at 20 000. Each run also prints the event loop's longest stall
-// (stall_ms) and the heap the path leaves in use (heap_MiB).
+// (stall_ms), the heap the path leaves in use (heap_MiB) and the interface
+// thread's CPU time (ui_cpu_ms).
 #include "ratio_reporter.h"
 #include "sales_screen_path.h"
 #include "ui/pos_theme.h"

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -268,23 +269,33 @@ class PaintWatch : public QObject {
     bool m_painted = false;
 };
 
+// CPU time of the calling thread, which the rest of the machine's load
+// stretches far less than wall time.
+inline double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // What one repetition measured, reported as counters beside its time: the
-// longest stall of any of its runs and the mean heap growth.
+// longest stall of any of its runs, the mean heap growth and the mean CPU
+// time of the interface thread.
 struct Measured {
-    double seconds = 0;
     double stallMs = 0;
     double heapMiB = 0;
+    double uiCpuMs = 0;
     int runs = 0;
 
-    void add(double runSeconds, double runStallMs, double runHeapMiB) {
-        seconds = runSeconds;
+    void add(double runStallMs, double runHeapMiB, double runUiCpuMs) {
         stallMs = std::max(stallMs, runStallMs);
         heapMiB += runHeapMiB;
+        uiCpuMs += runUiCpuMs;
         ++runs;
     }
     void report(benchmark::State& state) const {
         state.counters["stall_ms"] = stallMs;
         state.counters["heap_MiB"] = runs > 0 ? heapMiB / runs : 0;
+        state.counters["ui_cpu_ms"] = runs > 0 ? uiCpuMs / runs : 0;
     }
 };
 
@@ -294,15 +305,17 @@ template <typename Run>
 void measureRun(benchmark::State& state, Measured& measured, Run&& run) {
     StallMeter stalls;
     const double heapBefore = heapInUseMiB();
+    const double cpuBefore = threadCpuMs();
     QElapsedTimer timer;
     stalls.start();
     timer.start();
     auto held = run();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpu = threadCpuMs() - cpuBefore;
     const double stall = stalls.stop();
     const double heap = heapInUseMiB() - heapBefore;
     state.SetIterationTime(seconds);
-    measured.add(seconds, stall, heap);
+    measured.add(stall, heap, cpu);
     benchmark::DoNotOptimize(held);
 }
 

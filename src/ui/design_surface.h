@@ -37,6 +37,11 @@ class DesignSurface : public QWidget {
     void place(QWidget* child, const QRectF& rect, const QFont& font,
                const QString& styleSheet = {});
     void place(QWidget* child, const QRectF& rect);
+    // Places a child that draws its own texts at the surface's scale
+    // (scaleFor): only its geometry follows the surface. It gets no font and
+    // no style sheet of the surface's, so neither placing it nor scaling the
+    // surface restyles it.
+    void placeSelfDrawn(QWidget* child, const QRectF& rect);
     void setDesignStyle(QWidget* child, const QFont& font, const QString& styleSheet = {});
     QRectF designRect(const QWidget* child) const;
 
@@ -65,9 +70,11 @@ class DesignSurface : public QWidget {
         QFont font;
         QString styleSheet;
         int appliedPixels = 0;
+        bool selfDrawn = false;
     };
 
     Placement* placementOf(const QWidget* child);
+    void placeAs(Placement placement);
     void apply(Placement& placement);
     void relayout();
 

@@ -141,6 +141,46 @@ class TstClassicCanvas : public QObject {
         QCOMPARE(QColor(label->palette().color(QPalette::WindowText)), ClassicTheme::text());
     }
 
+    // A text that draws itself in its design font looks as one given that
+    // font by the surface, at every scale and whatever the application's sheet.
+    void selfDrawnTextsLookLikeStyledOnes_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("alignment");
+        const int right = Qt::AlignRight | Qt::AlignVCenter;
+        QTest::newRow("design size") << QSize(970, 600) << 12 << false << int(Qt::AlignLeft);
+        QTest::newRow("1280 x 800 bold") << QSize(1280, 800) << 22 << true << right;
+        QTest::newRow("half size centred") << QSize(485, 300) << 16 << true << int(Qt::AlignCenter);
+        QTest::newRow("odd scale") << QSize(1293, 800) << 18 << false << right;
+    }
+    void selfDrawnTextsLookLikeStyledOnes() {
+        QFETCH(QSize, window);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        QFETCH(int, alignment);
+        qApp->setStyleSheet(
+            QStringLiteral("QWidget { font-family: \"Roboto\"; font-size: 15px; color: red; }"));
+        const QRectF place(14, 207, 250, 28);
+        const QString text = QStringLiteral("Total 5,10 € Água");
+        ClassicCanvas styled;
+        auto* given = new ClassicLabel(text);
+        given->setAlignment(Qt::Alignment(alignment));
+        styled.place(given, place, ClassicTheme::font(pixels, bold));
+        settle(styled, window);
+        ClassicCanvas selfDrawn;
+        auto* own = new ClassicLabel(text);
+        own->setAlignment(Qt::Alignment(alignment));
+        own->setDesignFont(ClassicTheme::font(pixels, bold));
+        selfDrawn.placeSelfDrawn(own, place);
+        // Shown at another size first: it follows the surface.
+        settle(selfDrawn, QSize(700, 500));
+        settle(selfDrawn, window);
+        QCOMPARE(own->geometry(), given->geometry());
+        QCOMPARE(rendered(*own), rendered(*given));
+        qApp->setStyleSheet(QString());
+    }
+
     void aTextFieldWorksAtEveryScale() {
         ClassicCanvas canvas;
         auto* field = new QLineEdit;

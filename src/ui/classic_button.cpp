@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -27,10 +28,6 @@ ClassicButton::ClassicButton(QWidget* parent)
     setEnabled(false);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_ripple.setStartValue(0.0);
-    m_ripple.setEndValue(1.0);
-    m_ripple.setDuration(kRippleMs);
-    connect(&m_ripple, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_onTap) {
             // The action may rebuild or drop this button.
@@ -51,8 +48,9 @@ ClassicButton::ClassicButton(const QString& label, const QString& sprite, qreal 
 void ClassicButton::setLabel(const QString& label) {
     if (label != text()) {
         setText(label);
-        // Named as shown: the button's own accessible text would drop every "&".
-        setAccessibleName(label);
+        // Named as shown: the button's own accessible text would drop every
+        // "&", and is the label itself otherwise.
+        setAccessibleName(label.contains(u'&') ? label : QString());
         update();
     }
 }
@@ -120,8 +118,8 @@ void ClassicButton::paintEvent(QPaintEvent*) {
     if (!m_content) {
         paintLabel(painter, box, scale);
     }
-    if (m_ripple.state() == QAbstractAnimation::Running) {
-        const qreal progress = m_ripple.currentValue().toReal();
+    if (m_ripple && m_ripple->state() == QAbstractAnimation::Running) {
+        const qreal progress = m_ripple->currentValue().toReal();
         const qreal reach = std::hypot(box.width(), box.height());
         QColor colour = ClassicTheme::ripple();
         colour.setAlphaF(colour.alphaF() * (1.0 - progress));
@@ -171,8 +169,16 @@ void ClassicButton::mousePressEvent(QMouseEvent* event) {
     QAbstractButton::mousePressEvent(event);
     if (isDown()) {
         m_rippleCentre = event->position();
-        m_ripple.stop();
-        m_ripple.start();
+        if (!m_ripple) {
+            // Made at the first tap: most buttons of a screen are never tapped.
+            m_ripple = new QVariantAnimation(this);
+            m_ripple->setStartValue(0.0);
+            m_ripple->setEndValue(1.0);
+            m_ripple->setDuration(kRippleMs);
+            connect(m_ripple, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        }
+        m_ripple->stop();
+        m_ripple->start();
     }
 }
 

@@ -5,9 +5,10 @@
 #include <QAbstractButton>
 #include <QPointF>
 #include <QPointer>
-#include <QVariantAnimation>
 
 #include <functional>
+
+class QVariantAnimation;
 
 // The sprite button of the classic screens: a three-frame sprite (normal,
 // selected, pressed) under its label or under a content widget. Without an
@@ -55,6 +56,6 @@ class ClassicButton : public QAbstractButton {
     bool m_selected = false;
     qreal m_fontSize = 12;
     QPointer<QWidget> m_content;
-    QVariantAnimation m_ripple;
+    QVariantAnimation* m_ripple = nullptr;
     QPointF m_rippleCentre;
 };

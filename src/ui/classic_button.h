@@ -48,8 +48,6 @@ class ClassicButton : public QAbstractButton {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void paintLabel(QPainter& painter, const QRectF& box, qreal scale) const;
-
     QString m_spriteName;
     ClassicSprite m_sprite;
     std::function<void()> m_onTap;

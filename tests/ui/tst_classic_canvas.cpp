@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(DesignSurface::Fit)
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QRectF kArticleArea(480, 90, 475, 495);
@@ -247,6 +249,45 @@ class TstClassicCanvas : public QObject {
         QVERIFY(qGray(rendered(button).pixel(point)) > resting + 10);
         animations.advance(1s);
         QCOMPARE(qGray(rendered(button).pixel(point)), resting);
+    }
+
+    // A button changed after it was shown looks as one made that way: what
+    // was drawn of it before never shows again.
+    void aChangedButtonLooksAsANewOne_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("sprite");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QSize>("size");
+        const QString grey = QStringLiteral("pos_botoes_cinza_peq.png");
+        QTest::newRow("label") << u"Eliminar"_s << grey << 12.0 << false << QSize(75, 25);
+        QTest::newRow("sprite") << u"Inserir"_s << u"pos_botoes_azul_peq.png"_s << 12.0 << false
+                                << QSize(75, 25);
+        QTest::newRow("font size") << u"Inserir"_s << grey << 15.0 << false << QSize(75, 25);
+        QTest::newRow("selected") << u"Inserir"_s << grey << 12.0 << true << QSize(75, 25);
+        QTest::newRow("size") << u"Inserir"_s << grey << 12.0 << false << QSize(99, 33);
+    }
+    void aChangedButtonLooksAsANewOne() {
+        QFETCH(QString, label);
+        QFETCH(QString, sprite);
+        QFETCH(qreal, fontSize);
+        QFETCH(bool, selected);
+        QFETCH(QSize, size);
+        ClassicButton changed(u"Inserir"_s, QStringLiteral("pos_botoes_cinza_peq.png"), 12);
+        settle(changed, QSize(75, 25));
+        const QImage before = rendered(changed);
+        changed.setLabel(label);
+        changed.setSprite(sprite);
+        changed.setFontSize(fontSize);
+        changed.setSelected(selected);
+        changed.resize(size);
+        QApplication::processEvents();
+        ClassicButton made(label, sprite, fontSize);
+        made.setSelected(selected);
+        settle(made, size);
+        const QImage after = rendered(changed);
+        QVERIFY(after != before);
+        QCOMPARE(after, rendered(made));
     }
 
     void theSelectedButtonShowsTheSecondFrame() {

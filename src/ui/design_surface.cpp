@@ -22,6 +22,17 @@ QString fontRule(const QFont& font, int pixels) {
         .arg(ClassicTheme::text().name());
 }
 
+// Keeps the style's polish off a self-drawn child: the application's sheet
+// would give it a font and colours it never draws with, and polishing every
+// piece of a canvas with the sheet costs more than building them.
+class NoPolish final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Polish; }
+};
+
 int designPixels(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF());
 }
@@ -66,6 +77,14 @@ void DesignSurface::placeAs(Placement placement) {
         if (child->isHidden()) {
             child->show();
         }
+    }
+    if (placement.selfDrawn) {
+        if (!m_polishFilter) {
+            m_polishFilter = new NoPolish(this);
+        }
+        child->installEventFilter(m_polishFilter);
+    } else if (m_polishFilter) {
+        child->removeEventFilter(m_polishFilter);
     }
     if (Placement* placed = placementOf(child)) {
         if (placement.selfDrawn && placed->appliedPixels != 0) {

@@ -3,6 +3,7 @@
 #include "ui/classic_theme.h"
 #include "ui/design_surface.h"
 
+#include <QAccessible>
 #include <QCache>
 #include <QMouseEvent>
 #include <QPainter>
@@ -241,6 +242,21 @@ void ClassicButton::mousePressEvent(QMouseEvent* event) {
         m_ripple->stop();
         m_ripple->start();
     }
+}
+
+void ClassicButton::changeEvent(QEvent* event) {
+    // A button looks the same with an action or without one, so gaining or
+    // losing it repaints nothing: a whole grid does as the screen turns busy
+    // and back. Only accessibility hears of it, as from any widget. Pressed at
+    // that moment, the button is released as any button is.
+    if (event->type() == QEvent::EnabledChange && !(isDown() && !isEnabled())) {
+        QAccessible::State state;
+        state.disabled = true;
+        QAccessibleStateChangeEvent changed(this, state);
+        QAccessible::updateAccessibility(&changed);
+        return;
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void ClassicButton::resizeEvent(QResizeEvent* event) {

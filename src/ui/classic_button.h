@@ -43,6 +43,7 @@ class ClassicButton : public QAbstractButton {
     int shownFrame() const;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

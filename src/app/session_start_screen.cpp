@@ -76,7 +76,7 @@ void SessionStartScreen::redraw() {
             break;
         case SessionStartState::Status::loaded:
             if (!m_workingScreen) {
-                m_workingScreen = m_factory(m_state.terminal(), m_session);
+                m_workingScreen = m_factory(m_state.terminal(), m_session, this);
                 m_stack->addWidget(m_workingScreen);
             }
             m_stack->setCurrentWidget(m_workingScreen);

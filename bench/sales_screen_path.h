@@ -6,6 +6,7 @@
 // then the open ticket of five lines; done once the first article tile has
 // been painted with all of it on screen. The bare side posts the same requests
 // as the screen did and parses their replies.
+#include "app/app_routes.h"
 #include "app/session_start_screen.h"
 #include "platform/memory_preference_store.h"
 #include "sales/classic_article_grid.h"
@@ -88,8 +89,11 @@ class SalesScreenPath {
     ClassicWorkspace* run() {
         ClassicWorkspace* workspace = nullptr;
         std::unique_ptr<PaintWatch> watch;
-        auto factory = [&](PosTerminal kind, const GlobalData& session) -> QWidget* {
-            workspace = new ClassicWorkspace(session, kind);
+        // The application's own factory of working screens.
+        auto factory = [&](PosTerminal kind, const GlobalData& session,
+                           QWidget* parent) -> QWidget* {
+            workspace = qobject_cast<ClassicWorkspace*>(
+                AppRoutes::defaults().workingScreen(kind, session, parent));
             ClassicWorkspace* made = workspace;
             auto* grid = made->screen()->findChild<ClassicArticleGrid*>();
             watch = std::make_unique<PaintWatch>(grid->tiles().first(), [made] {

@@ -10,6 +10,7 @@
 #include "support/signed_in_back_office.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -246,9 +247,11 @@ inline double heapInUseMiB() {
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// Whether a widget has been painted while ready() held. A frame paints all
-// its widgets in one go, so the frame is on screen by the time the event
-// loop looks again.
+// Whether a widget has been painted and, once ready() holds, every paint
+// then due has been made: a screen that is ready need not paint that widget
+// again. Qt posts its repaints at low priority; two events of the same
+// priority posted one after the other from the moment ready() is seen come
+// after them.
 class PaintWatch : public QObject {
   public:
     explicit PaintWatch(
@@ -256,17 +259,42 @@ class PaintWatch : public QObject {
         : m_ready(std::move(ready)) {
         widget->installEventFilter(this);
     }
-    bool painted() const { return m_painted; }
+    bool painted() {
+        if (m_step == Step::waiting && m_seen && m_ready()) {
+            post(Step::first);
+        }
+        return m_step == Step::done;
+    }
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        m_painted = m_painted || (event->type() == QEvent::Paint && m_ready());
+        m_seen = m_seen || event->type() == QEvent::Paint;
         return false;
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != kFlushed) {
+            return QObject::event(event);
+        }
+        if (m_step == Step::first) {
+            post(Step::second);
+        } else {
+            m_step = Step::done;
+        }
+        return true;
     }
 
   private:
+    enum class Step { waiting, first, second, done };
+    static constexpr QEvent::Type kFlushed = QEvent::Type(QEvent::User + 48);
+
+    void post(Step step) {
+        m_step = step;
+        QCoreApplication::postEvent(this, new QEvent(kFlushed), Qt::LowEventPriority);
+    }
+
     std::function<bool()> m_ready;
-    bool m_painted = false;
+    bool m_seen = false;
+    Step m_step = Step::waiting;
 };
 
 // CPU time of the calling thread, which the rest of the machine's load

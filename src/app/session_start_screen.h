@@ -31,12 +31,13 @@ class SessionStartScreen : public NavigatorPage {
 
   private:
     void redraw();
+    QWidget* failurePage();
 
     GlobalData m_session;
     WorkingScreenFactory m_factory;
     SessionStartState m_state;
     QStackedLayout* m_stack;
     QWidget* m_loading;
-    QWidget* m_failed;
+    QWidget* m_failed = nullptr;
     QWidget* m_workingScreen = nullptr;
 };

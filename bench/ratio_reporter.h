@@ -27,21 +27,12 @@ struct Ratio {
     Measure measure = Measure::real;
 };
 
-// A counter of a path (its median over the repetitions) that must stay
-// within a bound: the longest stall of the event loop, say.
-struct CounterBudget {
-    std::string path;
-    std::string counter;
-    double budget;
-};
-
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     // Coloured only on a terminal, so that scripts can read the table.
-    explicit RatioReporter(std::vector<Ratio> ratios, std::vector<CounterBudget> counters = {})
+    explicit RatioReporter(std::vector<Ratio> ratios)
         : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular),
-          m_ratios(std::move(ratios)),
-          m_counterBudgets(std::move(counters)) {}
+          m_ratios(std::move(ratios)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -50,9 +41,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
                 m_medians[run.run_name.function_name] = {run.GetAdjustedRealTime() / unit,
                                                          run.GetAdjustedCPUTime() / unit};
-                for (const auto& [name, counter] : run.counters) {
-                    m_counterMedians[run.run_name.function_name + "." + name] = counter.value;
-                }
             }
         }
     }
@@ -76,16 +64,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         ratio.measure == Ratio::Measure::cpu ? "  (CPU time)" : "",
                         value <= ratio.budget ? "" : "  over budget");
         }
-        for (const CounterBudget& budget : m_counterBudgets) {
-            const auto median = m_counterMedians.find(budget.path + "." + budget.counter);
-            if (median == m_counterMedians.end()) {
-                continue;
-            }
-            within = within && median->second <= budget.budget;
-            std::printf("%-44s %-32s %8.2f %7.2f%s\n", budget.path.c_str(), budget.counter.c_str(),
-                        median->second, budget.budget,
-                        median->second <= budget.budget ? "" : "  over budget");
-        }
         return within;
     }
 
@@ -96,17 +74,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     };
 
     std::vector<Ratio> m_ratios;
-    std::vector<CounterBudget> m_counterBudgets;
     std::map<std::string, Times> m_medians;
-    std::map<std::string, double> m_counterMedians;
 };
 
 // Runs the registered benchmarks, repeated and interleaved unless the command
 // line says otherwise, and prints the ratios; fails when one is over its budget.
-inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
-                         std::vector<CounterBudget> counters = {}, int defaultRepetitions = 15) {
+inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=" + std::to_string(defaultRepetitions);
+    std::string repetitions = "--benchmark_repetitions=15";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     bool repetitionsGiven = false;
@@ -119,7 +94,7 @@ inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter(std::move(ratios), std::move(counters));
+    RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool within = reporter.printRatios();
     benchmark::Shutdown();

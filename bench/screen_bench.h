@@ -15,6 +15,7 @@
 #include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,9 +32,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <malloc.h>
+#include <time.h>
 
 namespace bench {
 
@@ -84,15 +87,23 @@ inline double heapMiB() {
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// CPU time of the calling thread, which the rest of the machine's load
+// stretches far less than wall time.
+inline double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 inline double elapsedMs(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Runs the event loop until done() holds, looked at whenever the screen's
-// state has changed and whenever the loop has run out of events, so that it
-// sleeps while it waits. Work the screen leaves for later turns of the loop
-// (a long list laid out in batches) is not waited for.
-inline bool waitUntil(const ScreenState& state, const std::function<bool()>& done,
+// state has changed (when a state is given) and whenever the loop has run out
+// of events, so that it sleeps while it waits. Work the screen leaves for
+// later turns of the loop (a long list laid out in batches) is not waited for.
+inline bool waitUntil(const std::function<bool()>& done, const ScreenState* state = nullptr,
                       int backstopMs = 600000) {
     if (done()) {
         return true;
@@ -103,7 +114,9 @@ inline bool waitUntil(const ScreenState& state, const std::function<bool()>& don
             loop.quit();
         }
     };
-    QObject::connect(&state, &ScreenState::changed, &loop, check);
+    if (state) {
+        QObject::connect(state, &ScreenState::changed, &loop, check);
+    }
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &loop, check);
     QTimer::singleShot(backstopMs, &loop, &QEventLoop::quit);
@@ -111,22 +124,88 @@ inline bool waitUntil(const ScreenState& state, const std::function<bool()>& don
     return done();
 }
 
+inline bool waitUntil(const ScreenState& state, const std::function<bool()>& done,
+                      int backstopMs = 600000) {
+    return waitUntil(done, &state, backstopMs);
+}
+
+// Runs what is posted for later (deleteLater among it) until nothing is left.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Whether a widget has been painted and, once ready() holds, every paint
+// then due has been made: a screen that is ready need not paint that widget
+// again. Qt posts its repaints at low priority; two events of the same
+// priority posted one after the other from the moment ready() is seen come
+// after them.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(
+        QWidget* widget, std::function<bool()> ready = [] { return true; })
+        : m_ready(std::move(ready)) {
+        widget->installEventFilter(this);
+    }
+    bool painted() {
+        if (m_step == Step::waiting && m_seen && m_ready()) {
+            post(Step::first);
+        }
+        return m_step == Step::done;
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_seen = m_seen || event->type() == QEvent::Paint;
+        return false;
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != kFlushed) {
+            return QObject::event(event);
+        }
+        if (m_step == Step::first) {
+            post(Step::second);
+        } else {
+            m_step = Step::done;
+        }
+        return true;
+    }
+
+  private:
+    enum class Step { waiting, first, second, done };
+    static constexpr QEvent::Type kFlushed = QEvent::Type(QEvent::User + 48);
+
+    void post(Step step) {
+        m_step = step;
+        QCoreApplication::postEvent(this, new QEvent(kFlushed), Qt::LowEventPriority);
+    }
+
+    std::function<bool()> m_ready;
+    bool m_seen = false;
+    Step m_step = Step::waiting;
+};
+
 // Lets posted layouts run, then paints the window at once, as the screen shows it.
 inline void paintNow(QWidget* window) {
     QCoreApplication::processEvents();
     window->repaint();
 }
 
-// What the bare path keeps: the reply's tree and the rows counted in it.
+// What the bare path keeps: the reply's tree, the document its result
+// carries as text when it carries one, and the rows counted in the reply.
 struct BareRead {
     std::unique_ptr<pugi::xml_document> tree;
+    std::unique_ptr<pugi::xml_document> carried;
     qsizetype rows = -1;
 };
 
 // Posts the request as the transport does and parses the reply with pugixml,
-// counting the elements named row.
+// and the document its result carries as text, counting the elements of the
+// reply named row when a name is given.
 inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest request,
-                                      QUrl endpoint, const char* row) {
+                                      QUrl endpoint, const char* row = nullptr) {
     QNetworkRequest post(endpoint);
     post.setRawHeader("SOAPAction", request.soapAction.toUtf8());
     post.setRawHeader("Content-Type", "text/xml; charset=utf-8");
@@ -134,9 +213,24 @@ inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest
     co_await reply;
     const QByteArray body = reply->readAll();
     reply->deleteLater();
-    BareRead read{std::make_unique<pugi::xml_document>(), 0};
+    BareRead read{std::make_unique<pugi::xml_document>(), nullptr, 0};
     if (!read.tree->load_buffer(body.constData(), size_t(body.size()))) {
         read.rows = -1;
+        co_return read;
+    }
+    const pugi::xml_node result = read.tree->find_node([](pugi::xml_node node) {
+        const std::string_view name = node.name();
+        return name.ends_with("Result");
+    });
+    const pugi::char_t* carried = result.child_value();
+    if (carried && *carried == '<') {
+        read.carried = std::make_unique<pugi::xml_document>();
+        if (!read.carried->load_string(carried)) {
+            read.rows = -1;
+            co_return read;
+        }
+    }
+    if (!row) {
         co_return read;
     }
     struct Counter : pugi::xml_tree_walker {
@@ -151,6 +245,22 @@ inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest
     read.tree->traverse(counter);
     read.rows = counter.count;
     co_return read;
+}
+
+// Requests posted one after another as bareRead posts them, every reply
+// parsed and kept as a client would keep it; false once one does not parse.
+inline QCoro::Task<bool> bareReadAll(QNetworkAccessManager& manager,
+                                     const std::vector<PosRequest>& requests, QUrl endpoint,
+                                     std::vector<BareRead>& kept) {
+    for (const PosRequest& request : requests) {
+        QCoro::Task<BareRead> reading = bareRead(manager, request, endpoint);
+        BareRead read = co_await std::move(reading);
+        if (read.rows < 0) {
+            co_return false;
+        }
+        kept.push_back(std::move(read));
+    }
+    co_return true;
 }
 
 // A Mob reply whose result holds the rows' data set as it is, not escaped.
@@ -247,6 +357,24 @@ inline Scrolled scrollThrough(QWidget* screen, QWidget* window, int notches) {
     }
     scrolled.between = bar->value() > 0 && bar->value() < bar->maximum();
     return scrolled;
+}
+
+// Windows drawn off screen unless the environment names a platform. Call
+// before the application object.
+inline void offscreenUnlessSet() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+// Leaves out the offscreen platform's note at every resize of a window.
+inline void quietOffscreenNotes() {
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains(QLatin1String("propagateSizeHints"))) {
+                previous(type, context, message);
+            }
+        });
 }
 
 // The runs and sizes the command line asks for ("--runs=5 --sizes=200,1000").

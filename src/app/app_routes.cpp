@@ -21,12 +21,13 @@ AppRoutes AppRoutes::defaults() {
     routes.barcodeScanner = [](QWidget* parent) {
         return new PosBarcodeScannerScreen(MediaModule::cameraScanners(), parent);
     };
-    routes.workingScreen = [](PosTerminal kind, const GlobalData& session) -> QWidget* {
+    routes.workingScreen = [](PosTerminal kind, const GlobalData& session,
+                              QWidget* parent) -> QWidget* {
         switch (kind) {
             case PosTerminal::vendedor:
-                return new PosVendedorScreen(session);
+                return new PosVendedorScreen(session, parent);
             case PosTerminal::stock:
-                return new PosStockScreen(session);
+                return new PosStockScreen(session, parent);
             case PosTerminal::mesaZero:
             case PosTerminal::restaurante:
             case PosTerminal::restaurante2:
@@ -34,7 +35,7 @@ AppRoutes AppRoutes::defaults() {
             case PosTerminal::varejo:
                 break;
         }
-        return new ClassicWorkspace(session, kind);
+        return new ClassicWorkspace(session, kind, parent);
     };
     routes.login = [workingScreen = routes.workingScreen](QWidget* parent) {
         return new LoginScreen(

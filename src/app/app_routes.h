@@ -18,8 +18,10 @@ struct AppRoutes {
     Navigator::PageFactory manual;
     // The camera page that reads one product barcode.
     Navigator::PageFactory barcodeScanner;
-    // The working screen of a terminal kind, shown inside the session start.
-    std::function<QWidget*(PosTerminal kind, const GlobalData& session)> workingScreen;
+    // The working screen of a terminal kind, shown inside the session start
+    // and built there, as a child of `parent`.
+    std::function<QWidget*(PosTerminal kind, const GlobalData& session, QWidget* parent)>
+        workingScreen;
 
     static AppRoutes defaults();
 };

@@ -38,6 +38,15 @@ SessionStartScreen::SessionStartScreen(GlobalData session, WorkingScreenFactory 
     m_loading = centred(spinner, this);
     m_stack->addWidget(m_loading);
 
+    connect(&m_state, &SessionStartState::changed, this, &SessionStartScreen::redraw);
+}
+
+QWidget* SessionStartScreen::failurePage() {
+    if (m_failed) {
+        return m_failed;
+    }
+    // Made only when the start fails: in the stack from the start, every
+    // layout of the stack would measure its wrapped message.
     auto* failure = new QWidget(this);
     auto* failureLayout = new QVBoxLayout(failure);
     auto* message =
@@ -57,8 +66,7 @@ SessionStartScreen::SessionStartScreen(GlobalData session, WorkingScreenFactory 
     failureLayout->addWidget(back, 0, Qt::AlignHCenter);
     m_failed = centred(failure, this);
     m_stack->addWidget(m_failed);
-
-    connect(&m_state, &SessionStartState::changed, this, &SessionStartScreen::redraw);
+    return m_failed;
 }
 
 void SessionStartScreen::showEvent(QShowEvent* event) {
@@ -72,11 +80,11 @@ void SessionStartScreen::redraw() {
             m_stack->setCurrentWidget(m_loading);
             break;
         case SessionStartState::Status::failed:
-            m_stack->setCurrentWidget(m_failed);
+            m_stack->setCurrentWidget(failurePage());
             break;
         case SessionStartState::Status::loaded:
             if (!m_workingScreen) {
-                m_workingScreen = m_factory(m_state.terminal(), m_session);
+                m_workingScreen = m_factory(m_state.terminal(), m_session, this);
                 m_stack->addWidget(m_workingScreen);
             }
             m_stack->setCurrentWidget(m_workingScreen);

@@ -14,7 +14,9 @@ class SessionStartScreen : public NavigatorPage {
     Q_OBJECT
 
   public:
-    using WorkingScreenFactory = std::function<QWidget*(PosTerminal, const GlobalData&)>;
+    // Builds the working screen as a child of the given parent: a screen
+    // built outside and moved in would be restyled, every piece of it, on the way.
+    using WorkingScreenFactory = std::function<QWidget*(PosTerminal, const GlobalData&, QWidget*)>;
 
     SessionStartScreen(GlobalData session, WorkingScreenFactory workingScreen,
                        std::shared_ptr<ConfigService> configService, QWidget* parent = nullptr);
@@ -29,12 +31,13 @@ class SessionStartScreen : public NavigatorPage {
 
   private:
     void redraw();
+    QWidget* failurePage();
 
     GlobalData m_session;
     WorkingScreenFactory m_factory;
     SessionStartState m_state;
     QStackedLayout* m_stack;
     QWidget* m_loading;
-    QWidget* m_failed;
+    QWidget* m_failed = nullptr;
     QWidget* m_workingScreen = nullptr;
 };

@@ -3,10 +3,12 @@
 #include "client/pos_request.h"
 #include "client/pos_service.h"
 #include "client/soap_payload.h"
+#include "foundation/off_thread.h"
 #include "foundation/pos_exception.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -92,7 +94,7 @@ std::optional<QList<ClassicLayoutFamily>> layoutIn(QByteArray text, int level) {
     return std::nullopt;
 }
 
-std::optional<QUrl> imageOn(const GlobalData& session, const QString& picture) {
+std::optional<QUrl> imageOn(const QString& serverPath, const QString& picture) {
     const QString trimmed = picture.trimmed();
     if (trimmed.isEmpty() || trimmed == u".") {
         return std::nullopt;
@@ -110,7 +112,7 @@ std::optional<QUrl> imageOn(const GlobalData& session, const QString& picture) {
         secure.setScheme(QStringLiteral("https"));
         return secure;
     }
-    const QUrl server(session.caminho(), QUrl::TolerantMode);
+    const QUrl server(serverPath, QUrl::TolerantMode);
     if (!server.isValid() || server.host().isEmpty()) {
         return std::nullopt;
     }
@@ -120,6 +122,41 @@ std::optional<QUrl> imageOn(const GlobalData& session, const QString& picture) {
     root.setPort(server.port());
     root.setPath(QStringLiteral("/"));
     return root.resolved(reference);
+}
+
+struct Catalogue {
+    QList<ClassicCategory> categories;
+    QList<ClassicArticle> articles;
+};
+
+// The categories and articles of a layout, with the pictures of a catalogue
+// reply when there is one and it reads. Touches nothing but its arguments, so
+// a large catalogue is read on a pool thread.
+Catalogue catalogueOf(const QString& serverPath, const QList<ClassicLayoutFamily>& families,
+                      const std::optional<QString>& catalogueReply) {
+    // Pictures by reference. The catalogue only adds pictures: whatever goes
+    // wrong with it, the layout alone still gives a working grid.
+    QHash<QString, QString> pictures;
+    if (catalogueReply) {
+        try {
+            for (const PosFieldMap& row : ClassicPosRepository::rows(*catalogueReply)) {
+                pictures.insert(row.value(u"Referencia").value_or(QString()),
+                                row.value(u"Imagem").value_or(QString()));
+            }
+        } catch (const std::exception&) {
+            pictures.clear();
+        }
+    }
+    Catalogue out;
+    for (const ClassicLayoutFamily& family : families) {
+        const QString id = family.code.value_or(QString::number(out.categories.size()));
+        out.categories.append({id, family.description});
+        for (const ClassicLayoutFamily::Product& product : family.products) {
+            out.articles.append({product.code, product.description, id,
+                                 imageOn(serverPath, pictures.value(product.code))});
+        }
+    }
+    return out;
 }
 
 QCoro::Task<QString> replyOf(PosRequest request) {
@@ -154,7 +191,7 @@ QList<ClassicArticle> ClassicPosRepository::articles(const QString& categoryId) 
 }
 
 std::optional<QUrl> ClassicPosRepository::imageUri(const QString& picture) const {
-    return imageOn(m_state->session, picture);
+    return imageOn(m_state->session.caminho(), picture);
 }
 
 QList<ClassicLayoutFamily> ClassicPosRepository::parseLayout(const QString& reply) {
@@ -185,33 +222,34 @@ QCoro::Task<> ClassicPosRepository::load(std::shared_ptr<State> state) {
     PosEnvelopeFields none;
     const QString layoutReply =
         co_await _read(state->session, QStringLiteral("POS.XML"), std::move(none));
-    const QList<ClassicLayoutFamily> families = parseLayout(layoutReply);
+    // A large layout or catalogue is read off the interface thread; the
+    // catalogue is still asked for only once the layout has read.
+    // Each task is named before it is awaited: GCC 12 can destroy a
+    // temporary of a co_await expression twice.
+    QCoro::Task<QList<ClassicLayoutFamily>> layout =
+        OffThread::runIfLarge(layoutReply.size() * qsizetype(sizeof(QChar)),
+                              [layoutReply] { return parseLayout(layoutReply); });
+    QList<ClassicLayoutFamily> families = co_await std::move(layout);
 
-    // Pictures by reference. The catalogue only adds pictures: whatever goes
-    // wrong with it, the layout alone still gives a working grid.
-    QHash<QString, QString> pictures;
+    std::optional<QString> catalogueReply;
     try {
         PosEnvelopeFields category = {{QStringLiteral("Category"), QString()}};
-        const QString catalogueReply =
+        catalogueReply =
             co_await _read(state->session, QStringLiteral("POS.Catalog"), std::move(category));
-        for (const PosFieldMap& row : rows(catalogueReply)) {
-            pictures.insert(row.value(u"Referencia").value_or(QString()),
-                            row.value(u"Imagem").value_or(QString()));
-        }
     } catch (const std::exception&) {
-        pictures.clear();
+        catalogueReply.reset();
     }
 
-    QList<ClassicCategory> categories;
-    QList<ClassicArticle> articles;
-    for (const ClassicLayoutFamily& family : families) {
-        const QString id = family.code.value_or(QString::number(categories.size()));
-        categories.append({id, family.description});
-        for (const ClassicLayoutFamily::Product& product : family.products) {
-            articles.append({product.code, product.description, id,
-                             imageOn(state->session, pictures.value(product.code))});
-        }
-    }
-    state->categories = std::move(categories);
-    state->articles = std::move(articles);
+    // As large as the larger reply it comes from.
+    const qsizetype size =
+        std::max(layoutReply.size(), catalogueReply ? catalogueReply->size() : 0) *
+        qsizetype(sizeof(QChar));
+    QCoro::Task<Catalogue> reading = OffThread::runIfLarge(
+        size, [serverPath = state->session.caminho(), families = std::move(families),
+               catalogueReply = std::move(catalogueReply)] {
+            return catalogueOf(serverPath, families, catalogueReply);
+        });
+    Catalogue read = co_await std::move(reading);
+    state->categories = std::move(read.categories);
+    state->articles = std::move(read.articles);
 }

@@ -1,5 +1,6 @@
 #include "client/pos_error.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +39,36 @@ char16_t foldVowel(char16_t c) {
     }
 }
 
+// The letters of "sess" as a case-insensitive search matches them: with
+// their capitals, and the long s that folds to s.
+bool isS(char16_t c) {
+    return (c | 0x20) == u's' || c == u'\u017F';
+}
+bool isE(char16_t c) {
+    return (c | 0x20) == u'e';
+}
+
+// Whether the text holds "sess" in any letter case, as contains(u"sess",
+// Qt::CaseInsensitive) tells, at a fraction of its cost: every reply passes
+// here. An occurrence covers four characters in a row, so one of them sits at
+// a multiple of four; only there can one start to be looked for.
+bool holdsSess(QStringView text) {
+    const qsizetype size = text.size();
+    const char16_t* const at = text.utf16();
+    for (qsizetype i = 0; i < size; i += 4) {
+        if (!isS(at[i]) && !isE(at[i])) {
+            continue;
+        }
+        for (qsizetype start = std::max<qsizetype>(0, i - 3); start <= i && start + 4 <= size;
+             ++start) {
+            if (isS(at[start]) && isE(at[start + 1]) && isS(at[start + 2]) && isS(at[start + 3])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const std::array<QLatin1StringView, 6> kExpiryPhrases = {
     QLatin1StringView("pos_session_expired"), QLatin1StringView("session expired"),
     QLatin1StringView("sessao expirada"),     QLatin1StringView("sessao terminada"),
@@ -62,7 +93,7 @@ bool PosError::responseHasExpiredSession(const QString& text) {
     // Every phrase holds "sess", which lower-casing and folding can only come
     // from as written: most replies, large catalogues among them, end here
     // without a lower-cased copy.
-    if (!text.contains(u"sess", Qt::CaseInsensitive)) {
+    if (!holdsSess(text)) {
         return false;
     }
     const QString folded = _normalize(text);

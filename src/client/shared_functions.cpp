@@ -4,6 +4,7 @@
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_session_navigation.h"
 #include "foundation/clock.h"
+#include "foundation/off_thread.h"
 #include "foundation/xml_text.h"
 #include "platform/settings_preference_store.h"
 #include "settings/api_uri.h"
@@ -173,6 +174,14 @@ class CappedBody final : public QObject {
             m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && declared > m_limit) {
             refuse();
+        } else if (known && declared > m_body.capacity()) {
+            // Room for all of it at once: a body grown chunk by chunk is
+            // copied over and over as it grows.
+            try {
+                m_body.reserve(declared);
+            } catch (const std::bad_alloc&) {
+                refuse();
+            }
         }
     }
 
@@ -189,7 +198,11 @@ class CappedBody final : public QObject {
             return;
         }
         try {
-            m_body.append(m_reply->read(available));
+            // Read straight into the body, without a copy of each chunk on the way.
+            const qsizetype held = m_body.size();
+            m_body.resize(held + available);
+            const qint64 read = m_reply->read(m_body.data() + held, available);
+            m_body.resize(held + std::max<qint64>(read, 0));
         } catch (const std::bad_alloc&) {
             refuse();
         }
@@ -212,9 +225,18 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
+// A finished reply's status and body, before decoding.
+struct Taken {
+    int status = 0;
+    QByteArray bytes;
+    QByteArray contentType;
+};
+
 struct Received {
     int status = 0;
     QString body;
+    // The body states an expired session.
+    bool expired = false;
 };
 
 // The charset parameter of a Content-Type value, unquoted; empty when none.
@@ -335,17 +357,28 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
-std::optional<Received> readReply(QNetworkReply& reply, CappedBody& gathered) {
-    const QByteArray bytes = gathered.take();
+std::optional<Taken> takeReply(QNetworkReply& reply, CappedBody& gathered) {
+    QByteArray bytes = gathered.take();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (gathered.refused() || !status.isValid() || isTransportFailure(reply.error())) {
         return std::nullopt;
     }
-    std::optional<QString> body = decodeBody(bytes, reply.rawHeader("Content-Type"));
-    if (!body) {
+    return Taken{status.toInt(), std::move(bytes), reply.rawHeader("Content-Type")};
+}
+
+// Touches nothing but its argument, so a large body is read on a pool thread.
+std::optional<Received> readTaken(const Taken& taken) {
+    try {
+        std::optional<QString> body = decodeBody(taken.bytes, taken.contentType);
+        if (!body) {
+            return std::nullopt;
+        }
+        const bool expired = PosError::responseHasExpiredSession(*body);
+        return Received{taken.status, std::move(*body), expired};
+    } catch (const std::bad_alloc&) {
+        // A reply too big for the memory left is no reply.
         return std::nullopt;
     }
-    return Received{status.toInt(), std::move(*body)};
 }
 
 // White space only, told without a copy of a body that may be large.
@@ -413,8 +446,7 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
         co_return std::nullopt;
     }
 
-    std::optional<Received> received;
-    bool expired = false;
+    std::optional<Taken> taken;
     try {
         QNetworkRequest request(*target);
         request.setRawHeader("SOAPAction", action);
@@ -445,17 +477,25 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
             reply->abort();
             co_return std::nullopt;
         }
-        received = readReply(*reply, *gathered);
-        expired = received && PosError::responseHasExpiredSession(received->body);
+        taken = takeReply(*reply, *gathered);
     } catch (const std::bad_alloc&) {
         // A reply too big for the memory left is no reply.
         co_return std::nullopt;
     }
+    if (!taken) {
+        co_return std::nullopt;
+    }
+    // A large body is decoded and looked through off the interface thread.
+    const qsizetype size = taken->bytes.size();
+    // Named: GCC 12 can destroy a temporary of a co_await expression twice.
+    QCoro::Task<std::optional<Received>> reading =
+        OffThread::runIfLarge(size, [taken = std::move(*taken)] { return readTaken(taken); });
+    std::optional<Received> received = co_await std::move(reading);
     if (!received) {
         co_return std::nullopt;
     }
 
-    if (expired) {
+    if (received->expired) {
         bool warned = false;
         try {
             co_await PosSessionNavigation::warnAndReturnToLogin();

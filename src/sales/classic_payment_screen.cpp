@@ -144,7 +144,7 @@ ClassicButton* ClassicPaymentScreen::button(const QString& label, const QString&
                                             std::function<void()> onTap) {
     auto* out = new ClassicButton(label, sprite, fontSize);
     out->setOnTap(std::move(onTap));
-    m_canvas->place(out, place);
+    m_canvas->placeSelfDrawn(out, place);
     return out;
 }
 
@@ -152,7 +152,8 @@ ClassicLabel* ClassicPaymentScreen::text(const QString& text, const QRectF& plac
                                          bool bold, Qt::Alignment alignment) {
     auto* out = new ClassicLabel(text);
     out->setAlignment(alignment);
-    m_canvas->place(out, place, ClassicTheme::font(pixels, bold));
+    out->setDesignFont(ClassicTheme::font(pixels, bold));
+    m_canvas->placeSelfDrawn(out, place);
     return out;
 }
 
@@ -178,7 +179,7 @@ void ClassicPaymentScreen::build() {
     const ClassicPaymentInputs& in = m_state.inputs();
     constexpr qreal kLabel = ClassicTheme::kTextSize;
 
-    m_canvas->place(new ClassicBrandHeader(in.brand), QRectF(10, 4, 255, 70));
+    m_canvas->placeSelfDrawn(new ClassicBrandHeader(in.brand), QRectF(10, 4, 255, 70));
     text(in.user, QRectF(14, 62, 250, 15), 11, false);
     button(QStringLiteral("Voltar"), kGrey, 15, QRectF(284, 20, 175, 45), [this] { finish(); });
 
@@ -216,11 +217,12 @@ void ClassicPaymentScreen::build() {
         box->setObjectName(QStringLiteral("payment-position"));
         box->setAlignment(Qt::AlignCenter);
         whiteBox(box);
-        m_canvas->place(box, QRectF(81, 90, width, 25), ClassicTheme::font(14, true));
+        box->setDesignFont(ClassicTheme::font(14, true));
+        m_canvas->placeSelfDrawn(box, QRectF(81, 90, width, 25));
     }
 
     for (qreal y : {135, 181, 223, 294}) {
-        m_canvas->place(rule(), QRectF(14, y, 250, 1));
+        m_canvas->placeSelfDrawn(rule(), QRectF(14, y, 250, 1));
     }
     text(QStringLiteral("Falta"), QRectF(14, 147, 250, 28), 16, true);
     m_remaining = text({}, QRectF(14, 147, 250, 28), 18, true, Qt::AlignRight | Qt::AlignVCenter);
@@ -232,7 +234,7 @@ void ClassicPaymentScreen::build() {
     for (int i = 0; i < ClassicPaymentState::kShownParts; ++i) {
         auto* row = new PartRow;
         connect(row, &QAbstractButton::clicked, this, [this, i] { m_state.removePart(i); });
-        m_canvas->place(row, QRectF(14, 214 + kRowHeight * i, 250, kRowHeight));
+        m_canvas->placeSelfDrawn(row, QRectF(14, 214 + kRowHeight * i, 250, kRowHeight));
         m_partRows.append(row);
     }
 
@@ -241,10 +243,10 @@ void ClassicPaymentScreen::build() {
     text(QStringLiteral("%"), QRectF(186, 307, 30, 22), 12, true, Qt::AlignCenter);
     text(QStringLiteral("Val."), QRectF(216, 307, 48, 22), 12, true,
          Qt::AlignRight | Qt::AlignVCenter);
-    m_canvas->place(new ArrowIcon(kArrowUp), QRectF(8, 528, 34, 32));
-    m_canvas->place(new ArrowIcon(kArrowDown), QRectF(8, 565, 34, 32));
+    m_canvas->placeSelfDrawn(new ArrowIcon(kArrowUp), QRectF(8, 528, 34, 32));
+    m_canvas->placeSelfDrawn(new ArrowIcon(kArrowDown), QRectF(8, 565, 34, 32));
 
-    m_canvas->place(rule(), QRectF(740, 90, 1, 321));
+    m_canvas->placeSelfDrawn(rule(), QRectF(740, 90, 1, 321));
     const Qt::Alignment centred = Qt::AlignCenter;
     text(QStringLiteral("Nome"), QRectF(494, 91, 234, 20), kLabel, true, centred);
     QLineEdit* name = field(QStringLiteral("Nome"), m_state.name(), QRectF(494, 120, 175, 25));
@@ -267,7 +269,7 @@ void ClassicPaymentScreen::build() {
     text(notes, QRectF(494, 317, 234, 20), kLabel, true, centred);
     auto* notesBox = new TapBox(notes);
     connect(notesBox, &QAbstractButton::clicked, this, [this, notes] { runPending(notes); });
-    m_canvas->place(notesBox, QRectF(499, 336, 230, 55));
+    m_canvas->placeSelfDrawn(notesBox, QRectF(499, 336, 230, 55));
     text(QStringLiteral("Descontos"), QRectF(494, 402, 234, 20), kLabel, true, centred);
     text(QStringLiteral("%"), QRectF(489, 434, 15, 18), 12, true);
     button(QStringLiteral("0,0"), kGrey, 10, QRectF(505, 427, 50, 17),
@@ -285,7 +287,8 @@ void ClassicPaymentScreen::build() {
     m_amountBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_amountBox->setContentsMargins(4, 0, 6, 0);
     whiteBox(m_amountBox);
-    m_canvas->place(m_amountBox, QRectF(760, 120, 175, 25), ClassicTheme::font(17, true));
+    m_amountBox->setDesignFont(ClassicTheme::font(17, true));
+    m_canvas->placeSelfDrawn(m_amountBox, QRectF(760, 120, 175, 25));
     for (int i = 0; i < kAmountKeys.size(); ++i) {
         const QString key = kAmountKeys.at(i);
         button(key, kBlue, 20, QRectF(760 + 60 * (i % 3), 155 + 50 * (i / 3), 55, 45),

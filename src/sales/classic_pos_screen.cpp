@@ -14,6 +14,8 @@
 
 #include <qdrawutil.h>
 #include <QAbstractButton>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,6 +171,17 @@ QCoro::Task<> showWholeText(QPointer<Navigator> navigator, QString text) {
     QCoro::Task<QVariant> showing =
         navigator->showDialog(new MessageDialog(u"Mensagem"_s, text, {u"OK"_s}));
     co_await showing;
+}
+
+// A picture of the assets, decoded for the first screen and kept for the others.
+const QImage& decodedOnce(const QString& path) {
+    static QHash<QString, QImage> decoded;
+    auto found = decoded.constFind(path);
+    if (found == decoded.constEnd()) {
+        found =
+            decoded.insert(path, QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    return *found;
 }
 
 QWidget* rule() {
@@ -413,7 +426,7 @@ ClassicButton* ClassicPosScreen::spriteButton(const QString& label, const QStrin
                                               qreal fontSize, const QRectF& place) {
     auto* out = new ClassicButton(label, sprite, fontSize);
     out->setObjectName(label);
-    m_canvas->place(out, place);
+    m_canvas->placeSelfDrawn(out, place);
     return out;
 }
 
@@ -422,7 +435,8 @@ ClassicLabel* ClassicPosScreen::text(const QString& text, const QRectF& place, q
     auto* out = new ClassicLabel(text);
     out->setAlignment(alignment);
     out->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_canvas->place(out, place, ClassicTheme::font(pixels, bold));
+    out->setDesignFont(ClassicTheme::font(pixels, bold));
+    m_canvas->placeSelfDrawn(out, place);
     return out;
 }
 
@@ -431,7 +445,7 @@ void ClassicPosScreen::build() {
     ClassicKeypad& keypad = m_state.keypad();
 
     m_brand = new ClassicBrandHeader(in.brand);
-    m_canvas->place(m_brand, QRectF(10, 4, 255, 70));
+    m_canvas->placeSelfDrawn(m_brand, QRectF(10, 4, 255, 70));
     m_user = text(QString(), QRectF(14, 62, 250, 15), 12, false);
     m_user->setObjectName(u"headerUser"_s);
 
@@ -461,7 +475,7 @@ void ClassicPosScreen::build() {
         } else {
             label->setOnTap([this, field] { m_state._selectField(field); });
         }
-        m_canvas->place(label, QRectF(f.at.x(), f.at.y(), 35, 25));
+        m_canvas->placeSelfDrawn(label, QRectF(f.at.x(), f.at.y(), 35, 25));
         const QRectF boxPlace(f.at.x() + 35, f.at.y(), 50, 25);
         if (field == ClassicField::reference) {
             // The text field stands on a drawn frame, as the other boxes do.
@@ -472,7 +486,7 @@ void ClassicPosScreen::build() {
                 }
             });
             frame->setObjectName(u"field-reference"_s);
-            m_canvas->place(frame, boxPlace);
+            m_canvas->placeSelfDrawn(frame, boxPlace);
             m_fieldBoxes.append(frame);
             m_reference = new QLineEdit;
             m_reference->setObjectName(u"reference-input"_s);
@@ -499,7 +513,7 @@ void ClassicPosScreen::build() {
         box->setObjectName(u"field-"_s + fieldName(field));
         box->setAccessibleName(f.label);
         box->setOnTap([this, field] { m_state._selectField(field); });
-        m_canvas->place(box, boxPlace);
+        m_canvas->placeSelfDrawn(box, boxPlace);
         m_fieldBoxes.append(box);
     }
 
@@ -511,7 +525,7 @@ void ClassicPosScreen::build() {
     });
     hint->setObjectName(u"keypadHint"_s);
     m_hint = hint;
-    m_canvas->place(m_hint, QRectF(300, 74, 160, 20));
+    m_canvas->placeSelfDrawn(m_hint, QRectF(300, 74, 160, 20));
 
     m_busyBar = new QProgressBar;
     m_busyBar->setObjectName(u"busyBar"_s);
@@ -580,7 +594,7 @@ void ClassicPosScreen::build() {
             choose->setObjectName(u"choose-position"_s);
             choose->setAccessibleName(in.positionLabel);
             m_choosePosition = choose;
-            m_canvas->place(choose, box);
+            m_canvas->placeSelfDrawn(choose, box);
         }
     }
 
@@ -604,13 +618,13 @@ void ClassicPosScreen::build() {
                 m_state.inputs().onEditVat();
             }
         });
-        m_canvas->place(customer, QRectF(48, 124, 117, 25));
+        m_canvas->placeSelfDrawn(customer, QRectF(48, 124, 117, 25));
         m_customerRow.append(customer);
     }
 
     text(u"Tempo Espera :"_s, QRectF(14, 166, 250, 18), 12, false);
     for (const qreal top : {194.0, 241.0, 282.0}) {
-        m_canvas->place(rule(), QRectF(14, top, 250, 1));
+        m_canvas->placeSelfDrawn(rule(), QRectF(14, top, 250, 1));
     }
     const QRectF topTotal(14, 207, 250, 28);
     text(u"Total"_s, captionPlace(topTotal), 22, false);
@@ -624,7 +638,7 @@ void ClassicPosScreen::build() {
          Qt::AlignRight | Qt::AlignVCenter);
 
     m_lines = new LineList(m_state);
-    m_canvas->place(m_lines, QRectF(14, 286, 250, kLineListHeight));
+    m_canvas->placeSelfDrawn(m_lines, QRectF(14, 286, 250, kLineListHeight));
 
     const struct {
         QString caption;
@@ -664,7 +678,7 @@ void ClassicPosScreen::build() {
             key->setObjectName(a.direction < 0 ? u"scrollUp"_s : u"scrollDown"_s);
             key->setAccessibleName(a.direction < 0 ? u"Subir"_s : u"Descer"_s);
             key->setOnTap([this, direction = a.direction] { scrollLines(direction); });
-            m_canvas->place(key, QRectF(8, a.top, 34, 32));
+            m_canvas->placeSelfDrawn(key, QRectF(8, a.top, 34, 32));
             (a.direction < 0 ? m_scrollUp : m_scrollDown) = key;
         }
         // Each key is live only while there is more of the list its way.
@@ -681,17 +695,17 @@ void ClassicPosScreen::build() {
             {u":/assets/classic/pos_delivery.png"_s, u"Entrega"_s, QRectF(203, 562, 42, 31)},
         };
         for (const auto& icon : icons) {
-            auto* button = new Painted([picture = QPixmap(icon.picture)](
+            auto* button = new Painted([&picture = decodedOnce(icon.picture)](
                                            QPainter& painter, const QRectF& area, qreal scale) {
                 const QSizeF size(35 * scale, 35 * scale);
                 const QRectF target(area.center() - QPointF(size.width(), size.height()) / 2, size);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawPixmap(target, picture, QRectF(picture.rect()));
+                painter.drawImage(target, picture, QRectF(picture.rect()));
             });
             button->setObjectName(icon.action);
             button->setAccessibleName(icon.action);
             button->setOnTap([this, action = icon.action] { m_state.action(action); });
-            m_canvas->place(button, icon.place);
+            m_canvas->placeSelfDrawn(button, icon.place);
         }
     }
 
@@ -711,7 +725,7 @@ void ClassicPosScreen::build() {
             showWholeText(Navigator::of(this), m_state.inputs().error.value_or(QString())), {});
     });
     m_error = error;
-    m_canvas->place(m_error, QRectF(480, 586, 475, 12));
+    m_canvas->placeSelfDrawn(m_error, QRectF(480, 586, 475, 12));
 
     const QStringList& labels = ClassicPosScreenState::keyLabels();
     for (int i = 0; i < labels.size(); ++i) {
@@ -730,14 +744,14 @@ void ClassicPosScreen::build() {
             m_state.inputs().onCategory(id);
         }
     });
-    m_canvas->place(m_categories, QRectF(284, 340, 175, 245));
+    m_canvas->placeSelfDrawn(m_categories, QRectF(284, 340, 175, 245));
     m_articles = new ClassicArticleGrid(m_state.selection());
     m_articles->setOnInsert([this](const ClassicArticle& article) {
         if (m_state.inputs().onInsert) {
             m_state.inputs().onInsert(article, m_state.keypad(), m_state.position());
         }
     });
-    m_canvas->place(m_articles, QRectF(480, 90, 475, 495));
+    m_canvas->placeSelfDrawn(m_articles, QRectF(480, 90, 475, 495));
 
     // What ignores taps while busy: the action rows, the keypad, both grids,
     // the position box, the customer row and the two icons.
@@ -751,7 +765,7 @@ void ClassicPosScreen::build() {
         inert.append({QRectF(14, 124, 176, 25), QRectF(203, 523, 42, 70)});
     }
     m_busyVeil = new BusyVeil(inert);
-    m_canvas->place(m_busyVeil, QRectF(QPointF(0, 0), ClassicCanvas::kDesignSize));
+    m_canvas->placeSelfDrawn(m_busyVeil, QRectF(QPointF(0, 0), ClassicCanvas::kDesignSize));
     // The hint answers the field labels, which work while busy.
     m_hint->raise();
 }

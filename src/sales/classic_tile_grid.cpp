@@ -9,7 +9,7 @@ ClassicTileGrid::ClassicTileGrid(int columns, QSize designSize, QWidget* parent)
         tile->setFontSize(kFontSize);
         const int row = slot / columns;
         const int column = slot % columns;
-        place(tile, QRectF(column * (width + kGap), row * (height + kGap), width, height));
+        placeSelfDrawn(tile, QRectF(column * (width + kGap), row * (height + kGap), width, height));
         m_tiles.append(tile);
     }
 }

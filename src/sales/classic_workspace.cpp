@@ -14,7 +14,7 @@ constexpr int kFrameMs = 16;
 ClassicWorkspace::ClassicWorkspace(GlobalData data, PosTerminal terminal, QWidget* parent)
     : NavigatorPage(parent),
       m_state(std::move(data), terminal),
-      m_screen(new ClassicPosScreen(m_state.inputs())) {
+      m_screen(new ClassicPosScreen(m_state.inputs(), this)) {
     setObjectName(QStringLiteral("classicWorkspace"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,9 +5,10 @@
 #include <QAbstractButton>
 #include <QPointF>
 #include <QPointer>
-#include <QVariantAnimation>
 
 #include <functional>
+
+class QVariantAnimation;
 
 // The sprite button of the classic screens: a three-frame sprite (normal,
 // selected, pressed) under its label or under a content widget. Without an
@@ -42,19 +43,18 @@ class ClassicButton : public QAbstractButton {
     int shownFrame() const;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void paintLabel(QPainter& painter, const QRectF& box, qreal scale) const;
-
     QString m_spriteName;
     ClassicSprite m_sprite;
     std::function<void()> m_onTap;
     bool m_selected = false;
     qreal m_fontSize = 12;
     QPointer<QWidget> m_content;
-    QVariantAnimation m_ripple;
+    QVariantAnimation* m_ripple = nullptr;
     QPointF m_rippleCentre;
 };

@@ -7,7 +7,7 @@
 
 ClassicCanvas::ClassicCanvas(Fit fit, QWidget* parent)
     : DesignSurface(kDesignSize, fit, parent),
-      m_base(QStringLiteral(":/assets/classic/pos_base.png")) {
+      m_base(ClassicSprite::named(QStringLiteral("pos_base.png"))) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A fixed drawing with Portuguese texts: never mirrored, whatever the
@@ -24,14 +24,10 @@ ClassicCanvas::ClassicCanvas(Fit fit, QWidget* parent)
 void ClassicCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF area = this->area();
-    // Scaled once per size: a full-window smooth scale on every paint would
-    // cost more than everything drawn over it.
+    // Decoded once per process and scaled once per size, for every canvas: a
+    // full-window smooth scale costs more than everything drawn over it.
     const qreal ratio = devicePixelRatioF();
-    const QSize device = (area.size() * ratio).toSize();
-    if (m_scaledBase.size() != device && !m_base.isNull()) {
-        m_scaledBase = m_base.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledBase.setDevicePixelRatio(ratio);
-    }
+    const QPixmap base = m_base.stretched((area.size() * ratio).toSize(), ratio);
     // Rectangle by rectangle of what needs painting: under a clip of several
     // rectangles the whole picture would go through the clip's spans.
     for (const QRect& dirty : event->region()) {
@@ -40,7 +36,7 @@ void ClassicCanvas::paintEvent(QPaintEvent* event) {
         const QRectF shown = QRectF(dirty).intersected(area);
         if (!shown.isEmpty()) {
             painter.drawPixmap(
-                shown, m_scaledBase,
+                shown, base,
                 QRectF((shown.topLeft() - area.topLeft()) * ratio, shown.size() * ratio));
         }
     }

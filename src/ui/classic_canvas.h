@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/classic_sprite.h"
 #include "ui/design_surface.h"
-
-#include <QPixmap>
 
 // The fixed 970 x 600 canvas of the classic sales views over the artwork
 // "assets/classic/pos_base.png". Uniform fit centres it on a dark surround
@@ -21,6 +20,5 @@ class ClassicCanvas : public DesignSurface {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QPixmap m_base;
-    QPixmap m_scaledBase;
+    ClassicSprite m_base;
 };

@@ -1,12 +1,14 @@
 #include "ui/classic_label.h"
 
 #include "ui/classic_theme.h"
+#include "ui/design_surface.h"
 
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 ClassicLabel::ClassicLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -21,9 +23,19 @@ void ClassicLabel::setShrinkToFit(bool shrink) {
     }
 }
 
+void ClassicLabel::setDesignFont(const QFont& font) {
+    m_designFont = font;
+    update();
+}
+
 void ClassicLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QFont font = this->font();
+    if (m_designFont) {
+        font = *m_designFont;
+        font.setPixelSize(std::max(
+            1, int(std::lround(m_designFont->pixelSize() * DesignSurface::scaleFor(this)))));
+    }
     qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const QRectF box = contentsRect();
     if (m_shrinkToFit && !wordWrap()) {
@@ -57,7 +69,7 @@ void ClassicLabel::paintEvent(QPaintEvent*) {
     } else if (align & Qt::AlignBottom) {
         top += box.height() - height;
     }
-    painter.setPen(palette().color(foregroundRole()));
+    painter.setPen(m_designFont ? ClassicTheme::text() : palette().color(foregroundRole()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const QTextLine& line = lines[i];
         qreal x = box.left();

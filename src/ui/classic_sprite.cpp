@@ -45,7 +45,15 @@ QSize ClassicSprite::sourceSize() const {
 }
 
 QPixmap ClassicSprite::frame(int index, int frames, QSize size, qreal devicePixelRatio) const {
-    const QSize device = (QSizeF(size) * devicePixelRatio).toSize();
+    return deviceFrame(index, frames, (QSizeF(size) * devicePixelRatio).toSize(), devicePixelRatio);
+}
+
+QPixmap ClassicSprite::stretched(QSize device, qreal devicePixelRatio) const {
+    return deviceFrame(0, 1, device, devicePixelRatio);
+}
+
+QPixmap ClassicSprite::deviceFrame(int index, int frames, QSize device,
+                                   qreal devicePixelRatio) const {
     if (isNull() || frames < 1 || index < 0 || index >= frames || device.isEmpty()) {
         return {};
     }

@@ -21,10 +21,13 @@ class ClassicSprite {
     // Frame `index` of `frames` equal frames, stretched to `size` logical
     // pixels at the given device pixel ratio; null for a null sprite.
     QPixmap frame(int index, int frames, QSize size, qreal devicePixelRatio) const;
+    // The whole picture stretched to `device` pixels, for that device pixel ratio.
+    QPixmap stretched(QSize device, qreal devicePixelRatio) const;
 
   private:
     struct Data;
     explicit ClassicSprite(std::shared_ptr<Data> data);
+    QPixmap deviceFrame(int index, int frames, QSize device, qreal devicePixelRatio) const;
 
     std::shared_ptr<Data> m_data;
 };

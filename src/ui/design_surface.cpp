@@ -22,6 +22,17 @@ QString fontRule(const QFont& font, int pixels) {
         .arg(ClassicTheme::text().name());
 }
 
+// Keeps the style's polish off a self-drawn child: the application's sheet
+// would give it a font and colours it never draws with, and polishing every
+// piece of a canvas with the sheet costs more than building them.
+class NoPolish final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Polish; }
+};
+
 int designPixels(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF());
 }
@@ -41,25 +52,53 @@ void DesignSurface::setFit(Fit fit) {
 
 void DesignSurface::place(QWidget* child, const QRectF& rect, const QFont& font,
                           const QString& styleSheet) {
-    if (child->parentWidget() != this) {
-        child->setParent(this);
-        child->show();
-    }
-    Placement* placement = placementOf(child);
-    if (!placement) {
-        m_placements.push_back({child, rect, font, styleSheet});
-        placement = &m_placements.back();
-    } else {
-        *placement = {child, rect, font, styleSheet};
-    }
-    apply(*placement);
+    placeAs({child, rect, font, styleSheet});
 }
 
 void DesignSurface::place(QWidget* child, const QRectF& rect) {
     if (const Placement* placed = placementOf(child)) {
-        place(child, rect, placed->font, placed->styleSheet);
+        placeAs({child, rect, placed->font, placed->styleSheet, 0, placed->selfDrawn});
     } else {
         place(child, rect, defaultFont());
+    }
+}
+
+void DesignSurface::placeSelfDrawn(QWidget* child, const QRectF& rect) {
+    placeAs({child, rect, {}, {}, 0, true});
+}
+
+void DesignSurface::placeAs(Placement placement) {
+    QWidget* child = placement.widget;
+    if (child->parentWidget() != this) {
+        child->setParent(this);
+        // A child not hidden on purpose shows with a surface not yet shown:
+        // showing it now would style it for the surface's place of the moment,
+        // and again once the surface reaches the window it is built for.
+        if (child->isHidden()) {
+            child->show();
+        }
+    }
+    if (placement.selfDrawn) {
+        if (!m_polishFilter) {
+            m_polishFilter = new NoPolish(this);
+        }
+        child->installEventFilter(m_polishFilter);
+    } else if (m_polishFilter) {
+        child->removeEventFilter(m_polishFilter);
+    }
+    if (Placement* placed = placementOf(child)) {
+        if (placement.selfDrawn && placed->appliedPixels != 0) {
+            child->setStyleSheet(QString());
+        } else if (placement.selfDrawn == placed->selfDrawn && placement.font == placed->font &&
+                   placement.styleSheet == placed->styleSheet) {
+            // Only moved: the sheet it has is still the one it would get.
+            placement.appliedPixels = placed->appliedPixels;
+        }
+        *placed = std::move(placement);
+        apply(*placed);
+    } else {
+        m_placements.push_back(std::move(placement));
+        apply(m_placements.back());
     }
 }
 
@@ -153,6 +192,9 @@ void DesignSurface::apply(Placement& placement) {
         return;
     }
     child->setGeometry(toWidget(placement.rect));
+    if (placement.selfDrawn) {
+        return;
+    }
     const qreal s = width() > 0 ? scale() : 1.0;
     const int pixels = std::max(1, int(std::lround(designPixels(placement.font) * s)));
     if (pixels != placement.appliedPixels) {

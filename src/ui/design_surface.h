@@ -37,6 +37,12 @@ class DesignSurface : public QWidget {
     void place(QWidget* child, const QRectF& rect, const QFont& font,
                const QString& styleSheet = {});
     void place(QWidget* child, const QRectF& rect);
+    // Places a child that draws its own texts at the surface's scale
+    // (scaleFor) and in its own colours: only its geometry follows the
+    // surface. It gets no font and no style sheet of the surface's, and the
+    // application's style sheet does not polish it, so neither placing nor
+    // showing it nor scaling the surface restyles it.
+    void placeSelfDrawn(QWidget* child, const QRectF& rect);
     void setDesignStyle(QWidget* child, const QFont& font, const QString& styleSheet = {});
     QRectF designRect(const QWidget* child) const;
 
@@ -65,13 +71,17 @@ class DesignSurface : public QWidget {
         QFont font;
         QString styleSheet;
         int appliedPixels = 0;
+        bool selfDrawn = false;
     };
 
     Placement* placementOf(const QWidget* child);
+    void placeAs(Placement placement);
     void apply(Placement& placement);
     void relayout();
 
     QSize m_designSize;
     Fit m_fit;
     std::vector<Placement> m_placements;
+    // Filters the polish out of the self-drawn children; made with the first.
+    QObject* m_polishFilter = nullptr;
 };

@@ -170,9 +170,9 @@ class TestFrame : public QObject {
         std::optional<PosTerminal> asked;
         SessionStartScreen screen(
             session("1", "ana", "7", "1"),
-            [&asked](PosTerminal kind, const GlobalData&) -> QWidget* {
+            [&asked](PosTerminal kind, const GlobalData&, QWidget* parent) -> QWidget* {
                 asked = kind;
-                return new QLabel("working");
+                return new QLabel("working", parent);
             },
             storedConfig(stored));
         screen.show();
@@ -182,8 +182,8 @@ class TestFrame : public QObject {
     }
 
     void theStockKindOpensTheStockScreen() {
-        const std::unique_ptr<QWidget> screen(
-            AppRoutes::defaults().workingScreen(PosTerminal::stock, session("1", "ana", "7", "1")));
+        const std::unique_ptr<QWidget> screen(AppRoutes::defaults().workingScreen(
+            PosTerminal::stock, session("1", "ana", "7", "1"), nullptr));
         QVERIFY(qobject_cast<PosStockScreen*>(screen.get()));
     }
 
@@ -192,7 +192,9 @@ class TestFrame : public QObject {
         store->failReads = true;
         SessionStartScreen screen(
             session("1", "", "", ""),
-            [](PosTerminal, const GlobalData&) -> QWidget* { return new QLabel; },
+            [](PosTerminal, const GlobalData&, QWidget* parent) -> QWidget* {
+                return new QLabel(parent);
+            },
             std::make_shared<ConfigService>(store));
         screen.show();
         POS_TRY_COMPARE(screen.state().status(), SessionStartState::Status::failed);

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kLayoutRoute = QStringLiteral("Mob:POS.XML");
@@ -178,6 +180,72 @@ class TstClassicCatalogueWire : public QObject {
         QCOMPARE(before, kShopCategories);
         QCOMPARE(repository.categories().size(), 4);
         QCOMPARE(picturesOf(repository.articles(QStringLiteral("4"))), QStringList{"VINHO -"});
+    }
+
+    // A shop's thousands of articles read as a handful do, in the same requests.
+    void aLargeCatalogueReadsAsASmallOne_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("thousands") << 6000;
+    }
+    void aLargeCatalogueReadsAsASmallOne() {
+        QFETCH(int, count);
+        for (int i = 0; i < count; ++i) {
+            m_office->server().world().products.append(
+                {u"G%1"_s.arg(i), u"Garrafa número %1"_s.arg(i), u"4.00"_s, u"Un"_s,
+                 u"Garrafeira"_s, true, false, u"0"_s, u"23"_s, u"img/g%1.png"_s.arg(i)});
+        }
+        ClassicPosRepository repository(session());
+        QCOMPARE(loadError(repository), QString());
+
+        QCOMPARE(repository.categories().size(), 4);
+        QCOMPARE(repository.categories().last(), ClassicCategory({u"4"_s, u"Garrafeira"_s}));
+        QCOMPARE(picturesOf(repository.articles(QStringLiteral("1"))),
+                 QStringList({"CAFE https://fotos.example.com:8080/img/cafe.png",
+                              "AGUA https://cdn.example.com/agua.png"}));
+        const QList<ClassicArticle> bottles = repository.articles(u"4"_s);
+        QCOMPARE(bottles.size(), count);
+        const int last = count - 1;
+        QCOMPARE(bottles.last(),
+                 ClassicArticle({u"G%1"_s.arg(last), u"Garrafa número %1"_s.arg(last), u"4"_s,
+                                 QUrl(u"https://fotos.example.com:8080/img/g%1.png"_s.arg(last))}));
+        QCOMPARE(m_office->server().requests().size(), 2);
+        QCOMPARE(m_office->server().requests()[0].route(), kLayoutRoute);
+        QCOMPARE(m_office->server().requests()[1].route(), kCatalogueRoute);
+    }
+
+    // Replies of megabytes fail as small ones do.
+    void largeRepliesFailAsSmallOnes_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("catalogueReads");
+        const QString padding(600 * 1024, u'x');
+        QTest::newRow("catalogue not XML")
+            << kCatalogueRoute << ScriptedReply::text(u"<html><body>"_s + padding) << QString()
+            << 1;
+        QTest::newRow("layout fault")
+            << kLayoutRoute << ScriptedReply::fault(u"Sem layout. "_s + padding)
+            << u"Bad state: Erro SOAP ao ler o XML do POS."_s << 0;
+        QTest::newRow("layout of an expired session")
+            << kLayoutRoute << ScriptedReply::fault(u"Sessão inválida "_s + padding)
+            << u"A sessão terminou. Volte a entrar."_s << 0;
+    }
+    void largeRepliesFailAsSmallOnes() {
+        QFETCH(QString, route);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, error);
+        QFETCH(int, catalogueReads);
+        m_office->server().enqueue(reply, route);
+        ClassicPosRepository repository(session());
+        QCOMPARE(loadError(repository), error);
+        QCOMPARE(repository.categories(),
+                 error.isEmpty() ? kShopCategories : QList<ClassicCategory>());
+        if (error.isEmpty()) {
+            QCOMPARE(picturesOf(repository.articles(QStringLiteral("1"))),
+                     QStringList({"CAFE -", "AGUA -"}));
+        }
+        QCOMPARE(requestsOn(kCatalogueRoute).size(), catalogueReads);
     }
 
     // The workspace may close while its catalogue is still on its way.

@@ -353,6 +353,10 @@ class TstPosService : public QObject {
         QTest::newRow("plural") << "sessões expiradas" << false;
         QTest::newRow("cedilla stays") << "sessçao expirada" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("after one character") << "xSession expired" << true;
+        QTest::newRow("after two characters") << "xxsESSION EXPIRED" << true;
+        QTest::newRow("after three characters") << "xxxsessao expirada" << true;
+        QTest::newRow("cut at the end") << "xxxxxses" << false;
     }
     void expiredSession() {
         QFETCH(QString, reply);

@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(DesignSurface::Fit)
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QRectF kArticleArea(480, 90, 475, 495);
@@ -141,6 +143,46 @@ class TstClassicCanvas : public QObject {
         QCOMPARE(QColor(label->palette().color(QPalette::WindowText)), ClassicTheme::text());
     }
 
+    // A text that draws itself in its design font looks as one given that
+    // font by the surface, at every scale and whatever the application's sheet.
+    void selfDrawnTextsLookLikeStyledOnes_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("alignment");
+        const int right = Qt::AlignRight | Qt::AlignVCenter;
+        QTest::newRow("design size") << QSize(970, 600) << 12 << false << int(Qt::AlignLeft);
+        QTest::newRow("1280 x 800 bold") << QSize(1280, 800) << 22 << true << right;
+        QTest::newRow("half size centred") << QSize(485, 300) << 16 << true << int(Qt::AlignCenter);
+        QTest::newRow("odd scale") << QSize(1293, 800) << 18 << false << right;
+    }
+    void selfDrawnTextsLookLikeStyledOnes() {
+        QFETCH(QSize, window);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        QFETCH(int, alignment);
+        qApp->setStyleSheet(
+            QStringLiteral("QWidget { font-family: \"Roboto\"; font-size: 15px; color: red; }"));
+        const QRectF place(14, 207, 250, 28);
+        const QString text = QStringLiteral("Total 5,10 € Água");
+        ClassicCanvas styled;
+        auto* given = new ClassicLabel(text);
+        given->setAlignment(Qt::Alignment(alignment));
+        styled.place(given, place, ClassicTheme::font(pixels, bold));
+        settle(styled, window);
+        ClassicCanvas selfDrawn;
+        auto* own = new ClassicLabel(text);
+        own->setAlignment(Qt::Alignment(alignment));
+        own->setDesignFont(ClassicTheme::font(pixels, bold));
+        selfDrawn.placeSelfDrawn(own, place);
+        // Shown at another size first: it follows the surface.
+        settle(selfDrawn, QSize(700, 500));
+        settle(selfDrawn, window);
+        QCOMPARE(own->geometry(), given->geometry());
+        QCOMPARE(rendered(*own), rendered(*given));
+        qApp->setStyleSheet(QString());
+    }
+
     void aTextFieldWorksAtEveryScale() {
         ClassicCanvas canvas;
         auto* field = new QLineEdit;
@@ -207,6 +249,45 @@ class TstClassicCanvas : public QObject {
         QVERIFY(qGray(rendered(button).pixel(point)) > resting + 10);
         animations.advance(1s);
         QCOMPARE(qGray(rendered(button).pixel(point)), resting);
+    }
+
+    // A button changed after it was shown looks as one made that way: what
+    // was drawn of it before never shows again.
+    void aChangedButtonLooksAsANewOne_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("sprite");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QSize>("size");
+        const QString grey = QStringLiteral("pos_botoes_cinza_peq.png");
+        QTest::newRow("label") << u"Eliminar"_s << grey << 12.0 << false << QSize(75, 25);
+        QTest::newRow("sprite") << u"Inserir"_s << u"pos_botoes_azul_peq.png"_s << 12.0 << false
+                                << QSize(75, 25);
+        QTest::newRow("font size") << u"Inserir"_s << grey << 15.0 << false << QSize(75, 25);
+        QTest::newRow("selected") << u"Inserir"_s << grey << 12.0 << true << QSize(75, 25);
+        QTest::newRow("size") << u"Inserir"_s << grey << 12.0 << false << QSize(99, 33);
+    }
+    void aChangedButtonLooksAsANewOne() {
+        QFETCH(QString, label);
+        QFETCH(QString, sprite);
+        QFETCH(qreal, fontSize);
+        QFETCH(bool, selected);
+        QFETCH(QSize, size);
+        ClassicButton changed(u"Inserir"_s, QStringLiteral("pos_botoes_cinza_peq.png"), 12);
+        settle(changed, QSize(75, 25));
+        const QImage before = rendered(changed);
+        changed.setLabel(label);
+        changed.setSprite(sprite);
+        changed.setFontSize(fontSize);
+        changed.setSelected(selected);
+        changed.resize(size);
+        QApplication::processEvents();
+        ClassicButton made(label, sprite, fontSize);
+        made.setSelected(selected);
+        settle(made, size);
+        const QImage after = rendered(changed);
+        QVERIFY(after != before);
+        QCOMPARE(after, rendered(made));
     }
 
     void theSelectedButtonShowsTheSecondFrame() {

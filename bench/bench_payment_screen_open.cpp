@@ -57,6 +57,7 @@ void back(ClassicWorkspace* workspace) {
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessSet();
+    bench::keepFreedMemory();
     QApplication app(argc, argv);
     PosTheme::apply(app);
     bench::quietOffscreenNotes();

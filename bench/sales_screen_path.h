@@ -294,6 +294,7 @@ struct StartBudget {
 inline int runSalesScreenStarts(int argc, char** argv, const std::vector<StartBudget>& budgets,
                                 int defaultRuns) {
     offscreenUnlessSet();
+    keepFreedMemory();
     QApplication app(argc, argv);
     PosTheme::apply(app);
     quietOffscreenNotes();

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -365,6 +366,15 @@ inline void offscreenUnlessSet() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+}
+
+// Memory freed by one side of a ratio stays with the process for the next:
+// glibc would otherwise hand large blocks back to the system and fault them
+// in again, charging whichever side allocates after the other.
+inline void keepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    // The largest glibc takes: blocks of a few megabytes stay in the heap.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 }
 
 // Leaves out the offscreen platform's note at every resize of a window.

@@ -15,7 +15,21 @@ bool isRowElement(std::string_view name) {
     return name == "Table" || name == "Empresa";
 }
 
-// One document of the reply: its rows, and what it carries to be read deeper.
+// Every field of a row.
+struct AllFields {
+    static bool kept(std::string_view) { return true; }
+};
+
+// The fields of a catalogue row that the sales grid shows: the reference and
+// its picture.
+struct PictureFields {
+    static bool kept(std::string_view name) { return name == "Referencia" || name == "Imagem"; }
+};
+
+// One document of the reply: its rows, with the fields that `Fields` keeps,
+// and what it carries to be read deeper. Which elements are rows does not
+// depend on the fields kept.
+template <typename Fields>
 class ClassicRowLevel : public CarriedDocuments {
   public:
     // Levels 0 to 5 are read; anything nested deeper is left out.
@@ -74,12 +88,16 @@ class ClassicRowLevel : public CarriedDocuments {
             return;
         }
         for (const auto& [at, branch] : m_branches) {
-            m_children[at].trimmed =
-                SoapPayload::trimmed(m_rows.keep(branch.innerText().toStdString()));
+            if (Fields::kept(m_children[at].name)) {
+                m_children[at].trimmed =
+                    SoapPayload::trimmed(m_rows.keep(branch.innerText().toStdString()));
+            }
         }
         m_fields.clear();
         for (const Leaf& child : m_children) {
-            m_fields.push_back({child.name, child.trimmed});
+            if (Fields::kept(child.name)) {
+                m_fields.push_back({child.name, child.trimmed});
+            }
         }
         m_rows.addRow(m_fields);
     }
@@ -93,5 +111,9 @@ class ClassicRowLevel : public CarriedDocuments {
 }  // namespace
 
 QList<PosFieldMap> ClassicPosRepository::rows(const QString& reply) {
-    return NestedRowReader<ClassicRowLevel>::read(reply);
+    return NestedRowReader<ClassicRowLevel<AllFields>>::read(reply);
+}
+
+QList<PosFieldMap> ClassicPosRepository::pictureRows(const QString& reply) {
+    return NestedRowReader<ClassicRowLevel<PictureFields>>::read(reply);
 }

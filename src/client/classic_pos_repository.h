@@ -49,6 +49,9 @@ class ClassicPosRepository {
     // left out. Raises StateError for a SOAP fault and the XML parser's error
     // for an unreadable document at any level.
     static QList<PosFieldMap> rows(const QString& reply);
+    // The same rows with only their Referencia and Imagem fields, as the
+    // catalogue's pictures need them: the other fields are never read.
+    static QList<PosFieldMap> pictureRows(const QString& reply);
 
     // The families of a POS.XML reply, found in it or in the documents it
     // carries, down to six levels. StateError for a SOAP fault or a reply

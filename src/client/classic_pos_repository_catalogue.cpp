@@ -6,9 +6,11 @@
 #include "foundation/off_thread.h"
 #include "foundation/pos_exception.h"
 
+#include <QByteArrayView>
 #include <QHash>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,31 +131,69 @@ struct Catalogue {
     QList<ClassicArticle> articles;
 };
 
-// The categories and articles of a layout, with the pictures of a catalogue
-// reply when there is one and it reads. Touches nothing but its arguments, so
-// a large catalogue is read on a pool thread.
-Catalogue catalogueOf(const QString& serverPath, const QList<ClassicLayoutFamily>& families,
-                      const std::optional<QString>& catalogueReply) {
-    // Pictures by reference. The catalogue only adds pictures: whatever goes
-    // wrong with it, the layout alone still gives a working grid.
-    QHash<QString, QString> pictures;
-    if (catalogueReply) {
+// The picture text of each reference of a catalogue reply, a later row
+// replacing an earlier one. None at all when the reply cannot be read: the
+// catalogue only adds pictures, and the layout alone still gives a working
+// grid. Texts stay UTF-8 in the parsed reply until an article takes one.
+class CataloguePictures {
+  public:
+    explicit CataloguePictures(const std::optional<QString>& reply) {
+        if (!reply) {
+            return;
+        }
         try {
-            for (const PosFieldMap& row : ClassicPosRepository::rows(*catalogueReply)) {
-                pictures.insert(row.value(u"Referencia").value_or(QString()),
-                                row.value(u"Imagem").value_or(QString()));
-            }
+            m_rows = ClassicPosRepository::pictureRows(*reply);
         } catch (const std::exception&) {
-            pictures.clear();
+            return;
+        }
+        m_byReference.reserve(m_rows.size());
+        qsizetype referenceAt = 0;
+        qsizetype pictureAt = 1;
+        for (const PosFieldMap& row : m_rows) {
+            m_byReference.insert(viewOf(row.valueUtf8("Referencia", referenceAt)),
+                                 viewOf(row.valueUtf8("Imagem", pictureAt)));
         }
     }
+
+    std::optional<QString> of(const QString& reference) const {
+        const QByteArray key = reference.toUtf8();
+        const auto found = m_byReference.constFind(QByteArrayView(key));
+        if (found == m_byReference.cend()) {
+            return std::nullopt;
+        }
+        return QString::fromUtf8(*found);
+    }
+
+  private:
+    static QByteArrayView viewOf(std::optional<std::string_view> text) {
+        return text ? QByteArrayView(text->data(), qsizetype(text->size())) : QByteArrayView("");
+    }
+
+    // Holds the texts the index points into.
+    QList<PosFieldMap> m_rows;
+    QHash<QByteArrayView, QByteArrayView> m_byReference;
+};
+
+// The categories and articles of a layout, with the pictures of a catalogue
+// reply when there is one and it reads. Touches nothing but its arguments, so
+// a large catalogue is read off the interface thread.
+Catalogue catalogueOf(const QString& serverPath, const QList<ClassicLayoutFamily>& families,
+                      const std::optional<QString>& catalogueReply) {
+    const CataloguePictures pictures(catalogueReply);
     Catalogue out;
+    out.categories.reserve(families.size());
+    qsizetype products = 0;
+    for (const ClassicLayoutFamily& family : families) {
+        products += family.products.size();
+    }
+    out.articles.reserve(products);
     for (const ClassicLayoutFamily& family : families) {
         const QString id = family.code.value_or(QString::number(out.categories.size()));
         out.categories.append({id, family.description});
         for (const ClassicLayoutFamily::Product& product : family.products) {
+            const std::optional<QString> picture = pictures.of(product.code);
             out.articles.append({product.code, product.description, id,
-                                 imageOn(serverPath, pictures.value(product.code))});
+                                 picture ? imageOn(serverPath, *picture) : std::nullopt});
         }
     }
     return out;

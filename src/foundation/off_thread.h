@@ -16,11 +16,26 @@
 // thousands of records — that would hold the interface thread for long.
 namespace OffThread {
 
-// Below this many bytes of input the work is done in place: the trip to a
-// pool thread and back through the event loop would cost more than it spares.
+// Below this many bytes of input the work is done in place: the trip to the
+// worker thread and back through the event loop would cost more than it spares.
 inline constexpr qsizetype kInPlaceBytes = 256 * 1024;
 
-// Runs `job` on a thread of the global pool and resumes the awaiting
+// The one thread that works the large inputs, in turn. Each thread of a pool
+// allocates from a heap of its own; jobs spread over several threads would
+// each fault in fresh pages for the megabytes they parse, where one thread
+// that stays keeps reusing what it faulted in once.
+inline QThreadPool& worker() {
+    struct Worker : QThreadPool {
+        Worker() {
+            setMaxThreadCount(1);
+            setExpiryTimeout(-1);
+        }
+    };
+    static Worker pool;
+    return pool;
+}
+
+// Runs `job` on the worker thread and resumes the awaiting
 // coroutine on its own thread with what the job returned, or rethrows there
 // what it threw. The job owns what it works on: it must reach nothing the
 // awaiting thread may change meanwhile.
@@ -34,7 +49,7 @@ QCoro::Task<std::invoke_result_t<Job&>> run(Job job) {
     auto promise = std::make_shared<QPromise<Outcome>>();
     QFuture<Outcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, job = std::move(job)]() mutable {
+    worker().start([promise, job = std::move(job)]() mutable {
         Outcome outcome;
         try {
             outcome.value.emplace(job());

@@ -168,6 +168,19 @@ class TstClassicCatalogueWire : public QObject {
         QCOMPARE(requestsOn(kCatalogueRoute).size(), 1);
     }
 
+    // Pictures are indexed by reference: a later row of one replaces an earlier.
+    void aRepeatedReferenceTakesTheLaterPicture() {
+        m_office->server().world().products.append({u"CAFE"_s, u"Café duplo"_s, u"1.20"_s, u"Un"_s,
+                                                    u"Bebidas"_s, true, false, u"0"_s, u"23"_s,
+                                                    u"img/duplo.png"_s});
+        ClassicPosRepository repository(session());
+        QCOMPARE(loadError(repository), QString());
+        QCOMPARE(picturesOf(repository.articles(QStringLiteral("1"))),
+                 QStringList({"CAFE https://fotos.example.com:8080/img/duplo.png",
+                              "AGUA https://cdn.example.com/agua.png",
+                              "CAFE https://fotos.example.com:8080/img/duplo.png"}));
+    }
+
     void aListHandedOutKeepsItsContents() {
         ClassicPosRepository repository(session());
         QCOMPARE(loadError(repository), QString());

@@ -62,6 +62,21 @@ QString describe(const EntitySearchRows& rows) {
     return QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
+// The rows with only the fields that the catalogue's pictures are read from.
+QList<PosFieldMap> pictureFieldsOf(const QList<PosFieldMap>& rows) {
+    QList<PosFieldMap> out;
+    for (const PosFieldMap& row : rows) {
+        PosFieldMap kept;
+        for (const PosFieldMap::Field& field : row) {
+            if (field.name == u"Referencia" || field.name == u"Imagem") {
+                kept.insert(field.name, field.value);
+            }
+        }
+        out.append(kept);
+    }
+    return out;
+}
+
 // What a reader gives: its result, or the error the user would see. Parser
 // errors are named by kind, since their wording comes from the XML layer.
 template <typename Reader>
@@ -199,6 +214,17 @@ class TestPosReplyReaders : public QObject {
             << "blank.txt" << parseError << parseError << parseError << "{}";
         QTest::newRow("zero replaced by a later value")
             << "totals.xml" << none << none << none << "{Total=12,30, Taxa=5}";
+        QTest::newRow("catalogue pictures")
+            << "pictures.xml"
+            << "[{Referencia=1, Descricao=Café, Imagem=img\\cafe.png} {Referencia=3}]"
+            << "[{Referencia=1, Descricao=Café, Imagem=img\\cafe.png} "
+               "{Imagem=sem-referencia.png, Preco=1} {Referencia=3, Imagem=a.png} "
+               "{Descricao=Só texto}]"
+            << "[Table{Referencia=1, Descricao=Café, Imagem=img\\cafe.png} "
+               "Table{Imagem=sem-referencia.png, Preco=1} "
+               "Table{Referencia=2, Imagem=a.png, Referencia=3} Table{Descricao=Só texto}]"
+            << "{Referencia=1, Descricao=Café, Imagem=img\\cafe.png, Preco=1, Url=a.png, "
+               "MobResult=<…>}";
         QTest::newRow("elements 300 deep")
             << "too_deep.xml" << parseError << parseError << parseError << parseError;
     }
@@ -214,6 +240,9 @@ class TestPosReplyReaders : public QObject {
         QCOMPARE(outcome([&] { return ClassicPosRepository::rows(reply); }), classicRows);
         QCOMPARE(outcome([&] { return entitySearchRows(reply); }), entityRows);
         QCOMPARE(outcome([&] { return PosFiscalParser::parseFields(reply); }), fields);
+        // The catalogue's pictures come from the same rows, read for two fields.
+        QCOMPARE(outcome([&] { return ClassicPosRepository::pictureRows(reply); }),
+                 outcome([&] { return pictureFieldsOf(ClassicPosRepository::rows(reply)); }));
     }
 
     // Rows point into the parsed reply: they must stay valid on their own,

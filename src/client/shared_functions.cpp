@@ -370,13 +370,17 @@ std::optional<Taken> takeReply(QNetworkReply& reply, CappedBody& gathered) {
     return Taken{status.toInt(), std::move(bytes), reply.rawHeader("Content-Type")};
 }
 
+bool declaresUtf8(const QByteArray& contentType) {
+    const QByteArray charset = charsetOf(contentType);
+    return !charset.isEmpty() &&
+           QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
+}
+
 // The body as UTF-8, the same text decodeBody gives: bytes the reply
 // declares UTF-8 are checked, not decoded, and lose a leading byte-order mark
 // as the decoder drops it.
 std::optional<QByteArray> utf8Body(QByteArray bytes, const QByteArray& contentType) {
-    const QByteArray charset = charsetOf(contentType);
-    if (charset.isEmpty() ||
-        QStringConverter::encodingForName(charset.constData()) != QStringConverter::Utf8) {
+    if (!declaresUtf8(contentType)) {
         const std::optional<QString> text = decodeBody(bytes, contentType);
         return text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt;
     }
@@ -536,7 +540,10 @@ QCoro::Task<std::optional<Body>> SharedFunctions::post(QString soapAction, QStri
         co_return std::nullopt;
     }
     // A large body is decoded and looked through off the interface thread.
-    const qsizetype size = taken->bytes.size();
+    // UTF-8 handed over as it came is only checked, at a fraction of the
+    // cost of decoding: in place, which spares the trip there and back.
+    const bool decoded = std::is_same_v<Body, QString> || !declaresUtf8(taken->contentType);
+    const qsizetype size = decoded ? taken->bytes.size() : 0;
     // Named: GCC 12 can destroy a temporary of a co_await expression twice.
     QCoro::Task<std::optional<Received<Body>>> reading =
         OffThread::runIfLarge(size, [taken = std::move(*taken)] { return readTaken<Body>(taken); });

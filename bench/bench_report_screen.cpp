@@ -120,7 +120,8 @@ bool screen(SignedInBackOffice& office, int rows, Run& run) {
     stall.start();
     QElapsedTimer timer;
     timer.start();
-    auto* page = new PosReportScreen(office.session());
+    // Built straight into the navigator, as the sales terminal opens it.
+    auto* page = new PosReportScreen(office.session(), &navigator);
     navigator.push(page);
     const auto loaded = [page] { return !page->state().loading(); };
     bench::waitUntil(page->state(), loaded);

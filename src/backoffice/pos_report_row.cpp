@@ -43,12 +43,24 @@ class ReportRows {
     std::vector<PosRowTable::Field> m_fields;
 };
 
-void addNamed(const XmlDocument& document, std::string_view qualifiedName, ReportRows& rows) {
+// The rows of every Empresa element or, when none makes a row, of every
+// Table element, found in one walk over the reply.
+void addCompaniesOrTables(const XmlDocument& document, ReportRows& rows) {
+    std::vector<XmlElement> tables;
     document.forEachElement([&](XmlElement element) {
-        if (element.qualifiedNameView() == qualifiedName) {
+        const std::string_view name = element.qualifiedNameView();
+        if (name == "Empresa") {
             rows.add(element);
+        } else if (name == "Table") {
+            tables.push_back(element);
         }
+        return WalkStep::Descend;
     });
+    if (rows.isEmpty()) {
+        for (const XmlElement& table : tables) {
+            rows.add(table);
+        }
+    }
 }
 
 void addMessageChildren(const XmlDocument& document, ReportRows& rows) {
@@ -95,13 +107,16 @@ std::optional<PosReportRow> PosReportRow::of(PosFieldMap values) {
 }
 
 QList<PosReportRow> PosReportRow::parseRows(const QString& reply) {
-    const auto document = std::make_shared<const XmlDocument>(XmlDocument::parse(reply));
+    return parseRows(reply.toUtf8());
+}
+
+QList<PosReportRow> PosReportRow::parseRows(QByteArray utf8) {
+    const size_t textBytes = size_t(utf8.size());
+    const auto document =
+        std::make_shared<const XmlDocument>(XmlDocument::parseUtf8(std::move(utf8)));
     PosReplyCheck::requireNoFault(*document);
-    ReportRows found(document, size_t(reply.size()));
-    addNamed(*document, "Empresa", found);
-    if (found.isEmpty()) {
-        addNamed(*document, "Table", found);
-    }
+    ReportRows found(document, textBytes);
+    addCompaniesOrTables(*document, found);
     if (found.isEmpty()) {
         addMessageChildren(*document, found);
     }
@@ -109,10 +124,10 @@ QList<PosReportRow> PosReportRow::parseRows(const QString& reply) {
         addFlatRecords(*document, found);
     }
     QList<PosReportRow> rows;
-    const QList<PosFieldMap> fields = found.take();
+    QList<PosFieldMap> fields = found.take();
     rows.reserve(fields.size());
-    for (const PosFieldMap& row : fields) {
-        rows.append(PosReportRow(row));
+    for (PosFieldMap& row : fields) {
+        rows.append(PosReportRow(std::move(row)));
     }
     return rows;
 }

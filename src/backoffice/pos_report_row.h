@@ -2,6 +2,7 @@
 
 #include "client/pos_field_map.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -21,6 +22,8 @@ class PosReportRow {
     // syntax error is raised); a reply holding a SOAP fault fails as the
     // server's error rather than reading as a report without sales.
     static QList<PosReportRow> parseRows(const QString& reply);
+    // The same for the reply as UTF-8, parsed as it came.
+    static QList<PosReportRow> parseRows(QByteArray utf8);
 
   private:
     explicit PosReportRow(PosFieldMap values) : m_values(std::move(values)) {}

@@ -106,7 +106,8 @@ void PosReportScreen::build() {
     chipsScroll->setWidgetResizable(true);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* chips = new QWidget(chipsScroll);
+    // Made where the scroll area keeps it, so that taking it in restyles nothing.
+    auto* chips = new QWidget(chipsScroll->viewport());
     chips->setStyleSheet(chipSheet());
     auto* chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(16, 0, 16, 4);
@@ -138,14 +139,6 @@ void PosReportScreen::build() {
         Qt::AlignCenter);
     m_views->addWidget(m_loadingView);
 
-    auto* failure = new LoadFailureView(u"report"_s, views);
-    m_errorView = failure;
-    m_errorText = failure->text();
-    m_retry = failure->retry();
-    connect(m_retry, &QPushButton::clicked, this,
-            [this] { runAction(m_state, [this] { return m_state.reload(); }); });
-    m_views->addWidget(m_errorView);
-
     m_sheet = new ReportSheet(views);
     m_views->addWidget(m_sheet);
 
@@ -161,7 +154,9 @@ void PosReportScreen::retranslate() {
     const QString refresh = uiText(u"refresh"_s);
     m_refresh->setToolTip(refresh);
     m_refresh->setAccessibleName(refresh);
-    m_retry->setText(uiText(u"retry"_s));
+    if (m_failure) {
+        m_failure->retry()->setText(uiText(u"retry"_s));
+    }
     const QList<PosReportDefinition> reports = m_state.localizedReports();
     for (int i = 0; i < m_chips.size() && i < reports.size(); ++i) {
         m_chips[i]->setText(reports[i].id + u". "_s + reports[i].title);
@@ -170,6 +165,17 @@ void PosReportScreen::retranslate() {
     if (!m_state.loading() && !m_state.errorText()) {
         redrawSheet();
     }
+}
+
+LoadFailureView* PosReportScreen::failureView() {
+    if (!m_failure) {
+        m_failure = new LoadFailureView(u"report"_s, m_views->parentWidget());
+        m_failure->retry()->setText(uiText(u"retry"_s));
+        connect(m_failure->retry(), &QPushButton::clicked, this,
+                [this] { runAction(m_state, [this] { return m_state.reload(); }); });
+        m_views->addWidget(m_failure);
+    }
+    return m_failure;
 }
 
 void PosReportScreen::choose(const QString& id) {
@@ -193,8 +199,9 @@ void PosReportScreen::redraw() {
         m_sheet->sheetModel().clear();
         m_views->setCurrentWidget(m_loadingView);
     } else if (const std::optional<QString>& error = m_state.errorText()) {
-        m_errorText->setText(*error);
-        m_views->setCurrentWidget(m_errorView);
+        LoadFailureView* failure = failureView();
+        failure->text()->setText(*error);
+        m_views->setCurrentWidget(failure);
     } else {
         redrawSheet();
         m_views->setCurrentWidget(m_sheet);

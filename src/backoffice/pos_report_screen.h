@@ -5,9 +5,9 @@
 
 #include <QList>
 
+class LoadFailureView;
 class ProgressRing;
 class ReportSheet;
-class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
@@ -37,6 +37,7 @@ class PosReportScreen : public TitleBarPage {
     void redraw();
     void redrawSheet();
     void choose(const QString& id);
+    LoadFailureView* failureView();
 
     PosReportState m_state;
     QToolButton* m_print = nullptr;
@@ -45,8 +46,7 @@ class PosReportScreen : public TitleBarPage {
     QList<QPushButton*> m_chips;
     QStackedLayout* m_views = nullptr;
     QWidget* m_loadingView = nullptr;
-    QWidget* m_errorView = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
+    // Made at the first failure: most openings never show it.
+    LoadFailureView* m_failure = nullptr;
     ReportSheet* m_sheet = nullptr;
 };

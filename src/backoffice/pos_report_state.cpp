@@ -4,6 +4,7 @@
 #include "client/pos_request.h"
 #include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
+#include "client/soap_payload.h"
 #include "foundation/clock.h"
 #include "foundation/pos_exception.h"
 #include "ui/frame_locale.h"
@@ -51,14 +52,15 @@ QCoro::Task<> PosReportState::loadReport(QString id) {
     m_rows.clear();
     update();
     try {
-        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
+        // The rows point into the parsed reply, which is read as it came.
+        QCoro::Task<std::optional<QByteArray>> sending = PosRequest::sendUtf8(
             PosService::dazUzaReportRequest(m_session, PosService::newComId(m_session), id),
             *m_dependencies.transport);
-        const std::optional<QString> reply = co_await sending;
-        if (!reply || QStringView(*reply).trimmed().isEmpty()) {
+        std::optional<QByteArray> reply = co_await sending;
+        if (!reply || SoapPayload::trimmedStart(SoapPayload::view(*reply)).empty()) {
             throw PlainException(u"Sem resposta em Pos.Report "_s + id);
         }
-        QList<PosReportRow> rows = PosReportRow::parseRows(*reply);
+        QList<PosReportRow> rows = PosReportRow::parseRows(std::move(*reply));
         if (!alive) {
             co_return;
         }

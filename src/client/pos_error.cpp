@@ -48,13 +48,12 @@ bool isE(char16_t c) {
     return (c | 0x20) == u'e';
 }
 
-// Whether the text holds "sess" in any letter case, as contains(u"sess",
-// Qt::CaseInsensitive) tells, at a fraction of its cost: every reply passes
-// here. An occurrence covers four characters in a row, so one of them sits at
-// a multiple of four; only there can one start to be looked for.
-bool holdsSess(QStringView text) {
-    const qsizetype size = text.size();
-    const char16_t* const at = text.utf16();
+// Whether the units hold "sess", its letters told by isS and isE, at a
+// fraction of the cost of a case-insensitive search: every reply passes here.
+// An occurrence covers four units in a row, so one of them sits at a
+// multiple of four; only there can one start to be looked for.
+template <typename Unit, typename IsS, typename IsE>
+bool holdsSess(const Unit* at, qsizetype size, IsS isS, IsE isE) {
     for (qsizetype i = 0; i < size; i += 4) {
         if (!isS(at[i]) && !isE(at[i])) {
             continue;
@@ -67,6 +66,11 @@ bool holdsSess(QStringView text) {
         }
     }
     return false;
+}
+
+// As contains(u"sess", Qt::CaseInsensitive) tells.
+bool holdsSess(QStringView text) {
+    return holdsSess(text.utf16(), text.size(), isS, isE);
 }
 
 const std::array<QLatin1StringView, 6> kExpiryPhrases = {
@@ -103,4 +107,14 @@ bool PosError::responseHasExpiredSession(const QString& text) {
         }
     }
     return false;
+}
+
+bool PosError::responseHasExpiredSessionUtf8(QByteArrayView utf8) {
+    // Lower-casing makes an "s" of "s" and "S" only, and those are single
+    // bytes in UTF-8: only a reply whose bytes hold "sess" in some case is decoded.
+    const auto isAsciiS = [](unsigned char c) { return (c | 0x20) == 's'; };
+    const auto isAsciiE = [](unsigned char c) { return (c | 0x20) == 'e'; };
+    return holdsSess(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), isAsciiS,
+                     isAsciiE) &&
+           responseHasExpiredSession(QString::fromUtf8(utf8));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Recognises the server's statement that a session is over, wherever in a reply
@@ -7,6 +8,8 @@
 class PosError {
   public:
     static bool responseHasExpiredSession(const QString& text);
+    // The same for a reply held as UTF-8.
+    static bool responseHasExpiredSessionUtf8(QByteArrayView utf8);
 
   private:
     // Lower case with the accents of Portuguese vowels folded away ("ç" stays).

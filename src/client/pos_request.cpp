@@ -35,12 +35,29 @@ QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request) {
     return send(std::move(request), *SoapTransport::standard());
 }
 
-QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request,
-                                                     const SoapTransport& transport) {
+namespace {
+
+SoapPostOptions actionOptions(const PosRequest& request) {
     SoapPostOptions options;
     options.returnBodyOnError = true;
     options.timeout = request.timeout;
+    return options;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request,
+                                                     const SoapTransport& transport) {
+    const SoapPostOptions options = actionOptions(request);
     co_return co_await transport.soapPost(std::move(request.soapAction),
                                           std::move(request.envelope), std::move(request.endpoint),
                                           options);
+}
+
+QCoro::Task<std::optional<QByteArray>> PosRequest::sendUtf8(PosRequest request,
+                                                            const SoapTransport& transport) {
+    QCoro::Task<std::optional<QByteArray>> posting =
+        transport.soapPostUtf8(std::move(request.soapAction), std::move(request.envelope),
+                               std::move(request.endpoint), actionOptions(request));
+    co_return co_await posting;
 }

@@ -40,4 +40,7 @@ struct PosRequest {
     // The same through a given transport, which must outlive the post.
     static QCoro::Task<std::optional<QString>> send(PosRequest request,
                                                     const SoapTransport& transport);
+    // The same, the reply as UTF-8 for a reader that parses the bytes.
+    static QCoro::Task<std::optional<QByteArray>> sendUtf8(PosRequest request,
+                                                           const SoapTransport& transport);
 };

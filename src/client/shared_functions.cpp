@@ -3,6 +3,7 @@
 #include "client/pos_error.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_session_navigation.h"
+#include "client/soap_payload.h"
 #include "foundation/clock.h"
 #include "foundation/off_thread.h"
 #include "foundation/xml_text.h"
@@ -23,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -232,9 +234,11 @@ struct Taken {
     QByteArray contentType;
 };
 
+// A reply's body as its caller wants it: QString, or the same text as UTF-8.
+template <typename Body>
 struct Received {
     int status = 0;
-    QString body;
+    Body body;
     // The body states an expired session.
     bool expired = false;
 };
@@ -366,15 +370,46 @@ std::optional<Taken> takeReply(QNetworkReply& reply, CappedBody& gathered) {
     return Taken{status.toInt(), std::move(bytes), reply.rawHeader("Content-Type")};
 }
 
+bool declaresUtf8(const QByteArray& contentType) {
+    const QByteArray charset = charsetOf(contentType);
+    return !charset.isEmpty() &&
+           QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
+}
+
+// The body as UTF-8, the same text decodeBody gives: bytes the reply
+// declares UTF-8 are checked, not decoded, and lose a leading byte-order mark
+// as the decoder drops it.
+std::optional<QByteArray> utf8Body(QByteArray bytes, const QByteArray& contentType) {
+    if (!declaresUtf8(contentType)) {
+        const std::optional<QString> text = decodeBody(bytes, contentType);
+        return text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt;
+    }
+    if (!QByteArrayView(bytes).isValidUtf8()) {
+        return std::nullopt;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    }
+    return bytes;
+}
+
 // Touches nothing but its argument, so a large body is read on a pool thread.
-std::optional<Received> readTaken(const Taken& taken) {
+template <typename Body>
+std::optional<Received<Body>> readTaken(const Taken& taken) {
     try {
-        std::optional<QString> body = decodeBody(taken.bytes, taken.contentType);
+        std::optional<Body> body;
+        bool expired = false;
+        if constexpr (std::is_same_v<Body, QByteArray>) {
+            body = utf8Body(taken.bytes, taken.contentType);
+            expired = body && PosError::responseHasExpiredSessionUtf8(*body);
+        } else {
+            body = decodeBody(taken.bytes, taken.contentType);
+            expired = body && PosError::responseHasExpiredSession(*body);
+        }
         if (!body) {
             return std::nullopt;
         }
-        const bool expired = PosError::responseHasExpiredSession(*body);
-        return Received{taken.status, std::move(*body), expired};
+        return Received<Body>{taken.status, std::move(*body), expired};
     } catch (const std::bad_alloc&) {
         // A reply too big for the memory left is no reply.
         return std::nullopt;
@@ -384,6 +419,10 @@ std::optional<Received> readTaken(const Taken& taken) {
 // White space only, told without a copy of a body that may be large.
 bool isBlank(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+bool isBlank(const QByteArray& utf8) {
+    return SoapPayload::trimmedStart(SoapPayload::view(utf8)).empty();
 }
 
 // A header value that would end its line would write headers of its own.
@@ -426,6 +465,21 @@ QCoro::Task<std::optional<QUrl>> SharedFunctions::_configuredApiUri(ConfigServic
 QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction, QString envelope,
                                                               std::optional<QUrl> endpoint,
                                                               PostOptions options) const {
+    return post<QString>(std::move(soapAction), std::move(envelope), std::move(endpoint), options);
+}
+
+QCoro::Task<std::optional<QByteArray>> SharedFunctions::soapPostUtf8(QString soapAction,
+                                                                     QString envelope,
+                                                                     std::optional<QUrl> endpoint,
+                                                                     PostOptions options) const {
+    return post<QByteArray>(std::move(soapAction), std::move(envelope), std::move(endpoint),
+                            options);
+}
+
+template <typename Body>
+QCoro::Task<std::optional<Body>> SharedFunctions::post(QString soapAction, QString envelope,
+                                                       std::optional<QUrl> endpoint,
+                                                       PostOptions options) const {
     std::optional<QUrl> target;
     try {
         if (endpoint) {
@@ -486,11 +540,14 @@ QCoro::Task<std::optional<QString>> SharedFunctions::soapPost(QString soapAction
         co_return std::nullopt;
     }
     // A large body is decoded and looked through off the interface thread.
-    const qsizetype size = taken->bytes.size();
+    // UTF-8 handed over as it came is only checked, at a fraction of the
+    // cost of decoding: in place, which spares the trip there and back.
+    const bool decoded = std::is_same_v<Body, QString> || !declaresUtf8(taken->contentType);
+    const qsizetype size = decoded ? taken->bytes.size() : 0;
     // Named: GCC 12 can destroy a temporary of a co_await expression twice.
-    QCoro::Task<std::optional<Received>> reading =
-        OffThread::runIfLarge(size, [taken = std::move(*taken)] { return readTaken(taken); });
-    std::optional<Received> received = co_await std::move(reading);
+    QCoro::Task<std::optional<Received<Body>>> reading =
+        OffThread::runIfLarge(size, [taken = std::move(*taken)] { return readTaken<Body>(taken); });
+    std::optional<Received<Body>> received = co_await std::move(reading);
     if (!received) {
         co_return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "settings/config_service.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -40,10 +41,21 @@ class SharedFunctions {
                                                  std::optional<QUrl> endpoint = std::nullopt,
                                                  PostOptions options = {}) const;
 
+    // The same reply as UTF-8, for a reader that parses the bytes: a reply
+    // the server sends in UTF-8 is handed over as it came, not decoded first.
+    QCoro::Task<std::optional<QByteArray>> soapPostUtf8(QString soapAction, QString envelope,
+                                                        std::optional<QUrl> endpoint = std::nullopt,
+                                                        PostOptions options = {}) const;
+
     // An https service endpoint for an address, or nothing when it is unusable.
     static std::optional<QUrl> normalizeApiUri(const QString& text);
 
   private:
+    // One post, the reply's body read as Body (QString or UTF-8 QByteArray).
+    template <typename Body>
+    QCoro::Task<std::optional<Body>> post(QString soapAction, QString envelope,
+                                          std::optional<QUrl> endpoint, PostOptions options) const;
+
     static QString _compactXml(const QString& envelope);
     static QCoro::Task<std::optional<QUrl>> _configuredApiUri(ConfigService configService);
 

@@ -12,3 +12,13 @@ QCoro::Task<std::optional<QString>> SharedFunctionsTransport::soapPost(
     co_return co_await functions.soapPost(std::move(soapAction), std::move(envelope),
                                           std::move(endpoint), options);
 }
+
+QCoro::Task<std::optional<QByteArray>> SharedFunctionsTransport::soapPostUtf8(
+    QString soapAction, QString envelope, std::optional<QUrl> endpoint,
+    SoapPostOptions options) const {
+    const SharedFunctions functions =
+        m_configService ? SharedFunctions(*m_configService) : SharedFunctions();
+    QCoro::Task<std::optional<QByteArray>> posting = functions.soapPostUtf8(
+        std::move(soapAction), std::move(envelope), std::move(endpoint), options);
+    co_return co_await posting;
+}

@@ -16,6 +16,9 @@ class SharedFunctionsTransport final : public SoapTransport {
     QCoro::Task<std::optional<QString>> soapPost(QString soapAction, QString envelope,
                                                  std::optional<QUrl> endpoint,
                                                  SoapPostOptions options) const override;
+    QCoro::Task<std::optional<QByteArray>> soapPostUtf8(QString soapAction, QString envelope,
+                                                        std::optional<QUrl> endpoint,
+                                                        SoapPostOptions options) const override;
 
   private:
     std::optional<ConfigService> m_configService;

@@ -2,6 +2,7 @@
 
 #include "client/shared_functions.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -20,6 +21,12 @@ class SoapTransport {
     virtual QCoro::Task<std::optional<QString>> soapPost(QString soapAction, QString envelope,
                                                          std::optional<QUrl> endpoint,
                                                          SoapPostOptions options) const = 0;
+    // The same reply as UTF-8, for a reader that parses the bytes. Here the
+    // text of soapPost encoded; a transport that receives the bytes hands them on.
+    virtual QCoro::Task<std::optional<QByteArray>> soapPostUtf8(QString soapAction,
+                                                                QString envelope,
+                                                                std::optional<QUrl> endpoint,
+                                                                SoapPostOptions options) const;
 
     // SharedFunctions over the application's stored configuration.
     static std::shared_ptr<const SoapTransport> standard();

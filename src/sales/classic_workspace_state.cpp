@@ -705,21 +705,22 @@ QCoro::Task<> ClassicWorkspaceState::_action(QString label, ClassicKeypad& keypa
         QCoro::Task<> choosing = _selectEntity();
         co_await choosing;
     } else if (label == u"Relatórios") {
-        QCoro::Task<> reports = _openAndWait(new PosReportScreen(m_session));
+        QCoro::Task<> reports = _openAndWait(
+            [this](QWidget* parent) { return new PosReportScreen(m_session, parent); });
         co_await reports;
     } else if (label == u"Histórico") {
-        QCoro::Task<> history = _openAndWait(new PosHistoryScreen(m_session));
+        QCoro::Task<> history = _openAndWait(
+            [this](QWidget* parent) { return new PosHistoryScreen(m_session, parent); });
         co_await history;
     }
 }
 
-QCoro::Task<> ClassicWorkspaceState::_openAndWait(NavigatorPage* page) {
+QCoro::Task<> ClassicWorkspaceState::_openAndWait(Navigator::PageFactory build) {
     Navigator* nav = navigator();
     if (!nav) {
-        delete page;
         co_return;
     }
-    QCoro::Task<QVariant> showing = nav->push(page);
+    QCoro::Task<QVariant> showing = nav->push(build(nav));
     co_await showing;
 }
 

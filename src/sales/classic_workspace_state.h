@@ -17,6 +17,7 @@
 #include "sales/classic_ticket_line.h"
 #include "settings/global_data.h"
 #include "settings/pos_terminal.h"
+#include "ui/navigator.h"
 #include "ui/screen_state.h"
 
 #include <QCoroTask>
@@ -29,8 +30,6 @@
 #include <optional>
 
 class ClassicKeypad;
-class Navigator;
-class NavigatorPage;
 
 // The business state of the selling terminal: the open ticket of one table
 // or command as the server last confirmed it, the catalogue, and the serial
@@ -116,8 +115,9 @@ class ClassicWorkspaceState : public ScreenState {
     QCoro::Task<> _delivery();
     // The entity search; a chosen customer and its tax id go on the ticket.
     QCoro::Task<> _selectEntity();
-    // Shows a view of its own (reports, history) and waits until it closes.
-    QCoro::Task<> _openAndWait(NavigatorPage* page);
+    // Shows a view of its own (reports, history), built straight into the
+    // navigator, and waits until it closes.
+    QCoro::Task<> _openAndWait(Navigator::PageFactory build);
     // Waits for every queued change; false when the workspace should not go on.
     QCoro::Task<bool> _drainServerQueueForClose();
 

@@ -1,6 +1,5 @@
 #include "ui/card_painter.h"
 
-#include <qdrawutil.h>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -68,6 +67,35 @@ const QPixmap& shadowPatch() {
     return patch;
 }
 
+// The patch's corners, and its edges as strips of their middle pixels
+// repeated: tiled along a side, they draw it without scaling anything.
+struct ShadowPieces {
+    static constexpr int kStrip = 256;
+
+    QPixmap corners;
+    QPixmap top;
+    QPixmap bottom;
+    QPixmap left;
+    QPixmap right;
+};
+
+const ShadowPieces& shadowPieces() {
+    static const ShadowPieces pieces = [] {
+        const QPixmap& patch = shadowPatch();
+        const int m = kPatchMargin;
+        const int strip = ShadowPieces::kStrip;
+        const auto stretched = [&](const QRect& source, int width, int height) {
+            return patch.copy(source).scaled(width, height, Qt::IgnoreAspectRatio,
+                                             Qt::FastTransformation);
+        };
+        return ShadowPieces{patch, stretched(QRect(m, 0, 1, m), strip, m),
+                            stretched(QRect(m, m + 1, 1, m), strip, m),
+                            stretched(QRect(0, m, m, 1), m, strip),
+                            stretched(QRect(m + 1, m, m, 1), m, strip)};
+    }();
+    return pieces;
+}
+
 }  // namespace
 
 void CardPainter::paintCard(QPainter& painter, const QRect& card, PosTheme::Colour fill,
@@ -87,8 +115,27 @@ void CardPainter::paintShadow(QPainter& painter, const QRect& card, const QRect&
     }
     const QRect target = shown.adjusted(-kShadowReach, -kShadowReach + kShadowDrop, kShadowReach,
                                         kShadowReach + kShadowDrop);
-    const QMargins corners(kPatchMargin, kPatchMargin, kPatchMargin, kPatchMargin);
-    qDrawBorderPixmap(&painter, target, corners, shadowPatch());
+    // The nine-patch without its middle, which lies under the card, well
+    // inside its corners: stretched over a tall card it would cost the most.
+    const ShadowPieces& pieces = shadowPieces();
+    const int m = kPatchMargin;
+    const int opposite = m + 1;
+    const int right = target.right() + 1 - m;
+    const int bottom = target.bottom() + 1 - m;
+    const QRect top(target.left() + m, target.top(), right - target.left() - m, m);
+    const QRect side(target.left(), target.top() + m, m, bottom - target.top() - m);
+    painter.drawPixmap(target.topLeft(), pieces.corners, QRect(0, 0, m, m));
+    painter.drawPixmap(QPoint(right, target.top()), pieces.corners, QRect(opposite, 0, m, m));
+    painter.drawPixmap(QPoint(target.left(), bottom), pieces.corners, QRect(0, opposite, m, m));
+    painter.drawPixmap(QPoint(right, bottom), pieces.corners, QRect(opposite, opposite, m, m));
+    if (!top.isEmpty()) {
+        painter.drawTiledPixmap(top, pieces.top);
+        painter.drawTiledPixmap(top.translated(0, bottom - target.top()), pieces.bottom);
+    }
+    if (!side.isEmpty()) {
+        painter.drawTiledPixmap(side, pieces.left);
+        painter.drawTiledPixmap(side.translated(right - target.left(), 0), pieces.right);
+    }
 }
 
 QRect CardPainter::visiblePart(const QRect& card, const QRect& visible) {

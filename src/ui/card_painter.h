@@ -21,8 +21,9 @@ class CardPainter {
     static void paintCard(QPainter& painter, const QRect& card,
                           PosTheme::Colour fill = PosTheme::Colour::surface,
                           PosTheme::Colour outline = PosTheme::Colour::outlineVariant);
-    // The shadow under a card; only its part within visible is drawn, so a
-    // card far taller than the view costs what its visible part does.
+    // The shadow under a card that paintCard then draws: its rim beside the
+    // card, and only within visible, so a card far taller than the view costs
+    // what its visible part does.
     static void paintShadow(QPainter& painter, const QRect& card, const QRect& visible);
     // The card's rect cut down to what can show within visible, its edges
     // that lie beyond it pushed further out than the shadow reaches.

@@ -1,7 +1,5 @@
 #include "ui/centred_list_view.h"
 
-#include "ui/pos_theme.h"
-
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -19,8 +17,6 @@ CentredListView::CentredListView(int maxColumnWidth, int sideMargin, QWidget* pa
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The page's ground around the column, as in a scroll area.
-    setStyleSheet(PosTheme::styleSheet(QStringLiteral("QListView { background: @background; }")));
     verticalScrollBar()->setSingleStep(kScrollStep);
 }
 

@@ -6,7 +6,8 @@
 // paints it in a column centred in the view, at most a given width, with a
 // margin at each side. Scrolled by the pixel, a wheel notch as far as in a
 // scroll area; the items are laid out again when the column's width changes,
-// as their heights follow it.
+// as their heights follow it. The application's style sheet gives it the
+// page's ground around the column, as a scroll area has.
 class CentredListView : public QListView {
     Q_OBJECT
 

@@ -109,13 +109,16 @@ class PeakMemory {
     qint64 m_peak = 0;
 };
 
-struct Outcome {
-    std::optional<QString> reply;
+template <typename Text>
+struct Answer {
+    std::optional<Text> reply;
     bool expired = false;
 };
+using Outcome = Answer<QString>;
 
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<std::optional<QString>> request) {
-    Outcome outcome;
+template <typename Text>
+QCoro::Task<Answer<Text>> outcomeOf(QCoro::Task<std::optional<Text>> request) {
+    Answer<Text> outcome;
     try {
         outcome.reply = co_await std::move(request);
     } catch (const PosSessionExpiredException& error) {
@@ -142,6 +145,29 @@ class TstSoapTransport : public QObject {
                  std::optional<QUrl> endpoint = std::nullopt, const QString& action = kAction) {
         return QCoro::waitFor(outcomeOf(transport().soapPost(
             action, kEnvelope, endpoint ? endpoint : m_server->endpoint(), options)));
+    }
+
+    struct BothForms {
+        Outcome text;
+        Answer<QByteArray> utf8;
+
+        // The bytes are the text's, and both forms raised alike.
+        bool agree() const {
+            const std::optional<QByteArray> encoded =
+                text.reply ? std::optional(text.reply->toUtf8()) : std::nullopt;
+            return utf8.reply == encoded && utf8.expired == text.expired;
+        }
+    };
+
+    // Posts the reply once for its text and once for its UTF-8.
+    BothForms postBothForms(const ScriptedReply& reply, SharedFunctions::PostOptions options) {
+        BothForms both;
+        m_server->enqueue(reply);
+        both.text = post(options);
+        m_server->enqueue(reply);
+        both.utf8 = QCoro::waitFor(
+            outcomeOf(transport().soapPostUtf8(kAction, kEnvelope, m_server->endpoint(), options)));
+        return both;
     }
 
     void storeServer(const QString& server, bool useHttps) {
@@ -311,10 +337,12 @@ class TstSoapTransport : public QObject {
         QFETCH(QByteArray, body);
         QFETCH(bool, returnBodyOnError);
         QFETCH(std::optional<QString>, result);
-        m_server->enqueue(ScriptedReply::bytes(body, "text/xml; charset=utf-8", status));
-        const Outcome outcome = post({.returnBodyOnError = returnBodyOnError});
-        QCOMPARE(outcome.reply, result);
-        QCOMPARE(m_server->requests().size(), 1);
+        const BothForms both =
+            postBothForms(ScriptedReply::bytes(body, "text/xml; charset=utf-8", status),
+                          {.returnBodyOnError = returnBodyOnError});
+        QCOMPARE(both.text.reply, result);
+        QVERIFY(both.agree());
+        QCOMPARE(m_server->requests().size(), 2);
     }
 
     void charsets_data() {
@@ -324,6 +352,9 @@ class TstSoapTransport : public QObject {
         const QString cafe = QStringLiteral("<d>Café à mesa</d>");
         QTest::newRow("utf-8") << QByteArray("text/xml; charset=utf-8") << cafe.toUtf8()
                                << std::optional(cafe);
+        QTest::newRow("utf-8, byte-order mark")
+            << QByteArray("text/xml; charset=utf-8") << "\xEF\xBB\xBF" + cafe.toUtf8()
+            << std::optional(cafe);
         QTest::newRow("quoted, capitals")
             << QByteArray("text/xml;Charset=\"UTF-8\"") << cafe.toUtf8() << std::optional(cafe);
         QTest::newRow("latin-1") << QByteArray("text/xml; charset=ISO-8859-1") << cafe.toLatin1()
@@ -373,8 +404,10 @@ class TstSoapTransport : public QObject {
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(std::optional<QString>, result);
-        m_server->enqueue(ScriptedReply::bytes(body, contentType));
-        QCOMPARE(post({.returnBodyOnError = true}).reply, result);
+        const BothForms both =
+            postBothForms(ScriptedReply::bytes(body, contentType), {.returnBodyOnError = true});
+        QCOMPARE(both.text.reply, result);
+        QVERIFY(both.agree());
     }
 
     void transportFailuresGiveNothing_data() {
@@ -587,6 +620,8 @@ class TstSoapTransport : public QObject {
             << "<Rows><Table><Talao>12</Talao><Descricao>Promo SESSION EXPIRED</Descricao>"
                "</Table></Rows>"
             << true;
+        QTest::newRow("first thing of the reply, mixed case") << 200 << "SeSsIoN InVaLiD" << true;
+        QTest::newRow("last thing of the reply") << 200 << "<r>ok</r>pos_session_expired" << true;
     }
     void expiredSessionRaises() {
         QFETCH(int, status);
@@ -597,10 +632,11 @@ class TstSoapTransport : public QObject {
             ++warnings;
             co_return;
         });
-        m_server->enqueue(ScriptedReply::text(body, status));
-        const Outcome outcome = post({.returnBodyOnError = returnBodyOnError});
-        QVERIFY(outcome.expired);
-        QCOMPARE(warnings, 1);
+        const BothForms both = postBothForms(ScriptedReply::text(body, status),
+                                             {.returnBodyOnError = returnBodyOnError});
+        QVERIFY(both.text.expired);
+        QVERIFY(both.agree());
+        QCOMPARE(warnings, 2);
         QVERIFY(!PosSessionNavigation::hasPendingWarning());
     }
 

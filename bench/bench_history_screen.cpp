@@ -97,7 +97,8 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     stall.start();
     QElapsedTimer timer;
     timer.start();
-    auto* page = new PosHistoryScreen(office.session());
+    // Built straight into the navigator, as the sales terminal opens it.
+    auto* page = new PosHistoryScreen(office.session(), &navigator);
     navigator.push(page);
     bench::waitUntil(page->state(), [page] { return !page->state().loading(); });
     bench::paintNow(&navigator);

@@ -86,6 +86,10 @@ void SessionStartScreen::redraw() {
             if (!m_workingScreen) {
                 m_workingScreen = m_factory(m_state.terminal(), m_session, this);
                 m_stack->addWidget(m_workingScreen);
+                // Sized as the page it replaces before it shows: shown at its
+                // first size, the stack would resize it at once, and every
+                // piece of it would move again.
+                m_workingScreen->setGeometry(m_loading->geometry());
             }
             m_stack->setCurrentWidget(m_workingScreen);
             break;

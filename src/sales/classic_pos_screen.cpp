@@ -141,6 +141,8 @@ void paintActiveOutline(QPainter& painter, const QRectF& box, qreal scale) {
 
 // While the workspace runs a step, every control whose taps it ignores lies
 // under this veil, so that it looks as inert as it is. The veil takes no taps.
+// Masked to its places: showing or hiding it repaints them alone, not the
+// whole canvas that it spans.
 class BusyVeil : public QWidget {
   public:
     explicit BusyVeil(QList<QRectF> places) : m_places(std::move(places)) {
@@ -154,12 +156,25 @@ class BusyVeil : public QWidget {
         QPainter painter(this);
         const qreal scale = DesignSurface::scaleFor(this);
         for (const QRectF& place : m_places) {
-            painter.fillRect(QRectF(place.topLeft() * scale, place.size() * scale),
-                             ClassicTheme::busyVeil());
+            painter.fillRect(shown(place, scale), ClassicTheme::busyVeil());
         }
     }
 
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const qreal scale = DesignSurface::scaleFor(this);
+        QRegion covered;
+        for (const QRectF& place : m_places) {
+            covered += shown(place, scale).toAlignedRect();
+        }
+        setMask(covered);
+    }
+
   private:
+    static QRectF shown(const QRectF& place, qreal scale) {
+        return QRectF(place.topLeft() * scale, place.size() * scale);
+    }
+
     QList<QRectF> m_places;
 };
 

@@ -47,5 +47,9 @@ void ClassicWorkspace::showEvent(QShowEvent* event) {
     if (!m_started) {
         m_started = true;
         EdgeRunner::start(m_state._start(), {});
+        // The start's first step is in the first frame: drawn a frame later,
+        // it would repaint at once everything that its veil covers.
+        m_redraw.stop();
+        redraw();
     }
 }

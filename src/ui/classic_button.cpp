@@ -247,13 +247,17 @@ void ClassicButton::mousePressEvent(QMouseEvent* event) {
 void ClassicButton::changeEvent(QEvent* event) {
     // A button looks the same with an action or without one, so gaining or
     // losing it repaints nothing: a whole grid does as the screen turns busy
-    // and back. Only accessibility hears of it, as from any widget. Pressed at
-    // that moment, the button is released as any button is.
+    // and back. Only accessibility hears of it, as from any widget, when it
+    // listens: told always, it would make every button's interface as the
+    // button is made. Pressed at that moment, the button is released as any
+    // button is.
     if (event->type() == QEvent::EnabledChange && !(isDown() && !isEnabled())) {
-        QAccessible::State state;
-        state.disabled = true;
-        QAccessibleStateChangeEvent changed(this, state);
-        QAccessible::updateAccessibility(&changed);
+        if (QAccessible::isActive()) {
+            QAccessible::State state;
+            state.disabled = true;
+            QAccessibleStateChangeEvent changed(this, state);
+            QAccessible::updateAccessibility(&changed);
+        }
         return;
     }
     QAbstractButton::changeEvent(event);

@@ -469,9 +469,9 @@ class TstClassicPosScreen : public QObject {
     // shows what a fresh drawing of it shows.
     void whatIsShownFollowsEveryChange_data() {
         QTest::addColumn<QString>("change");
-        for (const char* change :
-             {"a line added below the shown ones", "a shown line changed", "a shown line removed",
-              "new totals", "a line selected", "scrolled to the end", "no lines left"}) {
+        for (const char* change : {"a line added below the shown ones", "a shown line changed",
+                                   "a shown line removed", "new totals", "a line selected",
+                                   "scrolled to the end", "no lines left", "busy no more"}) {
             QTest::newRow(change) << QString::fromLatin1(change);
         }
     }
@@ -487,8 +487,11 @@ class TstClassicPosScreen : public QObject {
         in.net = 9.76;
         in.tax = 2.24;
         in.total = 12;
+        const bool busyEnds = change == u"busy no more";
+        in.busy = busyEnds;
         ClassicPosScreen screen(in);
-        screen.resize(970, 600);
+        // The veil hides from places that fall between pixels at this scale.
+        screen.resize(busyEnds ? QSize(1280, 800) : QSize(970, 600));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
         QCoreApplication::processEvents();
@@ -506,6 +509,8 @@ class TstClassicPosScreen : public QObject {
             in.total = 1234.5;
         } else if (change == u"no lines left") {
             in.lines.clear();
+        } else if (busyEnds) {
+            in.busy = false;
         }
         screen.setInputs(in);
         if (change == u"a line selected") {

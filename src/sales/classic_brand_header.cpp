@@ -88,7 +88,7 @@ void ClassicBrandHeader::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(wordColour);
         p.drawEllipse(markBox);
-        p.setPen(Qt::white);
+        p.setPen(ClassicTheme::badgeLetter());
         p.setFont(ClassicTheme::font(31 * s, true));
         p.drawText(markBox, Qt::AlignCenter, word.left(1));
     } else {

@@ -533,8 +533,8 @@ void ClassicPosScreen::build() {
     }
 
     auto* hint = new Painted([this](QPainter& painter, const QRectF& box, qreal scale) {
-        fillRounded(painter, box, 6 * scale, QColor(0x1f, 0x29, 0x33, 0xe6));
-        painter.setPen(Qt::white);
+        fillRounded(painter, box, 6 * scale, ClassicTheme::hintTip());
+        painter.setPen(ClassicTheme::hintText());
         painter.setFont(ClassicTheme::font(11 * scale, true));
         painter.drawText(box, Qt::AlignCenter, m_state.hint().value_or(QString()));
     });

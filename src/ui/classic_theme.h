@@ -69,8 +69,19 @@ inline QColor brandGradientTop() {
 inline QColor brandGradientBottom() {
     return QColor(0xd9, 0xde, 0xe4);
 }
+// The keypad's hint: a dark tip with white text over the fields.
+inline QColor hintTip() {
+    return QColor(0x1f, 0x29, 0x33, 0xe6);
+}
+inline QColor hintText() {
+    return QColor(0xff, 0xff, 0xff);
+}
+// The brand's round badge, and the letter on it.
 inline QColor zivizidiBadge() {
     return QColor(0xc6, 0x28, 0x4b);
+}
+inline QColor badgeLetter() {
+    return QColor(0xff, 0xff, 0xff);
 }
 inline QColor vuzuzorWord() {
     return QColor(0x1f, 0x5f, 0xa8);

@@ -393,7 +393,7 @@ std::optional<QByteArray> utf8Body(QByteArray bytes, const QByteArray& contentTy
     return bytes;
 }
 
-// Touches nothing but its argument, so a large body is read on a pool thread.
+// Touches nothing but its argument, so a large body is read on the worker thread.
 template <typename Body>
 std::optional<Received<Body>> readTaken(const Taken& taken) {
     try {

@@ -21,5 +21,8 @@ class SharedFunctionsTransport final : public SoapTransport {
                                                         SoapPostOptions options) const override;
 
   private:
+    // Over this transport's configuration, or the application's stored one.
+    SharedFunctions functions() const;
+
     std::optional<ConfigService> m_configService;
 };

@@ -114,6 +114,6 @@ QList<PosFieldMap> ClassicPosRepository::rows(const QString& reply) {
     return NestedRowReader<ClassicRowLevel<AllFields>>::read(reply);
 }
 
-QList<PosFieldMap> ClassicPosRepository::pictureRows(const QString& reply) {
-    return NestedRowReader<ClassicRowLevel<PictureFields>>::read(reply);
+QList<PosFieldMap> ClassicPosRepository::pictureRows(QByteArray utf8Reply) {
+    return NestedRowReader<ClassicRowLevel<PictureFields>>::readUtf8(std::move(utf8Reply));
 }

@@ -7,6 +7,7 @@
 #include "client/pos_field_map.h"
 #include "settings/global_data.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -49,9 +50,10 @@ class ClassicPosRepository {
     // left out. Raises StateError for a SOAP fault and the XML parser's error
     // for an unreadable document at any level.
     static QList<PosFieldMap> rows(const QString& reply);
-    // The same rows with only their Referencia and Imagem fields, as the
-    // catalogue's pictures need them: the other fields are never read.
-    static QList<PosFieldMap> pictureRows(const QString& reply);
+    // The same rows of a reply held as UTF-8, with only their Referencia and
+    // Imagem fields, as the catalogue's pictures need them: the other fields
+    // are never read.
+    static QList<PosFieldMap> pictureRows(QByteArray utf8Reply);
 
     // The families of a POS.XML reply, found in it or in the documents it
     // carries, down to six levels. StateError for a SOAP fault or a reply
@@ -83,9 +85,10 @@ class ClassicPosRepository {
         QList<ClassicArticle> articles{};
     };
 
-    // The reply of one one-line Mob request for an action of the catalogue;
-    // StateError when nothing or only blanks came back.
-    static QCoro::Task<QString> _read(GlobalData session, QString action, PosEnvelopeFields extra);
+    // The reply of one one-line Mob request for an action of the catalogue,
+    // as UTF-8; StateError when nothing or only blanks came back.
+    static QCoro::Task<QByteArray> _read(GlobalData session, QString action,
+                                         PosEnvelopeFields extra);
     static QCoro::Task<> load(std::shared_ptr<State> state);
 
     std::shared_ptr<State> m_state;

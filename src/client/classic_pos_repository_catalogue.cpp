@@ -3,6 +3,7 @@
 #include "client/pos_request.h"
 #include "client/pos_service.h"
 #include "client/soap_payload.h"
+#include "client/soap_transport.h"
 #include "foundation/off_thread.h"
 #include "foundation/pos_exception.h"
 
@@ -137,7 +138,7 @@ struct Catalogue {
 // grid. Texts stay UTF-8 in the parsed reply until an article takes one.
 class CataloguePictures {
   public:
-    explicit CataloguePictures(const std::optional<QString>& reply) {
+    explicit CataloguePictures(const std::optional<QByteArray>& reply) {
         if (!reply) {
             return;
         }
@@ -178,7 +179,7 @@ class CataloguePictures {
 // reply when there is one and it reads. Touches nothing but its arguments, so
 // a large catalogue is read off the interface thread.
 Catalogue catalogueOf(const QString& serverPath, const QList<ClassicLayoutFamily>& families,
-                      const std::optional<QString>& catalogueReply) {
+                      const std::optional<QByteArray>& catalogueReply) {
     const CataloguePictures pictures(catalogueReply);
     Catalogue out;
     out.categories.reserve(families.size());
@@ -199,12 +200,25 @@ Catalogue catalogueOf(const QString& serverPath, const QList<ClassicLayoutFamily
     return out;
 }
 
-QCoro::Task<QString> replyOf(PosRequest request) {
-    const std::optional<QString> reply = co_await PosRequest::send(std::move(request));
-    if (!reply || reply->trimmed().isEmpty()) {
+// The families of a layout reply held as UTF-8.
+QList<ClassicLayoutFamily> familiesOf(QByteArray utf8Reply) {
+    std::optional<QList<ClassicLayoutFamily>> families = layoutIn(std::move(utf8Reply), 0);
+    if (!families) {
+        throw StateError(QStringLiteral("O Soap_Mob não devolveu Familias de S_POS_XML."));
+    }
+    return std::move(*families);
+}
+
+// As UTF-8, which the readers parse: a reply that came in UTF-8 is not
+// decoded and encoded again on its way to them.
+QCoro::Task<QByteArray> replyOf(PosRequest request) {
+    QCoro::Task<std::optional<QByteArray>> sending =
+        PosRequest::sendUtf8(std::move(request), *SoapTransport::standard());
+    std::optional<QByteArray> reply = co_await sending;
+    if (!reply || SoapPayload::trimmedStart(SoapPayload::view(*reply)).empty()) {
         throw StateError(QStringLiteral("Sem resposta do servidor SOAP."));
     }
-    co_return *reply;
+    co_return std::move(*reply);
 }
 
 }  // namespace
@@ -235,15 +249,11 @@ std::optional<QUrl> ClassicPosRepository::imageUri(const QString& picture) const
 }
 
 QList<ClassicLayoutFamily> ClassicPosRepository::parseLayout(const QString& reply) {
-    std::optional<QList<ClassicLayoutFamily>> families = layoutIn(reply.toUtf8(), 0);
-    if (!families) {
-        throw StateError(QStringLiteral("O Soap_Mob não devolveu Familias de S_POS_XML."));
-    }
-    return std::move(*families);
+    return familiesOf(reply.toUtf8());
 }
 
-QCoro::Task<QString> ClassicPosRepository::_read(GlobalData session, QString action,
-                                                 PosEnvelopeFields extra) {
+QCoro::Task<QByteArray> ClassicPosRepository::_read(GlobalData session, QString action,
+                                                    PosEnvelopeFields extra) {
     PosEnvelopeFields fields = {
         {QStringLiteral("Action"), std::move(action)},
         {QStringLiteral("Version"), QStringLiteral("1.0")},
@@ -260,18 +270,17 @@ QCoro::Task<QString> ClassicPosRepository::_read(GlobalData session, QString act
 
 QCoro::Task<> ClassicPosRepository::load(std::shared_ptr<State> state) {
     PosEnvelopeFields none;
-    const QString layoutReply =
+    const QByteArray layoutReply =
         co_await _read(state->session, QStringLiteral("POS.XML"), std::move(none));
     // A large layout or catalogue is read off the interface thread; the
     // catalogue is still asked for only once the layout has read.
     // Each task is named before it is awaited: GCC 12 can destroy a
     // temporary of a co_await expression twice.
-    QCoro::Task<QList<ClassicLayoutFamily>> layout =
-        OffThread::runIfLarge(layoutReply.size() * qsizetype(sizeof(QChar)),
-                              [layoutReply] { return parseLayout(layoutReply); });
+    QCoro::Task<QList<ClassicLayoutFamily>> layout = OffThread::runIfLarge(
+        layoutReply.size(), [layoutReply] { return familiesOf(layoutReply); });
     QList<ClassicLayoutFamily> families = co_await std::move(layout);
 
-    std::optional<QString> catalogueReply;
+    std::optional<QByteArray> catalogueReply;
     try {
         PosEnvelopeFields category = {{QStringLiteral("Category"), QString()}};
         catalogueReply =
@@ -282,8 +291,7 @@ QCoro::Task<> ClassicPosRepository::load(std::shared_ptr<State> state) {
 
     // As large as the larger reply it comes from.
     const qsizetype size =
-        std::max(layoutReply.size(), catalogueReply ? catalogueReply->size() : 0) *
-        qsizetype(sizeof(QChar));
+        std::max(layoutReply.size(), catalogueReply ? catalogueReply->size() : 0);
     QCoro::Task<Catalogue> reading = OffThread::runIfLarge(
         size, [serverPath = state->session.caminho(), families = std::move(families),
                catalogueReply = std::move(catalogueReply)] {

@@ -26,9 +26,11 @@
 template <typename Level>
 class NestedRowReader {
   public:
-    static QList<PosFieldMap> read(const QString& reply) {
+    static QList<PosFieldMap> read(const QString& reply) { return readUtf8(reply.toUtf8()); }
+    // The same for a reply held as UTF-8.
+    static QList<PosFieldMap> readUtf8(QByteArray reply) {
         QList<PosFieldMap> rows;
-        NestedRowReader(rows).readLevel(reply.toUtf8(), 0);
+        NestedRowReader(rows).readLevel(std::move(reply), 0);
         return rows;
     }
 

@@ -241,7 +241,7 @@ class TestPosReplyReaders : public QObject {
         QCOMPARE(outcome([&] { return entitySearchRows(reply); }), entityRows);
         QCOMPARE(outcome([&] { return PosFiscalParser::parseFields(reply); }), fields);
         // The catalogue's pictures come from the same rows, read for two fields.
-        QCOMPARE(outcome([&] { return ClassicPosRepository::pictureRows(reply); }),
+        QCOMPARE(outcome([&] { return ClassicPosRepository::pictureRows(reply.toUtf8()); }),
                  outcome([&] { return pictureFieldsOf(ClassicPosRepository::rows(reply)); }));
     }
 

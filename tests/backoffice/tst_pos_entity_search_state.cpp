@@ -488,6 +488,10 @@ class TstPosEntitySearchState : public QObject {
         QCOMPARE(requestsOn(kSearch).last().query, u"azul"_s);
         QCOMPARE(state.rows().size(), 1);
         QCOMPARE(state.rows().first().value(u"Nome"), u"Loja Azul"_s);
+        // The search typed before the form opened still runs after its pause;
+        // the state outlives it, so nothing of it is left behind at exit.
+        POS_TRY_COMPARE(requestsOn(kSearch).size(), 2);
+        QCOMPARE(requestsOn(kSearch).last().query, u"azul"_s);
     }
 
     void existingRecordIsChanged() {

@@ -4,8 +4,8 @@
 // configuration: the system's authorities and that one), every connection is
 // still verified, and the product's program has no such option: this program
 // is built with the test back office only, and never installed. The back
-// office makes its authority afresh at each start and keeps its key in memory
-// only, so the trusted file cannot sign anything once the demo is over.
+// office makes its authority afresh at each start and deletes its key as soon
+// as it has signed the back office's certificate: it vouches for nothing else.
 #include "app/application.h"
 #include "support/demo_authority.h"
 

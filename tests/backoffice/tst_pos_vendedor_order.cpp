@@ -310,6 +310,11 @@ class TstPosVendedorOrder : public QObject {
         QTest::addColumn<bool>("refused");
         const QList<std::tuple<const char*, ScriptedReply, bool>> replies{
             {"dropped connection", ScriptedReply::closeConnection(), false},
+            {"blank answer", ScriptedReply::text(QString()), false},
+            {"answer cut short",
+             ScriptedReply::text(u"<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+                                 "envelope/\"><soap:Body><MobResponse>"_s),
+             false},
             {"fault", ScriptedReply::fault(u"Recusado"_s), true},
             {"exception in data",
              ScriptedReply::result(u"Mob"_s, u"<r><Nota>NullReferenceException</Nota></r>"_s),

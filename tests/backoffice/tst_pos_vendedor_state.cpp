@@ -195,6 +195,8 @@ class TstPosVendedorState : public QObject {
         QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << true;
         QTest::newRow("no reply") << ScriptedReply::closeConnection() << false;
         QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << false;
+        // A fault is a failed search, never "no such customer".
+        QTest::newRow("fault") << ScriptedReply::fault(u"Base de dados indisponível"_s) << true;
     }
     void aSearchReplyThatCannotBeReadSaysSo() {
         QFETCH(ScriptedReply, reply);

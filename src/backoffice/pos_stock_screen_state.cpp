@@ -2,7 +2,9 @@
 
 #include "backoffice/pos_supplier_search_screen.h"
 #include "backoffice/stock_barcode_scanner_page.h"
-#include "client/pos_reply_check.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "client/pos_changes.h"
+#include "client/pos_reads.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
 #include "client/soap_payload.h"
@@ -330,12 +332,6 @@ double PosStockScreenState::parseNumber(const QString& text) {
 
 // --- sending -------------------------------------------------------------------
 
-bool PosStockScreenState::isSoapFault(const QString& reply) {
-    const QString lower = reply.toLower();
-    return lower.contains(u"<soap:fault"_s) || lower.contains(u"<faultstring>"_s) ||
-           lower.contains(u"exception"_s);
-}
-
 QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* navigator,
                                                bool askClose, std::optional<QString> ownQuantity) {
     const AliveGuard alive = aliveGuard();
@@ -367,23 +363,25 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         .unit = m_unit,
     };
     const GlobalData session = m_session;
-    const std::shared_ptr<const SoapTransport> transport = m_dependencies.transport;
-    bool sent = false;
+    const PosChanges changes(m_dependencies.transport);
+    std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
-            PosService::saveStockRequest(session, PosService::newComId(session), entry),
-            *transport);
-        const std::optional<QString> reply = co_await sending;
-        // A proxy's error page carries no fault marker, yet booked nothing.
-        sent = reply && PosReplyCheck::acceptsWrite(*reply) && !isSoapFault(*reply);
+        QCoro::Task<PosChangeOutcome> sending = changes.stockEntry(session, entry);
+        outcome = co_await sending;
     } catch (...) {
-        sent = false;
+        outcome.reset();
     }
     if (!alive) {
         co_return;
     }
     m_sending = false;
-    if (!sent) {
+    if (outcome && outcome->unknown()) {
+        setStatus(PosChangeUncertainException::kText);
+        QCoro::Task<> reading = showStockOnServer(entry.product, description);
+        co_await reading;
+        co_return;
+    }
+    if (!outcome || !outcome->done()) {
         setStatus(u"Não foi possível enviar "_s + description + u"."_s);
         co_return;
     }
@@ -397,6 +395,32 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     }
     QCoro::Task<> asking = askCloseDocuments(navigator);
     co_await asking;
+}
+
+QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString description) {
+    const AliveGuard alive = aliveGuard();
+    const int company = m_companyGeneration;
+    const PosReads reads(m_dependencies.transport);
+    std::optional<QList<ProdutoPos>> products;
+    try {
+        QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
+            reads.products(m_session, u"0"_s, reference);
+        products = co_await reading;
+    } catch (...) {
+        products.reset();
+    }
+    if (!alive || company != m_companyGeneration || !products) {
+        co_return;
+    }
+    for (const ProdutoPos& product : *products) {
+        const QString quantity = product.existencias.trimmed();
+        if (product.referencia.trimmed().compare(reference, Qt::CaseInsensitive) == 0 &&
+            !quantity.isEmpty()) {
+            setStatus(PosChangeUncertainException::kText + u" Stock de "_s + description +
+                      u" no servidor: "_s + quantity + u"."_s);
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {

@@ -103,7 +103,6 @@ class PosStockScreenState : public ScreenState {
     QCoro::Task<> sendProduct(ProdutoPos product, Navigator* navigator, bool askClose = true,
                               std::optional<QString> quantity = std::nullopt);
     bool sending() const { return m_sending; }
-    static bool isSoapFault(const QString& reply);
     QCoro::Task<> askCloseDocuments(Navigator* navigator);
 
     // Back to the sign-in, alone on the stack.
@@ -130,6 +129,9 @@ class PosStockScreenState : public ScreenState {
 
   private:
     QCoro::Task<> runSearchPause(QString text, int timer);
+    // After a send whose answer was lost: the product's stock as the server
+    // holds it now, beside the word that the send may have been booked.
+    QCoro::Task<> showStockOnServer(QString reference, QString description);
     SpeechRecognizer& recognizer() const;
     void onSpeechResult(const SpeechResult& result);
     void setStatus(std::optional<QString> status);

@@ -58,6 +58,12 @@ EntitySearchRows readEntityRows(const QString& reply) {
     return entitySearchRows(reply);
 }
 
+// A search that a fault answered found nothing: it failed, and must not read as no such entity.
+EntitySearchRows readEntitySearch(const QString& reply) {
+    PosReplyCheck::requireNoFault(reply);
+    return entitySearchRows(reply);
+}
+
 QList<ClassicDeliveryAddress> readDeliveryAddresses(const QString& reply) {
     PosReplyCheck::requireNoFault(reply);
     return parseDeliveryAddresses(reply);
@@ -68,6 +74,11 @@ EntitySearchRows readBackOfficeRows(const QString& reply) {
 }
 
 QList<PosFieldMap> readRegisterEntities(const QString& reply) {
+    return entityRegisterRows(reply, true);
+}
+
+QList<PosFieldMap> readRegisterSearch(const QString& reply) {
+    PosReplyCheck::requireNoFault(reply);
     return entityRegisterRows(reply, true);
 }
 
@@ -160,7 +171,7 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::entities(GlobalData sessi
                                                                 QString text) const {
     co_return co_await sendAndRead(
         PosService::searchEntitiesRequest(session, PosService::newComId(session), text),
-        m_transport, &readEntityRows, BlankReply::unreadable);
+        m_transport, &readEntitySearch, BlankReply::unreadable);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::suppliers(GlobalData session,
@@ -219,7 +230,7 @@ QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntities(Global
                                                                           QString text) const {
     co_return co_await sendAndRead(
         PosSxEntityService::searchEntitiesRequest(session, PosService::newComId(session), text),
-        m_transport, &readRegisterEntities);
+        m_transport, &readRegisterSearch);
 }
 
 QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntity(GlobalData session,

@@ -60,7 +60,7 @@ class PosReads {
 
     // Back office, read with entitySearchRows.
 
-    // searchEntities (ReadEntity 2.0). A blank reply is unreadable.
+    // searchEntities (ReadEntity 2.0). A blank reply is unreadable, and a fault fails the read.
     QCoro::Task<std::optional<EntitySearchRows>> entities(GlobalData session, QString text) const;
     // searchSuppliers (ReadSupplier).
     QCoro::Task<std::optional<EntitySearchRows>> suppliers(GlobalData session, QString text) const;
@@ -93,7 +93,8 @@ class PosReads {
 
     // The entity register over SX, read with entityRegisterRows.
 
-    // searchEntities (Soap_Sx.Ver_Entidades), rows without a code left out.
+    // searchEntities (Soap_Sx.Ver_Entidades), rows without a code left out;
+    // a fault fails the read.
     QCoro::Task<std::optional<QList<PosFieldMap>>> registerEntities(GlobalData session,
                                                                     QString text) const;
     // readEntityDetail (Soap_Sx.Ver_Entidade_Completa_a_0), rows without a code left out.

@@ -201,6 +201,14 @@ class TstPosEntitySearchScreen : public QObject {
         saveSnapshot(&screen, {1280, 800}, u"entity-form-existing"_s);
         // The whole form with its buttons and the list under it.
         saveSnapshot(&screen, {1280, 1800}, u"entity-form-existing-whole"_s);
+
+        // A search the server faults says so above the rows of the last one.
+        m_office->server().enqueue(ScriptedReply::fault(u"Base de dados indisponível"_s),
+                                   u"SX:Soap_Sx.Ver_Entidades"_s);
+        screen.state().cancelForm();
+        QCoro::waitFor(screen.state().load());
+        QVERIFY(screen.state().errorText());
+        saveSnapshot(&screen, {1280, 800}, u"entity-search-fault"_s);
     }
 };
 

@@ -97,6 +97,15 @@ class TstPosStockScreen : public QObject {
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-dialog"_s);
         navigator.closeDialog(navigator.currentDialog());
         POS_TRY_VERIFY(!state.sending());
+
+        // A receipt whose answer is lost: the stock the server holds beside the warning.
+        m_office->server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:SaveStock"_s);
+        card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
+        QVERIFY(card);
+        card->click();
+        POS_TRY_VERIFY(!state.sending() && state.statusMessage()->contains(u"no servidor"));
+        saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-unconfirmed"_s);
+        saveSnapshot(&navigator, {390, 844}, u"stock-entrance-unconfirmed-phone"_s);
     }
 
     // The picker is opened to type into: the first keys go to its query.

@@ -570,6 +570,22 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(m_preferences->values().isEmpty());
     }
 
+    // The mail server took the message and dropped the line unanswered: the
+    // screen says it may have arrived, not that it failed and may be sent again.
+    void aMailTheServerNeverConfirmed() {
+        startSmtp({.stall = SmtpStandIn::Stall::DropAfterData});
+        PosInvoicePreviewScreen* page = open(document(QStringLiteral("PT123456789")));
+        QTest::mouseClick(page->emailPill(), Qt::LeftButton);
+        POS_TRY_VERIFY(addressDialog());
+        addressDialog()->field()->setText(QStringLiteral("cliente@example.com"));
+        QTest::mouseClick(addressDialog()->sendButton(), Qt::LeftButton);
+        POS_TRY_COMPARE(notice(),
+                        u"O servidor de email não confirmou o envio; o email pode ter "
+                        "sido entregue.");
+        QCOMPARE(m_smtp->messages().size(), 1);
+        QVERIFY(!page->state().sending());
+    }
+
     void failingRememberIsNoFailedSend() {
         startSmtp();
         m_preferences->failWrites = true;

@@ -1,5 +1,6 @@
 // A mail server that stalls, on loopback: the send ends within its limit,
-// the connection's clean-up included, whatever the server leaves unanswered.
+// the connection's clean-up included, whatever the server leaves unanswered,
+// and a message it took without confirming is told from one it never got.
 #include "platform/smtp_client.h"
 #include "support/smtp_stand_in.h"
 #include "support/task_outcome.h"
@@ -22,15 +23,25 @@ class TstSmtpClient : public QObject {
     void stalledServerEndsTheSendWithinItsLimit_data() {
         QTest::addColumn<SmtpStandIn::Stall>("stall");
         QTest::addColumn<QString>("error");
+        // How many messages the server took.
+        QTest::addColumn<int>("taken");
+        // Taken and never confirmed: it may have been delivered, so no plain failure.
+        const QString unconfirmed = QStringLiteral(
+            "O servidor de email não confirmou o envio; o email pode ter sido entregue.");
+        QTest::newRow("recipient never answered")
+            << SmtpStandIn::Stall::AtRecipient
+            << QStringLiteral("Exception: O servidor SMTP não respondeu a tempo.") << 0;
         QTest::newRow("end of the message never answered")
-            << SmtpStandIn::Stall::AfterData
-            << QStringLiteral("Exception: O servidor SMTP não respondeu a tempo.");
-        QTest::newRow("QUIT never answered") << SmtpStandIn::Stall::AtQuit << QString();
+            << SmtpStandIn::Stall::AfterData << unconfirmed << 1;
+        QTest::newRow("connection dropped after the message")
+            << SmtpStandIn::Stall::DropAfterData << unconfirmed << 1;
+        QTest::newRow("QUIT never answered") << SmtpStandIn::Stall::AtQuit << QString() << 1;
     }
 
     void stalledServerEndsTheSendWithinItsLimit() {
         QFETCH(SmtpStandIn::Stall, stall);
         QFETCH(QString, error);
+        QFETCH(int, taken);
         SmtpStandIn server;
         QVERIFY(server.start({.stall = stall}));
         SmtpAccount account;
@@ -55,8 +66,8 @@ class TstSmtpClient : public QObject {
         const qint64 took = elapsed.elapsed();
 
         QCOMPARE(outcome.error, error);
-        QCOMPARE(server.messages().size(), 1);
-        if (stall == SmtpStandIn::Stall::AfterData) {
+        QCOMPARE(server.messages().size(), taken);
+        if (stall == SmtpStandIn::Stall::AfterData || stall == SmtpStandIn::Stall::AtRecipient) {
             // It waited for the answer up to the limit, not less.
             QVERIFY2(took >= 3000, qPrintable(QString::number(took)));
         }

@@ -202,4 +202,23 @@ struct BackOfficeWorld {
         int received = 1;
     };
     QList<ContractAnswer> contractAnswers{};
+    // How many times the server carried each kind of change out; a repeat
+    // answered from its request identifier is not counted.
+    struct Executions {
+        int orderLines = 0;
+        int orders = 0;
+        int stockBookings = 0;
+        // Customers and suppliers created, over Mob or over SX.
+        int entitiesCreated = 0;
+    };
+    Executions executions{};
+    // A back-office change carried out, with the answer that its ComId gets
+    // again without the change being carried out twice.
+    struct ChangeAnswer {
+        QString comId;
+        QByteArray reply;
+        int status = 200;
+        int received = 1;
+    };
+    QList<ChangeAnswer> changeAnswers{};
 };

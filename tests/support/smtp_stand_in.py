@@ -3,8 +3,9 @@
 Started by SmtpStandIn. It prints one JSON object per line on stdout: first
 {"event": "ready", "port": N}, then one per AUTH attempt, MAIL command and
 message taken (the message as Python's e-mail parser reads it). The
-password is never printed. A stalling server takes the message, or the QUIT,
-and never answers it.
+password is never printed. A stalling server never answers a recipient, the
+end of the message it took, or the QUIT; a dropping one takes the message and
+drops the connection without answering it.
 """
 
 import argparse
@@ -78,6 +79,8 @@ class Handler:
         return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.stall == "rcpt":
+            await asyncio.Event().wait()
         if address.lower() == self.refused:
             return "550 5.1.1 Recipient refused"
         envelope.rcpt_tos.append(address)
@@ -86,7 +89,9 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         await asyncio.sleep(self.data_delay)
         emit(describe(envelope, server))
-        if self.stall == "data":
+        if self.stall == "drop":
+            server.transport.abort()
+        if self.stall in ("data", "drop"):
             await asyncio.Event().wait()
         return "250 Message accepted"
 
@@ -139,7 +144,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--refuse", default="")
     parser.add_argument("--data-delay-ms", type=int, default=0)
-    parser.add_argument("--stall", choices=["none", "data", "quit"], default="none")
+    parser.add_argument("--stall", choices=["none", "rcpt", "data", "drop", "quit"], default="none")
     asyncio.run(serve(parser.parse_args()))
 
 

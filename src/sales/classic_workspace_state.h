@@ -129,7 +129,13 @@ class ClassicWorkspaceState : public ScreenState {
     QString _paymentTicketSnapshot() const;
     QCoro::Task<> _prepareTicketPayments(QList<PosInvoicePaymentPart> parts, QString ticket);
     QCoro::Task<> _prepareTicketPayment(QString amount, QString paymentCode, QString ticket);
-    QCoro::Task<PosFiscalData> _buscarDadosFiscaisAposFecho(QString documentId);
+    // The issued document as the server reads it back after the close.
+    struct IssuedDocument {
+        PosFiscalData fiscal;
+        // Its own lines when the read-back carries them, else none.
+        QList<LinhaPos> lines;
+    };
+    QCoro::Task<IssuedDocument> _buscarDadosFiscaisAposFecho(QString documentId);
     QCoro::Task<QList<PosIvaSummary>> _buscarResumoIvaAposFecho(QString documentId);
     static QString _paymentLabel(const QString& code);
     static bool _soapOk(const QString& reply);
@@ -171,6 +177,9 @@ class ClassicWorkspaceState : public ScreenState {
 
     static QList<ClassicTicketLine> ticketLinesOf(const QList<LinhaPos>& raw);
     QCoro::Task<> _closeStep(CloseRun& run);
+    // Whether the ticket now differs from the one the payment screen was
+    // opened on; when it does, the close is marked to start again and told.
+    bool changedUnder(CloseRun& run);
     // Up to three reads of the ticket, 350 ms apart; reads only.
     QCoro::Task<CloseConfirmation> confirmWholeClose(QString ticket);
     // Removes the ticket's partial-close record once its document is known;

@@ -8,6 +8,7 @@
 #include "client/pos_fiscal_data.h"
 #include "client/pos_invoice_payment_part.h"
 #include "client/pos_iva_summary.h"
+#include "client/pos_partial_close_line.h"
 #include "client/pos_reads.h"
 #include "sales/classic_brand.h"
 #include "sales/classic_line_change_queue.h"
@@ -180,6 +181,12 @@ class ClassicWorkspaceState : public ScreenState {
     // Whether the ticket now differs from the one the payment screen was
     // opened on; when it does, the close is marked to start again and told.
     bool changedUnder(CloseRun& run);
+    // After a partial close that got no reply: the ticket as the server holds
+    // it tells whether the document was issued (its record then goes), or the
+    // outcome stays unknown.
+    QCoro::Task<> readBackLostPartialClose(GlobalData session, QString ticket,
+                                           QList<LinhaPos> before,
+                                           QList<PosPartialCloseLine> chosen);
     // Up to three reads of the ticket, 350 ms apart; reads only.
     QCoro::Task<CloseConfirmation> confirmWholeClose(QString ticket);
     // Removes the ticket's partial-close record once its document is known;

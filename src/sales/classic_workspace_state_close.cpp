@@ -1,6 +1,7 @@
 // The close of a ticket and the commit of an entry, on the workspace's state.
 #include "client/customer_document_policy.h"
 #include "client/pos_close_attempt_store.h"
+#include "client/pos_close_unanswered_exception.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
 #include "client/pos_money.h"
@@ -14,6 +15,7 @@
 #include "foundation/ordered_json.h"
 #include "foundation/pos_exception.h"
 #include "sales/classic_entry_review_screen.h"
+#include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_workspace_state.h"
 #include "ui/navigator.h"
@@ -49,6 +51,9 @@ const QString kFiscalPending =
     u"Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. Consulte "
     u"o histórico antes de imprimir."_s;
 const QString kNotCommitted = u"A entrada ainda não foi registada."_s;
+const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
+const QString kOutcomeUnknown =
+    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
 
 constexpr auto kVatLimit = 15s;
 constexpr auto kConfirmPause = 350ms;
@@ -291,6 +296,8 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     std::optional<QString> reply;
     std::optional<PosPartialCloseAck> ack;
     if (partial) {
+        const QList<LinhaPos> before = m_rawLines;
+        bool unanswered = false;
         QCoro::Task<std::optional<PosPartialCloseAck>> sending =
             PosService::partialClosePOS(session, u"classic-partial|"_s + run.snapshot,
                                         PosPartialCloseContract::Document{
@@ -306,7 +313,16 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
                                             .lines = partialLines,
                                             .parts = parts,
                                         });
-        ack = co_await sending;
+        try {
+            ack = co_await sending;
+        } catch (const PosCloseUnansweredException&) {
+            unanswered = true;
+        }
+        if (unanswered) {
+            QCoro::Task<> telling = readBackLostPartialClose(session, ticket, before, partialLines);
+            co_await telling;
+            co_return;
+        }
         if (ack) {
             reply = ack->rawResponse;
             // The document exists: its record must not outlive this close,
@@ -451,6 +467,38 @@ bool ClassicWorkspaceState::changedUnder(CloseRun& run) {
     run.changed = true;
     notify(kChanged + twoDecimals(m_total.value_or(0)).replace(u'.', u',') + u'.');
     return true;
+}
+
+QCoro::Task<> ClassicWorkspaceState::readBackLostPartialClose(GlobalData session, QString ticket,
+                                                              QList<LinhaPos> before,
+                                                              QList<PosPartialCloseLine> chosen) {
+    const AliveGuard alive = aliveGuard();
+    bool read = false;
+    try {
+        QCoro::Task<> reading = _ticket();
+        co_await reading;
+        read = true;
+    } catch (const PosSessionExpiredException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Nothing tells: the outcome stays open.
+    }
+    if (!alive) {
+        co_return;
+    }
+    // A ticket that left the table kept none of its lines.
+    const bool sameTicket = m_ticketNumber == ticket || m_ticketNumber.isEmpty();
+    const QList<LinhaPos> after = m_ticketNumber == ticket ? m_rawLines : QList<LinhaPos>();
+    if (!read || !sameTicket || !ClassicPartialCloseReadBack::carriedOut(before, chosen, after)) {
+        // Its record stays: the same close goes again with the same ComId.
+        showError(kOutcomeUnknown);
+        co_return;
+    }
+    QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
+    co_await forgetting;
+    if (alive) {
+        notify(kPartialIssued);
+    }
 }
 
 QCoro::Task<ClassicWorkspaceState::CloseConfirmation> ClassicWorkspaceState::confirmWholeClose(

@@ -16,6 +16,7 @@
 #include "platform/keychain_secure_store.h"
 #include "sales/classic_entry_review_screen.h"
 #include "sales/classic_keypad.h"
+#include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_pos_screen_state.h"
@@ -61,6 +62,10 @@ const QString kNoReply = u"Exception: ClosePOS sem resposta"_s;
 const QString kFiscal =
     u"Exception: Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. "
     u"Consulte o histórico antes de imprimir."_s;
+
+const QString kUnknown =
+    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
+const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
 
 void run(QCoro::Task<> task) {
     EdgeRunner::start(std::move(task), {});
@@ -1335,9 +1340,135 @@ class TstClassicClose : public QObject {
         QCOMPARE(attemptRecord(ticket), std::nullopt);
     }
 
+    // A partial close whose reply is lost, after or before the server issued
+    // the document: the ticket read back tells which. Issued, the record goes
+    // and the rest of the ticket can be closed in part again; not issued, the
+    // outcome is unknown and the same close goes again with the same ComId.
+    void lostPartialCloseReply_data() {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("acted");
+        QTest::newRow("dropped after the server issued it") << u"dropped"_s << true;
+        QTest::newRow("silent after the server issued it, up to the limit") << u"silent"_s << true;
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false;
+        QTest::newRow("silent before the server acted, up to the limit") << u"silent"_s << false;
+    }
+    void lostPartialCloseReply() {
+        QFETCH(QString, lost);
+        QFETCH(bool, acted);
+        openWithTicket();
+        const QString ticket = state().ticketNumber();
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        choosePartial(screen, 2);
+        const ScriptedReply reply =
+            lost == u"silent" ? ScriptedReply::silence() : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.PartialClose"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.PartialClose"_s);
+        }
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        pay(screen);
+        if (lost == u"silent") {
+            QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.PartialClose"_s).isEmpty(); }));
+            m_clock->advance(SoapPostOptions::kCloseTimeout);
+        }
+        QVERIFY(settle([&] {
+            return !requestsOf(u"Mob:POS.PartialClose"_s).isEmpty() && !state().busy() &&
+                   (state().error().has_value() || !notices.isEmpty());
+        }));
+        QCOMPARE(requestsOf(u"Mob:POS.PartialClose"_s).size(), 1);
+        QCOMPARE(world().partialCloses.size(), acted ? 1 : 0);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+        QCOMPARE(page<ClassicWorkspace>(), m_workspace.data());
+        if (acted) {
+            // The ticket as the server holds it: the toast went on the document.
+            QCOMPARE(state().error(), std::nullopt);
+            QVERIFY(!notices.isEmpty());
+            QCOMPARE(notices.last().first().toString(), kPartialIssued);
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(state().lines().first().reference, u"CAFE"_s);
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+
+            // The rest closes in part as any ticket does.
+            act(u"Fechar"_s);
+            screen = paymentScreen();
+            QVERIFY(screen);
+            QCOMPARE(screen->state().payableTotal(), 4.5);
+            choosePartial(screen, 1);
+            pay(screen);
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            QCOMPARE(referencesOf(shown), QStringList{u"CAFE"_s});
+            QCOMPARE(shown.total, u"1,50"_s);
+            QCOMPARE(world().partialCloses.size(), 2);
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(state().lines().first().quantity, u"2"_s);
+        } else {
+            QCOMPARE(state().error(), std::optional<QString>(kUnknown));
+            QCOMPARE(state().lines().size(), 2);
+            QVERIFY(attemptRecord(ticket).has_value());
+
+            // The same close again: the same ComId, carried out once.
+            act(u"Fechar"_s);
+            screen = paymentScreen();
+            QVERIFY(screen);
+            choosePartial(screen, 2);
+            pay(screen);
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            const QList<RecordedRequest> sent = requestsOf(u"Mob:POS.PartialClose"_s);
+            QCOMPARE(sent.size(), 2);
+            QCOMPARE(sent.last().comId, sent.first().comId);
+            QCOMPARE(world().partialCloses.size(), 1);
+            QCOMPARE(referencesOf(shown), QStringList{u"TOSTA"_s});
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+        }
+    }
+
+    // Whether a ticket read back shows a partial close carried out.
+    void partialCloseReadBack_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("carriedOut");
+        // Before: 1 TOSTA 2, 2 CAFE 3, 3 AGUA 1; chosen: TOSTA 2 and CAFE 1.
+        QTest::newRow("the chosen quantities off, a line chosen whole gone")
+            << u"2 CAFE 2; 3 AGUA 1"_s << true;
+        QTest::newRow("quantities written with a comma") << u"2 CAFE 2,000; 3 AGUA 1,0"_s << true;
+        QTest::newRow("unchanged") << u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s << false;
+        QTest::newRow("a line sold besides") << u"2 CAFE 2; 3 AGUA 1; 4 AGUA 1"_s << false;
+        QTest::newRow("another line changed besides") << u"2 CAFE 2; 3 AGUA 2"_s << false;
+        QTest::newRow("only part of it") << u"1 TOSTA 2; 2 CAFE 2; 3 AGUA 1"_s << false;
+        QTest::newRow("every line gone") << QString() << false;
+    }
+    void partialCloseReadBack() {
+        QFETCH(QString, after);
+        QFETCH(bool, carriedOut);
+        const auto linesOf = [](const QString& text) {
+            QList<LinhaPos> lines;
+            for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
+                const QStringList fields = entry.trimmed().split(u' ');
+                lines.append({.numeroLinha = fields[0],
+                              .numeroLinhaDocumento = fields[0],
+                              .referencia = fields[1],
+                              .quantidade = fields[2]});
+            }
+            return lines;
+        };
+        const QList<LinhaPos> before = linesOf(u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s);
+        const QList<PosPartialCloseLine> chosen{PosPartialCloseLine::fromLinha(before[0], 2),
+                                                PosPartialCloseLine::fromLinha(before[1], 1)};
+        QCOMPARE(ClassicPartialCloseReadBack::carriedOut(before, chosen, linesOf(after)),
+                 carriedOut);
+    }
+
     // A partial close whose reply is lost after the server took its lines
-    // off: its record refuses every other partial close of the ticket, and
-    // goes once a whole close of the ticket is confirmed.
+    // off, and whose ticket cannot be read back: its record refuses every
+    // other partial close of the ticket, and goes once a whole close of the
+    // ticket is confirmed.
     void lostPartialCloseEndsWithTheWholeClose() {
         openWithTicket();
         const QString ticket = state().ticketNumber();
@@ -1346,9 +1477,11 @@ class TstClassicClose : public QObject {
         QVERIFY(screen);
         choosePartial(screen, 2);
         server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.PartialClose"_s);
+        server().enqueueAfter(u"Mob:POS.PartialClose"_s, ScriptedReply::closeConnection(),
+                              u"Mob:POS.Get"_s);
         pay(screen);
         QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
-        QCOMPARE(*state().error(), PosCloseUncertainException::kText);
+        QCOMPARE(*state().error(), kUnknown);
         QCOMPARE(world().partialCloses.size(), 1);
         QVERIFY(attemptRecord(ticket).has_value());
 

@@ -1,5 +1,5 @@
-// PosFiscalParser::parse on arbitrary replies, and the identity check on
-// what it gives.
+// PosFiscalParser::parse and ::lines on arbitrary replies, and the identity
+// check on what the first gives.
 #include "client/pos_fiscal_parser.h"
 #include "fuzz_reply.h"
 
@@ -10,6 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!issued || fiscal.number() || fiscal.atcud() || fiscal.qrData());
         require(fiscal.customerName() == fiscal.customerName().trimmed());
         require(!fiscal.date() || fiscal.date()->isValid());
+    });
+    readExpectingOnlyOwnErrors([&] {
+        for (const LinhaPos& line : PosFiscalParser::lines(fuzzReply(data, size))) {
+            require(!line.quantidade.isEmpty());
+            require(!line.referencia.isEmpty() || !line.descricao.isEmpty());
+        }
     });
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "ui/routes.h"
 
 #include <cmath>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -37,6 +38,8 @@ const QString kNoTable = u"Selecione a mesa ou comanda."_s;
 const QString kWholeQuantity = u"O contrato SOAP atual aceita quantidades inteiras positivas."_s;
 const QString kDraining = u"A terminar pedidos pendentes..."_s;
 const QString kUnexpected = u"Exception: erro inesperado."_s;
+const QString kOutcomeUnknown =
+    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
 
 // The first of the names the row has, present even when empty.
 std::optional<QString> firstOf(const PosFieldMap& row, std::initializer_list<QStringView> names) {
@@ -794,31 +797,66 @@ QCoro::Task<> ClassicWorkspaceState::_eliminateAll() {
     QCoro::Task<> step = _run([this, alive]() -> QCoro::Task<> {
         const QString table = _activeMesa();
         const GlobalData session = m_session;
-        if (entryOnly()) {
-            const ReadMark mark = beginRead(table);
-            QCoro::Task<PosTemporaryResult> removing = PosTemporaryService::insertTemporary(
-                u"R"_s, session, table, positionCode(), 0, QString());
-            const PosTemporaryResult result = co_await removing;
-            if (alive) {
-                _applyTemporaryLines(result.lines(), mark);
+        // A removal refused or unanswered may still have been carried out:
+        // the ticket is read back, as after any line change, and shows what
+        // the server holds.
+        std::exception_ptr failure;
+        bool unanswered = false;
+        try {
+            if (entryOnly()) {
+                const ReadMark mark = beginRead(table);
+                QCoro::Task<PosTemporaryResult> removing = PosTemporaryService::insertTemporary(
+                    u"R"_s, session, table, positionCode(), 0, QString());
+                const PosTemporaryResult result = co_await removing;
+                if (alive) {
+                    _applyTemporaryLines(result.lines(), mark);
+                }
+                co_return;
             }
+            QCoro::Task<std::optional<QString>> removing =
+                PosService::insertPOS(session, PosService::LineChange{
+                                                   .command = u"R"_s,
+                                                   .table = table,
+                                                   .position = positionCode(),
+                                                   .quantity = 0,
+                                                   .reference = QString(),
+                                                   .version = insertVersion(),
+                                               });
+            const std::optional<QString> reply = co_await removing;
+            unanswered = !reply || reply->trimmed().isEmpty();
+            ClassicPosRepository::requireNoFault(reply);
+        } catch (const PosSessionExpiredException&) {
+            throw;
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        if (!alive) {
             co_return;
         }
-        QCoro::Task<std::optional<QString>> removing =
-            PosService::insertPOS(session, PosService::LineChange{
-                                               .command = u"R"_s,
-                                               .table = table,
-                                               .position = positionCode(),
-                                               .quantity = 0,
-                                               .reference = QString(),
-                                               .version = insertVersion(),
-                                           });
-        const std::optional<QString> reply = co_await removing;
-        ClassicPosRepository::requireNoFault(reply);
-        if (alive) {
+        bool readBack = false;
+        try {
             QCoro::Task<> reading = _ticket();
             co_await reading;
+            readBack = true;
+        } catch (const PosSessionExpiredException&) {
+            throw;
+        } catch (const std::exception&) {
+            if (!failure) {
+                throw;
+            }
         }
+        if (!failure || !alive) {
+            co_return;
+        }
+        if (readBack && m_rawLines.isEmpty()) {
+            // The lines are gone, as asked: the removal went through.
+            co_return;
+        }
+        if (unanswered && !readBack) {
+            showError(kOutcomeUnknown);
+            co_return;
+        }
+        std::rethrow_exception(failure);
     });
     co_await step;
 }

@@ -8,6 +8,7 @@
 #include "client/pos_fiscal_data.h"
 #include "client/pos_invoice_payment_part.h"
 #include "client/pos_iva_summary.h"
+#include "client/pos_partial_close_line.h"
 #include "client/pos_reads.h"
 #include "sales/classic_brand.h"
 #include "sales/classic_line_change_queue.h"
@@ -129,7 +130,13 @@ class ClassicWorkspaceState : public ScreenState {
     QString _paymentTicketSnapshot() const;
     QCoro::Task<> _prepareTicketPayments(QList<PosInvoicePaymentPart> parts, QString ticket);
     QCoro::Task<> _prepareTicketPayment(QString amount, QString paymentCode, QString ticket);
-    QCoro::Task<PosFiscalData> _buscarDadosFiscaisAposFecho(QString documentId);
+    // The issued document as the server reads it back after the close.
+    struct IssuedDocument {
+        PosFiscalData fiscal;
+        // Its own lines when the read-back carries them, else none.
+        QList<LinhaPos> lines;
+    };
+    QCoro::Task<IssuedDocument> _buscarDadosFiscaisAposFecho(QString documentId);
     QCoro::Task<QList<PosIvaSummary>> _buscarResumoIvaAposFecho(QString documentId);
     static QString _paymentLabel(const QString& code);
     static bool _soapOk(const QString& reply);
@@ -171,6 +178,15 @@ class ClassicWorkspaceState : public ScreenState {
 
     static QList<ClassicTicketLine> ticketLinesOf(const QList<LinhaPos>& raw);
     QCoro::Task<> _closeStep(CloseRun& run);
+    // Whether the ticket now differs from the one the payment screen was
+    // opened on; when it does, the close is marked to start again and told.
+    bool changedUnder(CloseRun& run);
+    // After a partial close that got no reply: the ticket as the server holds
+    // it tells whether the document was issued (its record then goes), or the
+    // outcome stays unknown.
+    QCoro::Task<> readBackLostPartialClose(GlobalData session, QString ticket,
+                                           QList<LinhaPos> before,
+                                           QList<PosPartialCloseLine> chosen);
     // Up to three reads of the ticket, 350 ms apart; reads only.
     QCoro::Task<CloseConfirmation> confirmWholeClose(QString ticket);
     // Removes the ticket's partial-close record once its document is known;

@@ -1,8 +1,10 @@
 // The close of a ticket and the commit of an entry, on the workspace's state.
 #include "client/customer_document_policy.h"
 #include "client/pos_close_attempt_store.h"
+#include "client/pos_close_unanswered_exception.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
+#include "client/pos_money.h"
 #include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_temporary_service.h"
@@ -13,6 +15,7 @@
 #include "foundation/ordered_json.h"
 #include "foundation/pos_exception.h"
 #include "sales/classic_entry_review_screen.h"
+#include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_workspace_state.h"
 #include "ui/navigator.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <coroutine>
 #include <exception>
 #include <initializer_list>
@@ -47,6 +51,9 @@ const QString kFiscalPending =
     u"Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. Consulte "
     u"o histórico antes de imprimir."_s;
 const QString kNotCommitted = u"A entrada ainda não foi registada."_s;
+const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
+const QString kOutcomeUnknown =
+    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
 
 constexpr auto kVatLimit = 15s;
 constexpr auto kConfirmPause = 350ms;
@@ -205,9 +212,7 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     if (!alive) {
         co_return;
     }
-    if (_paymentTicketSnapshot() != run.snapshot) {
-        run.changed = true;
-        notify(kChanged + twoDecimals(m_total.value_or(0)).replace(u'.', u',') + u'.');
+    if (changedUnder(run)) {
         co_return;
     }
 
@@ -246,7 +251,11 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     const std::optional<QString> email =
         request ? std::optional<QString>(request->email) : std::nullopt;
 
+    // Whether anything went out since the ticket was compared: another
+    // terminal may have changed it meanwhile, so it is compared once more.
+    bool sentSinceTheCheck = false;
     if (!taxId.isEmpty()) {
+        sentSinceTheCheck = true;
         QCoro::Task<std::optional<QString>> checking = VatRace::run(session, table, taxId);
         const std::optional<QString> reply = co_await checking;
         if (blank(reply) || !_soapOk(*reply)) {
@@ -262,6 +271,7 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     QString paymentCode = run.paymentCode;
     QString sentAmount = amount;
     if (!run.quick && !partial && documentType.trimmed().toUpper() != u"VM") {
+        sentSinceTheCheck = true;
         if (!parts.isEmpty()) {
             QCoro::Task<> recording = _prepareTicketPayments(parts, ticket);
             co_await recording;
@@ -275,10 +285,19 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
             co_return;
         }
     }
+    if (sentSinceTheCheck) {
+        QCoro::Task<> rereading = _ticket();
+        co_await rereading;
+        if (!alive || changedUnder(run)) {
+            co_return;
+        }
+    }
 
     std::optional<QString> reply;
     std::optional<PosPartialCloseAck> ack;
     if (partial) {
+        const QList<LinhaPos> before = m_rawLines;
+        bool unanswered = false;
         QCoro::Task<std::optional<PosPartialCloseAck>> sending =
             PosService::partialClosePOS(session, u"classic-partial|"_s + run.snapshot,
                                         PosPartialCloseContract::Document{
@@ -294,7 +313,16 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
                                             .lines = partialLines,
                                             .parts = parts,
                                         });
-        ack = co_await sending;
+        try {
+            ack = co_await sending;
+        } catch (const PosCloseUnansweredException&) {
+            unanswered = true;
+        }
+        if (unanswered) {
+            QCoro::Task<> telling = readBackLostPartialClose(session, ticket, before, partialLines);
+            co_await telling;
+            co_return;
+        }
         if (ack) {
             reply = ack->rawResponse;
             // The document exists: its record must not outlive this close,
@@ -352,11 +380,12 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     }
 
     const QString documentId = partial && ack ? ack->issuedTicket : ticket;
-    QCoro::Task<PosFiscalData> fetching = _buscarDadosFiscaisAposFecho(documentId);
-    const PosFiscalData fiscal = co_await fetching;
+    QCoro::Task<IssuedDocument> fetching = _buscarDadosFiscaisAposFecho(documentId);
+    const IssuedDocument issued = co_await fetching;
     if (!alive) {
         co_return;
     }
+    const PosFiscalData& fiscal = issued.fiscal;
     if (!fiscal.hasFiscalIdentity()) {
         throw PlainException(kFiscalPending);
     }
@@ -373,17 +402,26 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
         co_return;
     }
 
-    QString netText = twoDecimals(net);
-    QString taxText = twoDecimals(tax);
-    QString totalText = twoDecimals(total);
-    if (partial) {
-        netText = fiscal.netAmount().value_or(u"0"_s);
-        taxText = fiscal.taxAmount().value_or(u"0"_s);
+    // The document lists what the server issued: a line another terminal
+    // added after the last read is on it, and the total is its lines'.
+    const bool issuedLines = !issued.lines.isEmpty();
+    if (issuedLines) {
+        documentLines = issued.lines;
+    }
+    const auto linesTotal = [&documentLines] {
         double sum = 0;
         for (const LinhaPos& line : documentLines) {
             sum += ClassicPosRepository::number(line.valorLinhaTotal);
         }
-        totalText = twoDecimals(sum);
+        return twoDecimals(sum);
+    };
+    QString netText = twoDecimals(net);
+    QString taxText = twoDecimals(tax);
+    QString totalText = issuedLines ? linesTotal() : twoDecimals(total);
+    if (partial) {
+        netText = fiscal.netAmount().value_or(u"0"_s);
+        taxText = fiscal.taxAmount().value_or(u"0"_s);
+        totalText = linesTotal();
     }
     PosInvoiceBuilder::Options options;
     options.paymentParts = parts;
@@ -406,6 +444,14 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
         m_total = 0;
         update();
     }
+    // The document stands as issued; the payment recorded for another
+    // total is for the user to settle.
+    const double recorded = PosMoney::parseMoney(amount);
+    if (std::abs(PosMoney::parseMoney(invoice.total) - recorded) >= 0.005) {
+        showError(
+            u"O documento emitido tem o total %1, diferente do valor registado (%2). "
+            u"Confirme o pagamento."_s.arg(invoice.total, PosMoney::formatMoney(recorded)));
+    }
     Navigator* nav = navigator();
     if (!nav) {
         co_return;
@@ -414,10 +460,53 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     co_await previewing;
 }
 
+bool ClassicWorkspaceState::changedUnder(CloseRun& run) {
+    if (_paymentTicketSnapshot() == run.snapshot) {
+        return false;
+    }
+    run.changed = true;
+    notify(kChanged + twoDecimals(m_total.value_or(0)).replace(u'.', u',') + u'.');
+    return true;
+}
+
+QCoro::Task<> ClassicWorkspaceState::readBackLostPartialClose(GlobalData session, QString ticket,
+                                                              QList<LinhaPos> before,
+                                                              QList<PosPartialCloseLine> chosen) {
+    const AliveGuard alive = aliveGuard();
+    bool read = false;
+    try {
+        QCoro::Task<> reading = _ticket();
+        co_await reading;
+        read = true;
+    } catch (const PosSessionExpiredException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Nothing tells: the outcome stays open.
+    }
+    if (!alive) {
+        co_return;
+    }
+    // A ticket that left the table kept none of its lines.
+    const bool sameTicket = m_ticketNumber == ticket || m_ticketNumber.isEmpty();
+    const QList<LinhaPos> after = m_ticketNumber == ticket ? m_rawLines : QList<LinhaPos>();
+    if (!read || !sameTicket || !ClassicPartialCloseReadBack::carriedOut(before, chosen, after)) {
+        // Its record stays: the same close goes again with the same ComId.
+        showError(kOutcomeUnknown);
+        co_return;
+    }
+    QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
+    co_await forgetting;
+    if (alive) {
+        notify(kPartialIssued);
+    }
+}
+
 QCoro::Task<ClassicWorkspaceState::CloseConfirmation> ClassicWorkspaceState::confirmWholeClose(
     QString ticket) {
     const AliveGuard alive = aliveGuard();
-    bool seenOpen = false;
+    // Only the last read counts: one that fails after another saw the
+    // ticket open leaves the close as unknown as none would.
+    CloseConfirmation last = CloseConfirmation::unknown;
     for (int read = 0; read < kConfirmReads && alive; ++read) {
         QCoro::Task<> pause = delay(kConfirmPause);
         co_await pause;
@@ -431,6 +520,7 @@ QCoro::Task<ClassicWorkspaceState::CloseConfirmation> ClassicWorkspaceState::con
         } catch (const PosSessionExpiredException&) {
             throw;
         } catch (const std::exception&) {
+            last = CloseConfirmation::unknown;
             continue;
         }
         if (!alive) {
@@ -439,9 +529,9 @@ QCoro::Task<ClassicWorkspaceState::CloseConfirmation> ClassicWorkspaceState::con
         if (m_ticketNumber != ticket || m_lines.isEmpty()) {
             co_return CloseConfirmation::closed;
         }
-        seenOpen = true;
+        last = CloseConfirmation::stillOpen;
     }
-    co_return seenOpen ? CloseConfirmation::stillOpen : CloseConfirmation::unknown;
+    co_return last;
 }
 
 QCoro::Task<> ClassicWorkspaceState::forgetPartialAttempt(GlobalData session, QString ticket) {
@@ -515,10 +605,11 @@ QCoro::Task<> ClassicWorkspaceState::_prepareTicketPayment(QString amount, QStri
     co_await recording;
 }
 
-QCoro::Task<PosFiscalData> ClassicWorkspaceState::_buscarDadosFiscaisAposFecho(QString documentId) {
+QCoro::Task<ClassicWorkspaceState::IssuedDocument>
+ClassicWorkspaceState::_buscarDadosFiscaisAposFecho(QString documentId) {
     const AliveGuard alive = aliveGuard();
     const GlobalData session = m_session;
-    std::optional<PosFiscalData> remembered;
+    std::optional<IssuedDocument> remembered;
     for (int read = 0; read < kFiscalReads && alive; ++read) {
         if (read > 0) {
             QCoro::Task<> pause = delay(kFiscalPause);
@@ -530,22 +621,28 @@ QCoro::Task<PosFiscalData> ClassicWorkspaceState::_buscarDadosFiscaisAposFecho(Q
         if (blank(reply)) {
             continue;
         }
-        PosFiscalData parsed;
+        IssuedDocument parsed;
         // An unreadable reply is one more read without the data: the
         // document exists, and the next read may bring its identity.
         try {
-            parsed = PosFiscalParser::parse(*reply);
+            parsed.fiscal = PosFiscalParser::parse(*reply);
         } catch (const std::exception&) {
             continue;
         }
-        if (parsed.hasFiscalIdentity()) {
+        // Lines that cannot be read leave the ones the ticket showed.
+        try {
+            parsed.lines = PosFiscalParser::lines(*reply);
+        } catch (const std::exception&) {
+            parsed.lines.clear();
+        }
+        if (parsed.fiscal.hasFiscalIdentity()) {
             co_return parsed;
         }
-        if (!parsed.fields().isEmpty()) {
+        if (!parsed.fiscal.fields().isEmpty()) {
             remembered = std::move(parsed);
         }
     }
-    co_return remembered.value_or(PosFiscalData());
+    co_return remembered.value_or(IssuedDocument());
 }
 
 QCoro::Task<QList<PosIvaSummary>> ClassicWorkspaceState::_buscarResumoIvaAposFecho(

@@ -8,6 +8,7 @@
 #include "backoffice/pos_entity_search_screen.h"
 #include "client/pos_close_attempt_store.h"
 #include "client/pos_close_uncertain_exception.h"
+#include "client/pos_money.h"
 #include "client/pos_session_navigation.h"
 #include "client/shared_functions.h"
 #include "documents/pos_invoice_preview_screen.h"
@@ -15,6 +16,7 @@
 #include "platform/keychain_secure_store.h"
 #include "sales/classic_entry_review_screen.h"
 #include "sales/classic_keypad.h"
+#include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_pos_screen_state.h"
@@ -42,6 +44,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +63,29 @@ const QString kFiscal =
     u"Exception: Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. "
     u"Consulte o histórico antes de imprimir."_s;
 
+const QString kUnknown =
+    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
+const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
+
 void run(QCoro::Task<> task) {
     EdgeRunner::start(std::move(task), {});
+}
+
+// The sum of a document's line totals and its total, as the preview shows them.
+std::pair<double, double> linesAndTotal(const PosInvoice& invoice) {
+    double lines = 0;
+    for (const PosInvoiceItem& item : invoice.items) {
+        lines += PosMoney::parseMoney(item.lineTotal);
+    }
+    return {std::round(lines * 100) / 100, PosMoney::parseMoney(invoice.total)};
+}
+
+QStringList referencesOf(const PosInvoice& invoice) {
+    QStringList out;
+    for (const PosInvoiceItem& item : invoice.items) {
+        out.append(item.reference);
+    }
+    return out;
 }
 
 BackOfficeWorld::Line line(const QString& reference, const QString& quantity,
@@ -652,6 +676,144 @@ class TstClassicClose : public QObject {
         QVERIFY(!state().busy());
     }
 
+    // Two terminals signed in on one table: the second sells while the first
+    // records its payment. The first compares the ticket once more before it
+    // closes, and opens the payment screen again on the new total.
+    void aSecondTerminalSellsWhileThePaymentIsRecorded() {
+        openWithTicket();
+        Navigator otherScreen;
+        otherScreen.resize(1280, 800);
+        otherScreen.show();
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.sessao = u"KEY-2"_s;
+        fields.utilizador = u"rui"_s;
+        QPointer<ClassicWorkspace> other =
+            new ClassicWorkspace(m_office->session(fields), PosTerminal::mesaZero);
+        otherScreen.push(other);
+        QVERIFY(
+            settle([&] { return !other->state().busy() && other->state().lines().size() == 2; }));
+        QSignalSpy notices(&state(), &ScreenState::notification);
+
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        onPaymentScreen(screen->state(), {u"N"_s});
+        server().holdNext(u"Mob:POS.Payment.Add"_s);
+        pay(screen);
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        const int addsBefore = int(requestsOf(u"Mob:POS.Insert"_s).size());
+        other->state()._insert(ClassicArticle{u"AGUA"_s, u"Água 50cl"_s, u"Bebidas"_s},
+                               other->screen()->state().keypad(), {});
+        QVERIFY(settle([&] {
+            return other->state().pendingCount() == 0 && other->state().lines().size() == 3;
+        }));
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), addsBefore + 1);
+        QVERIFY(server().releaseOne());
+
+        QVERIFY(settle([&] { return notices.size() > 0; }));
+        QCOMPARE(notices.last().first().toString(),
+                 u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. Novo "
+                 u"total: 13,50."_s);
+        ClassicPaymentScreen* again = paymentScreen();
+        QVERIFY(again);
+        QCOMPARE(again->state().payableTotal(), 13.5);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 0);
+        QCOMPARE(closedTickets(), 0);
+
+        onPaymentScreen(again->state(), {u"N"_s});
+        pay(again);
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(closedTickets(), 1);
+        QCOMPARE(referencesOf(shown), (QStringList{u"TOSTA"_s, u"CAFE"_s, u"AGUA"_s}));
+        QCOMPARE(shown.total, u"13,50"_s);
+        const auto [lines, total] = linesAndTotal(shown);
+        QCOMPARE(lines, total);
+        QCOMPARE(shown.payment->amountPaid, u"13,50"_s);
+        QCOMPARE(shown.payment->status, u"Totalmente pago"_s);
+        // The payment the server keeps for the document is the second one.
+        const BackOfficeWorld::Ticket& issued =
+            *std::find_if(world().tickets.cbegin(), world().tickets.cend(),
+                          [](const BackOfficeWorld::Ticket& ticket) { return ticket.closed; });
+        QCOMPARE(issued.payments.size(), 1);
+        QCOMPARE(issued.payments.first().amount, u"13.50"_s);
+    }
+
+    // The preview lists the lines of the document the server issued, read
+    // back with its fiscal data; the client's own only when the read-back
+    // carries none. An issued total other than the one paid is told.
+    void thePreviewShowsTheIssuedLines_data() {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<bool>("soldLate");
+        QTest::addColumn<bool>("readBackLines");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("error");
+        const QStringList held{u"TOSTA"_s, u"CAFE"_s};
+        const QStringList issued{u"TOSTA"_s, u"CAFE"_s, u"AGUA"_s};
+        const QString differs =
+            u"O documento emitido tem o total 13,50, diferente do valor registado (12,50). "
+            u"Confirme o pagamento."_s;
+        QTest::newRow("a line sold after the last read")
+            << false << true << true << issued << u"13,50"_s << differs;
+        QTest::newRow("Quick, a line sold after the last read")
+            << true << true << true << issued << u"13,50"_s << differs;
+        QTest::newRow("a read-back without line rows")
+            << false << false << false << held << u"12,50"_s << QString();
+        QTest::newRow("a read-back without line rows, a line sold after the last read")
+            << false << true << false << held << u"13,50"_s << differs;
+    }
+    void thePreviewShowsTheIssuedLines() {
+        QFETCH(bool, quick);
+        QFETCH(bool, soldLate);
+        QFETCH(bool, readBackLines);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, total);
+        QFETCH(QString, error);
+        openWithTicket();
+        world().fiscalWithoutLines = !readBackLines;
+        if (soldLate) {
+            // Sold on another terminal as the close is on its way.
+            server().setHandler(u"Mob:POS.Close"_s,
+                                [close = server().handler(u"Mob:POS.Close"_s)](
+                                    const RecordedRequest& request, BackOfficeWorld& world) {
+                                    BackOfficeActions::sellAsAnotherTerminal(
+                                        world, u"0"_s, line(u"AGUA"_s, u"1"_s, u"1.00"_s));
+                                    return close(request, world);
+                                });
+        }
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        act(quick ? u"Quick"_s : u"Fechar"_s);
+        if (!quick) {
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            onPaymentScreen(screen->state(), {u"N"_s});
+            pay(screen);
+        }
+        QVERIFY(settle([this] { return page<PosInvoicePreviewScreen>() != nullptr; }));
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        if (!error.isEmpty()) {
+            QVERIFY(!notices.isEmpty());
+            QCOMPARE(notices.last().first().toString(), error);
+        }
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(referencesOf(shown), listed);
+        QCOMPARE(shown.total, total);
+        if (readBackLines || !soldLate) {
+            const auto [lines, sum] = linesAndTotal(shown);
+            QCOMPARE(lines, sum);
+        }
+        QCOMPARE(shown.payment->amountPaid, u"12,50"_s);
+        QCOMPARE(shown.payment->status, soldLate ? u"Pagamento parcial"_s : u"Totalmente pago"_s);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(closedTickets(), 1);
+        // The message stays with the workspace once the preview is closed.
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+    }
+
     void fecharWaitsForPendingTaps() {
         openWithTicket();
         for (int i = 0; i < 3; ++i) {
@@ -1030,6 +1192,50 @@ class TstClassicClose : public QObject {
         }
     }
 
+    // A close whose reply was lost before the server acted: "ClosePOS sem
+    // resposta" (a new close is safe) only when the last confirmation read
+    // answered and showed the ticket with its lines; otherwise the close may
+    // still be carried out, and it ends as pending.
+    void theLastConfirmationReadDecides_data() {
+        QTest::addColumn<QString>("reads");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answered, dropped, dropped") << u"+--"_s << kPending;
+        QTest::newRow("answered, answered, dropped") << u"++-"_s << kPending;
+        QTest::newRow("answered, dropped, answered") << u"+-+"_s << kNoReply;
+        QTest::newRow("dropped, dropped, answered") << u"--+"_s << kNoReply;
+        QTest::newRow("answered three times") << u"+++"_s << kNoReply;
+    }
+    void theLastConfirmationReadDecides() {
+        QFETCH(QString, reads);
+        QFETCH(QString, error);
+        openWithTicket();
+        // The close is dropped unread; each confirmation read after it
+        // begins with the table's open ticket, answered or dropped in turn.
+        auto closed = std::make_shared<bool>(false);
+        auto read = std::make_shared<qsizetype>(0);
+        server().setHandler(u"Mob:POS.Close"_s, [closed](const RecordedRequest&, BackOfficeWorld&) {
+            *closed = true;
+            return ScriptedReply::closeConnection();
+        });
+        server().setHandler(u"Mob:POS.Get"_s,
+                            [get = server().handler(u"Mob:POS.Get"_s), closed, read, reads](
+                                const RecordedRequest& request, BackOfficeWorld& world) {
+                                if (*closed && request.version.trimmed() == u"0.1" &&
+                                    request.query.trimmed() == u"-0" && (*read)++ < reads.size() &&
+                                    reads.at(*read - 1) == u'-') {
+                                    return ScriptedReply::closeConnection();
+                                }
+                                return get(request, world);
+                            });
+        act(u"Quick"_s);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(*state().error(), error);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(readsAfterTheClose(), 3);
+        QCOMPARE(closedTickets(), 0);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+    }
+
     void vatWithoutAnswerTimesOut() {
         openWithTicket();
         setTaxId(u"503504564"_s);
@@ -1134,9 +1340,135 @@ class TstClassicClose : public QObject {
         QCOMPARE(attemptRecord(ticket), std::nullopt);
     }
 
+    // A partial close whose reply is lost, after or before the server issued
+    // the document: the ticket read back tells which. Issued, the record goes
+    // and the rest of the ticket can be closed in part again; not issued, the
+    // outcome is unknown and the same close goes again with the same ComId.
+    void lostPartialCloseReply_data() {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("acted");
+        QTest::newRow("dropped after the server issued it") << u"dropped"_s << true;
+        QTest::newRow("silent after the server issued it, up to the limit") << u"silent"_s << true;
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false;
+        QTest::newRow("silent before the server acted, up to the limit") << u"silent"_s << false;
+    }
+    void lostPartialCloseReply() {
+        QFETCH(QString, lost);
+        QFETCH(bool, acted);
+        openWithTicket();
+        const QString ticket = state().ticketNumber();
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        choosePartial(screen, 2);
+        const ScriptedReply reply =
+            lost == u"silent" ? ScriptedReply::silence() : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.PartialClose"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.PartialClose"_s);
+        }
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        pay(screen);
+        if (lost == u"silent") {
+            QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.PartialClose"_s).isEmpty(); }));
+            m_clock->advance(SoapPostOptions::kCloseTimeout);
+        }
+        QVERIFY(settle([&] {
+            return !requestsOf(u"Mob:POS.PartialClose"_s).isEmpty() && !state().busy() &&
+                   (state().error().has_value() || !notices.isEmpty());
+        }));
+        QCOMPARE(requestsOf(u"Mob:POS.PartialClose"_s).size(), 1);
+        QCOMPARE(world().partialCloses.size(), acted ? 1 : 0);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+        QCOMPARE(page<ClassicWorkspace>(), m_workspace.data());
+        if (acted) {
+            // The ticket as the server holds it: the toast went on the document.
+            QCOMPARE(state().error(), std::nullopt);
+            QVERIFY(!notices.isEmpty());
+            QCOMPARE(notices.last().first().toString(), kPartialIssued);
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(state().lines().first().reference, u"CAFE"_s);
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+
+            // The rest closes in part as any ticket does.
+            act(u"Fechar"_s);
+            screen = paymentScreen();
+            QVERIFY(screen);
+            QCOMPARE(screen->state().payableTotal(), 4.5);
+            choosePartial(screen, 1);
+            pay(screen);
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            QCOMPARE(referencesOf(shown), QStringList{u"CAFE"_s});
+            QCOMPARE(shown.total, u"1,50"_s);
+            QCOMPARE(world().partialCloses.size(), 2);
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(state().lines().first().quantity, u"2"_s);
+        } else {
+            QCOMPARE(state().error(), std::optional<QString>(kUnknown));
+            QCOMPARE(state().lines().size(), 2);
+            QVERIFY(attemptRecord(ticket).has_value());
+
+            // The same close again: the same ComId, carried out once.
+            act(u"Fechar"_s);
+            screen = paymentScreen();
+            QVERIFY(screen);
+            choosePartial(screen, 2);
+            pay(screen);
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            const QList<RecordedRequest> sent = requestsOf(u"Mob:POS.PartialClose"_s);
+            QCOMPARE(sent.size(), 2);
+            QCOMPARE(sent.last().comId, sent.first().comId);
+            QCOMPARE(world().partialCloses.size(), 1);
+            QCOMPARE(referencesOf(shown), QStringList{u"TOSTA"_s});
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+        }
+    }
+
+    // Whether a ticket read back shows a partial close carried out.
+    void partialCloseReadBack_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("carriedOut");
+        // Before: 1 TOSTA 2, 2 CAFE 3, 3 AGUA 1; chosen: TOSTA 2 and CAFE 1.
+        QTest::newRow("the chosen quantities off, a line chosen whole gone")
+            << u"2 CAFE 2; 3 AGUA 1"_s << true;
+        QTest::newRow("quantities written with a comma") << u"2 CAFE 2,000; 3 AGUA 1,0"_s << true;
+        QTest::newRow("unchanged") << u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s << false;
+        QTest::newRow("a line sold besides") << u"2 CAFE 2; 3 AGUA 1; 4 AGUA 1"_s << false;
+        QTest::newRow("another line changed besides") << u"2 CAFE 2; 3 AGUA 2"_s << false;
+        QTest::newRow("only part of it") << u"1 TOSTA 2; 2 CAFE 2; 3 AGUA 1"_s << false;
+        QTest::newRow("every line gone") << QString() << false;
+    }
+    void partialCloseReadBack() {
+        QFETCH(QString, after);
+        QFETCH(bool, carriedOut);
+        const auto linesOf = [](const QString& text) {
+            QList<LinhaPos> lines;
+            for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
+                const QStringList fields = entry.trimmed().split(u' ');
+                lines.append({.numeroLinha = fields[0],
+                              .numeroLinhaDocumento = fields[0],
+                              .referencia = fields[1],
+                              .quantidade = fields[2]});
+            }
+            return lines;
+        };
+        const QList<LinhaPos> before = linesOf(u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s);
+        const QList<PosPartialCloseLine> chosen{PosPartialCloseLine::fromLinha(before[0], 2),
+                                                PosPartialCloseLine::fromLinha(before[1], 1)};
+        QCOMPARE(ClassicPartialCloseReadBack::carriedOut(before, chosen, linesOf(after)),
+                 carriedOut);
+    }
+
     // A partial close whose reply is lost after the server took its lines
-    // off: its record refuses every other partial close of the ticket, and
-    // goes once a whole close of the ticket is confirmed.
+    // off, and whose ticket cannot be read back: its record refuses every
+    // other partial close of the ticket, and goes once a whole close of the
+    // ticket is confirmed.
     void lostPartialCloseEndsWithTheWholeClose() {
         openWithTicket();
         const QString ticket = state().ticketNumber();
@@ -1145,9 +1477,11 @@ class TstClassicClose : public QObject {
         QVERIFY(screen);
         choosePartial(screen, 2);
         server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.PartialClose"_s);
+        server().enqueueAfter(u"Mob:POS.PartialClose"_s, ScriptedReply::closeConnection(),
+                              u"Mob:POS.Get"_s);
         pay(screen);
         QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
-        QCOMPARE(*state().error(), PosCloseUncertainException::kText);
+        QCOMPARE(*state().error(), kUnknown);
         QCOMPARE(world().partialCloses.size(), 1);
         QVERIFY(attemptRecord(ticket).has_value());
 

@@ -734,6 +734,127 @@ class TstClassicWorkspace : public QObject {
         QVERIFY(world().lines.isEmpty());
     }
 
+    // "Elim. tudo" whose answer is refused or lost, after or before the
+    // server removed the lines: the ticket is read back and shows what the
+    // server holds. Lines gone are the removal done; lines still there keep
+    // the failure; a read that fails too leaves the outcome unknown. Then the
+    // user's repeat, counted on the server.
+    void eliminateAllReadsTheTicketBack_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("acted");
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<QString>("error");
+        const QString lost =
+            u"Bad state: Sem confirmação do Soap_Mob. Atualize o talão antes de repetir."_s;
+        const QString unknown =
+            u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de "
+            u"repetir."_s;
+        QTest::newRow("dropped after the server removed them")
+            << u"dropped"_s << true << true << QString();
+        QTest::newRow("silent after the server removed them, up to the limit")
+            << u"silent"_s << true << true << QString();
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false << true << lost;
+        QTest::newRow("silent before the server acted, up to the limit")
+            << u"silent"_s << false << true << lost;
+        QTest::newRow("refused") << u"fault"_s << false << true
+                                 << u"Bad state: O Soap_Mob devolveu um erro."_s;
+        QTest::newRow("dropped after the server removed them, the read dropped")
+            << u"dropped"_s << true << false << unknown;
+    }
+    void eliminateAllReadsTheTicketBack() {
+        QFETCH(QString, failure);
+        QFETCH(bool, acted);
+        QFETCH(bool, readBack);
+        QFETCH(QString, error);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
+        open(PosTerminal::mesaZero);
+        QCOMPARE(state().lines().size(), 2);
+        // The removals the server carried out that took lines away.
+        auto removals = std::make_shared<int>(0);
+        server().setHandler(u"Mob:POS.Insert"_s,
+                            [insert = server().handler(u"Mob:POS.Insert"_s), removals](
+                                const RecordedRequest& request, BackOfficeWorld& world) {
+                                const qsizetype before = world.lines.size();
+                                ScriptedReply reply = insert(request, world);
+                                *removals += world.lines.size() < before ? 1 : 0;
+                                return reply;
+                            });
+        const ScriptedReply reply = failure == u"silent" ? ScriptedReply::silence()
+                                    : failure == u"fault"
+                                        ? ScriptedReply::fault(u"Talão bloqueado."_s)
+                                        : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.Insert"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.Insert"_s);
+        }
+        if (!readBack) {
+            server().enqueueAfter(u"Mob:POS.Insert"_s, ScriptedReply::closeConnection(),
+                                  u"Mob:POS.Get"_s);
+        }
+        act(u"Elim. tudo"_s);
+        answer(u"Eliminar"_s);
+        if (failure == u"silent") {
+            POS_TRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+            clock.advance(SoapPostOptions::kDefaultTimeout);
+        }
+        POS_TRY_VERIFY(!state().busy() && !requestsOf(u"Mob:POS.Insert"_s).isEmpty());
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+        QCOMPARE(*removals, acted ? 1 : 0);
+        QCOMPARE(world().lines.size(), acted ? 0 : 2);
+        // The screen shows the server's lines, or, unread, the ones it had.
+        QCOMPARE(state().lines().size(), acted && readBack ? 0 : 2);
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+
+        // The user's repeat: only where lines are still shown.
+        act(u"Elim. tudo"_s);
+        if (state().lines().isEmpty()) {
+            QCOMPARE(m_navigator->dialogCount(), 0);
+        } else {
+            answer(u"Eliminar"_s);
+            POS_TRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 2);
+            waitSteps();
+        }
+        QCOMPARE(*removals, 1);
+        QVERIFY(world().lines.isEmpty());
+        QVERIFY(state().lines().isEmpty());
+        QCOMPARE(state().error(), std::nullopt);
+    }
+
+    // On an entry-only terminal the entry's own answer is lost, on the send
+    // and on its one repeat with the same identifier, after the server
+    // emptied the entry: the entry is read back and shows it empty.
+    void eliminateAllOnAnEntryReadsTheEntryBack() {
+        world().entryLines.append({u"12"_s, 1, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"-1"_s});
+        open(PosTerminal::varejo);
+        tap(kCafe, u"12"_s);
+        waitIdle();
+        QCOMPARE(state().lines().size(), 2);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.Entry"_s);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.Entry"_s);
+        act(u"Elim. tudo"_s);
+        answer(u"Eliminar"_s);
+        POS_TRY_COMPARE(requestsOf(u"Mob:POS.Entry"_s).size(), 4);
+        waitSteps();
+        QStringList operations;
+        for (const RecordedRequest& request : requestsOf(u"Mob:POS.Entry"_s)) {
+            const QString operation = request.query.trimmed();
+            operations.append(operation == u"Insert"
+                                  ? operation + u' ' + request.element(u"Command")
+                                  : operation);
+        }
+        QCOMPARE(operations, (QStringList{u"Insert I"_s, u"Insert R"_s, u"Insert R"_s, u"Read"_s}));
+        // The repeat carried the lost one's identifier.
+        const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
+        QCOMPARE(entries[2].element(u"RequestId"), entries[1].element(u"RequestId"));
+        QVERIFY(world().entryLines.isEmpty());
+        QVERIFY(state().lines().isEmpty());
+        QCOMPARE(state().error(), std::nullopt);
+    }
+
     void eliminateAllAsksOnlyWithLinesAndSendsNothingOnCancel() {
         open(PosTerminal::balcao);
         act(u"Elim. tudo"_s);  // no command

@@ -335,7 +335,10 @@ ScriptedReply posGet(const RecordedRequest& request, World& world) {
             return ScriptedReply::fault(
                 QStringLiteral("Talão %1 inexistente.").arg(request.query.trimmed()));
         }
-        QStringList out = lineRows(world, ticket->number);
+        QStringList out;
+        if (version == u"1.0" || !world.fiscalWithoutLines) {
+            out = lineRows(world, ticket->number);
+        }
         if (version == u"2.0") {
             out.prepend(fiscalRow(world, *ticket));
         }

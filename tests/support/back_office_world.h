@@ -148,6 +148,9 @@ struct BackOfficeWorld {
     // Fiscal reads answer without the document's total (Valor_Total), as a
     // server that gives only its net and tax amounts.
     bool fiscalWithoutTotal = false;
+    // Fiscal reads answer with the document's own row alone, without its
+    // line rows, as a server that lists the lines only in POS.Get 1.0.
+    bool fiscalWithoutLines = false;
     QList<Product> products{};
     // When above zero, POS.ReadProduct answers its rows as one document cut
     // into XML_F52E2B61-18A1-11d1-B105-00805F49916B pieces of this many

@@ -9,6 +9,7 @@
 #include "client/soap_payload.h"
 #include "client/walk_depth.h"
 
+#include <exception>
 #include <forward_list>
 #include <memory>
 #include <string>
@@ -414,6 +415,16 @@ QList<LinhaPos> PosFiscalParser::lines(const QString& reply) {
         lines.append(std::move(line));
     }
     return lines;
+}
+
+PosIssuedDocument PosFiscalParser::issuedDocument(const QString& reply) {
+    PosIssuedDocument document{.fiscal = parse(reply), .lines = {}};
+    try {
+        document.lines = lines(reply);
+    } catch (const std::exception&) {
+        document.lines.clear();
+    }
+    return document;
 }
 
 PosFieldMap PosFiscalParser::parseFields(const QString& reply) {

@@ -42,8 +42,8 @@ QList<PosFieldMap> readHistory(const QString& reply) {
     return readPosSoapRows(reply);
 }
 
-PosFiscalData readFiscal(const QString& reply) {
-    return PosFiscalParser::parse(reply);
+PosIssuedDocument readIssued(const QString& reply) {
+    return PosFiscalParser::issuedDocument(reply);
 }
 
 QList<PosIvaSummary> readVat(const QString& reply) {
@@ -137,12 +137,19 @@ QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::history(GlobalData sess
         m_transport, &readHistory);
 }
 
-QCoro::Task<std::optional<PosFiscalData>> PosReads::fiscalData(GlobalData session,
-                                                               QString ticket) const {
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::wholeTicket(GlobalData session,
+                                                                     QString ticket) const {
+    co_return co_await sendAndRead(
+        PosService::getTalaoCompletoRequest(session, PosService::newComId(session), ticket),
+        m_transport, &readRows, BlankReply::unreadable);
+}
+
+QCoro::Task<std::optional<PosIssuedDocument>> PosReads::issuedDocument(GlobalData session,
+                                                                       QString ticket) const {
     co_return co_await sendAndRead(
         PosService::getTalaoCompletoRequest(session, PosService::newComId(session), ticket,
                                             QStringLiteral("2.0")),
-        m_transport, &readFiscal);
+        m_transport, &readIssued);
 }
 
 QCoro::Task<std::optional<QList<PosIvaSummary>>> PosReads::vatSummary(GlobalData session,

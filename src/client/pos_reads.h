@@ -3,7 +3,7 @@
 #include "client/classic_delivery_address.h"
 #include "client/entity_search_rows.h"
 #include "client/pos_field_map.h"
-#include "client/pos_fiscal_data.h"
+#include "client/pos_issued_document.h"
 #include "client/pos_iva_summary.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
@@ -45,8 +45,13 @@ class PosReads {
                                                           QString reportQuery) const;
     // getHistoricoUltimos50 (POS.Get 0.2), read with readPosSoapRows.
     QCoro::Task<std::optional<QList<PosFieldMap>>> history(GlobalData session) const;
-    // getTalaoCompleto (POS.Get 2.0), read with PosFiscalParser::parse.
-    QCoro::Task<std::optional<PosFiscalData>> fiscalData(GlobalData session, QString ticket) const;
+    // getTalaoCompleto (POS.Get 1.0), one ticket whole. A blank reply is unreadable.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> wholeTicket(GlobalData session,
+                                                               QString ticket) const;
+    // getTalaoCompleto (POS.Get 2.0), the document issued under the ticket,
+    // read with PosFiscalParser::issuedDocument.
+    QCoro::Task<std::optional<PosIssuedDocument>> issuedDocument(GlobalData session,
+                                                                 QString ticket) const;
     // getIvaResumo (Pos.IVA), read with PosIvaParser::parse.
     QCoro::Task<std::optional<QList<PosIvaSummary>>> vatSummary(GlobalData session,
                                                                 QString ticket) const;

@@ -14,6 +14,7 @@
 
 #include <qdrawutil.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -27,9 +28,11 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +63,44 @@ const QStringList kActionRows[2] = {
     {u"KeyPad"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s, u"Outros"_s},
 };
 const QStringList kHiddenOnEntry{u"Entidades"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s};
+// The height of a ticket row without details; the wheel steps by rows of it.
+constexpr qreal kRowHeight = 18;
+
+QString contentKey(const ClassicTicketLine& line) {
+    return line.reference + u'\x1f' + line.description + u'\x1f' + line.details + u'\x1f' +
+           line.quantity + u'\x1f' + QString::number(line.total, 'g', 17);
+}
+
+// The newest of the lines that `now` lists besides those of `before`, when
+// it keeps every line of `before`, wherever the server put them, and adds at
+// least one: a line tapped or sold on another terminal. None for a ticket
+// that lost or changed a line, or that had none before (a table just opened
+// shows its first lines).
+std::optional<qsizetype> newestAdded(const QList<ClassicTicketLine>& before,
+                                     const QList<ClassicTicketLine>& now) {
+    if (before.isEmpty() || now.size() <= before.size()) {
+        return std::nullopt;
+    }
+    if (std::equal(before.cbegin(), before.cend(), now.cbegin())) {
+        return now.size() - 1;
+    }
+    QHash<QString, qsizetype> kept;
+    for (const ClassicTicketLine& line : before) {
+        ++kept[contentKey(line)];
+    }
+    qsizetype matched = 0;
+    std::optional<qsizetype> newest;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const auto found = kept.find(contentKey(now.at(i)));
+        if (found != kept.end() && *found > 0) {
+            --*found;
+            ++matched;
+        } else {
+            newest = i;
+        }
+    }
+    return matched == before.size() ? newest : std::nullopt;
+}
 
 // A caption and its amount side by side rather than one over the other, so
 // that a new amount repaints itself alone.
@@ -262,10 +303,18 @@ class ClassicPosScreen::LineList : public QWidget {
         m_scroll.start();
     }
 
-    // Repaints when what the list shows has changed: a line added below the
-    // shown ones, as while a ticket grows, changes nothing drawn.
+    // Repaints when what the list shows has changed. A line added to the
+    // ticket of the same table is brought into view.
     void refresh() {
+        const ClassicPosInputs& in = m_state.inputs();
+        const std::optional<qsizetype> added =
+            in.activeMesa == m_knownTable ? newestAdded(m_known, in.lines) : std::nullopt;
+        m_known = in.lines;
+        m_knownTable = in.activeMesa;
         m_offset = std::clamp(m_offset, 0.0, qreal(range()));
+        if (added) {
+            reveal(*added);
+        }
         moved();
         Shown shown = this->shown();
         if (shown == m_shown) {
@@ -296,6 +345,24 @@ class ClassicPosScreen::LineList : public QWidget {
         }
     }
 
+    // The wheel scrolls the list at once, a notch by the platform's rows;
+    // at an end the wheel goes on to what lies under the list.
+    void wheelEvent(QWheelEvent* event) override {
+        const qreal scale = DesignSurface::scaleFor(this);
+        const qreal step = !event->pixelDelta().isNull()
+                               ? -event->pixelDelta().y() / scale
+                               : -event->angleDelta().y() /
+                                     qreal(QWheelEvent::DefaultDeltasPerStep) *
+                                     QApplication::wheelScrollLines() * kRowHeight;
+        const qreal target = std::clamp(m_offset + step, 0.0, qreal(range()));
+        if (m_state.inputs().lines.isEmpty() || target == m_offset) {
+            event->ignore();
+            return;
+        }
+        jumpTo(target);
+        event->accept();
+    }
+
     void mousePressEvent(QMouseEvent* event) override {
         const qreal scale = DesignSurface::scaleFor(this);
         const qreal y = event->position().y() / scale + m_offset;
@@ -311,6 +378,35 @@ class ClassicPosScreen::LineList : public QWidget {
     }
 
   private:
+    void jumpTo(qreal offset) {
+        m_scroll.stop();
+        m_offset = offset;
+        refresh();
+    }
+
+    // Scrolls the row at the index into view when it is not wholly shown:
+    // its bottom to the list's bottom, or, above the shown ones or taller
+    // than the list, its top to the top.
+    void reveal(qsizetype index) {
+        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
+        qreal top = 0;
+        for (qsizetype i = 0; i < index; ++i) {
+            top += rowHeight(lines.at(i));
+        }
+        const qreal height = rowHeight(lines.at(index));
+        const qreal bottom = top + height;
+        qreal target = m_offset;
+        if (top < m_offset || height > ClassicPosScreen::kLineListHeight) {
+            target = top;
+        } else if (bottom > m_offset + ClassicPosScreen::kLineListHeight) {
+            target = bottom - ClassicPosScreen::kLineListHeight;
+        }
+        if (target != m_offset) {
+            m_scroll.stop();
+            m_offset = std::clamp(target, 0.0, qreal(range()));
+        }
+    }
+
     void moved() const {
         if (m_onMoved) {
             m_onMoved();
@@ -350,8 +446,8 @@ class ClassicPosScreen::LineList : public QWidget {
         return line.details.trimmed().isEmpty() ? 0 : int(line.details.count(u'\n')) + 1;
     }
     static qreal rowHeight(const ClassicTicketLine& line) {
-        return std::max(18.0, 12 * ClassicTheme::kLineHeight + 3 +
-                                  detailLines(line) * 10 * ClassicTheme::kLineHeight);
+        return std::max(kRowHeight, 12 * ClassicTheme::kLineHeight + 3 +
+                                        detailLines(line) * 10 * ClassicTheme::kLineHeight);
     }
     qreal contentHeight() const {
         qreal height = 0;
@@ -398,6 +494,9 @@ class ClassicPosScreen::LineList : public QWidget {
     QVariantAnimation m_scroll;
     qreal m_offset = 0;
     Shown m_shown;
+    // The lines and the table of the last refresh, to tell a line added.
+    QList<ClassicTicketLine> m_known;
+    QString m_knownTable;
     std::function<void()> m_onMoved;
 };
 

@@ -334,6 +334,29 @@ class TestPosFiscalParser : public QObject {
                 "</soap:Body></soap:Envelope>")));
     }
 
+    // The fiscal data and the lines of one reply; lines that cannot be read
+    // leave the document its fiscal data, which alone must be readable.
+    void issuedDocument() {
+        const PosIssuedDocument whole =
+            PosFiscalParser::issuedDocument(fixture("fiscal_elements.xml"));
+        QCOMPARE(whole.fiscal.number(),
+                 PosFiscalParser::parse(fixture("fiscal_elements.xml")).number());
+        QVERIFY(whole.fiscal.hasFiscalIdentity());
+        QCOMPARE(whole.lines.size(), 2);
+        QCOMPARE(whole.lines.last().referencia, u"TOS02");
+
+        const PosIssuedDocument fault = PosFiscalParser::issuedDocument(QStringLiteral(
+            "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+            "<soap:Body><soap:Fault><faultstring>Talão inexistente</faultstring></soap:Fault>"
+            "</soap:Body></soap:Envelope>"));
+        QVERIFY(fault.lines.isEmpty());
+        QVERIFY(!fault.fiscal.hasFiscalIdentity());
+        QCOMPARE(fault.fiscal.fields().value(u"faultstring"), u"Talão inexistente");
+
+        QVERIFY_THROWS_EXCEPTION(XmlParseError,
+                                 PosFiscalParser::issuedDocument(QStringLiteral("<a>")));
+    }
+
     void unreadableReplyRaises() {
         QVERIFY_THROWS_EXCEPTION(XmlParseError, PosFiscalParser::parse(QStringLiteral("<a>")));
         QVERIFY_THROWS_EXCEPTION(XmlParseError, PosIvaParser::parse(QStringLiteral("Erro 500")));

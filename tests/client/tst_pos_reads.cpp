@@ -112,12 +112,28 @@ class TstPosReads : public QObject {
         QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>0.2</Version>"));
     }
 
-    void fiscalData() {
+    void issuedDocument() {
         m_transport->script(kMobGet, fixture(QStringLiteral("fiscal/fiscal_elements.xml")));
-        const auto fiscal = awaitOutcome(reads().fiscalData(session(), QStringLiteral("1042")));
-        QCOMPARE(outcome(fiscal).documentType(), u"FR");
-        QCOMPARE(outcome(fiscal).documentId(), u"88231");
+        const auto issued = awaitOutcome(reads().issuedDocument(session(), QStringLiteral("1042")));
+        QCOMPARE(outcome(issued).fiscal.documentType(), u"FR");
+        QCOMPARE(outcome(issued).fiscal.documentId(), u"88231");
+        QCOMPARE(outcome(issued).lines.size(), 2);
         QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>2.0</Version>"));
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Query>1042</Query>"));
+    }
+
+    // A ticket read whole: its rows; a blank reply is one that cannot be
+    // read, not a ticket without lines.
+    void wholeTicket() {
+        m_transport->script(kMobGet, envelope("<Table><Talao>88</Talao><Mesa>4</Mesa></Table>"));
+        const auto ticket = awaitOutcome(reads().wholeTicket(session(), QStringLiteral("88")));
+        QCOMPARE(tablesOf(outcome(ticket)), QStringList{"4"});
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>1.0</Version>"));
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Query>88</Query>"));
+
+        m_transport->script(kMobGet, QStringLiteral("  "));
+        const auto blank = awaitOutcome(reads().wholeTicket(session(), QStringLiteral("88")));
+        QVERIFY(blank.error.startsWith(u"FormatException: "));
     }
 
     void vatSummary() {

@@ -1,9 +1,9 @@
 // The close of a ticket from "Fechar" and "Quick" against the test back office
 // over HTTPS, with the real payment screen, partial-close view and preview, on
 // a manual clock: what is sent in which order, the restart after a change on
-// another terminal, the faults after an accepted close, the partial close and
-// its attempt record, and the entry commit of the entry-only terminals with
-// its review page.
+// another terminal, the payments recorded and the tests of the replies, the
+// faults after an accepted close and what the reads after it tell, and the
+// partial close and its attempt record.
 #include "backoffice/entity_form_dialog.h"
 #include "backoffice/pos_entity_search_screen.h"
 #include "client/pos_close_attempt_store.h"
@@ -14,7 +14,8 @@
 #include "documents/pos_invoice_preview_screen.h"
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
-#include "sales/classic_entry_review_screen.h"
+#include "sales/classic_close_payments.h"
+#include "sales/classic_close_replies.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
@@ -26,7 +27,6 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/manual_clock.h"
-#include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/classic_button.h"
 #include "ui/navigator.h"
@@ -53,7 +53,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(PosTerminal)
-Q_DECLARE_METATYPE(ClassicBrand)
 
 namespace {
 
@@ -207,14 +206,6 @@ class TstClassicClose : public QObject {
     template <typename Page>
     Page* page() const {
         return qobject_cast<Page*>(m_navigator->currentPage());
-    }
-    // The selector is shown and has read the tables, so that none of its
-    // reads comes after the test's choice.
-    bool selectorReady() {
-        return settle([this] {
-            auto* selector = page<ClassicTerminalSelectorScreen>();
-            return selector && !selector->state().loading();
-        });
     }
     void open(PosTerminal kind, std::optional<GlobalData> session = std::nullopt) {
         m_workspace = new ClassicWorkspace(session.value_or(m_office->session()), kind);
@@ -562,7 +553,7 @@ class TstClassicClose : public QObject {
             u"[\"0\",\""_s + ticket +
             u"\",9.00,[\"[\\\"10\\\",\\\"TOSTA\\\",\\\"2\\\",\\\"4.00\\\",\\\"8.00\\\"]\","
             u"\"[\\\"9\\\",\\\"ÁGUA\\\",\\\"1\\\",\\\"1.00\\\",\\\"1.00\\\"]\"]]"_s;
-        QCOMPARE(state()._paymentTicketSnapshot(), expected);
+        QCOMPARE(state().close()._paymentTicketSnapshot(), expected);
         QCOMPARE(state().rawLines().first().referencia, tosta.reference);
 
         // The server's order of the lines does not count.
@@ -570,7 +561,7 @@ class TstClassicClose : public QObject {
         run(state()._run([this] { return state()._ticket(); }));
         QVERIFY(settle([this] { return !state().busy(); }));
         QCOMPARE(state().rawLines().first().referencia, agua.reference);
-        QCOMPARE(state()._paymentTicketSnapshot(), expected);
+        QCOMPARE(state().close()._paymentTicketSnapshot(), expected);
 
         // Any of the five fields of a line does, also with the same total.
         world().lines.first().quantity = u"5"_s;
@@ -578,13 +569,13 @@ class TstClassicClose : public QObject {
         run(state()._run([this] { return state()._ticket(); }));
         QVERIFY(settle([this] { return !state().busy(); }));
         QCOMPARE(state().total(), std::optional<double>(9));
-        QVERIFY(state()._paymentTicketSnapshot() != expected);
+        QVERIFY(state().close()._paymentTicketSnapshot() != expected);
     }
 
     void snapshotBeforeAnyRead() {
         open(PosTerminal::restaurante);
         QVERIFY(settle([this] { return page<ClassicTerminalSelectorScreen>() != nullptr; }));
-        QCOMPARE(state()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
+        QCOMPARE(state().close()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
     }
 
     void replyChecks_data() {
@@ -607,8 +598,8 @@ class TstClassicClose : public QObject {
         QFETCH(QString, reply);
         QFETCH(bool, ok);
         QFETCH(bool, closeError);
-        QCOMPARE(ClassicWorkspaceState::_soapOk(reply), ok);
-        QCOMPARE(ClassicWorkspaceState::_temErroFecho(reply), closeError);
+        QCOMPARE(ClassicCloseReplies::_soapOk(reply), ok);
+        QCOMPARE(ClassicCloseReplies::_temErroFecho(reply), closeError);
     }
 
     // The label of the one payment recorded for a close without parts.
@@ -624,7 +615,7 @@ class TstClassicClose : public QObject {
     void paymentLabels() {
         QFETCH(QString, code);
         QFETCH(QString, label);
-        QCOMPARE(ClassicWorkspaceState::_paymentLabel(code), label);
+        QCOMPARE(ClassicClosePayments::_paymentLabel(code), label);
     }
 
     // --- the ticket changes meanwhile -------------------------------------
@@ -1507,123 +1498,6 @@ class TstClassicClose : public QObject {
         QCOMPARE(state().error(), std::nullopt);
         QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 2);
         QCOMPARE(attemptRecord(ticket), std::nullopt);
-    }
-
-    // --- entry-only terminals ---------------------------------------------
-
-    void entryCommit_data() {
-        QTest::addColumn<PosTerminal>("kind");
-        QTest::newRow("restaurante2") << PosTerminal::restaurante2;
-        QTest::newRow("varejo") << PosTerminal::varejo;
-    }
-    void entryCommit() {
-        QFETCH(PosTerminal, kind);
-        open(kind);
-        if (kind == PosTerminal::restaurante2) {
-            QVERIFY(selectorReady());
-            page<ClassicTerminalSelectorScreen>()->finish(u"2"_s);
-        } else {
-            run(state()._submitPosition(u"7"_s));
-        }
-        QVERIFY(settle([this] { return !state().busy() && !state()._activeMesa().isEmpty(); }));
-        const QString table = state()._activeMesa();
-        server().clearRequests();
-
-        act(u"Fechar"_s);
-        act(u"Quick"_s);
-        QTest::qWait(50);
-        QVERIFY(server().requests().isEmpty());
-        QCOMPARE(m_navigator->currentDialog(), nullptr);
-
-        const ClassicArticle cafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
-        state()._insert(cafe, keypad(), {});
-        QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
-        act(u"Quick"_s);
-        QTest::qWait(50);
-        QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
-
-        // A refused commit keeps everything; "Fechar" may go again.
-        server().enqueue(ScriptedReply::fault(u"Entrada recusada."_s), u"Mob:POS.Entry"_s);
-        act(u"Fechar"_s);
-        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
-        QCOMPARE(state()._activeMesa(), table);
-        QCOMPARE(state().lines().size(), 1);
-        QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
-
-        // The review lists the lines as the commit returned them.
-        world().entryLines.append({table, 9, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"00"_s});
-        act(u"Fechar"_s);
-        QVERIFY(settle([this] { return page<ClassicEntryReviewScreen>() != nullptr; }));
-        ClassicEntryReviewScreen* review = page<ClassicEntryReviewScreen>();
-        QStringList listed;
-        for (auto* text : review->findChildren<QLabel*>(u"reviewDescription"_s)) {
-            listed.append(text->text());
-        }
-        QCOMPARE(listed, (QStringList{u"Café"_s, u"Água 50cl"_s}));
-        const QString kindTitle = kind == PosTerminal::varejo ? u"Comanda "_s : u"Mesa "_s;
-        QCOMPARE(review->findChild<QLabel*>(u"reviewTitle"_s)->text(),
-                 kindTitle + table + u" · Entrada registada"_s);
-        QVERIFY(state().lines().isEmpty());
-        QCOMPARE(state().total(), std::optional<double>(0));
-        QCOMPARE(state().net(), std::nullopt);
-
-        for (auto* button : review->findChildren<ClassicButton*>()) {
-            if (button->label() == u"Nova entrada") {
-                button->click();
-            }
-        }
-        if (kind == PosTerminal::restaurante2) {
-            QVERIFY(selectorReady());
-            page<ClassicTerminalSelectorScreen>()->finish();
-            QVERIFY(settle([this] { return page<ClassicWorkspace>() != nullptr; }));
-            state()._insert(cafe, keypad(), {});
-            QCOMPARE(state().error(),
-                     std::optional<QString>(u"FormatException: Selecione a mesa ou comanda."_s));
-        } else {
-            QVERIFY(settle([this] {
-                return page<ClassicWorkspace>() != nullptr && state().tableText().isEmpty();
-            }));
-            // The position box shows "00" and the digit keys type the next
-            // command, which the next article makes the active one.
-            ClassicPosScreenState& screen = m_workspace->screen()->state();
-            QCOMPARE(screen.position(), u"00"_s);
-            QVERIFY(screen._typingCommand());
-            screen.pressKey(int(ClassicPosScreenState::keyLabels().indexOf(u"8"_s)));
-            QCOMPARE(screen.position(), u"008"_s);
-            server().clearRequests();
-            state()._insert(cafe, keypad(), screen.position());
-            QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
-            QCOMPARE(state()._activeMesa(), u"008"_s);
-            const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
-            QCOMPARE(entries.size(), 1);
-            QCOMPARE(entries.first().element(u"Table"), u"8"_s);
-            QCOMPARE(state().lines().size(), 1);
-        }
-    }
-
-    void reviewPage_data() {
-        QTest::addColumn<bool>("commandMode");
-        QTest::addColumn<ClassicBrand>("brand");
-        QTest::newRow("restaurante2-zarozi") << false << ClassicBrand::zarozi;
-        QTest::newRow("varejo-vuzuzor") << true << ClassicBrand::vuzuzor;
-    }
-    void reviewPage() {
-        QFETCH(bool, commandMode);
-        QFETCH(ClassicBrand, brand);
-        ClassicEntryReviewScreen review(
-            commandMode ? u"12"_s : u"4"_s, u"ana"_s, commandMode,
-            {{u"CAFE"_s, u"Café"_s, QString(), u"2"_s, 1.6},
-             {u"TOSTA"_s, u"Tosta mista"_s, u"Sem manteiga\nBem torrada"_s, u"1"_s, 3.5},
-             {u"AGUA"_s, u"Água 50cl"_s, QString(), u"3"_s, 3}},
-            brand);
-        const QString path =
-            saveSnapshot(&review, QSize(970, 600), u"entry_review_"_s + QTest::currentDataTag());
-        QVERIFY(!path.isEmpty());
-        QCOMPARE(review.findChild<QLabel*>(u"reviewUser"_s)->text(), u"ana"_s);
-        QCOMPARE(review.findChildren<QLabel*>(u"reviewDetails"_s).size(), 1);
-        auto* next = review.findChild<ClassicButton*>(u"reviewNext"_s);
-        QCOMPARE(next->size(), QSize(240, 50));
-        QCOMPARE(next->sprite(), u"pos_botoes_cinza_peq.png"_s);
     }
 };
 

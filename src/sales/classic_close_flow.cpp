@@ -1,27 +1,25 @@
-// The close of a ticket and the commit of an entry, on the workspace's state.
+#include "sales/classic_close_flow.h"
+
+#include "client/classic_pos_repository.h"
 #include "client/customer_document_policy.h"
-#include "client/pos_close_attempt_store.h"
 #include "client/pos_close_unanswered_exception.h"
-#include "client/pos_fiscal_parser.h"
-#include "client/pos_iva_parser.h"
 #include "client/pos_money.h"
 #include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
-#include "client/pos_temporary_service.h"
 #include "documents/pos_invoice_builder.h"
 #include "documents/pos_invoice_preview_screen.h"
 #include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "foundation/ordered_json.h"
 #include "foundation/pos_exception.h"
-#include "sales/classic_entry_review_screen.h"
-#include "sales/classic_partial_close_read_back.h"
+#include "sales/classic_close_payments.h"
+#include "sales/classic_close_replies.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_workspace_state.h"
+#include "ui/alive_guard.h"
 #include "ui/navigator.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -50,16 +48,8 @@ const QString kPending = u"Fecho pendente de confirmação. Consulte o históric
 const QString kFiscalPending =
     u"Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. Consulte "
     u"o histórico antes de imprimir."_s;
-const QString kNotCommitted = u"A entrada ainda não foi registada."_s;
-const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
-const QString kOutcomeUnknown =
-    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
 
 constexpr auto kVatLimit = 15s;
-constexpr auto kConfirmPause = 350ms;
-constexpr int kConfirmReads = 3;
-constexpr auto kFiscalPause = 700ms;
-constexpr int kFiscalReads = 6;
 
 QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
@@ -138,26 +128,24 @@ class VatRace {
 
 }  // namespace
 
-// --- the close --------------------------------------------------------------
-
-QCoro::Task<> ClassicWorkspaceState::_close(QString position, bool quick) {
-    const AliveGuard alive = aliveGuard();
+QCoro::Task<> ClassicCloseFlow::_close(QString position, bool quick) {
+    const AliveGuard alive(&m_workspace);
     for (;;) {
-        QCoro::Task<bool> draining = _drainServerQueueForClose();
+        QCoro::Task<bool> draining = m_workspace._drainServerQueueForClose();
         const bool drained = co_await draining;
         if (!alive || !drained) {
             co_return;
         }
-        if (entryOnly()) {
+        if (m_workspace.entryOnly()) {
             if (!quick) {
-                QCoro::Task<> committing = _finishEntry();
+                QCoro::Task<> committing = m_workspace.entryCommit()._finishEntry();
                 co_await committing;
             }
             co_return;
         }
         bool readDone = false;
-        QCoro::Task<> reading = _run([this, &readDone]() -> QCoro::Task<> {
-            QCoro::Task<> ticket = _ticket();
+        QCoro::Task<> reading = m_workspace._run([this, &readDone]() -> QCoro::Task<> {
+            QCoro::Task<> ticket = m_workspace._ticket();
             co_await ticket;
             readDone = true;
         });
@@ -165,29 +153,30 @@ QCoro::Task<> ClassicWorkspaceState::_close(QString position, bool quick) {
         if (!alive || !readDone) {
             co_return;
         }
-        if (m_ticketNumber.isEmpty() || m_lines.isEmpty() || !m_total) {
-            QCoro::Task<> telling = _notice(u"Documento"_s, kNothingToClose);
+        if (m_workspace.ticketNumber().isEmpty() || m_workspace.lines().isEmpty() ||
+            !m_workspace.total()) {
+            QCoro::Task<> telling = m_workspace._notice(u"Documento"_s, kNothingToClose);
             co_await telling;
             co_return;
         }
         CloseRun run{.quick = quick, .snapshot = _paymentTicketSnapshot(), .paymentCode = u"N"_s};
         if (!quick) {
-            Navigator* nav = navigator();
+            Navigator* nav = m_workspace.navigator();
             if (!nav) {
                 co_return;
             }
             QCoro::Task<std::optional<ClassicPaymentRequest>> paying =
                 nav->push<ClassicPaymentRequest>(new ClassicPaymentScreen(ClassicPaymentInputs{
-                    .total = *m_total,
-                    .lines = m_rawLines,
+                    .total = *m_workspace.total(),
+                    .lines = m_workspace.rawLines(),
                     .positionText = position,
-                    .positionLabel = positionLabel(),
-                    .sellerText = m_session.vendedor(),
-                    .warehouseText = m_session.stock(),
-                    .defaultDocumentType = m_documentType,
-                    .brand = brand(),
-                    .hidePosition = mesaZero(),
-                    .user = m_session.utilizador(),
+                    .positionLabel = m_workspace.positionLabel(),
+                    .sellerText = m_workspace.session().vendedor(),
+                    .warehouseText = m_workspace.session().stock(),
+                    .defaultDocumentType = m_workspace.documentType(),
+                    .brand = m_workspace.brand(),
+                    .hidePosition = m_workspace.mesaZero(),
+                    .user = m_workspace.session().utilizador(),
                 }));
             std::optional<ClassicPaymentRequest> request = co_await paying;
             if (!alive || !request) {
@@ -196,18 +185,19 @@ QCoro::Task<> ClassicWorkspaceState::_close(QString position, bool quick) {
             run.paymentCode = request->paymentCode;
             run.request = std::move(request);
         }
-        QCoro::Task<> closing = _run([this, &run]() { return _closeStep(run); });
+        QCoro::Task<> closing = m_workspace._run([this, &run]() { return _closeStep(run); });
         co_await closing;
-        if (!alive || !run.changed || m_ticketNumber.isEmpty() || m_lines.isEmpty()) {
+        if (!alive || !run.changed || m_workspace.ticketNumber().isEmpty() ||
+            m_workspace.lines().isEmpty()) {
             co_return;
         }
         quick = false;
     }
 }
 
-QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<> reading = _ticket();
+QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
+    const AliveGuard alive(&m_workspace);
+    QCoro::Task<> reading = m_workspace._ticket();
     co_await reading;
     if (!alive) {
         co_return;
@@ -217,17 +207,17 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     }
 
     const std::optional<ClassicPaymentRequest>& request = run.request;
-    const QString documentType = request ? request->documentType : m_documentType;
+    const QString documentType = request ? request->documentType : m_workspace.documentType();
     const QString series =
         request && !request->series.trimmed().isEmpty() ? request->series.trimmed() : u"A"_s;
-    const QString amount = request ? request->amount : twoDecimals(m_total.value_or(0));
+    const QString amount = request ? request->amount : twoDecimals(m_workspace.total().value_or(0));
     std::optional<QString> customerName;
     if (request && !request->name.trimmed().isEmpty()) {
         customerName = request->name.trimmed();
-    } else if (m_customer) {
-        customerName = m_customer->name;
+    } else if (m_workspace.customer()) {
+        customerName = m_workspace.customer()->name;
     }
-    const QString taxId = m_taxId;
+    const QString taxId = m_workspace.taxId();
     if (!CustomerDocumentPolicy::canIssue(documentType, taxId)) {
         throw FormatException(kNeedsTaxId);
     }
@@ -240,14 +230,14 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
             documentLines.append(line.toLinhaPos());
         }
     } else {
-        documentLines = m_rawLines;
+        documentLines = m_workspace.rawLines();
     }
-    const double net = m_net.value_or(0);
-    const double tax = m_tax.value_or(0);
-    const double total = m_total.value_or(0);
-    const GlobalData session = m_session;
-    const QString table = _activeMesa();
-    const QString ticket = m_ticketNumber;
+    const double net = m_workspace.net().value_or(0);
+    const double tax = m_workspace.tax().value_or(0);
+    const double total = m_workspace.total().value_or(0);
+    const GlobalData session = m_workspace.session();
+    const QString table = m_workspace._activeMesa();
+    const QString ticket = m_workspace.ticketNumber();
     const std::optional<QString> email =
         request ? std::optional<QString>(request->email) : std::nullopt;
 
@@ -258,7 +248,7 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
         sentSinceTheCheck = true;
         QCoro::Task<std::optional<QString>> checking = VatRace::run(session, table, taxId);
         const std::optional<QString> reply = co_await checking;
-        if (blank(reply) || !_soapOk(*reply)) {
+        if (blank(reply) || !ClassicCloseReplies::_soapOk(*reply)) {
             throw PlainException(u"Pos.Vat retornou erro: "_s + reply.value_or(u"sem resposta"_s));
         }
         if (!alive) {
@@ -273,11 +263,13 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     if (!run.quick && !partial && documentType.trimmed().toUpper() != u"VM") {
         sentSinceTheCheck = true;
         if (!parts.isEmpty()) {
-            QCoro::Task<> recording = _prepareTicketPayments(parts, ticket);
+            QCoro::Task<> recording =
+                ClassicClosePayments::_prepareTicketPayments(session, parts, ticket);
             co_await recording;
             paymentCode = parts.first().typeCode;
         } else {
-            QCoro::Task<> recording = _prepareTicketPayment(amount, paymentCode, ticket);
+            QCoro::Task<> recording =
+                ClassicClosePayments::_prepareTicketPayment(session, amount, paymentCode, ticket);
             co_await recording;
         }
         sentAmount = u"0"_s;
@@ -286,7 +278,7 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
         }
     }
     if (sentSinceTheCheck) {
-        QCoro::Task<> rereading = _ticket();
+        QCoro::Task<> rereading = m_workspace._ticket();
         co_await rereading;
         if (!alive || changedUnder(run)) {
             co_return;
@@ -296,7 +288,7 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     std::optional<QString> reply;
     std::optional<PosPartialCloseAck> ack;
     if (partial) {
-        const QList<LinhaPos> before = m_rawLines;
+        const QList<LinhaPos> before = m_workspace.rawLines();
         bool unanswered = false;
         QCoro::Task<std::optional<PosPartialCloseAck>> sending =
             PosService::partialClosePOS(session, u"classic-partial|"_s + run.snapshot,
@@ -319,7 +311,8 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
             unanswered = true;
         }
         if (unanswered) {
-            QCoro::Task<> telling = readBackLostPartialClose(session, ticket, before, partialLines);
+            QCoro::Task<> telling =
+                m_readBack.readBackLostPartialClose(session, ticket, before, partialLines);
             co_await telling;
             co_return;
         }
@@ -327,7 +320,7 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
             reply = ack->rawResponse;
             // The document exists: its record must not outlive this close,
             // or the rest of the ticket could never be closed in part again.
-            QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
+            QCoro::Task<> forgetting = m_readBack.forgetPartialAttempt(session, ticket);
             co_await forgetting;
         }
     } else {
@@ -350,29 +343,30 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     if (lost && partial) {
         throw PlainException(kNoCloseReply);
     }
-    if (!lost && _temErroFecho(*reply)) {
+    if (!lost && ClassicCloseReplies::_temErroFecho(*reply)) {
         qCDebug(lcClose).noquote().nospace() << "Classic POS.Close erro: " << *reply;
-        throw PlainException(_mensagemErroFecho(*reply));
+        throw PlainException(ClassicCloseReplies::_mensagemErroFecho(*reply));
     }
     if (!alive) {
         co_return;
     }
 
     if (!partial) {
-        QCoro::Task<CloseConfirmation> confirming = confirmWholeClose(ticket);
-        const CloseConfirmation confirmation = co_await confirming;
+        QCoro::Task<ClassicCloseReadBack::Confirmation> confirming =
+            m_readBack.confirmWholeClose(ticket);
+        const ClassicCloseReadBack::Confirmation confirmation = co_await confirming;
         if (!alive) {
             co_return;
         }
-        if (lost && confirmation == CloseConfirmation::stillOpen) {
+        if (lost && confirmation == ClassicCloseReadBack::Confirmation::stillOpen) {
             // Nothing was done: a new close of the ticket is safe.
             throw PlainException(kNoCloseReply);
         }
-        if (confirmation != CloseConfirmation::closed) {
+        if (confirmation != ClassicCloseReadBack::Confirmation::closed) {
             throw PlainException(kPending);
         }
         // A partial close of this ticket whose reply was lost left its record.
-        QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
+        QCoro::Task<> forgetting = m_readBack.forgetPartialAttempt(session, ticket);
         co_await forgetting;
         if (!alive) {
             co_return;
@@ -380,8 +374,8 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     }
 
     const QString documentId = partial && ack ? ack->issuedTicket : ticket;
-    QCoro::Task<IssuedDocument> fetching = _buscarDadosFiscaisAposFecho(documentId);
-    const IssuedDocument issued = co_await fetching;
+    QCoro::Task<PosIssuedDocument> fetching = m_readBack._buscarDadosFiscaisAposFecho(documentId);
+    const PosIssuedDocument issued = co_await fetching;
     if (!alive) {
         co_return;
     }
@@ -391,7 +385,8 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     }
     QList<PosIvaSummary> summary;
     try {
-        QCoro::Task<QList<PosIvaSummary>> summing = _buscarResumoIvaAposFecho(documentId);
+        QCoro::Task<QList<PosIvaSummary>> summing =
+            m_readBack._buscarResumoIvaAposFecho(documentId);
         summary = co_await summing;
     } catch (const PosSessionExpiredException&) {
         throw;
@@ -430,29 +425,23 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
         amount, paymentCode, netText, documentId, u"0"_s, totalText, options);
 
     if (partial) {
-        QCoro::Task<> rest = _ticket();
+        QCoro::Task<> rest = m_workspace._ticket();
         co_await rest;
         if (!alive) {
             co_return;
         }
     } else {
-        m_lines.clear();
-        m_rawLines.clear();
-        m_ticketNumber.clear();
-        m_net = 0;
-        m_tax = 0;
-        m_total = 0;
-        update();
+        m_workspace.ticket().clear(ClassicTicketReader::Totals::zero);
     }
     // The document stands as issued; the payment recorded for another
     // total is for the user to settle.
     const double recorded = PosMoney::parseMoney(amount);
     if (std::abs(PosMoney::parseMoney(invoice.total) - recorded) >= 0.005) {
-        showError(
+        m_workspace.showError(
             u"O documento emitido tem o total %1, diferente do valor registado (%2). "
             u"Confirme o pagamento."_s.arg(invoice.total, PosMoney::formatMoney(recorded)));
     }
-    Navigator* nav = navigator();
+    Navigator* nav = m_workspace.navigator();
     if (!nav) {
         co_return;
     }
@@ -460,99 +449,23 @@ QCoro::Task<> ClassicWorkspaceState::_closeStep(CloseRun& run) {
     co_await previewing;
 }
 
-bool ClassicWorkspaceState::changedUnder(CloseRun& run) {
+bool ClassicCloseFlow::changedUnder(CloseRun& run) {
     if (_paymentTicketSnapshot() == run.snapshot) {
         return false;
     }
     run.changed = true;
-    notify(kChanged + twoDecimals(m_total.value_or(0)).replace(u'.', u',') + u'.');
+    m_workspace.notify(kChanged + twoDecimals(m_workspace.total().value_or(0)).replace(u'.', u',') +
+                       u'.');
     return true;
 }
 
-QCoro::Task<> ClassicWorkspaceState::readBackLostPartialClose(GlobalData session, QString ticket,
-                                                              QList<LinhaPos> before,
-                                                              QList<PosPartialCloseLine> chosen) {
-    const AliveGuard alive = aliveGuard();
-    bool read = false;
-    try {
-        QCoro::Task<> reading = _ticket();
-        co_await reading;
-        read = true;
-    } catch (const PosSessionExpiredException&) {
-        throw;
-    } catch (const std::exception&) {
-        // Nothing tells: the outcome stays open.
-    }
-    if (!alive) {
-        co_return;
-    }
-    // A ticket that left the table kept none of its lines.
-    const bool sameTicket = m_ticketNumber == ticket || m_ticketNumber.isEmpty();
-    const QList<LinhaPos> after = m_ticketNumber == ticket ? m_rawLines : QList<LinhaPos>();
-    if (!read || !sameTicket || !ClassicPartialCloseReadBack::carriedOut(before, chosen, after)) {
-        // Its record stays: the same close goes again with the same ComId.
-        showError(kOutcomeUnknown);
-        co_return;
-    }
-    QCoro::Task<> forgetting = forgetPartialAttempt(session, ticket);
-    co_await forgetting;
-    if (alive) {
-        notify(kPartialIssued);
-    }
-}
-
-QCoro::Task<ClassicWorkspaceState::CloseConfirmation> ClassicWorkspaceState::confirmWholeClose(
-    QString ticket) {
-    const AliveGuard alive = aliveGuard();
-    // Only the last read counts: one that fails after another saw the
-    // ticket open leaves the close as unknown as none would.
-    CloseConfirmation last = CloseConfirmation::unknown;
-    for (int read = 0; read < kConfirmReads && alive; ++read) {
-        QCoro::Task<> pause = delay(kConfirmPause);
-        co_await pause;
-        if (!alive) {
-            break;
-        }
-        // A read that fails says nothing about the document: the next one may.
-        try {
-            QCoro::Task<> reading = _ticket();
-            co_await reading;
-        } catch (const PosSessionExpiredException&) {
-            throw;
-        } catch (const std::exception&) {
-            last = CloseConfirmation::unknown;
-            continue;
-        }
-        if (!alive) {
-            break;
-        }
-        if (m_ticketNumber != ticket || m_lines.isEmpty()) {
-            co_return CloseConfirmation::closed;
-        }
-        last = CloseConfirmation::stillOpen;
-    }
-    co_return last;
-}
-
-QCoro::Task<> ClassicWorkspaceState::forgetPartialAttempt(GlobalData session, QString ticket) {
-    const AliveGuard alive = aliveGuard();
-    try {
-        QCoro::Task<> confirming = PosCloseAttemptStore().confirm(session, ticket);
-        co_await confirming;
-    } catch (const std::exception& error) {
-        if (alive) {
-            notify(userTextOf(error));
-        }
-    }
-}
-
-QString ClassicWorkspaceState::_paymentTicketSnapshot() const {
+QString ClassicCloseFlow::_paymentTicketSnapshot() const {
     // Every string goes through our own writer, so that a record written by
     // one build still matches the snapshot of the next whatever Qt's JSON
     // writer does.
     QStringList lines;
-    lines.reserve(m_rawLines.size());
-    for (const LinhaPos& line : m_rawLines) {
+    lines.reserve(m_workspace.rawLines().size());
+    for (const LinhaPos& line : m_workspace.rawLines()) {
         QByteArray fields = "[";
         for (const QString* field : {&line.numeroLinha, &line.referencia, &line.quantidade,
                                      &line.valor, &line.valorLinhaTotal}) {
@@ -562,194 +475,15 @@ QString ClassicWorkspaceState::_paymentTicketSnapshot() const {
     }
     // QString orders by UTF-16 code units.
     std::sort(lines.begin(), lines.end());
-    QByteArray out =
-        "[" + encodeJsonString(_activeMesa()) + "," + encodeJsonString(m_ticketNumber) + ",";
+    QByteArray out = "[" + encodeJsonString(m_workspace._activeMesa()) + "," +
+                     encodeJsonString(m_workspace.ticketNumber()) + ",";
     // Two decimals, whatever the order the lines were summed in.
-    out += m_total ? twoDecimals(*m_total).toUtf8() : QByteArrayLiteral("null");
+    out += m_workspace.total() ? twoDecimals(*m_workspace.total()).toUtf8()
+                               : QByteArrayLiteral("null");
     out += ",[";
     for (qsizetype i = 0; i < lines.size(); ++i) {
         out += (i ? "," : "") + encodeJsonString(lines[i]);
     }
     out += "]]";
     return QString::fromUtf8(out);
-}
-
-QCoro::Task<> ClassicWorkspaceState::_prepareTicketPayments(QList<PosInvoicePaymentPart> parts,
-                                                            QString ticket) {
-    if (parts.isEmpty()) {
-        co_return;
-    }
-    const GlobalData session = m_session;
-    QCoro::Task<std::optional<QString>> clearing =
-        PosService::clearTalaoPaymentsPOS(session, ticket);
-    const std::optional<QString> cleared = co_await clearing;
-    if (blank(cleared) || !_soapOk(*cleared)) {
-        throw PlainException(u"Não foi possível limpar os pagamentos do talão. "_s +
-                             cleared.value_or(QString()));
-    }
-    for (const PosInvoicePaymentPart& part : parts) {
-        QCoro::Task<std::optional<QString>> adding =
-            PosService::addTalaoPaymentPOS(session, part, ticket);
-        const std::optional<QString> added = co_await adding;
-        if (blank(added) || !_soapOk(*added)) {
-            throw PlainException(u"Não foi possível adicionar o pagamento "_s + part.methodLabel +
-                                 u". "_s + added.value_or(QString()));
-        }
-    }
-}
-
-QCoro::Task<> ClassicWorkspaceState::_prepareTicketPayment(QString amount, QString paymentCode,
-                                                           QString ticket) {
-    QCoro::Task<> recording = _prepareTicketPayments(
-        {PosInvoicePaymentPart{paymentCode, _paymentLabel(paymentCode), amount}}, ticket);
-    co_await recording;
-}
-
-QCoro::Task<ClassicWorkspaceState::IssuedDocument>
-ClassicWorkspaceState::_buscarDadosFiscaisAposFecho(QString documentId) {
-    const AliveGuard alive = aliveGuard();
-    const GlobalData session = m_session;
-    std::optional<IssuedDocument> remembered;
-    for (int read = 0; read < kFiscalReads && alive; ++read) {
-        if (read > 0) {
-            QCoro::Task<> pause = delay(kFiscalPause);
-            co_await pause;
-        }
-        QCoro::Task<std::optional<QString>> asking =
-            PosService::getTalaoCompleto(session, documentId, u"2.0"_s);
-        const std::optional<QString> reply = co_await asking;
-        if (blank(reply)) {
-            continue;
-        }
-        IssuedDocument parsed;
-        // An unreadable reply is one more read without the data: the
-        // document exists, and the next read may bring its identity.
-        try {
-            parsed.fiscal = PosFiscalParser::parse(*reply);
-        } catch (const std::exception&) {
-            continue;
-        }
-        // Lines that cannot be read leave the ones the ticket showed.
-        try {
-            parsed.lines = PosFiscalParser::lines(*reply);
-        } catch (const std::exception&) {
-            parsed.lines.clear();
-        }
-        if (parsed.fiscal.hasFiscalIdentity()) {
-            co_return parsed;
-        }
-        if (!parsed.fiscal.fields().isEmpty()) {
-            remembered = std::move(parsed);
-        }
-    }
-    co_return remembered.value_or(IssuedDocument());
-}
-
-QCoro::Task<QList<PosIvaSummary>> ClassicWorkspaceState::_buscarResumoIvaAposFecho(
-    QString documentId) {
-    QCoro::Task<std::optional<QString>> asking = PosService::getIvaResumo(m_session, documentId);
-    const std::optional<QString> reply = co_await asking;
-    co_return blank(reply) ? QList<PosIvaSummary>() : PosIvaParser::parse(*reply);
-}
-
-QString ClassicWorkspaceState::_paymentLabel(const QString& code) {
-    const QString key = code.trimmed().toUpper();
-    if (key == u"N") {
-        return u"Numerário"_s;
-    }
-    if (key == u"M") {
-        return u"Multibanco"_s;
-    }
-    if (key == u"V") {
-        return u"Visa"_s;
-    }
-    if (key == u"C") {
-        return u"Cheque"_s;
-    }
-    return key.isEmpty() ? u"Pagamento"_s : key;
-}
-
-bool ClassicWorkspaceState::_soapOk(const QString& reply) {
-    const QString text = reply.toLower();
-    for (QStringView bad : {u"nok", u"fault", u"error", u"exception"}) {
-        if (text.contains(bad)) {
-            return false;
-        }
-    }
-    for (QStringView good : {u">ok<", u"&gt;ok&lt;", u"<mobresponse", u"&lt;mobresponse"}) {
-        if (text.contains(good)) {
-            return true;
-        }
-    }
-    static const QRegularExpression word(u"\\bok\\b"_s);
-    return word.match(text).hasMatch();
-}
-
-bool ClassicWorkspaceState::_temErroFecho(const QString& reply) {
-    const QString text = reply.toLower();
-    return text.contains(u"fault") || text.contains(u"error") || text.contains(u"exception");
-}
-
-QString ClassicWorkspaceState::_mensagemErroFecho(const QString& reply) {
-    const QString text = reply.toLower();
-    if (text.contains(u"erro_alterar_documento_erro_numeracao") ||
-        text.contains(u"erro_talao_serie_nula")) {
-        return u"Série/numeração deste documento não configurada no servidor."_s;
-    }
-    return u"Erro do servidor ao fechar o documento."_s;
-}
-
-// --- the entry-only commit ----------------------------------------------------
-
-QCoro::Task<> ClassicWorkspaceState::_finishEntry() {
-    if (busy() || m_lines.isEmpty() || _activeMesa().isEmpty()) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<bool> draining = _drainServerQueueForClose();
-    const bool drained = co_await draining;
-    if (!alive || !drained) {
-        co_return;
-    }
-    QCoro::Task<> step = _run([this, alive]() -> QCoro::Task<> {
-        QCoro::Task<QList<ClassicTicketLine>> committing = _commitTemporaryEntry();
-        const QList<ClassicTicketLine> committed = co_await committing;
-        if (!alive) {
-            co_return;
-        }
-        const QString table = _activeMesa();
-        // Net and tax stay empty on these kinds: the entry has only a total.
-        clearTicket();
-        m_total = 0;
-        m_nextCommand = u"I"_s;
-        update();
-        Navigator* nav = navigator();
-        if (!nav) {
-            co_return;
-        }
-        QCoro::Task<QVariant> reviewing = nav->push(new ClassicEntryReviewScreen(
-            table, m_session.utilizador(), commandMode(), committed, brand()));
-        co_await reviewing;
-        if (!alive) {
-            co_return;
-        }
-        m_tableText.clear();
-        forgetReads();
-        update();
-    });
-    co_await step;
-    if (alive && m_tableText.isEmpty() && !m_error) {
-        QCoro::Task<> choosing = _choosePosition();
-        co_await choosing;
-    }
-}
-
-QCoro::Task<QList<ClassicTicketLine>> ClassicWorkspaceState::_commitTemporaryEntry() {
-    QCoro::Task<PosTemporaryResult> committing =
-        PosTemporaryService::commitTemporary(m_session, _activeMesa(), positionCode());
-    const PosTemporaryResult result = co_await committing;
-    if (result.operation() != u"Commit") {
-        throw FormatException(kNotCommitted);
-    }
-    co_return ticketLinesOf(result.lines());
 }

@@ -30,6 +30,9 @@ class EntityFormDialog : public QFrame {
 
     EntityFormDialogState* state() const { return m_state; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void build();
     void redraw();
@@ -42,6 +45,7 @@ class EntityFormDialog : public QFrame {
                          void (EntityFormDialogState::*set)(bool));
 
     QPointer<EntityFormDialogState> m_state;
+    bool m_shownOnce = false;
     QHash<QString, QLabel*> m_errors;
     QHash<QString, TouchComboBox*> m_lists;
     QHash<QString, QToolButton*> m_refresh;

@@ -315,6 +315,7 @@ QWidget* LoginScreen::buildFormCard(QWidget* parent) {
 
 void LoginScreen::showEvent(QShowEvent* event) {
     NavigatorPage::showEvent(event);
+    placeFirstFocus();
     if (!m_shownOnce) {
         m_shownOnce = true;
         QTimer::singleShot(0, this, [this] {
@@ -374,6 +375,17 @@ void LoginScreen::redraw() {
     m_finger->setVisible(state.biometricAvailable());
     m_finger->setEnabled(!busy);
     m_settings->setEnabled(!busy);
+    placeFirstFocus();
+}
+
+// Once, when the filled form first shows: in the first field left to fill. A
+// remembered pair leaves it in the password, where Enter signs in.
+void LoginScreen::placeFirstFocus() {
+    if (m_focusPlaced || !m_state->loaded() || !m_form->isVisible()) {
+        return;
+    }
+    m_focusPlaced = true;
+    focusFirstInput(m_usernameField->text().isEmpty() ? m_usernameField : m_passwordField);
 }
 
 void LoginScreen::redrawServers() {

@@ -46,12 +46,14 @@ class LoginScreen : public NavigatorPage {
     QWidget* buildFormCard(QWidget* parent);
     void redraw();
     void redrawServers();
+    void placeFirstFocus();
     void openNext(LoginState::Destination destination);
     void openRoute(const QString& route);
 
     SessionStartFactory m_sessionStart;
     LoginState* m_state;
     bool m_shownOnce = false;
+    bool m_focusPlaced = false;
 
     CardButton* m_manualCard = nullptr;
     QLabel* m_manualTitle = nullptr;

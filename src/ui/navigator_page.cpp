@@ -47,6 +47,15 @@ bool NavigatorPage::runAction(ScreenState& state, Action action) {
     return true;
 }
 
+void NavigatorPage::focusFirstInput(QWidget* field) {
+    const QWidget* focused = window()->focusWidget();
+    const bool typing = focused && focused != field && isAncestorOf(focused) &&
+                        focused->isVisible() && focused->testAttribute(Qt::WA_InputMethodEnabled);
+    if (!typing && field->isVisible()) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void NavigatorPage::showNotificationsOf(ScreenState& state) {
     connect(&state, &ScreenState::notification, this, &NavigatorPage::showNotification);
 }

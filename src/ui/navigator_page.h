@@ -35,6 +35,10 @@ class NavigatorPage : public QWidget {
     bool runAction(ScreenState& state, Action action);
     // What the state notifies is shown in the notification bar.
     void showNotificationsOf(ScreenState& state);
+    // Puts the focus in field, the one the page's first use types into, so
+    // that what is typed at once is not lost; unless the person is already
+    // typing in another field of the page. Nothing while field is hidden.
+    void focusFirstInput(QWidget* field);
     void showNotification(const QString& text);
 
   private:

@@ -29,6 +29,8 @@ class EntityFormDialog : public QFrame {
     explicit EntityFormDialog(EntityFormDialogState* state, QWidget* parent = nullptr);
 
     EntityFormDialogState* state() const { return m_state; }
+    // Cancel: the way back of the screen while the form is open.
+    QPushButton* cancelButton() const { return m_cancel; }
 
   protected:
     void showEvent(QShowEvent* event) override;

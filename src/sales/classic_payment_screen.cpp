@@ -181,7 +181,8 @@ void ClassicPaymentScreen::build() {
 
     m_canvas->placeSelfDrawn(new ClassicBrandHeader(in.brand), QRectF(10, 4, 255, 70));
     text(in.user, QRectF(14, 62, 250, 15), 11, false);
-    button(QStringLiteral("Voltar"), kGrey, 15, QRectF(284, 20, 175, 45), [this] { finish(); });
+    addBackButton(button(QStringLiteral("Voltar"), kGrey, 15, QRectF(284, 20, 175, 45),
+                         [this] { finish(); }));
 
     const QList<ClassicPaymentState::Choice> documents = m_state.documentChoices();
     for (int i = 0; i < documents.size(); ++i) {

@@ -324,6 +324,12 @@ void LoginScreen::showEvent(QShowEvent* event) {
     }
 }
 
+void LoginScreen::hideEvent(QHideEvent* event) {
+    NavigatorPage::hideEvent(event);
+    // Back from the manual or the settings, the form is opened anew.
+    m_focusPlaced = false;
+}
+
 void LoginScreen::retranslate() {
     const PosText text = FrameLocale::placeText();
     const BuildSettings& build = BuildSettings::instance();
@@ -378,7 +384,7 @@ void LoginScreen::redraw() {
     placeFirstFocus();
 }
 
-// Once, when the filled form first shows: in the first field left to fill. A
+// Once each time the filled form shows: in the first field left to fill. A
 // remembered pair leaves it in the password, where Enter signs in.
 void LoginScreen::placeFirstFocus() {
     if (m_focusPlaced || !m_state->loaded() || !m_form->isVisible()) {

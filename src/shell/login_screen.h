@@ -37,6 +37,7 @@ class LoginScreen : public NavigatorPage {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // Each built inside its final parent: a widget moved into another takes

@@ -21,6 +21,14 @@ void NavigatorPage::finish(const QVariant& result) {
     }
 }
 
+void NavigatorPage::addBackButton(QAbstractButton* button) {
+    m_backButtons.add(button);
+}
+
+void NavigatorPage::goBack() {
+    m_backButtons.press();
+}
+
 bool NavigatorPage::runAction(ScreenState& state, Action action) {
     if (state.busy()) {
         return false;

@@ -295,6 +295,33 @@ class TstLoginHttps : public QObject {
         QCOMPARE(m_server->requests().size(), 0);
     }
 
+    // Back from the manual or the settings, tapped open before anything was
+    // typed, what is typed lands in the user field again.
+    void typingBackOnTheSignInGoesToTheFirstFieldToFill_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("the manual") << "manualCard"
+                                    << "manual";
+        QTest::newRow("the settings") << "settingsButton"
+                                      << "config";
+    }
+
+    void typingBackOnTheSignInGoesToTheFirstFieldToFill() {
+        QFETCH(QString, opener);
+        QFETCH(QString, opened);
+        storeConfig(true);
+        openScreen();
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
+        QTest::mouseClick(child<QPushButton>(qPrintable(opener)), Qt::LeftButton);
+        POS_TRY_COMPARE(m_nav->currentPage()->objectName(), opened);
+        m_nav->currentPage()->finish();
+        QCOMPARE(m_nav->currentPage(), m_screen.data());
+        for (const char c : {'x', 'y', '1'}) {
+            QTest::keyClick(m_nav->windowHandle(), c);
+        }
+        QCOMPARE(child<QLineEdit>("usernameField")->text(), QStringLiteral("xy1"));
+    }
+
     void wrongPasswordStaysOnTheSignIn() {
         storeConfig(true);
         openScreen();

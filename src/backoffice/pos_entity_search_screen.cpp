@@ -118,6 +118,7 @@ void PosEntitySearchScreen::redraw() {
         m_formView = form ? new EntityFormDialog(form, this) : nullptr;
         if (m_formView) {
             m_formHolder->addWidget(m_formView);
+            addBackButton(m_formView->cancelButton());
         }
     }
     m_model->setRows(m_state.rows());

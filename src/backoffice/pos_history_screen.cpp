@@ -195,7 +195,20 @@ void PosHistoryScreen::redraw() {
     const bool none = m_state.filtered().isEmpty();
     m_noneFound->setVisible(none);
     m_list->setVisible(!none);
+    const bool arriving = m_views->currentWidget() != m_listView;
     m_views->setCurrentWidget(m_listView);
+    // The list comes with its search, which takes what is typed from then on.
+    if (arriving) {
+        focusFirstInput(m_search);
+    }
+}
+
+void PosHistoryScreen::showEvent(QShowEvent* event) {
+    TitleBarPage::showEvent(event);
+    // Shown again over a closed preview, or loaded before it was shown.
+    if (m_views->currentWidget() == m_listView) {
+        focusFirstInput(m_search);
+    }
 }
 
 void PosHistoryScreen::open(int row) {

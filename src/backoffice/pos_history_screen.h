@@ -46,6 +46,9 @@ class PosHistoryScreen : public TitleBarPage {
 
     void retranslate() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void build();
     void redraw();

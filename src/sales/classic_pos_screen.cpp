@@ -6,13 +6,13 @@
 #include "sales/classic_category_grid.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
+#include "ui/classic_field_frame.h"
 #include "ui/classic_label.h"
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 
-#include <qdrawutil.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
@@ -44,11 +43,7 @@ const QString kBlue = u"pos_botoes_azul_peq.png"_s;
 const QString kClose = u"pos_botoes_linha_c_peq.png"_s;
 const QString kQuick = u"pos_botoes_linha_e_peq.png"_s;
 const QString kArrows = u"pos_setas.png"_s;
-const QString kFieldFrame = u":/assets/classic/pos_campo.png"_s;
-// The frame picture is drawn at four times its design size; its corners and
-// outline take 5 design pixels of each edge.
-constexpr int kFrameZoom = 4;
-constexpr int kFrameEdge = 5;
+const QString kWaitingText = u"A aguardar resposta do servidor…"_s;
 constexpr int kArrowFrames = 4;
 // A part drawn in code that cannot act now shows it so.
 constexpr qreal kDisabledOpacity = 0.35;
@@ -154,20 +149,6 @@ void fillRounded(QPainter& painter, const QRectF& box, qreal radius, const QColo
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     painter.fillPath(path, colour);
-}
-
-// The white box of a field with its outline: the frame picture nine-sliced,
-// so that corners and outline keep their size whatever the box's.
-void paintFieldFrame(QPainter& painter, const QRectF& box, qreal scale) {
-    QPixmap frame;
-    if (!QPixmapCache::find(kFieldFrame, &frame) && frame.load(kFieldFrame)) {
-        QPixmapCache::insert(kFieldFrame, frame);
-    }
-    const int edge = std::max(1, int(std::lround(kFrameEdge * scale)));
-    const int source = kFrameEdge * kFrameZoom;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    qDrawBorderPixmap(&painter, box.toRect(), QMargins(edge, edge, edge, edge), frame, frame.rect(),
-                      QMargins(source, source, source, source));
 }
 
 // The field the keys type into, outlined in the text's colour over its frame.
@@ -594,7 +575,7 @@ void ClassicPosScreen::build() {
         if (field == ClassicField::reference) {
             // The text field stands on a drawn frame, as the other boxes do.
             auto* frame = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-                paintFieldFrame(painter, area, scale);
+                paintClassicFieldFrame(painter, area, scale);
                 if (m_state.keypad().activeField() == ClassicField::reference) {
                     paintActiveOutline(painter, area, scale);
                 }
@@ -615,7 +596,7 @@ void ClassicPosScreen::build() {
             continue;
         }
         auto* box = new Painted([this, field](QPainter& painter, const QRectF& area, qreal scale) {
-            paintFieldFrame(painter, area, scale);
+            paintClassicFieldFrame(painter, area, scale);
             if (m_state.keypad().activeField() == field) {
                 paintActiveOutline(painter, area, scale);
             }
@@ -683,17 +664,18 @@ void ClassicPosScreen::build() {
             m_commandInput->setInputMethodHints(Qt::ImhDigitsOnly);
             QFont mono = ClassicTheme::font(20, false, true);
             mono.setFamily(ClassicTheme::kMonoFamily);
+            m_canvas->placeSelfDrawn(new ClassicFieldFrame, box);
             m_canvas->place(m_commandInput, box, mono,
                             u"QLineEdit, QLineEdit:focus { min-height: 0; padding: 0;"
-                            " background: %1; color: %2; border: none; border-radius: 0; }"_s.arg(
-                                ClassicTheme::field().name(), ClassicTheme::text().name()));
+                            " background: transparent; color: %1; border: none; }"_s.arg(
+                                ClassicTheme::text().name()));
             connect(m_commandInput, &QLineEdit::textEdited, this,
                     [this](const QString& typed) { m_state._setPositionText(typed); });
             connect(m_commandInput, &QLineEdit::returnPressed, this,
                     [this] { m_state._setPositionText(m_commandInput->text(), true); });
         } else {
             auto* choose = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-                painter.fillRect(area, ClassicTheme::field());
+                paintClassicFieldFrame(painter, area, scale);
                 QFont font = ClassicTheme::font(23 * scale);
                 const QString shown = m_state.position();
                 const qreal natural = QFontMetricsF(font).horizontalAdvance(shown);
@@ -719,7 +701,7 @@ void ClassicPosScreen::build() {
             m_customerRow.append(arrow);
         }
         auto* customer = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-            paintFieldFrame(painter, area, scale);
+            paintClassicFieldFrame(painter, area, scale);
             painter.setPen(ClassicTheme::text());
             painter.setFont(ClassicTheme::font(ClassicTheme::kTextSize * scale));
             painter.drawText(area, Qt::AlignCenter,
@@ -869,7 +851,8 @@ void ClassicPosScreen::build() {
 
     // What ignores taps while busy: the action rows, the keypad, both grids,
     // the position box, the customer row and the two icons.
-    QList<QRectF> inert{QRectF(480, 14, 475, 55), QRectF(284, 90, 175, 245),
+    // The action rows end where the clock and the date begin, which stay.
+    QList<QRectF> inert{QRectF(480, 14, 395, 55), QRectF(284, 90, 175, 245),
                         QRectF(284, 340, 175, 245), QRectF(480, 90, 475, 495)};
     if (!in.mesaZero) {
         inert.append(m_canvas->designRect(m_choosePosition ? static_cast<QWidget*>(m_choosePosition)
@@ -880,6 +863,18 @@ void ClassicPosScreen::build() {
     }
     m_busyVeil = new BusyVeil(inert);
     m_canvas->placeSelfDrawn(m_busyVeil, QRectF(QPointF(0, 0), ClassicCanvas::kDesignSize));
+    // Over the veiled articles once a step has waited long on the server.
+    auto* waiting = new Painted([](QPainter& painter, const QRectF& box, qreal scale) {
+        fillRounded(painter, box, 6 * scale, ClassicTheme::hintTip());
+        painter.setPen(ClassicTheme::hintText());
+        painter.setFont(ClassicTheme::font(15 * scale, true));
+        painter.drawText(box, Qt::AlignCenter, kWaitingText);
+    });
+    waiting->setObjectName(u"serverWait"_s);
+    waiting->setAccessibleName(kWaitingText);
+    waiting->hide();
+    m_serverWait = waiting;
+    m_canvas->placeSelfDrawn(m_serverWait, QRectF(542, 314, 351, 46));
     // The hint answers the field labels, which work while busy.
     m_hint->raise();
 }
@@ -919,6 +914,7 @@ void ClassicPosScreen::redraw() {
     }
     m_busyBar->setVisible(busy);
     m_busyVeil->setVisible(busy);
+    m_serverWait->setVisible(busy && m_state.waitingLong());
     const QDateTime& now = m_state.now();
     m_time->setText(now.toString(u"HH:mm:ss"_s));
     m_date->setText(now.toString(u"yyyy-MM-dd"_s) + u"\n00:00:00"_s);

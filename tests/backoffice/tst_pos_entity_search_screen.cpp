@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class TstPosEntitySearchScreen : public QObject {
@@ -102,6 +104,49 @@ class TstPosEntitySearchScreen : public QObject {
             QTest::keyClick(navigator.windowHandle(), c);
         }
         QCOMPARE(screen->findChild<QLineEdit*>(u"entitySearchField"_s)->text(), u"lda"_s);
+    }
+
+    // A tap on "NOVO" or on a listed entity opens the form: what is typed at
+    // once, before any other tap, goes into its name.
+    void typingAtOnceGoesToTheFormsName_data() {
+        QTest::addColumn<bool>("newRecord");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new") << true << u"Criar entidade"_s;
+        QTest::newRow("listed") << false << u"Alterar entidade"_s;
+    }
+
+    void typingAtOnceGoesToTheFormsName() {
+        QFETCH(bool, newRecord);
+        QFETCH(QString, title);
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.push(new NavigatorPage);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        auto* screen = new PosEntitySearchScreen(session());
+        PageResult<std::optional<PosEntitySearchResult>> awaited;
+        auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
+        if (newRecord) {
+            QTest::mouseClick(screen->findChild<QPushButton*>(u"entitySearchNew"_s),
+                              Qt::LeftButton);
+        } else {
+            type(*screen, u"lda"_s);
+            QListView* list = screen->listView();
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center() - QPoint(200, 0));
+        }
+        POS_TRY_VERIFY(screen->formView() && screen->formView()->isVisible());
+        EntityFormDialog* form = screen->formView();
+        const QList<QLabel*> labels = form->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                            [&](const QLabel* label) { return label->text() == title; }));
+        auto* name = form->findChild<QLineEdit*>(u"entityField_Nome"_s);
+        const QString before = name->text();
+        // As a keyboard types: into whatever holds the window's focus.
+        for (const char c : {'Z', 'e', 'c', 'a'}) {
+            QTest::keyClick(navigator.windowHandle(), c);
+        }
+        QCOMPARE(name->text(), before + u"Zeca"_s);
     }
 
     void backGivesNoResult() {

@@ -279,6 +279,34 @@ class TstPosHistoryScreen : public QObject {
         QCOMPARE(shownCards(), 3);
     }
 
+    // What is typed once the list shows, before any tap, filters it; so does
+    // what is typed back from a reopened document's preview.
+    void typingAtOnceFiltersTheList() {
+        QVERIFY(!closeSale().isEmpty());
+        const ClosedSale water{.table = u"3"_s, .lines = {{u"AGUA"_s, 3}}, .amount = u"3.00"_s};
+        QVERIFY(!water.close(session()).isEmpty());
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
+        open();
+        QVERIFY(waitLoaded());
+        const auto keyboard = [this](const QString& text) {
+            for (const QChar c : text) {
+                QTest::keyClick(m_nav->windowHandle(), c.toLatin1());
+            }
+        };
+        keyboard(u"silva"_s);
+        QCOMPARE(searchField()->text(), u"silva"_s);
+        QCOMPARE(shownCards(), 1);
+
+        QVERIFY(reopenFirst());
+        POS_TRY_VERIFY(preview() != nullptr);
+        QVERIFY(m_nav->pop());
+        POS_TRY_VERIFY(m_screen->isVisible());
+        QTest::keyClick(m_nav->windowHandle(), Qt::Key_Backspace);
+        keyboard(u"x"_s);
+        QCOMPARE(searchField()->text(), u"silvx"_s);
+        QCOMPARE(shownCards(), 0);
+    }
+
     void cardsAreWholeAtEveryWidth_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QString>("search");

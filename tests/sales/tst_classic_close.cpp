@@ -1227,6 +1227,33 @@ class TstClassicClose : public QObject {
         QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
     }
 
+    // A close that the server leaves unanswered says so, over the veil, a
+    // few seconds in; the answer takes the words away with the veil.
+    void aSilentCloseSaysItWaitsForTheServer() {
+        openWithTicket();
+        server().holdNext(u"Mob:POS.Close"_s);
+        const std::chrono::milliseconds before = m_advanced;
+        act(u"Quick"_s);
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        const std::chrono::milliseconds slow(ClassicPosScreenState::kSlowReplyMs);
+        const std::chrono::milliseconds waited = m_advanced - before;
+        QVERIFY(waited < slow);
+        auto* words = m_workspace->screen()->findChild<QWidget*>(u"serverWait"_s);
+        QVERIFY(words);
+        QVERIFY(state().busy());
+        QVERIFY(!words->isVisible());
+        m_clock->advance(slow - waited - 1ms);
+        QVERIFY(!words->isVisible());
+        m_clock->advance(1ms);
+        QVERIFY(words->isVisible());
+        QCOMPARE(words->accessibleName(), u"A aguardar resposta do servidor…"_s);
+        saveSnapshot(m_navigator.get(), QSize(1280, 800), u"classic_close_waiting"_s);
+        QVERIFY(server().releaseOne());
+        QVERIFY(closePreview());
+        QVERIFY(!words->isVisible());
+        QCOMPARE(closedTickets(), 1);
+    }
+
     void vatWithoutAnswerTimesOut() {
         openWithTicket();
         setTaxId(u"503504564"_s);

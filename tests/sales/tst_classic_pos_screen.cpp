@@ -71,19 +71,6 @@ QList<ClassicTicketLine> numberedLines(int count) {
     return lines;
 }
 
-// The contrast ratio of two colours as the accessibility rules count it.
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QByteArray png(const QColor& colour) {
     QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -512,31 +499,30 @@ class TstClassicPosScreen : public QObject {
     // the usual window.
     void boxOutlinesStandOut_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("970x600") << QSize(970, 600);
-        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::addColumn<bool>("command");
+        QTest::newRow("970x600") << QSize(970, 600) << false;
+        QTest::newRow("1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("a command terminal") << QSize(1280, 800) << true;
     }
     void boxOutlinesStandOut() {
         QFETCH(QSize, size);
-        ClassicPosScreen screen(tableInputs());
+        QFETCH(bool, command);
+        ClassicPosScreen screen(command ? commandInputs() : tableInputs());
         const QImage image = renderPage(&screen, size);
-        for (const QString& name : {u"field-quantity"_s, u"field-value"_s, u"field-discount"_s,
-                                    u"field-reference"_s, u"customerBox"_s}) {
+        for (const QString& name :
+             {u"field-quantity"_s, u"field-value"_s, u"field-discount"_s, u"field-reference"_s,
+              u"customerBox"_s, command ? u"command-position-input"_s : u"choose-position"_s}) {
             const QRect box = child<QWidget>(&screen, name)
                                   ->geometry()
                                   .translated(screen.canvas()->mapTo(&screen, QPoint(0, 0)));
-            // Down the middle of the box, from the panel above into it.
-            const int x = box.center().x();
-            const QColor panel = image.pixelColor(x, box.top() - 3);
-            double best = 1;
-            for (int y = box.top() - 1; y <= box.top() + 2; ++y) {
-                best = std::max(best, contrast(image.pixelColor(x, y), panel));
-            }
+            const double best = edgeContrast(image, box);
             QVERIFY2(best >= 3, qPrintable(u"%1: %2"_s.arg(name).arg(best)));
         }
     }
 
     // While busy, what ignores taps lies faded under a veil; the field
-    // labels, which still select, and the ticket stay as they are.
+    // labels, which still select, the ticket, the clock and the date stay as
+    // they are.
     void busyControlsLookInert() {
         ManualClock clock;
         const ScopedClock installed(clock);
@@ -556,13 +542,55 @@ class TstClassicPosScreen : public QObject {
             QVERIFY2(busy.pixelColor(probe).lightness() > idle.pixelColor(probe).lightness() + 40,
                      qPrintable(name));
         }
-        for (const QString& name : {u"label-quantity"_s, u"field-value"_s, u"ticketLines"_s}) {
+        for (const QString& name :
+             {u"label-quantity"_s, u"field-value"_s, u"ticketLines"_s, u"clock"_s, u"date"_s}) {
             const QRect place = placeOf(screen, name).toRect();
-            QCOMPARE(busy.copy(place), idle.copy(place));
+            QVERIFY2(busy.copy(place) == idle.copy(place), qPrintable(name));
         }
         in.busy = false;
         screen.setInputs(in);
         QCOMPARE(renderPage(&screen, QSize(970, 600)), idle);
+    }
+
+    // A step that keeps the screen busy for a few seconds says, over the
+    // veiled articles, that it waits for the server; a new spell of work
+    // counts afresh.
+    void aLongWaitSaysSo() {
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        ClassicPosInputs in = tableInputs();
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        auto* waiting = child<QWidget>(&screen, u"serverWait"_s);
+        for (int spell = 0; spell < 2; ++spell) {
+            in.busy = true;
+            screen.setInputs(in);
+            clock.advance(std::chrono::milliseconds(ClassicPosScreenState::kSlowReplyMs - 1));
+            QVERIFY(!waiting->isVisible());
+            clock.advance(1ms);
+            QVERIFY(waiting->isVisible());
+            QCOMPARE(waiting->accessibleName(), u"A aguardar resposta do servidor…"_s);
+            // Inside the article grid.
+            QVERIFY(QRectF(480, 90, 475, 495).contains(placeOf(screen, u"serverWait"_s)));
+            if (spell == 0) {
+                saveSnapshot(&screen, QSize(970, 600), u"classic_pos_screen_waiting"_s);
+            }
+            in.busy = false;
+            screen.setInputs(in);
+            QVERIFY(!waiting->isVisible());
+        }
+        // Work that ended before the deadline leaves nothing behind it.
+        in.busy = true;
+        screen.setInputs(in);
+        clock.advance(1000ms);
+        in.busy = false;
+        screen.setInputs(in);
+        in.busy = true;
+        screen.setInputs(in);
+        clock.advance(std::chrono::milliseconds(ClassicPosScreenState::kSlowReplyMs - 1000));
+        QVERIFY(!waiting->isVisible());
     }
 
     // A long error ends in an ellipsis on its line; a tap shows it whole.

@@ -5,6 +5,9 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 QImage renderPage(QWidget* page, QSize size) {
     page->resize(size);
     page->show();
@@ -24,6 +27,28 @@ QString saveSnapshot(QWidget* page, QSize size, const QString& name) {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     renderPage(page, size).save(path);
     return path;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double edgeContrast(const QImage& image, const QRect& box) {
+    const int x = box.center().x();
+    const QColor panel = image.pixelColor(x, box.top() - 3);
+    double best = 1;
+    for (int y = box.top() - 1; y <= box.top() + 2; ++y) {
+        best = std::max(best, contrastRatio(image.pixelColor(x, y), panel));
+    }
+    return best;
 }
 
 bool shownWhole(const QWidget* widget) {

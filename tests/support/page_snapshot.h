@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -11,6 +13,13 @@ QImage renderPage(QWidget* page, QSize size);
 
 // Renders and saves it as <build>/screenshots/<name>.png; returns the path.
 QString saveSnapshot(QWidget* page, QSize size, const QString& name);
+
+// The contrast ratio of two colours as the accessibility rules count it.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// How far the top edge of box stands out of the panel just above it, down
+// the box's middle: the best ratio over the rows where the outline may lie.
+double edgeContrast(const QImage& image, const QRect& box);
 
 // Whether the widget shows whole in the visible part of the scroll area that
 // holds it (or of its window, outside any).

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -324,25 +325,42 @@ class TstKitControls : public QObject {
 
     void wideButtonIsAMirrorImage_data() {
         QTest::addColumn<QString>("role");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("primary") << QStringLiteral("primary");
-        QTest::newRow("text") << QStringLiteral("text");
+        // The whole interface right to left (an Arabic one), or the button alone.
+        QTest::addColumn<bool>("application");
+        for (const bool application : {true, false}) {
+            const char* where = application ? "the interface" : "the button alone";
+            QTest::addRow("plain, %s", where) << QString() << application;
+            QTest::addRow("primary, %s", where) << QStringLiteral("primary") << application;
+            QTest::addRow("text, %s", where) << QStringLiteral("text") << application;
+        }
     }
 
     // Right to left, a wide button shows its text before its icon, the pair
-    // centred where the left-to-right one stands.
+    // centred where the left-to-right one stands; and the whole button takes
+    // a tap, beside its text on either side.
     void wideButtonIsAMirrorImage() {
         QFETCH(QString, role);
-        QPushButton button(QStringLiteral("Entrar"));
-        button.setProperty("role", role);
+        QFETCH(bool, application);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton(
+            QString::fromUtf8("\u0627\u0644\u0625\u0639\u062F\u0627\u062F\u0627\u062A"));
+        layout->addWidget(button);
+        button->setProperty("role", role);
         QPixmap square(24, 24);
         square.fill(Qt::red);
-        button.setIcon(QIcon(square));
-        button.setIconSize(QSize(24, 24));
-        button.resize(320, 48);
-        const auto spans = [&button](Qt::LayoutDirection direction) {
-            button.setLayoutDirection(direction);
-            const QImage shot = button.grab().toImage();
+        button->setIcon(QIcon(square));
+        button->setIconSize(QSize(24, 24));
+        window.resize(344, 72);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto spans = [&](Qt::LayoutDirection direction) {
+            if (application) {
+                QApplication::setLayoutDirection(direction);
+            } else {
+                button->setLayoutDirection(direction);
+            }
+            const QImage shot = button->grab().toImage();
             const QColor ground = shot.pixelColor(shot.width() / 2, 6);
             Span icon;
             Span text;
@@ -360,15 +378,28 @@ class TstKitControls : public QObject {
         };
         const auto [ltrIcon, ltrText] = spans(Qt::LeftToRight);
         const auto [rtlIcon, rtlText] = spans(Qt::RightToLeft);
+        QVERIFY(button->isRightToLeft());
         QVERIFY(ltrIcon.last < ltrText.first);
         QVERIFY2(rtlText.last < rtlIcon.first, qPrintable(QStringLiteral("text %1..%2, icon %3..%4")
                                                               .arg(rtlText.first)
                                                               .arg(rtlText.last)
                                                               .arg(rtlIcon.first)
                                                               .arg(rtlIcon.last)));
-        const int right = button.width() - 1;
+        const int right = button->width() - 1;
         QVERIFY(qAbs(right - rtlIcon.last - ltrIcon.first) <= 2);
         QVERIFY(qAbs(right - rtlText.last - ltrText.first) <= 4);
+
+        // A tap left of the text, halfway to the button's edge, and one right
+        // of the icon: both the button's.
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        const int middle = button->height() / 2;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(rtlText.first / 2, middle));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint((rtlIcon.last + right) / 2, middle));
+        QCOMPARE(clicked.count(), 2);
+        // Its place spans the row it stands in.
+        QCOMPARE(button->geometry().width(), window.contentsRect().width() -
+                                                 layout->contentsMargins().left() -
+                                                 layout->contentsMargins().right());
     }
 
     // A way to go points the way the interface reads; other icons stay as drawn.

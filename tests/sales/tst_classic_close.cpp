@@ -27,6 +27,7 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/manual_clock.h"
+#include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "ui/classic_button.h"
 #include "ui/navigator.h"

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -11,6 +13,10 @@ QImage renderPage(QWidget* page, QSize size);
 
 // Renders and saves it as <build>/screenshots/<name>.png; returns the path.
 QString saveSnapshot(QWidget* page, QSize size, const QString& name);
+
+// What is drawn in an area of a picture: the bounds of the pixels that differ
+// clearly from the ground; empty where nothing is.
+QRect inkedBounds(const QImage& shot, const QRect& area, const QColor& ground);
 
 // Whether the widget shows whole in the visible part of the scroll area that
 // holds it (or of its window, outside any).

@@ -14,12 +14,12 @@
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/routes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -164,13 +164,11 @@ class TstClassicSalesDialogs : public QObject {
         const ProdutoPos tea = dialog->state().results().first();
         QCOMPARE(ClassicArticleSearchState::shownDescription(tea), QString("Chá de limão"));
         QCOMPARE(ClassicArticleSearchState::shownPrice(tea), QString("1,20"));
-        auto* list = dialog->findChild<QListWidget*>("searchResults");
-        QWidget* row = list->itemWidget(list->item(0));
-        QStringList shown;
-        for (auto* label : row->findChildren<QLabel*>()) {
-            shown << label->text();
-        }
-        QCOMPARE(shown, QStringList({"Chá de limão", "CHA 01", "1,20"}));
+        RecordListView* list = dialog->results();
+        QCOMPARE(list->model()->rowCount(), 1);
+        const QModelIndex row = list->model()->index(0, 0);
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(),
+                 QString("Chá de limão, CHA 01, 1,20"));
         QCOMPARE(ClassicArticleSearchState::shownDescription({"R", "Pão_de_Ló"}),
                  QString("Pão de Ló"));
         saveSnapshot(m_navigator.get(), QSize(1000, 640), "article_search");
@@ -181,7 +179,8 @@ class TstClassicSalesDialogs : public QObject {
         waitIdle(dialog);
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("AGUA"));
-        list->itemClicked(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value()->referencia, QString("AGUA"));
     }

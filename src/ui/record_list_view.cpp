@@ -2,9 +2,12 @@
 
 #include "ui/record_delegate.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 
 #include <cmath>
@@ -198,8 +201,21 @@ int RecordListView::partAt(const QModelIndex& index, const QPoint& point) const 
     }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = visualRect(index);
+    option.rect = paintedRect(index);
     return m_delegate->partAt(option, index, point);
+}
+
+QRect RecordListView::paintedRect(const QModelIndex& index) const {
+    QRect rect = visualRect(index);
+    const QSize content = contentsSize();
+    if (flow() == QListView::TopToBottom) {
+        rect.setWidth(
+            std::min(std::max(viewport()->width(), content.width()) - 2 * spacing(), rect.width()));
+    } else {
+        rect.setHeight(std::min(std::max(viewport()->height(), content.height()) - 2 * spacing(),
+                                rect.height()));
+    }
+    return rect;
 }
 
 void RecordListView::updateRow(int row) {
@@ -302,6 +318,86 @@ void RecordListView::currentChanged(const QModelIndex& current, const QModelInde
     // The keyboard's row stays in sight also when the page scrolls the list.
     if (m_fitsRows && current.isValid() && hasFocus()) {
         reveal(current.row());
+    }
+}
+
+void RecordListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    // The rows changed are drawn again and nothing else: Qt's list would
+    // paint its whole viewport, every tile for the one table typed. A screen
+    // reader is told of the change the way Qt tells it.
+    const bool rowsOfTheList = topLeft.isValid() && bottomRight.isValid() &&
+                               topLeft.parent() == rootIndex() &&
+                               bottomRight.parent() == rootIndex();
+    if (!rowsOfTheList || QAccessible::isActive()) {
+        CentredListView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (!isVisible()) {
+        return;
+    }
+    const QRect shown = viewport()->rect();
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QRect rect = visualRect(model()->index(row, 0, rootIndex()));
+        if (rect.intersects(shown)) {
+            viewport()->update(rect);
+        }
+    }
+}
+
+void RecordListView::paintEvent(QPaintEvent* event) {
+    // Qt's list paints every row in the bounds of what is due: two rows far
+    // apart (the table typed before and the one typed now) would paint all
+    // the rows between them. Here each row that meets a part due is painted,
+    // once.
+    if (!model() || !m_delegate) {
+        CentredListView::paintEvent(event);
+        return;
+    }
+    const int count = model()->rowCount(rootIndex());
+    const auto rectOf = [this](int row) { return visualRect(model()->index(row, 0, rootIndex())); };
+    QList<int> rows;
+    for (const QRect& due : event->region()) {
+        // Rows run down the view in their order: the first one not above the part due.
+        int low = 0;
+        int high = count;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (rectOf(middle).bottom() < due.top()) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        for (int row = low; row < count; ++row) {
+            const QRect rect = rectOf(row);
+            if (rect.top() > due.bottom()) {
+                break;
+            }
+            if (rect.intersects(due) && !rows.contains(row)) {
+                rows.append(row);
+            }
+        }
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State base = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    QPainter painter(viewport());
+    // As Qt's list paints: pictures scaled smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const int row : std::as_const(rows)) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = paintedRect(index);
+        option.state = base;
+        if (selectionModel() && selectionModel()->isSelected(index)) {
+            option.state |= QStyle::State_Selected;
+        }
+        if (focused && index == current) {
+            option.state |= QStyle::State_HasFocus;
+        }
+        m_delegate->paint(&painter, option, index);
     }
 }
 

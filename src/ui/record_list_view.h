@@ -50,6 +50,9 @@ class RecordListView : public CentredListView {
     // brought it or moved in the list since the last tap, so that a tap or
     // the focus a page gives on opening leaves the rows as they look.
     bool showsFocus() const { return hasFocus() && m_keyboardFocus; }
+    // The rect a row is painted in: its visual rect, no wider (no taller
+    // for tiles) than the view's content.
+    QRect paintedRect(const QModelIndex& index) const;
     // The part of a row under a point of the viewport; kNoPart beside every row.
     int partAt(const QModelIndex& index, const QPoint& point) const;
 
@@ -69,8 +72,11 @@ class RecordListView : public CentredListView {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = {}) override;
 
   private:
     void press(const QPoint& point);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -91,6 +92,18 @@ class TileDelegate : public RecordDelegate {
                const QModelIndex&) const override {
         painter->fillRect(drawnRect(option.rect), Qt::darkCyan);
     }
+};
+
+// A tile that notes each row it paints.
+class PaintLogDelegate : public TileDelegate {
+  public:
+    using TileDelegate::TileDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painted.insert(index.row());
+        TileDelegate::paint(painter, option, index);
+    }
+    mutable QSet<int> painted;
 };
 
 }  // namespace
@@ -341,6 +354,26 @@ class TstRecordList : public QObject {
         QVERIFY(list.model->setRecords(suppliers(50)));
         QCOMPARE(reset.size(), 1);
         QCOMPARE(list.model->chosenRow(), -1);
+    }
+
+    // Choosing a row far from the one chosen before paints those two and no
+    // tile between them.
+    void choosingPaintsTheTwoRowsAlone() {
+        ShownList list(suppliers(60), RecordRowDelegate::Look(), {674, 600});
+        auto* log = new PaintLogDelegate(list.view);
+        list.view->setRecordDelegate(log);
+        list.view->setTiles(110, 6, 1.15);
+        QVERIFY(QTest::qWaitForWindowExposed(list.window.get(), kBackstopMs));
+        POS_TRY_VERIFY(log->painted.contains(0));
+        log->painted.clear();
+        list.model->setChosenRow(0);
+        POS_TRY_VERIFY(log->painted.contains(0));
+        const int far = 30;
+        QVERIFY(list.view->viewport()->rect().contains(list.view->visualRect(list.index(far))));
+        log->painted.clear();
+        list.model->setChosenRow(far);
+        POS_TRY_VERIFY(log->painted.contains(far));
+        QCOMPARE(log->painted, QSet<int>({0, far}));
     }
 
     void tilesFillTheWidth_data() {

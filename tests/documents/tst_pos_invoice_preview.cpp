@@ -490,6 +490,12 @@ class TstPosInvoicePreview : public QObject {
         }
 
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-email-dialog"));
+        // The keyboard goes on from the row tapped; Return takes the current one.
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(dialog->field()->text(), u"compras@silva.example.com");
+        QCOMPARE(dialog->checkedRow(), 2);
 
         dialog->field()->setText(QStringLiteral("   "));
         QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);

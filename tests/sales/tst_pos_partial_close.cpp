@@ -299,6 +299,12 @@ class TstPosPartialClose : public QObject {
         tapStep(*screen, 0, +1);
         tapStep(*screen, 0, +1);
         tapStep(*screen, 1, +1);
+        QCOMPARE(screen->lines()->model()->index(0, 0).data(PartialCloseLines::ChosenQuantityRole),
+                 QVariant(QStringLiteral("2")));
+        // "+" is at the end of the line the language reads: the right, or the left.
+        const QRect minus = screen->stepRect(0, -1);
+        const QRect plus = screen->stepRect(0, +1);
+        QCOMPARE(plus.center().x() > minus.center().x(), direction == Qt::LeftToRight);
         saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language);
         qApp->setLayoutDirection(Qt::LeftToRight);
         PosLocaleController::followDevice();

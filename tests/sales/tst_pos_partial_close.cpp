@@ -231,6 +231,8 @@ class TstPosPartialClose : public QObject {
             read.append(cards->child(row)->text(QAccessible::Name));
         }
         QCOMPARE(read, QStringList({"<b>Bica</b>, A1 • 7,50, 1 de 3", "Água, A1 • 1,20, 0 de 1"}));
+        // What the card draws, as plain characters.
+        QCOMPARE(card(screen, 0).data(RecordListModel::TitleRole).toString(), "<b>Bica</b>");
         QVERIFY(highlighted(screen, 0) && !highlighted(screen, 1));
     }
 

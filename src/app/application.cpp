@@ -16,6 +16,7 @@ void failStartUp(const QString& reason) {
     auto* box =
         new QMessageBox(QMessageBox::Critical, QStringLiteral("Daduvi"),
                         QStringLiteral("Não foi possível iniciar a aplicação.\n\n") + reason);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
     box->show();

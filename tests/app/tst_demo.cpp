@@ -9,8 +9,8 @@
 #include "support/demo_profile.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QAbstractButton>
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -152,15 +152,19 @@ class TestDemo : public QObject {
         QCOMPARE(office.logged(u"Access"_s), 1);
         ClassicTerminalSelectorScreen* selector = current<ClassicTerminalSelectorScreen>(app);
         QCOMPARE(selector->state().tables().size(), 11);
-        QAbstractButton* tableTwo = nullptr;
-        for (auto* tile : selector->findChildren<QAbstractButton*>(u"tableTile"_s)) {
-            if (tile->accessibleName().startsWith(u"Mesa 02, "_s)) {
+        auto* tiles = selector->findChild<RecordListView*>(u"tableTiles"_s);
+        QVERIFY(tiles);
+        QModelIndex tableTwo;
+        for (int row = 0; row < tiles->model()->rowCount(); ++row) {
+            const QModelIndex tile = tiles->model()->index(row, 0);
+            if (tile.data(Qt::AccessibleTextRole).toString().startsWith(u"Mesa 02, "_s)) {
                 tableTwo = tile;
             }
         }
-        QVERIFY(tableTwo);
-        QCOMPARE(tableTwo->accessibleName(), u"Mesa 02, 6,10 €"_s);
-        tableTwo->click();
+        QVERIFY(tableTwo.isValid());
+        QCOMPARE(tableTwo.data(Qt::AccessibleTextRole).toString(), u"Mesa 02, 6,10 €"_s);
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {},
+                          tiles->tileRect(tiles->visualRect(tableTwo)).center());
 
         QVERIFY(until([&] { return current<SessionStartScreen>(app) != nullptr; }));
         auto* workspace =

@@ -2,7 +2,6 @@
 // awaited for its result, every row of a reply listed, the form panel laid
 // over the search, and screenshots of both.
 #include "backoffice/entity_form_dialog.h"
-#include "backoffice/entity_search_row_delegate.h"
 #include "backoffice/pos_entity_search_screen.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
@@ -12,12 +11,13 @@
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 #include "ui/touch_combo_box.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -70,9 +70,12 @@ class TstPosEntitySearchScreen : public QObject {
         auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
         navigator.show();
         type(*screen, u"lda"_s);
-        QListView* list = screen->listView();
+        RecordListView* list = screen->listView();
         QCOMPARE(list->model()->rowCount(), 3);
-        QCOMPARE(list->height(), 3 * EntitySearchRowDelegate::kRowHeight);
+        // As tall as its rows of 68: the page scrolls them.
+        POS_TRY_COMPARE(list->height(), 3 * 68);
+        const auto* rows = qobject_cast<RecordRowDelegate*>(list->itemDelegate());
+        QVERIFY(rows);
 
         // A tap beside the button opens the record in the form above.
         const QRect second = list->visualRect(list->model()->index(1, 0));
@@ -80,9 +83,10 @@ class TstPosEntitySearchScreen : public QObject {
         POS_TRY_VERIFY(screen->formView() != nullptr);
         QCOMPARE(screen->formView()->state()->text(u"Nome"_s), u"Café Central, Lda"_s);
 
-        const QRect first = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          EntitySearchRowDelegate::buttonRect(first, Qt::LeftToRight).center());
+        const QModelIndex first = list->model()->index(0, 0);
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            rows->parts(list->visualRect(first), first, Qt::LeftToRight).action.center());
         POS_TRY_VERIFY(awaited.done());
         QCOMPARE(awaited.value(),
                  (PosEntitySearchResult{u"1"_s, u"Silva & Filhos, Lda"_s, u"501234567"_s}));

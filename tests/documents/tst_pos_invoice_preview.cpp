@@ -23,6 +23,7 @@
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/touch_combo_box.h"
 
 #include <QApplication>
@@ -468,7 +469,7 @@ class TstPosInvoicePreview : public QObject {
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
         POS_TRY_VERIFY(addressDialog());
         PosEmailAddressDialog* dialog = addressDialog();
-        QCOMPARE(dialog->rows().size(), 3);
+        QCOMPARE(dialog->list()->model()->rowCount(), 3);
         QCOMPARE(dialog->field()->text(), u"ana@loja.example.com");
         QCOMPARE(dialog->checkedRow(), 0);
         QVERIFY(!dialog->field()->hasFocus());
@@ -477,11 +478,24 @@ class TstPosInvoicePreview : public QObject {
         QCOMPARE(dialog->checkedRow(), -1);
         dialog->field()->setText(QStringLiteral("  COMPRAS@silva.example.com "));
         QCOMPARE(dialog->checkedRow(), 2);
-        QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
+        RecordListView* list = dialog->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
         QCOMPARE(dialog->field()->text(), u"geral@loja.example.com");
         QCOMPARE(dialog->checkedRow(), 1);
+        // The mark shows on that suggestion alone.
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(list->model()->index(row, 0).data(RecordListModel::ChosenRole).toBool(),
+                     row == 1);
+        }
 
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-email-dialog"));
+        // The keyboard goes on from the row tapped; Return takes the current one.
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(dialog->field()->text(), u"compras@silva.example.com");
+        QCOMPARE(dialog->checkedRow(), 2);
 
         dialog->field()->setText(QStringLiteral("   "));
         QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
@@ -506,7 +520,7 @@ class TstPosInvoicePreview : public QObject {
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
         POS_TRY_VERIFY(addressDialog());
         PosEmailAddressDialog* dialog = addressDialog();
-        QCOMPARE(dialog->rows().size(), 0);
+        QVERIFY(!dialog->list());
         QCOMPARE(dialog->field()->text(), QString());
         POS_TRY_VERIFY(dialog->field()->hasFocus());
         QCOMPARE(notice(), QString());

@@ -16,12 +16,12 @@
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/routes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -738,9 +738,10 @@ class TstClassicWorkspace : public QObject {
         auto* dialog = qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog());
         dialog->state().setQuery(u"Tosta"_s);
         QCoro::waitFor(dialog->state().runSearch());
-        auto* list = dialog->findChild<QListWidget*>();
-        POS_TRY_COMPARE(list->count(), 1);
-        emit list->itemClicked(list->item(0));
+        RecordListView* list = dialog->results();
+        POS_TRY_COMPARE(list->model()->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         POS_TRY_COMPARE(changes(), QStringList{u"I TOSTA 1"_s});
         // The product's price is not sent.
         QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).first().element(u"Price").trimmed(), u"0"_s);

@@ -2,6 +2,7 @@
 // what it sums and returns, and how it looks in both directions.
 #include "client/pos_money.h"
 #include "i18n/pos_locale_controller.h"
+#include "sales/partial_close_lines.h"
 #include "sales/pos_partial_close_screen.h"
 #include "support/backstop.h"
 #include "support/page_result.h"
@@ -9,8 +10,9 @@
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -47,12 +49,24 @@ QStringList returned(const PosPartialCloseState& state) {
     return out;
 }
 
-QString cardText(const PosPartialCloseScreen& screen, int index, const char* name) {
-    return screen.findChildren<QWidget*>("partialLine").at(index)->findChild<QLabel*>(name)->text();
+QModelIndex card(const PosPartialCloseScreen& screen, int index) {
+    return screen.lines()->model()->index(index, 0);
 }
 
 bool highlighted(const PosPartialCloseScreen& screen, int index) {
-    return screen.findChildren<QWidget*>("partialLine").at(index)->property("highlighted").toBool();
+    return card(screen, index).data(RecordListModel::ChosenRole).toBool();
+}
+
+// A tap on a step button of an offered line, the view shown in its window.
+void tapStep(PosPartialCloseScreen& screen, int index, int step) {
+    QWidget* window = screen.window();
+    if (!window->isVisible()) {
+        window->resize(1280, 800);
+        window->show();
+    }
+    screen.lines()->reveal(index);
+    QTest::mouseClick(screen.lines()->viewport(), Qt::LeftButton, {},
+                      screen.stepRect(index, step).center());
 }
 
 QList<LinhaPos> ticketOf(int count) {
@@ -162,7 +176,7 @@ class TstPosPartialClose : public QObject {
         QFETCH(QStringList, result);
         PosPartialCloseScreen screen(QStringLiteral("12"), lines);
         for (const Step& s : steps) {
-            screen.stepButton(s.index, s.step)->click();
+            tapStep(screen, s.index, s.step);
         }
         PosPartialCloseState& state = screen.state();
         QCOMPARE(returned(state), result);
@@ -171,7 +185,7 @@ class TstPosPartialClose : public QObject {
         QCOMPARE(PosPartialCloseState::formatAmount(state.chosenTotal()), chosen);
         QCOMPARE(PosPartialCloseState::formatAmount(state.leftOpen()), open);
         QCOMPARE(state.chosenLineCount(), count);
-        QCOMPARE(screen.findChildren<QWidget*>("partialLine").size(), state.lines().size());
+        QCOMPARE(screen.lines()->model()->rowCount(), state.lines().size());
 
         // What the payment screen makes of it never exceeds the lines.
         double sum = 0;
@@ -185,20 +199,41 @@ class TstPosPartialClose : public QObject {
         PosPartialCloseScreen screen(
             QStringLiteral("12"), {line("1", "1", "3", "2,50", "7,50"),
                                    line("2", "2", "2,5", "2", "5"), line("3", "3", "1", "1", "1")});
-        screen.stepButton(0, +1)->click();
-        screen.stepButton(0, +1)->click();
-        screen.stepButton(1, +1)->click();
-        screen.stepButton(1, +1)->click();
-        screen.stepButton(1, +1)->click();
-        QCOMPARE(cardText(screen, 0, "chosenQuantity"), u"2");
-        QCOMPARE(cardText(screen, 0, "lineQuantity"), u"de 3");
-        QCOMPARE(cardText(screen, 1, "chosenQuantity"), u"2,500");
-        QCOMPARE(cardText(screen, 1, "lineQuantity"), u"de 2,500");
-        QCOMPARE(cardText(screen, 2, "chosenQuantity"), u"0");
+        tapStep(screen, 0, +1);
+        tapStep(screen, 0, +1);
+        tapStep(screen, 1, +1);
+        tapStep(screen, 1, +1);
+        tapStep(screen, 1, +1);
+        QCOMPARE(card(screen, 0).data(PartialCloseLines::ChosenQuantityRole).toString(), u"2");
+        QCOMPARE(card(screen, 0).data(PartialCloseLines::LineQuantityRole).toString(), u"de 3");
+        QCOMPARE(card(screen, 1).data(PartialCloseLines::ChosenQuantityRole).toString(), u"2,500");
+        QCOMPARE(card(screen, 1).data(PartialCloseLines::LineQuantityRole).toString(), u"de 2,500");
+        QCOMPARE(card(screen, 2).data(PartialCloseLines::ChosenQuantityRole).toString(), u"0");
         QVERIFY(highlighted(screen, 0) && highlighted(screen, 1) && !highlighted(screen, 2));
-        screen.stepButton(0, -1)->click();
-        screen.stepButton(0, -1)->click();
+        tapStep(screen, 0, -1);
+        tapStep(screen, 0, -1);
         QVERIFY(!highlighted(screen, 0));
+    }
+
+    // The cards read as the ticket's lines, in its order, a description that
+    // looks like markup as its characters; a tap beside the steps changes nothing.
+    void cardsReadAsTheLines() {
+        PosPartialCloseScreen screen(QStringLiteral("12"),
+                                     {line("1", "1", "3", "2,50", "7,50", "<b>Bica</b>"),
+                                      line("2", "2", "1", "1,20", "1,20", "Água")});
+        tapStep(screen, 0, +1);
+        const QRect plus = screen.stepRect(0, +1);
+        QTest::mouseClick(screen.lines()->viewport(), Qt::LeftButton, {},
+                          plus.center() - QPoint(plus.width() * 3, 0));
+        QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(screen.lines());
+        QStringList read;
+        for (int row = 0; row < cards->childCount(); ++row) {
+            read.append(cards->child(row)->text(QAccessible::Name));
+        }
+        QCOMPARE(read, QStringList({"<b>Bica</b>, A1 • 7,50, 1 de 3", "Água, A1 • 1,20, 0 de 1"}));
+        // What the card draws, as plain characters.
+        QCOMPARE(card(screen, 0).data(RecordListModel::TitleRole).toString(), "<b>Bica</b>");
+        QVERIFY(highlighted(screen, 0) && !highlighted(screen, 1));
     }
 
     void sharedLinesShowTheirOwnCap() {
@@ -206,10 +241,10 @@ class TstPosPartialClose : public QObject {
                                      {line("5", "1", "1", "2", "2"), line("5", "2", "3", "2", "6"),
                                       line("6", "3", "1", "1", "1")});
         for (int i = 0; i < 3; ++i) {
-            screen.stepButton(1, +1)->click();
+            tapStep(screen, 1, +1);
         }
-        QCOMPARE(cardText(screen, 0, "chosenQuantity"), u"1");
-        QCOMPARE(cardText(screen, 1, "chosenQuantity"), u"3");
+        QCOMPARE(card(screen, 0).data(PartialCloseLines::ChosenQuantityRole).toString(), u"1");
+        QCOMPARE(card(screen, 1).data(PartialCloseLines::ChosenQuantityRole).toString(), u"3");
         QVERIFY(highlighted(screen, 0));
         QCOMPARE(
             screen.findChild<QWidget*>("partialSummary")->findChildren<QLabel*>().at(2)->text(),
@@ -228,7 +263,7 @@ class TstPosPartialClose : public QObject {
         auto* screen = new PosPartialCloseScreen(QStringLiteral("12"), ticketOf(3));
         PageResult<std::optional<QList<PosPartialCloseLine>>> result;
         auto waiting = record(navigator.push<QList<PosPartialCloseLine>>(screen), &result);
-        screen->stepButton(2, +1)->click();
+        tapStep(*screen, 2, +1);
         if (continued) {
             screen->continueButton()->click();
         } else {
@@ -263,9 +298,15 @@ class TstPosPartialClose : public QObject {
         Navigator navigator;
         auto* screen = new PosPartialCloseScreen(QStringLiteral("Mesa 12"), lines);
         navigator.push(screen);
-        screen->stepButton(0, +1)->click();
-        screen->stepButton(0, +1)->click();
-        screen->stepButton(1, +1)->click();
+        tapStep(*screen, 0, +1);
+        tapStep(*screen, 0, +1);
+        tapStep(*screen, 1, +1);
+        QCOMPARE(screen->lines()->model()->index(0, 0).data(PartialCloseLines::ChosenQuantityRole),
+                 QVariant(QStringLiteral("2")));
+        // "+" is at the end of the line the language reads: the right, or the left.
+        const QRect minus = screen->stepRect(0, -1);
+        const QRect plus = screen->stepRect(0, +1);
+        QCOMPARE(plus.center().x() > minus.center().x(), direction == Qt::LeftToRight);
         saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language);
         qApp->setLayoutDirection(Qt::LeftToRight);
         PosLocaleController::followDevice();

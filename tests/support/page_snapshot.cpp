@@ -62,3 +62,20 @@ bool shownWhole(const QWidget* widget) {
     const QRect shown(widget->mapTo(frame, QPoint()), widget->size());
     return widget->isVisible() && frame->rect().contains(shown);
 }
+
+QRect inkedBounds(const QImage& shot, const QRect& area, const QColor& ground) {
+    QRect inked;
+    const QRect within = area.intersected(shot.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            const int distance = qAbs(colour.red() - ground.red()) +
+                                 qAbs(colour.green() - ground.green()) +
+                                 qAbs(colour.blue() - ground.blue());
+            if (distance > 90) {
+                inked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return inked;
+}

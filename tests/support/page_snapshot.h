@@ -21,6 +21,10 @@ double contrastRatio(const QColor& a, const QColor& b);
 // the box's middle: the best ratio over the rows where the outline may lie.
 double edgeContrast(const QImage& image, const QRect& box);
 
+// What is drawn in an area of a picture: the bounds of the pixels that differ
+// clearly from the ground; empty where nothing is.
+QRect inkedBounds(const QImage& shot, const QRect& area, const QColor& ground);
+
 // Whether the widget shows whole in the visible part of the scroll area that
 // holds it (or of its window, outside any).
 bool shownWhole(const QWidget* widget);

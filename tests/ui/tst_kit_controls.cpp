@@ -1,7 +1,9 @@
 // The kit's controls for every hand and every language: the wheel scrolls the
-// page and never a value, digit pads and arrows in right to left, and text
-// that can be read on the grounds it stands on.
+// page and never a value, digit pads and arrows in right to left, text that
+// can be read on the grounds it stands on, and text shown as the characters
+// it holds.
 #include "support/backstop.h"
+#include "support/page_snapshot.h"
 #include "ui/labelled_choice.h"
 #include "ui/pin_keypad.h"
 #include "ui/pos_icon.h"
@@ -13,6 +15,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,6 +25,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -400,6 +404,75 @@ class TstKitControls : public QObject {
         QCOMPARE(button->geometry().width(), window.contentsRect().width() -
                                                  layout->contentsMargins().left() -
                                                  layout->contentsMargins().right());
+    }
+
+    void labelsShowMarkupAsItsCharacters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold") << QStringLiteral("<b>Ana</b>");
+        QTest::newRow("link") << QStringLiteral("<a href=\"https://example.com\">Ana</a>");
+        QTest::newRow("picture") << QStringLiteral("<img src=\"file:///etc/hostname\">");
+    }
+
+    // A label that has not chosen a format draws a name from the server that
+    // looks like markup as the characters it holds: as wide as they are.
+    void labelsShowMarkupAsItsCharacters() {
+        QFETCH(QString, name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel(name);
+        layout->addWidget(label);
+        layout->addStretch();
+        const QImage shot = renderPage(&window, {700, 120});
+        const QRect drawn =
+            inkedBounds(shot, label->geometry(), window.palette().color(window.backgroundRole()));
+        const int expected = label->fontMetrics().horizontalAdvance(name);
+        QVERIFY2(qAbs(drawn.width() - expected) <= 4,
+                 qPrintable(QStringLiteral("drawn %1 px, the characters take %2")
+                                .arg(drawn.width())
+                                .arg(expected)));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // Markup the application writes itself and means stays markup.
+    void aLabelThatMeansMarkupKeepsIt() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<b>Ana</b>"));
+        layout->addWidget(label);
+        layout->addStretch();
+        const QImage shot = renderPage(&window, {700, 120});
+        const QRect drawn =
+            inkedBounds(shot, label->geometry(), window.palette().color(window.backgroundRole()));
+        QFont bold = label->font();
+        bold.setBold(true);
+        const int expected = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Ana"));
+        QVERIFY2(qAbs(drawn.width() - expected) <= 4,
+                 qPrintable(QStringLiteral("drawn %1 px, the bold name takes %2")
+                                .arg(drawn.width())
+                                .arg(expected)));
+        QCOMPARE(label->textFormat(), Qt::RichText);
+    }
+
+    // A tooltip is a label too: a name in it shows as its characters.
+    void tooltipsShowMarkupAsItsCharacters() {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        const QString name = QStringLiteral("<b>Ana</b>");
+        QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), name, &window);
+        QLabel* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                tip = qobject_cast<QLabel*>(top);
+            }
+        }
+        QVERIFY(tip);
+        QCOMPARE(tip->text(), name);
+        QCOMPARE(tip->textFormat(), Qt::PlainText);
+        QVERIFY(tip->sizeHint().width() >= tip->fontMetrics().horizontalAdvance(name));
+        QToolTip::hideText();
     }
 
     // A way to go points the way the interface reads; other icons stay as drawn.

@@ -2,7 +2,7 @@
 // carried escaped once inside its result element, against parsing both
 // levels of that reply bare. Prints both and their ratio, which must stay
 // within 3.
-#include "documents/emails_from_xml_response.h"
+#include "client/emails_from_xml_response.h"
 #include "foundation/xml_text.h"
 #include "foundation/xml_tree.h"
 

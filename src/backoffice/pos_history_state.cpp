@@ -1,8 +1,8 @@
 #include "backoffice/pos_history_state.h"
 
-#include "backoffice/pos_history_reply.h"
 #include "client/pos_field_lookup.h"
 #include "client/pos_fiscal_parser.h"
+#include "client/pos_history_reply.h"
 #include "client/pos_iva_parser.h"
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backoffice/pos_report_definition.h"
-#include "backoffice/pos_report_row.h"
+#include "client/pos_report_row.h"
 #include "client/soap_transport.h"
 #include "documents/thermal_printer_service.h"
 #include "settings/global_data.h"

@@ -1,12 +1,12 @@
 #include "backoffice/pos_vendedor_state.h"
 
 #include "backoffice/vendor_lookups.h"
-#include "backoffice/vendor_reply.h"
 #include "client/entity_search_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
+#include "client/vendor_reply.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"

@@ -4,9 +4,9 @@
 // current one.
 #include "backoffice/pos_vendedor_state.h"
 
-#include "backoffice/vendor_reply.h"
 #include "client/pos_reply_check.h"
 #include "client/pos_request.h"
+#include "client/vendor_reply.h"
 #include "foundation/edge_runner.h"
 
 using namespace Qt::StringLiterals;

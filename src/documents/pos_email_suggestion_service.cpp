@@ -1,10 +1,10 @@
 #include "documents/pos_email_suggestion_service.h"
 
+#include "client/email_address.h"
+#include "client/emails_from_xml_response.h"
 #include "client/entity_search_rows.h"
 #include "client/pos_service.h"
-#include "documents/email_address.h"
 #include "documents/email_candidate_collector.h"
-#include "documents/emails_from_xml_response.h"
 
 #include <initializer_list>
 

@@ -2,9 +2,9 @@
 // customer chosen in the search to a closed order, with the requests read
 // back from the server's log, and what a late reply may not change.
 #include "backoffice/pos_vendedor_state.h"
-#include "backoffice/vendor_reply.h"
 #include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
+#include "client/vendor_reply.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"

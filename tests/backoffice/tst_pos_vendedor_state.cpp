@@ -3,10 +3,10 @@
 // reference lists, the VAT-number check and the save.
 #include "backoffice/pos_vendedor_state.h"
 #include "backoffice/vendor_lookups.h"
-#include "backoffice/vendor_reply.h"
 #include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "client/pos_reply_check.h"
+#include "client/vendor_reply.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "backoffice/vendor_address.h"
-#include "backoffice/vendor_entity.h"
-#include "backoffice/vendor_lookup.h"
 #include "client/entity_search_rows.h"
 #include "client/produto_pos.h"
+#include "client/vendor_address.h"
+#include "client/vendor_entity.h"
+#include "client/vendor_lookup.h"
 #include "foundation/xml_tree.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "backoffice/vendor_reply.h"
+#include "client/vendor_reply.h"
 
 #include "client/back_office_rows.h"
 #include "client/soap_payload.h"

@@ -1,7 +1,7 @@
-#include "documents/emails_from_xml_response.h"
+#include "client/emails_from_xml_response.h"
 
+#include "client/email_address.h"
 #include "client/soap_payload.h"
-#include "documents/email_address.h"
 #include "foundation/xml_tree.h"
 
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "backoffice/pos_history_reply.h"
+#include "client/pos_history_reply.h"
 
 #include "client/pos_field_lookup.h"
 #include "client/pos_fiscal_parser.h"

@@ -7,7 +7,9 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -15,77 +17,43 @@ namespace {
 // Escaped XML is followed this many levels below the reply.
 constexpr int kDeepestLevel = 3;
 
-// Whether the local name (after any prefix) holds "mail" in any case. Reads
-// the name once, without measuring it first.
-bool nameHoldsMail(const char* name) {
+// Whether the local name (after the last colon) holds "mail" in any case.
+bool nameHoldsMail(std::string_view name) {
+    if (const size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+        name.remove_prefix(colon + 1);
+    }
     int matched = 0;
-    for (const char* c = name; *c; ++c) {
-        if (*c == ':') {
-            matched = 0;
-            continue;
-        }
-        const char lower = char(*c | 0x20);
+    for (const char c : name) {
+        const char lower = char(c | 0x20);
         matched = lower == "mail"[matched] ? matched + 1 : (lower == 'm' ? 1 : 0);
         if (matched == 4) {
-            for (const char* rest = c + 1; *rest; ++rest) {
-                if (*rest == ':') {
-                    return nameHoldsMail(rest + 1);
-                }
-            }
             return true;
         }
     }
     return false;
 }
 
-// Visits every text and CDATA node below `top` in document order, until the
-// visitor answers false.
-template <typename Visitor>
-void forEachText(pugi::xml_node top, Visitor&& visit) {
-    pugi::xml_node current = top.first_child();
-    while (current) {
-        const auto type = current.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            if (!visit(current)) {
-                return;
-            }
-        } else if (pugi::xml_node child = current.first_child()) {
-            current = child;
-            continue;
-        }
-        pugi::xml_node next = current.next_sibling();
-        while (!next) {
-            current = current.parent();
-            if (current == top) {
-                return;
-            }
-            next = current.next_sibling();
-        }
-        current = next;
-    }
-}
-
-// The texts below the node joined, with the separator between pieces when one is given.
-std::string joinedText(pugi::xml_node top, char separator) {
+// The texts below the element joined, with the separator between pieces when one is given.
+std::string joinedText(XmlElement element, char separator) {
     std::string text;
-    forEachText(top, [&](pugi::xml_node node) {
+    element.forEachTextPiece([&](std::string_view piece) {
         if (separator && !text.empty()) {
             text += separator;
         }
-        text += node.value();
+        text += piece;
         return true;
     });
     return text;
 }
 
-// Whether the first text below the node that is not all white space starts
-// with "<". Reads no further than that character, however long the text.
-bool textOpensMarkup(pugi::xml_node top) {
+// Whether the first text below the element that is not all white space
+// starts with "<". Reads no further than that character, however long the text.
+bool textOpensMarkup(XmlElement element) {
     bool opens = false;
-    forEachText(top, [&](pugi::xml_node node) {
-        for (const char* c = node.value(); *c; ++c) {
-            if (!QChar::isSpace(uchar(*c))) {
-                opens = *c == '<';
+    element.forEachTextPiece([&](std::string_view piece) {
+        for (const char c : piece) {
+            if (!QChar::isSpace(uchar(c))) {
+                opens = c == '<';
                 return false;
             }
         }
@@ -94,16 +62,16 @@ bool textOpensMarkup(pugi::xml_node top) {
     return opens;
 }
 
-// The one text node below the node, or a null node when there are none or several.
-pugi::xml_node soleText(pugi::xml_node top) {
-    pugi::xml_node sole;
+// The one piece of text below the element; none when there are none or several.
+std::optional<std::string_view> soleText(XmlElement element) {
+    std::optional<std::string_view> sole;
     bool several = false;
-    forEachText(top, [&](pugi::xml_node node) {
-        several = bool(sole);
-        sole = node;
+    element.forEachTextPiece([&](std::string_view piece) {
+        several = sole.has_value();
+        sole = piece;
         return !several;
     });
-    return several ? pugi::xml_node() : sole;
+    return several ? std::nullopt : sole;
 }
 
 class AddressWalk {
@@ -111,44 +79,19 @@ class AddressWalk {
     // Every element of the document in document order: its addresses when
     // its name holds "mail", then the document its text carries.
     void walk(const XmlDocument& document, int level) {
-        const pugi::xml_node top = document.root().node();
-        visit(top, level);
-        int depth = 1;
-        pugi::xml_node current = top.first_child();
-        while (current) {
-            if (current.type() == pugi::node_element) {
-                visit(current, level);
-                if (pugi::xml_node child = current.first_child()) {
-                    if (++depth > XmlElement::kMaxDepth) {
-                        XmlElement::throwTooDeep();
-                    }
-                    current = child;
-                    continue;
-                }
-            }
-            pugi::xml_node next = current.next_sibling();
-            while (!next) {
-                current = current.parent();
-                --depth;
-                if (current == top) {
-                    break;
-                }
-                next = current.next_sibling();
-            }
-            current = next;
-        }
+        SoapPayload::forEachElement(document, [&](XmlElement element) { visit(element, level); });
         if (level < kDeepestLevel) {
-            m_walkedNodes[size_t(level + 1)].clear();
+            m_walkedPieces[size_t(level + 1)].clear();
         }
     }
 
     QStringList& found() { return m_found; }
 
   private:
-    void visit(pugi::xml_node element, int level) {
+    void visit(XmlElement element, int level) {
         // The pieces are joined with a blank: elements that each hold one
         // address must not run together into a wrong one.
-        if (nameHoldsMail(element.name())) {
+        if (nameHoldsMail(element.qualifiedNameView())) {
             const std::string text = joinedText(element, ' ');
             m_found += findEmailAddresses(QString::fromUtf8(text.data(), qsizetype(text.size())));
         }
@@ -158,17 +101,17 @@ class AddressWalk {
     }
 
     // Elements that share one carried text as their only content carry the
-    // same document: it is walked once per level. A text in one node is known
-    // by that node while its document lives, so the common case of a result
-    // wrapped in several elements is neither copied nor hashed.
-    void followNested(pugi::xml_node element, int level) {
+    // same document: it is walked once per level. A piece of text is known
+    // by where the document holds it, so the common case of a result wrapped
+    // in several elements is neither copied nor hashed.
+    void followNested(XmlElement element, int level) {
         std::string joined;
         std::string_view text;
-        if (const pugi::xml_node sole = soleText(element)) {
-            if (!m_walkedNodes[size_t(level)].insert(sole.internal_object()).second) {
+        if (const std::optional<std::string_view> sole = soleText(element)) {
+            if (!m_walkedPieces[size_t(level)].insert(sole->data()).second) {
                 return;
             }
-            text = SoapPayload::trimmed(sole.value());
+            text = SoapPayload::trimmed(*sole);
         } else {
             joined = joinedText(element, '\0');
             text = SoapPayload::trimmed(joined);
@@ -180,18 +123,16 @@ class AddressWalk {
         if (text.find('>') == std::string_view::npos) {
             return;
         }
-        std::optional<XmlDocument> nested;
-        try {
-            nested.emplace(XmlDocument::parseUtf8(QByteArray(text.data(), qsizetype(text.size()))));
-        } catch (const XmlParseError&) {
-            return;
+        std::optional<XmlDocument> nested =
+            XmlDocument::tryParseUtf8(QByteArray(text.data(), qsizetype(text.size())));
+        if (nested) {
+            walk(*nested, level);
         }
-        walk(*nested, level);
     }
 
     QStringList m_found;
-    // Per level: the carrier's text nodes already followed, and joined texts.
-    std::array<std::unordered_set<const void*>, kDeepestLevel + 1> m_walkedNodes;
+    // Per level: the carriers' pieces of text already followed, and joined texts.
+    std::array<std::unordered_set<const char*>, kDeepestLevel + 1> m_walkedPieces;
     std::array<std::unordered_set<std::string>, kDeepestLevel + 1> m_walkedTexts;
 };
 

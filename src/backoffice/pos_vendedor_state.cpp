@@ -190,15 +190,13 @@ QCoro::Task<> PosVendedorState::selectClient(VendorEntity row) {
     std::optional<VendorEntity> detail;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<QString>> sending =
-            PosRequest::send(PosService::readEntityDetailRequest(
-                                 m_session, PosService::newComId(m_session), row.code),
-                             *m_dependencies.transport);
-        const std::optional<QString> reply = co_await sending;
-        if (!reply || VendorReply::isFault(*reply)) {
+        QCoro::Task<std::optional<EntitySearchRows>> reading =
+            m_reads.entityDetail(m_session, row.code);
+        const std::optional<EntitySearchRows> rows = co_await reading;
+        if (!rows) {
             failed = true;
         } else {
-            const QList<VendorEntity> found = VendorReply::entities(entitySearchRows(*reply));
+            const QList<VendorEntity> found = VendorReply::entities(*rows);
             for (const VendorEntity& entity : found) {
                 if (entity.code == row.code) {
                     detail = entity;
@@ -786,7 +784,7 @@ QCoro::Task<> PosVendedorState::saveClient() {
         co_return;
     }
     const bool failed =
-        thrown || !reply || VendorReply::isFault(*reply) || !PosReplyCheck::acceptsWrite(*reply);
+        thrown || !reply || !PosReplyCheck::acceptsWrite(*reply, PosReplyCheck::salesperson);
     if (failed) {
         m_noticeText = thrown ? kSaveFailed : ui(u"customerSaveFailed"_s);
         showSaveOutcome(SaveOutcomePlace::notice);

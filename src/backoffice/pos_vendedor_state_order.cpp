@@ -18,7 +18,7 @@ const QString kCloseFailed = u"Não foi possível fechar a encomenda."_s;
 
 // A write the back office took: a SOAP reply without a fault of any kind.
 bool accepted(const std::optional<QString>& reply) {
-    return reply && !VendorReply::isFault(*reply) && PosReplyCheck::acceptsWrite(*reply);
+    return reply && PosReplyCheck::acceptsWrite(*reply, PosReplyCheck::salesperson);
 }
 
 bool hasText(const std::optional<QString>& text) {
@@ -83,10 +83,9 @@ QCoro::Task<> PosVendedorState::searchProducts(QString text) {
     std::optional<QList<ProdutoPos>> products;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<EntitySearchRows>> reading =
+        QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             m_reads.orderProducts(m_session, m_entityCode, term);
-        const std::optional<EntitySearchRows> rows = co_await reading;
-        products = rows ? VendorReply::products(*rows) : QList<ProdutoPos>();
+        products = (co_await reading).value_or(QList<ProdutoPos>());
     } catch (...) {
         failed = true;
     }

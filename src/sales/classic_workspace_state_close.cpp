@@ -3,6 +3,7 @@
 #include "client/pos_close_attempt_store.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
+#include "client/pos_reply_check.h"
 #include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_temporary_service.h"
@@ -516,12 +517,10 @@ QString ClassicWorkspaceState::_paymentLabel(const QString& code) {
 }
 
 bool ClassicWorkspaceState::_soapOk(const QString& reply) {
-    const QString text = reply.toLower();
-    for (QStringView bad : {u"nok", u"fault", u"error", u"exception"}) {
-        if (text.contains(bad)) {
-            return false;
-        }
+    if (PosReplyCheck::check(reply, PosReplyCheck::confirmation)) {
+        return false;
     }
+    const QString text = reply.toLower();
     for (QStringView good : {u">ok<", u"&gt;ok&lt;", u"<mobresponse", u"&lt;mobresponse"}) {
         if (text.contains(good)) {
             return true;
@@ -532,8 +531,7 @@ bool ClassicWorkspaceState::_soapOk(const QString& reply) {
 }
 
 bool ClassicWorkspaceState::_temErroFecho(const QString& reply) {
-    const QString text = reply.toLower();
-    return text.contains(u"fault") || text.contains(u"error") || text.contains(u"exception");
+    return PosReplyCheck::check(reply, PosReplyCheck::closeReply).has_value();
 }
 
 QString ClassicWorkspaceState::_mensagemErroFecho(const QString& reply) {

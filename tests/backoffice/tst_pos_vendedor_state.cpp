@@ -591,7 +591,7 @@ class TstPosVendedorState : public QObject {
             u"<Fault><faultstring>Sem stock</faultstring></Fault>"_s.toHtmlEscaped() +
             u"</r></soap:Body></soap:Envelope>"_s;
         QVERIFY(!PosReplyCheck::acceptsWrite(carried));
-        QCOMPARE(PosReplyCheck::faultText(carried), u"Sem stock"_s);
+        QCOMPARE(PosReplyCheck::check(carried)->text, u"Sem stock"_s);
     }
 };
 

@@ -50,10 +50,10 @@ std::string joinedText(XmlElement element, char separator) {
 // starts with "<". Reads no further than that character, however long the text.
 bool textOpensMarkup(XmlElement element) {
     bool opens = false;
-    element.forEachTextPiece([&](std::string_view piece) {
-        for (const char c : piece) {
-            if (!QChar::isSpace(uchar(c))) {
-                opens = c == '<';
+    element.forEachTextPiece([&](const char* piece) {
+        for (const char* c = piece; *c; ++c) {
+            if (!QChar::isSpace(uchar(*c))) {
+                opens = *c == '<';
                 return false;
             }
         }

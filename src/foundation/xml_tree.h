@@ -96,8 +96,10 @@ class XmlElement {
     // The same as UTF-8, as the document holds it.
     std::string innerTextUtf8() const;
     // Visits the pieces of text and CDATA below, at any depth, in document
-    // order, as UTF-8 that lasts as long as the document; a visitor that
-    // answers false ends the visit. A piece is known by where it lies.
+    // order, each as NUL-terminated UTF-8 that lasts as long as the document
+    // (a visitor that only looks at its start need not measure a long text);
+    // a visitor that answers false ends the visit. A piece is known by where
+    // it lies.
     template <typename Visitor>
     void forEachTextPiece(Visitor&& visit) const;
     // The text of an element without child elements, its pieces joined;
@@ -217,7 +219,7 @@ void XmlElement::forEachTextPiece(Visitor&& visit) const {
     while (current) {
         const pugi::xml_node_type type = current.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            if (!visit(std::string_view(current.value()))) {
+            if (!visit(static_cast<const char*>(current.value()))) {
                 return;
             }
         } else if (pugi::xml_node child = current.first_child()) {

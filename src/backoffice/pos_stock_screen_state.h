@@ -3,7 +3,6 @@
 #include "backoffice/pos_stock_mode.h"
 #include "backoffice/stock_barcode_scan_result.h"
 #include "backoffice/stock_voice_item.h"
-#include "client/entity_search_rows.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
 #include "platform/barcode_scanner.h"
@@ -45,7 +44,6 @@ class PosStockScreenState : public ScreenState {
     using Dependencies = StockScreenDependencies;
 
     static constexpr std::chrono::milliseconds kSearchPause{350};
-    static constexpr qsizetype kMaxProducts = 80;
     static inline const QString kDefaultUnit = QStringLiteral("Un");
 
     explicit PosStockScreenState(GlobalData session, Dependencies dependencies = {},
@@ -80,11 +78,6 @@ class PosStockScreenState : public ScreenState {
     bool loading() const { return m_loading; }
     const QList<ProdutoPos>& products() const { return m_products; }
 
-    // The rows of a product search reply: Table elements, else those of the
-    // document that the reply's XML_F52E2B61-... pieces spell together.
-    static EntitySearchRows productRowsFromResponse(const QString& reply);
-    // At most kMaxProducts products of the rows; in inventory only those with stock.
-    static QList<ProdutoPos> parseProducts(const QString& reply, PosStockMode mode);
     static QString productDescription(const ProdutoPos& product);
 
     // Quantity, gross quantity and unit, kept as typed until a send.

@@ -1,13 +1,13 @@
 #include "backoffice/pos_vendedor_state.h"
 
 #include "backoffice/vendor_lookups.h"
-#include "backoffice/vendor_reply.h"
 #include "client/entity_search_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
 #include "client/vat_number.h"
+#include "client/vendor_reply.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
@@ -194,15 +194,13 @@ QCoro::Task<> PosVendedorState::selectClient(VendorEntity row) {
     std::optional<VendorEntity> detail;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<QString>> sending =
-            PosRequest::send(PosService::readEntityDetailRequest(
-                                 m_session, PosService::newComId(m_session), row.code),
-                             *m_dependencies.transport);
-        const std::optional<QString> reply = co_await sending;
-        if (!reply || VendorReply::isFault(*reply)) {
+        QCoro::Task<std::optional<EntitySearchRows>> reading =
+            m_reads.entityDetail(m_session, row.code);
+        const std::optional<EntitySearchRows> rows = co_await reading;
+        if (!rows) {
             failed = true;
         } else {
-            const QList<VendorEntity> found = VendorReply::entities(entitySearchRows(*reply));
+            const QList<VendorEntity> found = VendorReply::entities(*rows);
             for (const VendorEntity& entity : found) {
                 if (entity.code == row.code) {
                     detail = entity;

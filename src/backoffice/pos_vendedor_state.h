@@ -1,9 +1,6 @@
 #pragma once
 
-#include "backoffice/vendor_address.h"
-#include "backoffice/vendor_entity.h"
 #include "backoffice/vendor_line.h"
-#include "backoffice/vendor_lookup.h"
 #include "backoffice/vendor_section.h"
 #include "client/entity_tax_id_result.h"
 #include "client/pos_changes.h"
@@ -11,6 +8,9 @@
 #include "client/pos_service.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
+#include "client/vendor_address.h"
+#include "client/vendor_entity.h"
+#include "client/vendor_lookup.h"
 #include "settings/config_service.h"
 #include "settings/global_data.h"
 #include "ui/screen_state.h"

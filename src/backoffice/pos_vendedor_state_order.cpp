@@ -4,8 +4,8 @@
 // current one.
 #include "backoffice/pos_vendedor_state.h"
 
-#include "backoffice/vendor_reply.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/vendor_reply.h"
 #include "foundation/edge_runner.h"
 
 using namespace Qt::StringLiterals;
@@ -83,10 +83,9 @@ QCoro::Task<> PosVendedorState::searchProducts(QString text) {
     std::optional<QList<ProdutoPos>> products;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<EntitySearchRows>> reading =
+        QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             m_reads.orderProducts(m_session, m_entityCode, term);
-        const std::optional<EntitySearchRows> rows = co_await reading;
-        products = rows ? VendorReply::products(*rows) : QList<ProdutoPos>();
+        products = (co_await reading).value_or(QList<ProdutoPos>());
     } catch (...) {
         failed = true;
     }

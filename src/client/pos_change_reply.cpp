@@ -1,21 +1,8 @@
 #include "client/pos_change_reply.h"
 
-#include "client/pos_reply_check.h"
 #include "foundation/xml_tree.h"
 
 namespace {
-
-bool markedAsFailed(const QString& reply, PosChangeReply::Marks marks) {
-    if (marks == PosChangeReply::Marks::entityRegister) {
-        return reply.contains(u"<Fault");
-    }
-    const QString lower = reply.toLower();
-    if (lower.contains(u"<soap:fault") || lower.contains(u"<faultstring>") ||
-        lower.contains(u"exception")) {
-        return true;
-    }
-    return marks == PosChangeReply::Marks::salesperson && lower.contains(u"<error>");
-}
 
 // A whole envelope: the back office itself answered, to the end.
 bool isEnvelope(const QString& reply) {
@@ -28,16 +15,17 @@ bool isEnvelope(const QString& reply) {
 
 }  // namespace
 
-PosChangeOutcome::Status PosChangeReply::judge(const std::optional<QString>& reply, Marks marks) {
+PosChangeOutcome::Status PosChangeReply::judge(const std::optional<QString>& reply,
+                                               const PosReplyCheck::Rule& rule) {
     using Status = PosChangeOutcome::Status;
     if (!reply || reply->trimmed().isEmpty()) {
         return Status::unknown;
     }
-    if (PosReplyCheck::fault(*reply)) {
+    if (PosReplyCheck::check(*reply)) {
         return Status::refused;
     }
     if (!isEnvelope(*reply)) {
         return Status::unknown;
     }
-    return markedAsFailed(*reply, marks) ? Status::refused : Status::done;
+    return PosReplyCheck::check(*reply, rule) ? Status::refused : Status::done;
 }

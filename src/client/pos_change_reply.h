@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/pos_change_outcome.h"
+#include "client/pos_reply_check.h"
 
 #include <QString>
 
@@ -15,15 +16,8 @@ class PosChangeReply {
   public:
     PosChangeReply() = delete;
 
-    // The words of failure each kind of change looks for in its answer.
-    enum class Marks {
-        // "<soap:fault", "<faultstring>", "exception" or "<error>", in any case.
-        salesperson,
-        // "<soap:fault", "<faultstring>" or "exception", in any case.
-        stock,
-        // "<Fault", as written.
-        entityRegister,
-    };
-
-    static PosChangeOutcome::Status judge(const std::optional<QString>& reply, Marks marks);
+    // rule: the words of failure the kind of change looks for in its answer
+    // (PosReplyCheck::salesperson, stockLine or registerSave).
+    static PosChangeOutcome::Status judge(const std::optional<QString>& reply,
+                                          const PosReplyCheck::Rule& rule);
 };

@@ -24,7 +24,7 @@ PosChanges::PosChanges(std::shared_ptr<const SoapTransport> transport,
     : m_transport(std::move(transport)), m_pending(std::move(pending)) {}
 
 QCoro::Task<PosChangeOutcome> PosChanges::send(GlobalData session, Build build, QString scope,
-                                               PosChangeReply::Marks marks) const {
+                                               PosReplyCheck::Rule rule) const {
     const QString change = contentOf(build(QString()), scope);
     const QString comId = m_pending->comIdFor(change, session);
     // Both are held here for as long as the post runs, whatever happens to this object.
@@ -32,7 +32,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::send(GlobalData session, Build build, 
     const std::shared_ptr<PosPendingChanges> pending = m_pending;
     QCoro::Task<std::optional<QString>> sending = PosRequest::send(build(comId), *transport);
     std::optional<QString> reply = co_await sending;
-    const PosChangeOutcome::Status status = PosChangeReply::judge(reply, marks);
+    const PosChangeOutcome::Status status = PosChangeReply::judge(reply, rule);
     if (status == PosChangeOutcome::Status::unknown) {
         pending->keep(change, comId);
     } else {
@@ -48,7 +48,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::orderLine(GlobalData session,
         [session, line](const QString& comId) {
             return PosService::saveRequestRequest(session, comId, line);
         },
-        QString(), PosChangeReply::Marks::salesperson);
+        QString(), PosReplyCheck::salesperson);
     co_return co_await sending;
 }
 
@@ -59,7 +59,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::closeOrder(GlobalData session, QString
         [session, address, entity](const QString& comId) {
             return PosService::closeRequestRequest(session, comId, address, entity);
         },
-        order, PosChangeReply::Marks::salesperson);
+        order, PosReplyCheck::salesperson);
     co_return co_await sending;
 }
 
@@ -70,7 +70,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::stockEntry(GlobalData session,
         [session, entry](const QString& comId) {
             return PosService::saveStockRequest(session, comId, entry);
         },
-        QString(), PosChangeReply::Marks::stock);
+        QString(), PosReplyCheck::stockLine);
     co_return co_await sending;
 }
 
@@ -81,7 +81,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::customer(GlobalData session,
         [session, record](const QString& comId) {
             return PosService::saveEntityRequest(session, comId, record);
         },
-        QString(), PosChangeReply::Marks::salesperson);
+        QString(), PosReplyCheck::salesperson);
     co_return co_await sending;
 }
 
@@ -92,6 +92,6 @@ QCoro::Task<PosChangeOutcome> PosChanges::registerEntity(GlobalData session, boo
         [session, isNew, values](const QString& comId) {
             return PosSxEntityService::saveEntityValuesRequest(session, comId, isNew, values);
         },
-        QString(), PosChangeReply::Marks::entityRegister);
+        QString(), PosReplyCheck::registerSave);
     co_return co_await sending;
 }

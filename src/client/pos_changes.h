@@ -46,7 +46,7 @@ class PosChanges {
     using Build = std::function<PosRequest(const QString& comId)>;
 
     QCoro::Task<PosChangeOutcome> send(GlobalData session, Build build, QString scope,
-                                       PosChangeReply::Marks marks) const;
+                                       PosReplyCheck::Rule rule) const;
 
     std::shared_ptr<const SoapTransport> m_transport;
     std::shared_ptr<PosPendingChanges> m_pending;

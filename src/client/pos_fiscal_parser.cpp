@@ -242,7 +242,7 @@ class FieldCollector {
             const size_t depth = depths.enter(element, leaf.has_value());
             if (!leaf) {
                 // An only child's text is its parent's, dealt with already.
-                if (isSoleChild(element) || !SoapPayload::innerTextStartsWith(element, '<')) {
+                if (element.isSoleChild() || !SoapPayload::innerTextStartsWith(element, '<')) {
                     return WalkStep::Descend;
                 }
                 const std::optional<std::string_view> inPlace =
@@ -264,7 +264,7 @@ class FieldCollector {
             if (!name.empty()) {
                 fields.store(name, value);
             }
-            if (value.starts_with('<') && !isSoleChild(element)) {
+            if (value.starts_with('<') && !element.isSoleChild()) {
                 readIfDocument(value, level, seen, fields);
             }
             WalkDepth::checkLeaf(element, depth);
@@ -306,13 +306,6 @@ class FieldCollector {
             return;
         }
         fields.storeAll(found);
-    }
-
-    static bool isSoleChild(XmlElement element) {
-        const pugi::xml_node node = element.node();
-        const pugi::xml_node parent = node.parent();
-        return parent.type() == pugi::node_element && !node.previous_sibling() &&
-               !node.next_sibling();
     }
 
     std::string_view keep(std::string text) {

@@ -1,6 +1,6 @@
 #include "documents/pos_email_address_dialog.h"
 
-#include "documents/email_address.h"
+#include "client/email_address.h"
 #include "i18n/pos_text.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"

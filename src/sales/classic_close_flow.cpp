@@ -9,7 +9,7 @@
 #include "documents/pos_invoice_builder.h"
 #include "documents/pos_invoice_preview_screen.h"
 #include "foundation/clock.h"
-#include "foundation/edge_runner.h"
+#include "foundation/first_within.h"
 #include "foundation/ordered_json.h"
 #include "foundation/pos_exception.h"
 #include "sales/classic_close_payments.h"
@@ -24,10 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <coroutine>
 #include <exception>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -59,72 +57,17 @@ bool blank(const std::optional<QString>& reply) {
     return !reply || reply->trimmed().isEmpty();
 }
 
-// The first of a request and a time limit on the process clock. The request
-// is not cancelled when the limit wins; its late answer is dropped.
-class VatRace {
-  public:
-    static QCoro::Task<std::optional<QString>> run(GlobalData session, QString table,
-                                                   QString vatNumber) {
-        auto race = std::make_shared<VatRace>();
-        Clock::instance().callAfter(kVatLimit, &race->m_context, [raw = race.get()] {
-            raw->m_timedOut = true;
-            raw->settle();
-        });
-        EdgeRunner::start(feed(race, std::move(session), std::move(table), std::move(vatNumber)),
-                          {});
-        // Named: GCC 12 destroys a braced temporary in a co_await operand twice.
-        Awaiter settled{race};
-        co_await settled;
-        if (race->m_failure) {
-            std::rethrow_exception(race->m_failure);
-        }
-        if (!race->m_reply) {
-            throw PlainException(kVatTimeout);
-        }
-        co_return *race->m_reply;
+// The first of Pos.Vat and its time limit; a late answer is dropped.
+QCoro::Task<std::optional<QString>> vatWithin(GlobalData session, QString table,
+                                              QString vatNumber) {
+    QCoro::Task<std::optional<std::optional<QString>>> racing = firstWithin(
+        PosService::posVat(std::move(session), std::move(table), std::move(vatNumber)), kVatLimit);
+    std::optional<std::optional<QString>> reply = co_await racing;
+    if (!reply) {
+        throw PlainException(kVatTimeout);
     }
-
-  private:
-    struct Awaiter {
-        std::shared_ptr<VatRace> race;
-        bool await_ready() const noexcept { return race->settled(); }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { race->m_waiting = handle; }
-        void await_resume() const noexcept {}
-    };
-
-    static QCoro::Task<> feed(std::shared_ptr<VatRace> race, GlobalData session, QString table,
-                              QString vatNumber) {
-        try {
-            QCoro::Task<std::optional<QString>> asking =
-                PosService::posVat(std::move(session), std::move(table), std::move(vatNumber));
-            std::optional<QString> reply = co_await asking;
-            if (!race->settled()) {
-                race->m_reply = std::move(reply);
-            }
-        } catch (...) {
-            if (!race->settled()) {
-                race->m_failure = std::current_exception();
-            }
-        }
-        race->settle();
-    }
-
-    bool settled() const { return m_timedOut || m_reply || m_failure; }
-
-    // Resumes the waiter from the event loop, never inside the clock or the reply.
-    void settle() {
-        if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {})) {
-            QMetaObject::invokeMethod(
-                &m_context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-        }
-    }
-
-    QObject m_context;
-    std::optional<std::optional<QString>> m_reply;
-    std::exception_ptr m_failure;
-    bool m_timedOut = false;
-    std::coroutine_handle<> m_waiting;
-};
+    co_return std::move(*reply);
+}
 
 }  // namespace
 
@@ -246,7 +189,7 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
     bool sentSinceTheCheck = false;
     if (!taxId.isEmpty()) {
         sentSinceTheCheck = true;
-        QCoro::Task<std::optional<QString>> checking = VatRace::run(session, table, taxId);
+        QCoro::Task<std::optional<QString>> checking = vatWithin(session, table, taxId);
         const std::optional<QString> reply = co_await checking;
         if (blank(reply) || !ClassicCloseReplies::_soapOk(*reply)) {
             throw PlainException(u"Pos.Vat retornou erro: "_s + reply.value_or(u"sem resposta"_s));

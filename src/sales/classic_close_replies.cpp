@@ -1,16 +1,16 @@
 #include "sales/classic_close_replies.h"
 
+#include "client/pos_reply_check.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 bool ClassicCloseReplies::_soapOk(const QString& reply) {
-    const QString text = reply.toLower();
-    for (QStringView bad : {u"nok", u"fault", u"error", u"exception"}) {
-        if (text.contains(bad)) {
-            return false;
-        }
+    if (PosReplyCheck::check(reply, PosReplyCheck::confirmation)) {
+        return false;
     }
+    const QString text = reply.toLower();
     for (QStringView good : {u">ok<", u"&gt;ok&lt;", u"<mobresponse", u"&lt;mobresponse"}) {
         if (text.contains(good)) {
             return true;
@@ -21,8 +21,7 @@ bool ClassicCloseReplies::_soapOk(const QString& reply) {
 }
 
 bool ClassicCloseReplies::_temErroFecho(const QString& reply) {
-    const QString text = reply.toLower();
-    return text.contains(u"fault") || text.contains(u"error") || text.contains(u"exception");
+    return PosReplyCheck::check(reply, PosReplyCheck::closeReply).has_value();
 }
 
 QString ClassicCloseReplies::_mensagemErroFecho(const QString& reply) {

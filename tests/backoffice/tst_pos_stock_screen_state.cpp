@@ -5,6 +5,7 @@
 #include "backoffice/pos_stock_screen_state.h"
 #include "backoffice/pos_supplier_search_screen.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/pos_product_reader.h"
 #include "i18n/pos_text.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
@@ -283,7 +284,10 @@ class TstPosStockScreenState : public QObject {
         QFETCH(PosStockMode, mode);
         QFETCH(QStringList, references);
         QStringList read;
-        for (const ProdutoPos& product : PosStockScreenState::parseProducts(reply, mode)) {
+        const QList<ProdutoPos> listed = PosProductReader::stockList(
+            PosProductReader::read(reply, PosProductReader::Reading::stock),
+            mode == PosStockMode::inventory);
+        for (const ProdutoPos& product : listed) {
             read.append(product.referencia);
             QVERIFY(product.servico.isEmpty() && product.existencias.isEmpty());
         }

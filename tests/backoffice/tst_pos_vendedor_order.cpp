@@ -2,10 +2,10 @@
 // customer chosen in the search to a closed order, with the requests read
 // back from the server's log, and what a late reply may not change.
 #include "backoffice/pos_vendedor_state.h"
-#include "backoffice/vendor_reply.h"
-#include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/pos_product_reader.h"
+#include "client/vendor_reply.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
@@ -124,7 +124,7 @@ class TstPosVendedorOrder : public QObject {
                 "<Price>1,5</Price><Type>Kg</Type></Table>"_s.arg(i);
         }
         const QList<ProdutoPos> products =
-            VendorReply::products(backOfficeRows(u"<r>"_s + rows + u"</r>"_s));
+            PosProductReader::read(u"<r>"_s + rows + u"</r>"_s, PosProductReader::Reading::order);
         QCOMPARE(products.size(), 40);
         QCOMPARE(products.first(), (ProdutoPos{.referencia = u"R0"_s,
                                                .descricao = u"P0"_s,

@@ -3,11 +3,11 @@
 // reference lists, the VAT-number check and the save.
 #include "backoffice/pos_vendedor_state.h"
 #include "backoffice/vendor_lookups.h"
-#include "backoffice/vendor_reply.h"
 #include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_reply_check.h"
+#include "client/vendor_reply.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
@@ -693,7 +693,7 @@ class TstPosVendedorState : public QObject {
             u"<Fault><faultstring>Sem stock</faultstring></Fault>"_s.toHtmlEscaped() +
             u"</r></soap:Body></soap:Envelope>"_s;
         QVERIFY(!PosReplyCheck::acceptsWrite(carried));
-        QCOMPARE(PosReplyCheck::faultText(carried), u"Sem stock"_s);
+        QCOMPARE(PosReplyCheck::check(carried)->text, u"Sem stock"_s);
     }
 };
 

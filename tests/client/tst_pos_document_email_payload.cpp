@@ -1,8 +1,7 @@
 // The mail data a server reply carries: where the row is found, which child
 // gives each field, what the SMTP connection becomes, the server's and the
 // reader's own failures, and the names the message takes from it.
-#include "documents/pos_document_email_payload.h"
-#include "documents/pos_email_delivery_service.h"
+#include "client/pos_document_email_payload.h"
 #include "foundation/pos_exception.h"
 #include "foundation/xml_text.h"
 
@@ -249,11 +248,6 @@ class TstPosDocumentEmailPayload : public QObject {
         payload.companyName = company;
         QTEST(payload.subject(), "subject");
         QTEST(payload.xmlFileName(), "xmlFileName");
-    }
-
-    void escapesHtmlInOrder() {
-        QCOMPARE(PosEmailDeliveryService::_escapeHtml(QStringLiteral("a&b<c>\"d\"'e'&lt;")),
-                 u"a&amp;b&lt;c&gt;&quot;d&quot;&#39;e&#39;&amp;lt;");
     }
 };
 

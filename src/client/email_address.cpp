@@ -1,4 +1,4 @@
-#include "documents/email_address.h"
+#include "client/email_address.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "backoffice/pos_report_row.h"
+#include "client/pos_report_row.h"
 
 #include "client/pos_reply_check.h"
 #include "client/pos_row_table.h"

@@ -1,4 +1,4 @@
-#include "backoffice/vendor_reply.h"
+#include "client/vendor_reply.h"
 
 #include "client/back_office_rows.h"
 #include "client/soap_payload.h"
@@ -9,18 +9,11 @@
 namespace {
 
 constexpr int kMaxRows = 30;
-constexpr int kMaxProducts = 40;
 
 }  // namespace
 
 QString VendorReply::first(const XmlElement& row, const QStringList& names) {
     return row.firstChildNamedAnyCase(names).innerText().trimmed();
-}
-
-bool VendorReply::isFault(const QString& reply) {
-    const QString lower = reply.toLower();
-    return lower.contains(u"<soap:fault") || lower.contains(u"<faultstring>") ||
-           lower.contains(u"exception") || lower.contains(u"<error>");
 }
 
 QString VendorReply::firstResponseValue(const QString& reply) {
@@ -72,29 +65,6 @@ QList<VendorAddress> VendorReply::addresses(const EntitySearchRows& rows) {
         }
         out.append(std::move(address));
         if (out.size() == kMaxRows) {
-            break;
-        }
-    }
-    return out;
-}
-
-QList<ProdutoPos> VendorReply::products(const EntitySearchRows& rows) {
-    QList<ProdutoPos> out;
-    for (const XmlElement& row : rows) {
-        ProdutoPos product{
-            .referencia = first(row, {u"Referencia"_qs, u"Reference"_qs, u"Produto"_qs}),
-            .descricao = first(row, {u"Descricao"_qs, u"Description"_qs}),
-            .precoVenda = first(row, {u"Preco_Venda"_qs, u"Preco"_qs, u"Price"_qs}),
-            .unidade = first(row, {u"Unidade"_qs, u"Type"_qs}),
-            .stock = first(row, {u"Stock"_qs}),
-            .servico = first(row, {u"Servico"_qs}),
-            .existencias = first(row, {u"Existencias"_qs}),
-        };
-        if (product.referencia.isEmpty() || product.descricao.isEmpty()) {
-            continue;
-        }
-        out.append(std::move(product));
-        if (out.size() == kMaxProducts) {
             break;
         }
     }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "backoffice/vendor_address.h"
-#include "backoffice/vendor_entity.h"
-#include "backoffice/vendor_lookup.h"
 #include "client/entity_search_rows.h"
-#include "client/produto_pos.h"
+#include "client/vendor_address.h"
+#include "client/vendor_entity.h"
+#include "client/vendor_lookup.h"
 #include "foundation/xml_tree.h"
 
 #include <QList>
@@ -21,8 +20,6 @@ class VendorReply {
     // The trimmed text of the first child, in document order, whose local
     // name is one of names ignoring case, even when empty; "" when none.
     static QString first(const XmlElement& row, const QStringList& names);
-    // A reply that reports a failure somewhere in its text.
-    static bool isFault(const QString& reply);
     // The customer code of a save reply: the first Entidade, Entity or Numero
     // element anywhere in the outer document; "" when none or unreadable.
     static QString firstResponseValue(const QString& reply);
@@ -31,8 +28,6 @@ class VendorReply {
     static QList<VendorEntity> entities(const EntitySearchRows& rows);
     // The first 30 addresses with a code.
     static QList<VendorAddress> addresses(const EntitySearchRows& rows);
-    // The first 40 products with a reference and a description.
-    static QList<ProdutoPos> products(const EntitySearchRows& rows);
     // What the salesperson reads once an order is closed: the document's
     // type, number and total from the reply's first row.
     static QString closeSummary(const QString& reply);

@@ -1,6 +1,6 @@
-#include "backoffice/vendor_entity.h"
+#include "client/vendor_entity.h"
 
-#include "backoffice/vendor_reply.h"
+#include "client/vendor_reply.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "documents/pos_document_email_payload.h"
+#include "client/pos_document_email_payload.h"
 
 #include "client/soap_payload.h"
 #include "foundation/pos_exception.h"

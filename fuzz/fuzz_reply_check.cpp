@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PosReplyCheck::Rule* rule :
          {&PosReplyCheck::soapFault, &PosReplyCheck::replyFault, &PosReplyCheck::ticketChange,
           &PosReplyCheck::salesperson, &PosReplyCheck::stockLine, &PosReplyCheck::closeReply,
-          &PosReplyCheck::confirmation}) {
+          &PosReplyCheck::confirmation, &PosReplyCheck::registerSave}) {
         const std::optional<PosReplyCheck::Finding> found = PosReplyCheck::check(reply, *rule);
         if (PosReplyCheck::acceptsWrite(reply, *rule)) {
             require(!found && document);

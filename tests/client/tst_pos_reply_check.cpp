@@ -14,13 +14,22 @@ namespace {
 
 using Finding = PosReplyCheck::Finding;
 
-enum class RuleName { soapFault, replyFault, ticketChange, salesperson, stockLine, close, confirm };
+enum class RuleName {
+    soapFault,
+    replyFault,
+    ticketChange,
+    salesperson,
+    stockLine,
+    close,
+    confirm,
+    registerSave
+};
 
 const PosReplyCheck::Rule& ruleOf(RuleName name) {
-    static const std::array<const PosReplyCheck::Rule*, 7> rules = {
-        &PosReplyCheck::soapFault,   &PosReplyCheck::replyFault, &PosReplyCheck::ticketChange,
-        &PosReplyCheck::salesperson, &PosReplyCheck::stockLine,  &PosReplyCheck::closeReply,
-        &PosReplyCheck::confirmation};
+    static const std::array<const PosReplyCheck::Rule*, 8> rules = {
+        &PosReplyCheck::soapFault,    &PosReplyCheck::replyFault,  &PosReplyCheck::ticketChange,
+        &PosReplyCheck::salesperson,  &PosReplyCheck::stockLine,   &PosReplyCheck::closeReply,
+        &PosReplyCheck::confirmation, &PosReplyCheck::registerSave};
     return *rules.at(size_t(name));
 }
 
@@ -129,6 +138,15 @@ class TstPosReplyCheck : public QObject {
         const QString nok = envelope(u"<Resultado>NOK</Resultado>"_s);
         QTest::newRow("nok, confirmation") << nok << RuleName::confirm << "mark nok";
         QTest::newRow("nok, close") << nok << RuleName::close << "";
+        // The register's save looks for "<Fault" as written, even where no
+        // element stands.
+        QTest::newRow("<Fault as written, register save")
+            << u"<Resposta>&lt;Falha&gt; <Fault/></Resposta>"_s << RuleName::registerSave
+            << "mark <Fault";
+        QTest::newRow("<fault in lower case, register save")
+            << envelope(u"<Nota>&lt;fault&gt;</Nota><fault/>"_s) << RuleName::registerSave << "";
+        QTest::newRow("<soap:Fault, register save")
+            << envelope(kFault) << RuleName::registerSave << "";
         QTest::newRow("marks in text that is no XML")
             << u"Internal Server Error"_s << RuleName::close << "mark error";
         QTest::newRow("no XML, soap fault")

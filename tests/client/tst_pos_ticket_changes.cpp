@@ -274,11 +274,12 @@ class TstPosTicketChanges : public QObject {
         server().enqueueAfterActing(ScriptedReply::silence(), u"Mob:Pos.Vat"_s);
         QCoro::Task<PosTicketChangeOutcome> checking = m_changes.vatCheck(session(), kTable, kVat);
         POS_TRY_COMPARE(server().requestsOn(u"Mob:Pos.Vat"_s).size(), 1);
-        m_clock->advance(PosTicketChanges::kVatCheckLimit - 1ms);
+        m_clock->advance(15s - 1ms);
         // What the limit would have resumed has been posted by now.
         QCoreApplication::sendPostedEvents();
         QVERIFY(!checking.isReady());
         m_clock->advance(1ms);
+        POS_TRY_VERIFY(checking.isReady());
         const TaskOutcome<PosTicketChangeOutcome> checked = awaitOutcome(std::move(checking));
         QVERIFY(checked.value);
         QCOMPARE(checked.value->status, Status::unknown);

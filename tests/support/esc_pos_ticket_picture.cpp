@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QPainter>
+#include <QTest>
 
 #include <qrencode.h>
 
@@ -150,6 +151,10 @@ QString EscPosTicketPicture::save(const QList<PrintedLine>& lines, PrinterPaperS
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    draw(lines, paper).save(path);
+    if (!draw(lines, paper).save(path)) {
+        // A picture that was not kept fails the test that drew it.
+        QTest::qFail(qPrintable(QStringLiteral("could not save ") + path), __FILE__, __LINE__);
+        return QString();
+    }
     return path;
 }

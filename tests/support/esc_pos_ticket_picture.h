@@ -15,7 +15,8 @@ class EscPosTicketPicture {
     static int qrWidth(const PrintedLine& line);
     static QImage draw(const QList<PrintedLine>& lines, PrinterPaperSize paper);
     // Saves it as <build dir>/screenshots/<name>.png, beside the screen
-    // snapshots; returns the path.
+    // snapshots; returns the path. A picture it cannot save fails the running
+    // test, and gives "".
     static QString save(const QList<PrintedLine>& lines, PrinterPaperSize paper,
                         const QString& name);
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
+#include <QTest>
 #include <QWidget>
 
 QImage renderPage(QWidget* page, QSize size) {
@@ -22,7 +23,11 @@ QString saveSnapshot(QWidget* page, QSize size, const QString& name) {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    renderPage(page, size).save(path);
+    if (!renderPage(page, size).save(path)) {
+        // A picture that was not kept fails the test that took it.
+        QTest::qFail(qPrintable(QStringLiteral("could not save ") + path), __FILE__, __LINE__);
+        return QString();
+    }
     return path;
 }
 

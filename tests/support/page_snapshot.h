@@ -10,6 +10,7 @@ class QWidget;
 QImage renderPage(QWidget* page, QSize size);
 
 // Renders and saves it as <build>/screenshots/<name>.png; returns the path.
+// A picture it cannot save fails the running test, and gives "".
 QString saveSnapshot(QWidget* page, QSize size, const QString& name);
 
 // Whether the widget shows whole in the visible part of the scroll area that

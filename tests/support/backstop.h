@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 // How long a test waits for an outcome before it calls it missing. Tests wait
@@ -26,29 +29,59 @@ inline bool& missedOne() {
     return missed;
 }
 
+// CTest's limit for the whole program, which pos_add_test hands it in
+// POS_TEST_TIMEOUT_S; its default when the program runs on its own.
+inline qint64 programLimitMs() {
+    static const qint64 limit = [] {
+        bool ok = false;
+        const int seconds = qEnvironmentVariableIntValue("POS_TEST_TIMEOUT_S", &ok);
+        return ok && seconds > 0 ? qint64(seconds) * 1000 : qint64(600'000);
+    }();
+    return limit;
+}
+
 }  // namespace backstop
 
-// The limit of the next wait for an outcome.
+// The limit of the next wait for an outcome: the backstop, and after a miss
+// the shorter one, each within the program's own limit: the first miss takes
+// at most a third of it and each later one a sixtieth, so that a program with
+// a shorter limit than most (a few need only two minutes) still names the
+// rows it fails in.
 inline int backstopMs() {
-    return int((backstop::missedOne() ? kBackstopAfterAMiss : kBackstop).count());
+    const qint64 limit = backstop::programLimitMs();
+    return int(backstop::missedOne() ? std::min<qint64>(kBackstopAfterAMiss.count(), limit / 60)
+                                     : std::min<qint64>(kBackstop.count(), limit / 3));
 }
 
 // Waits until done() holds, up to the backstop, and says whether it does. It
 // gives up at once when the test has failed meanwhile; a wait that runs out
-// shortens the later ones (see kBackstopAfterAMiss).
+// shortens the later ones (see kBackstopAfterAMiss). The event loop runs a few
+// milliseconds at a time between looks, so that one that is never idle (a
+// repeating timer of no delay) still lets done() be looked at, and move a
+// manual clock.
 template <typename Done>
 bool waitUntil(Done done) {
     const bool shortened = backstop::missedOne();
-    const bool ended = QTest::qWaitFor(
-        [&]() -> bool { return done() || QTest::currentTestFailed(); }, backstopMs());
-    if (!ended) {
-        backstop::missedOne() = true;
-        if (shortened) {
-            qWarning("gave up after %lld ms, since an earlier outcome of this program went missing",
-                     qlonglong(kBackstopAfterAMiss.count()));
+    const QDeadlineTimer deadline(backstopMs());
+    while (!done()) {
+        if (QTest::currentTestFailed()) {
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            backstop::missedOne() = true;
+            if (shortened) {
+                qWarning("gave up after %d ms: an earlier outcome of this program went missing",
+                         backstopMs());
+            }
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!done()) {
+            QThread::msleep(1);
         }
     }
-    return done();
+    return true;
 }
 
 // Runs what the event loop already holds (posted events, queued calls, timers

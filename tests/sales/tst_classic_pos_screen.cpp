@@ -118,23 +118,6 @@ int inkOf(const QImage& picture, const QColor& colour) {
 }
 constexpr int kPictureInk = 200;
 
-// Whether the area of the picture holds more than one colour: something is drawn there.
-bool inked(const QImage& picture, const QRect& area) {
-    const QRect inside = area & picture.rect();
-    if (inside.isEmpty()) {
-        return false;
-    }
-    const QRgb ground = picture.pixel(inside.topLeft());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (picture.pixel(x, y) != ground) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 class TstClassicPosScreen : public QObject {

@@ -266,7 +266,29 @@ class TstPosPartialClose : public QObject {
         screen->stepButton(0, +1)->click();
         screen->stepButton(0, +1)->click();
         screen->stepButton(1, +1)->click();
-        saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language);
+        const QImage shot = renderPage(&navigator, QSize(1280, 800));
+        QVERIFY(!saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language).isEmpty());
+        // Every line whole, its chosen quantity as stepped on the side the text
+        // starts from, its description after it, and each of them drawn.
+        const QList<QWidget*> cards = screen->findChildren<QWidget*>("partialLine");
+        QCOMPARE(cards.size(), 4);
+        const QStringList chosen{"2", "1", "0", "0"};
+        for (int i = 0; i < cards.size(); ++i) {
+            QVERIFY(shownWhole(cards[i]));
+            QCOMPARE(cardText(*screen, i, "chosenQuantity"), chosen[i]);
+            auto* description = cards[i]->findChild<QLabel*>("lineDescription");
+            auto* quantity = cards[i]->findChild<QLabel*>("chosenQuantity");
+            QVERIFY(shownWhole(description) && shownWhole(quantity));
+            const int descriptionX = description->mapTo(&navigator, QPoint()).x();
+            const int quantityX = quantity->mapTo(&navigator, QPoint()).x();
+            QCOMPARE(quantityX < descriptionX, direction == Qt::LeftToRight);
+            for (const QLabel* label : {description, quantity}) {
+                QVERIFY2(inked(shot, QRect(label->mapTo(&navigator, QPoint()), label->size())),
+                         qPrintable(label->text()));
+            }
+        }
+        QVERIFY(shownWhole(screen->continueButton()));
+        QVERIFY(screen->continueButton()->isEnabled());
         qApp->setLayoutDirection(Qt::LeftToRight);
         PosLocaleController::followDevice();
     }

@@ -31,6 +31,22 @@ QString saveSnapshot(QWidget* page, QSize size, const QString& name) {
     return path;
 }
 
+bool inked(const QImage& picture, const QRect& area) {
+    const QRect inside = area & picture.rect();
+    if (inside.isEmpty()) {
+        return false;
+    }
+    const QRgb ground = picture.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (picture.pixel(x, y) != ground) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool shownWhole(const QWidget* widget) {
     const QWidget* frame = widget->window();
     for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {

@@ -13,6 +13,10 @@ QImage renderPage(QWidget* page, QSize size);
 // A picture it cannot save fails the running test, and gives "".
 QString saveSnapshot(QWidget* page, QSize size, const QString& name);
 
+// Whether the picture holds more than one colour in the area: something is
+// drawn there.
+bool inked(const QImage& picture, const QRect& area);
+
 // Whether the widget shows whole in the visible part of the scroll area that
 // holds it (or of its window, outside any).
 bool shownWhole(const QWidget* widget);

@@ -105,10 +105,9 @@ class TstPosEntitySearchState : public QObject {
     EntityFormDialogState* openedForm(PosEntitySearchScreenState& state, const Fields& fields) {
         run(state.edit(record(fields)));
         EntityFormDialogState* form = state.form();
-        const bool read =
-            form && QTest::qWaitFor(
-                        [&] { return !form->lookupsLoading() && !requestsOn(kStates).isEmpty(); },
-                        kBackstopMs);
+        const bool read = form && waitUntil([&] {
+                              return !form->lookupsLoading() && !requestsOn(kStates).isEmpty();
+                          });
         return read ? form : nullptr;
     }
 

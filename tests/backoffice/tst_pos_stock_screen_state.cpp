@@ -171,8 +171,10 @@ class TstPosStockScreenState : public QObject {
         auto state = makeState(session());
         state->editSearch(u"c"_s);
         state->editSearch(u"ca"_s);
+        // A pause that ended would have begun its search inside the step.
         clock.advance(349ms);
-        QTest::qWait(50);
+        QCOMPARE(clock.pendingDelays(), 2);
+        QVERIFY(!state->loading());
         QVERIFY(requestsOn(u"Mob:POS.ReadProduct"_s).isEmpty());
         clock.advance(1ms);
         POS_TRY_COMPARE(state->products().size(), 1);

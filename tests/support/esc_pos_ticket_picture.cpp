@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kMargin = 24;
+constexpr int kMargin = EscPosTicketPicture::kPaperLeft;
 constexpr int kLineGap = 6;
 
 int cellWidth(EscPosFont font) {
@@ -112,11 +112,6 @@ void drawQr(QPainter& painter, const PrintedLine& line, int top, int paperDots) 
 }
 
 }  // namespace
-
-int EscPosTicketPicture::qrWidth(const PrintedLine& line) {
-    const QrSymbol symbol = encode(line);
-    return symbol.code ? symbol.code->width * line.qrModuleSize : 0;
-}
 
 QImage EscPosTicketPicture::draw(const QList<PrintedLine>& lines, PrinterPaperSize paper) {
     const int paperDots = paper == PrinterPaperSize::mm80 ? 576 : 384;

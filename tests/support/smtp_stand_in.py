@@ -1,8 +1,9 @@
 """An SMTP server on loopback for the mail tests, on Debian's aiosmtpd.
 
 Started by SmtpStandIn. It prints one JSON object per line on stdout: first
-{"event": "ready", "port": N}, then one per AUTH attempt, MAIL command and
-message taken (the message as Python's e-mail parser reads it). The
+{"event": "ready", "port": N}, then one as each connection opens and closes,
+and one per AUTH attempt, MAIL command, message taken (the message as
+Python's e-mail parser reads it) and QUIT, in the order they happen. The
 password is never printed. A stalling server takes the message, or the QUIT,
 and never answers it.
 """
@@ -91,9 +92,27 @@ class Handler:
         return "250 Message accepted"
 
     async def handle_QUIT(self, server, session, envelope):
+        emit({"event": "quit"})
         if self.stall == "quit":
             await asyncio.Event().wait()
         return "221 Bye"
+
+
+class RecordedSMTP(SMTP):
+    """Says when a connection opens (not again when STARTTLS wraps it) and closes."""
+
+    # Names of their own: the stream protocol beneath has a "_closed" of its own.
+    def connection_made(self, transport):
+        if not getattr(self, "_stand_in_opened", False):
+            self._stand_in_opened = True
+            emit({"event": "connected"})
+        super().connection_made(transport)
+
+    def connection_lost(self, error):
+        super().connection_lost(error)
+        if not getattr(self, "_stand_in_closed", False):
+            self._stand_in_closed = True
+            emit({"event": "closed"})
 
 
 def authenticator(user, password):
@@ -115,12 +134,13 @@ async def serve(arguments):
 
     def factory():
         if mode == "starttls":
-            return SMTP(handler, tls_context=context, require_starttls=True,
+            return RecordedSMTP(handler, tls_context=context, require_starttls=True,
                         auth_require_tls=True, authenticator=check, auth_required=True)
         if mode == "implicit":
-            return SMTP(handler, authenticator=check, auth_required=True,
-                        auth_require_tls=False)
-        return SMTP(handler, authenticator=check, auth_required=True, auth_require_tls=False)
+            return RecordedSMTP(handler, authenticator=check, auth_required=True,
+                                auth_require_tls=False)
+        return RecordedSMTP(handler, authenticator=check, auth_required=True,
+                            auth_require_tls=False)
 
     loop = asyncio.get_running_loop()
     server = await loop.create_server(

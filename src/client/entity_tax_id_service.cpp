@@ -2,13 +2,13 @@
 
 #include "client/entity_tax_id_rules.h"
 #include "client/vies_check_vat.h"
+#include "foundation/clock.h"
 #include "settings/build_settings.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <coroutine>
@@ -93,15 +93,12 @@ class FinishedWithin {
 
     void await_suspend(std::coroutine_handle<> awaiting) {
         m_awaiting = awaiting;
-        // A child of the reply, so it goes with it; the awaiter may be gone
-        // before the timer's own signal has returned.
-        m_timer = new QTimer(m_reply);
-        m_timer->setSingleShot(true);
+        // A child of the reply, so the deadline goes with it, late or not.
+        m_deadline = new QObject(m_reply);
         m_connections = {
             QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { settle(true); }),
-            QObject::connect(m_reply, &QObject::destroyed, [this] { settle(false); }),
-            QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { settle(false); })};
-        m_timer->start(m_timeout);
+            QObject::connect(m_reply, &QObject::destroyed, [this] { settle(false); })};
+        Clock::instance().callAfter(m_timeout, m_deadline, [this] { settle(false); });
     }
 
     bool await_resume() const noexcept { return m_finished; }
@@ -115,17 +112,19 @@ class FinishedWithin {
 
     void settle(bool finished) {
         disconnectAll();
-        m_timer->stop();
+        // Gone at once, so that the deadline cannot call back into a frame that
+        // has moved on; still there while the reply's deletion is announced.
+        delete std::exchange(m_deadline, nullptr);
         m_finished = finished;
         m_awaiting.resume();
     }
 
     QNetworkReply* m_reply;
     std::chrono::milliseconds m_timeout;
-    QTimer* m_timer = nullptr;
+    QObject* m_deadline = nullptr;
     bool m_finished = false;
     std::coroutine_handle<> m_awaiting;
-    std::array<QMetaObject::Connection, 3> m_connections;
+    std::array<QMetaObject::Connection, 2> m_connections;
 };
 
 struct DeleteLater {

@@ -213,6 +213,10 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void searchFailuresKeepTheRows() {
+        // Each edit's typing pause waits on a clock that stands still: none
+        // starts a search of its own, nor is left waiting at the end.
+        ManualClock clock;
+        ScopedClock scoped(clock);
         PosEntitySearchScreenState state(session());
         search(state, u"silva"_s);
         server().enqueue(ScriptedReply::closeConnection(), kSearch);
@@ -251,6 +255,8 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(QString, row);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, result);
+        ManualClock clock;  // as in searchFailuresKeepTheRows
+        ScopedClock scoped(clock);
         server().enqueue(
             ScriptedReply::result(u"SX"_s, u"<NewDataSet>"_s + row + u"</NewDataSet>"_s), kSearch);
         PosEntitySearchScreenState state(session());

@@ -469,6 +469,11 @@ class TstPosStockScreenState : public QObject {
     }
 
     void companySwitch() {
+        // The edits' typing pauses wait on a clock that stands still: the
+        // searches come from the company switch alone, and no pause is left
+        // waiting at the end.
+        ManualClock clock;
+        ScopedClock scoped(clock);
         world().products.append({u"ABACATE"_s, u"Abacate"_s, u"1.00"_s});
         world().products.last().company = u"01"_s;
         world().products.append({u"ABOBORA"_s, u"Abóbora"_s, u"2.00"_s});

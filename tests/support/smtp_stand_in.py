@@ -92,14 +92,31 @@ class Handler:
         return "250 Message accepted"
 
     async def handle_QUIT(self, server, session, envelope):
-        emit({"event": "quit"})
         if self.stall == "quit":
             await asyncio.Event().wait()
         return "221 Bye"
 
 
 class RecordedSMTP(SMTP):
-    """Says when a connection opens (not again when STARTTLS wraps it) and closes."""
+    """Says when a connection opens (not again when STARTTLS wraps it), when a
+    QUIT arrives and when it closes.
+
+    The QUIT is told as its line arrives: a client that closes right after it
+    ends the session before the server has read it, yet it was said.
+    """
+
+    def data_received(self, data):
+        self._stand_in_lines = getattr(self, "_stand_in_lines", b"") + data
+        while b"\r\n" in self._stand_in_lines:
+            line, self._stand_in_lines = self._stand_in_lines.split(b"\r\n", 1)
+            command = line.strip().upper()
+            if getattr(self, "_stand_in_in_data", False):
+                self._stand_in_in_data = line != b"."
+            elif command == b"DATA":
+                self._stand_in_in_data = True
+            elif command == b"QUIT":
+                emit({"event": "quit"})
+        super().data_received(data)
 
     # Names of their own: the stream protocol beneath has a "_closed" of its own.
     def connection_made(self, transport):

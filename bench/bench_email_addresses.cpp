@@ -2,7 +2,7 @@
 // carried escaped once inside its result element, against parsing both
 // levels of that reply bare. Prints both and their ratio, which must stay
 // within 3.
-#include "documents/emails_from_xml_response.h"
+#include "client/emails_from_xml_response.h"
 #include "foundation/xml_text.h"
 #include "foundation/xml_tree.h"
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -46,13 +47,15 @@ const QString& reply() {
 void BM_BareParseBothLevels(benchmark::State& state) {
     for (auto _ : state) {
         const XmlDocument document = XmlDocument::parse(reply());
-        const pugi::xml_node result = document.root()
-                                          .firstChild("Body")
-                                          .firstChild("MobResponse")
-                                          .firstChild("MobResult")
-                                          .node();
-        const XmlDocument rows = XmlDocument::parseUtf8(QByteArray(result.child_value()));
-        benchmark::DoNotOptimize(rows.root().node());
+        const std::string_view result = document.root()
+                                            .firstChild("Body")
+                                            .firstChild("MobResponse")
+                                            .firstChild("MobResult")
+                                            .innerTextInPlace()
+                                            .value_or(std::string_view());
+        const XmlDocument rows =
+            XmlDocument::parseUtf8(QByteArray(result.data(), qsizetype(result.size())));
+        benchmark::DoNotOptimize(rows.root());
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <malloc.h>
 
+#include <string_view>
+
 namespace {
 
 constexpr int kRows = 5000;
@@ -28,7 +30,8 @@ QByteArray leafText(const XmlDocument& document, std::string_view suffix) {
     QByteArray text;
     document.forEachElement([&](XmlElement element) {
         if (text.isEmpty() && element.localNameView().ends_with(suffix)) {
-            text = QByteArray(element.node().child_value());
+            const std::string_view leaf = element.innerTextInPlace().value_or(std::string_view());
+            text = QByteArray(leaf.data(), qsizetype(leaf.size()));
             return WalkStep::SkipChildren;
         }
         return WalkStep::Descend;
@@ -41,7 +44,7 @@ void BM_ThreeDocumentsBareParse(benchmark::State& state) {
         const XmlDocument outer = XmlDocument::parse(reply());
         const XmlDocument middle = XmlDocument::parseUtf8(leafText(outer, "Result"));
         const XmlDocument inner = XmlDocument::parseUtf8(leafText(middle, "Data"));
-        benchmark::DoNotOptimize(inner.root().node());
+        benchmark::DoNotOptimize(inner.root());
     }
 }
 

@@ -3,10 +3,11 @@
 // Prints both and their ratio, which should stay at 3 or below.
 #include "sales/pos_partial_close_screen.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -30,26 +31,36 @@ QList<LinhaPos> ticketOf(int count) {
     return out;
 }
 
+// A tap, press and release, on a point of a widget.
+void tap(QWidget* widget, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
 struct ShownView {
     std::unique_ptr<PosPartialCloseScreen> screen;
-    QAbstractButton* plus;
-    QAbstractButton* minus;
+    QPoint plus;
+    QPoint minus;
     bool up = true;
 
     explicit ShownView(int lines)
-        : screen(std::make_unique<PosPartialCloseScreen>(QStringLiteral("12"), ticketOf(lines))),
-          plus(screen->stepButton(0, +1)),
-          minus(screen->stepButton(0, -1)) {
+        : screen(std::make_unique<PosPartialCloseScreen>(QStringLiteral("12"), ticketOf(lines))) {
         screen->resize(1280, 800);
         screen->show();
         for (int i = 0; i < 5; ++i) {
             QApplication::processEvents();
         }
+        plus = screen->stepRect(0, +1).center();
+        minus = screen->stepRect(0, -1).center();
     }
     // A step and everything it sets off: layout requests and the repaint.
     // Up and down in turn, so that every step changes the line.
     void step() {
-        (up ? plus : minus)->click();
+        tap(screen->lines()->viewport(), up ? plus : minus);
         up = !up;
         QApplication::processEvents();
     }

@@ -18,6 +18,7 @@
 #include <malloc.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,8 +68,10 @@ void bareParse(benchmark::State& state, const QString& reply) {
             }
             return WalkStep::Descend;
         });
-        const XmlDocument carried = XmlDocument::parseUtf8(QByteArray(result.node().child_value()));
-        benchmark::DoNotOptimize(carried.root().node());
+        const std::string_view text = result.innerTextInPlace().value_or(std::string_view());
+        const XmlDocument carried =
+            XmlDocument::parseUtf8(QByteArray(text.data(), qsizetype(text.size())));
+        benchmark::DoNotOptimize(carried.root());
     }
 }
 

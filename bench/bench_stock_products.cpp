@@ -2,7 +2,7 @@
 // XML_F52E2B61-... pieces, against the bare parse of the envelope and of the
 // document the pieces spell together. Reading stops at 80 products, so it
 // must stay within 1.5 times the bare parse.
-#include "backoffice/pos_stock_screen_state.h"
+#include "client/pos_product_reader.h"
 #include "foundation/xml_tree.h"
 #include "ratio_reporter.h"
 
@@ -63,9 +63,9 @@ void BM_StockPiecesBareParse(benchmark::State& state) {
 void BM_StockParseProducts(benchmark::State& state) {
     const Reply& r = reply();
     for (auto _ : state) {
-        const QList<ProdutoPos> products =
-            PosStockScreenState::parseProducts(r.envelope, PosStockMode::inventory);
-        if (products.size() != PosStockScreenState::kMaxProducts) {
+        const QList<ProdutoPos> products = PosProductReader::stockList(
+            PosProductReader::read(r.envelope, PosProductReader::Reading::stock), true);
+        if (products.size() != PosProductReader::kMaxStockProducts) {
             state.SkipWithError("not 80 products");
         }
         benchmark::DoNotOptimize(products.data());

@@ -1,9 +1,30 @@
+# pos_include_view(<out> <folder>)
+# The include folder of a folder of src/: links to that folder and to those
+# before it in POS_LIBRARY_FOLDERS (to all of them for a folder not listed),
+# so that an include from a later folder is not found when it is compiled.
+function(pos_include_view out folder)
+    set(view ${PROJECT_BINARY_DIR}/include_views/${folder})
+    file(MAKE_DIRECTORY ${view})
+    foreach(seen IN LISTS POS_LIBRARY_FOLDERS folder)
+        if(NOT EXISTS ${view}/${seen})
+            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${seen} ${view}/${seen} SYMBOLIC)
+        endif()
+        if(seen STREQUAL folder)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${view} PARENT_SCOPE)
+endfunction()
+
 # pos_add_library(<name> SOURCES ... [LIBS ...])
-# One static library per folder under src/, named pos_<folder>.
+# One static library per folder under src/, named pos_<folder>, that sees only
+# its folder and those before it (pos_include_view).
 function(pos_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    pos_include_view(view ${folder})
+    target_include_directories(${name} PUBLIC ${view})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE pos_warnings)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pos_precompiled.h)
 endfunction()

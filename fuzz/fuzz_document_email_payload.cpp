@@ -1,6 +1,6 @@
 // The mail data reader on arbitrary replies: it returns a payload that passed
 // its checks, with a usable port, or raises one of the system's own errors.
-#include "documents/pos_document_email_payload.h"
+#include "client/pos_document_email_payload.h"
 #include "fuzz_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // The address search on arbitrary replies: it never fails, and every address
 // it gives is valid and appears once, ignoring case.
-#include "documents/email_address.h"
-#include "documents/emails_from_xml_response.h"
+#include "client/email_address.h"
+#include "client/emails_from_xml_response.h"
 #include "fuzz_reply.h"
 
 #include <QSet>

@@ -1,63 +1,6 @@
-#include "app/font_config_warm_up.h"
-#include "app/my_app.h"
-#include "i18n/pos_translation_assets.h"
-#include "platform/web_engine_module.h"
-#include "platform/web_view_factory.h"
-#include "ui/pos_theme.h"
-
-#include <QApplication>
-#include <QMessageBox>
-
-#include <cstdio>
-#include <memory>
-#include <optional>
-
-namespace {
-
-// The interface cannot be drawn without its texts: say so and leave.
-void failStartUp(const QString& reason) {
-    std::fprintf(stderr, "Daduvi: %s\n", qPrintable(reason));
-    auto* box =
-        new QMessageBox(QMessageBox::Critical, QStringLiteral("Daduvi"),
-                        QStringLiteral("Não foi possível iniciar a aplicação.\n\n") + reason);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
-    box->show();
-}
-
-QCoro::Task<> startUp(QApplication& app, FontConfigWarmUp& fonts, std::unique_ptr<MyApp>& window) {
-    std::optional<QString> failure;
-    try {
-        co_await PosTranslationAssets::load();
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    // The theme registers the application's fonts, which needs the font
-    // configuration read.
-    fonts.wait();
-    PosTheme::apply(app);
-    if (failure) {
-        failStartUp(*failure);
-        co_return;
-    }
-    window = std::make_unique<MyApp>();
-    window->show();
-}
-
-}  // namespace
+#include "app/application.h"
 
 int main(int argc, char* argv[]) {
-    FontConfigWarmUp fonts;
-    QApplication app(argc, argv);
-    WebEngineModule webViews;
-    WebViewFactory::setInstance(&webViews);
-    QApplication::setOrganizationName(QStringLiteral("Daduvi"));
-    QApplication::setApplicationName(QStringLiteral("Daduvi"));
-
-    std::unique_ptr<MyApp> window;
-    QCoro::Task<> started = startUp(app, fonts, window);
-    const int status = QApplication::exec();
-    window.reset();
-    WebViewFactory::setInstance(nullptr);
-    return status;
+    Application application(argc, argv);
+    return application.exec();
 }

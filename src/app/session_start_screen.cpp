@@ -64,6 +64,7 @@ QWidget* SessionStartScreen::failurePage() {
         }
     });
     failureLayout->addWidget(back, 0, Qt::AlignHCenter);
+    addBackButton(back);
     m_failed = centred(failure, this);
     m_stack->addWidget(m_failed);
     return m_failed;

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -272,6 +274,19 @@ QWidget* EntityFormDialog::switchInput(const QString& label, ToggleSwitch*& togg
         }
     });
     return holder;
+}
+
+void EntityFormDialog::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // Opened by a tap on a new or a listed entity: what is typed next goes
+    // into its name, the first field open to edit in either case, after the
+    // name a listed entity already has.
+    if (!std::exchange(m_shownOnce, true)) {
+        if (auto* name = findChild<QLineEdit*>(u"entityField_Nome"_s)) {
+            name->setFocus(Qt::OtherFocusReason);
+            name->end(false);
+        }
+    }
 }
 
 void EntityFormDialog::showFirstMissing() {

@@ -29,6 +29,11 @@ class EntityFormDialog : public QFrame {
     explicit EntityFormDialog(EntityFormDialogState* state, QWidget* parent = nullptr);
 
     EntityFormDialogState* state() const { return m_state; }
+    // Cancel: the way back of the screen while the form is open.
+    QPushButton* cancelButton() const { return m_cancel; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void build();
@@ -42,6 +47,7 @@ class EntityFormDialog : public QFrame {
                          void (EntityFormDialogState::*set)(bool));
 
     QPointer<EntityFormDialogState> m_state;
+    bool m_shownOnce = false;
     QHash<QString, QLabel*> m_errors;
     QHash<QString, TouchComboBox*> m_lists;
     QHash<QString, QToolButton*> m_refresh;

@@ -14,6 +14,7 @@ bool HistoryListModel::setDocuments(const QList<PosHistoryDocument>& documents,
     beginResetModel();
     m_documents = documents;
     m_passing = passing;
+    forgetChosen();
     endResetModel();
     return true;
 }
@@ -22,25 +23,11 @@ const PosHistoryDocument& HistoryListModel::document(int row) const {
     return m_documents.at(m_passing.at(row));
 }
 
-int HistoryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_passing.size());
-}
-
-QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_passing.size()) {
-        return {};
-    }
-    const PosHistoryDocument& shown = document(index.row());
-    switch (role) {
-        case Qt::DisplayRole:
-        case NumberLineRole:
-            return shown.date.trimmed().isEmpty() ? shown.displayNumber()
-                                                  : shown.displayNumber() + u' ' + shown.date;
-        case CustomerRole:
-            return shown.displayCustomer();
-        case TotalRole:
-            return shown.total.trimmed().isEmpty() ? u"-"_s : shown.total;
-        default:
-            return {};
-    }
+RecordRow HistoryListModel::shown(int row) const {
+    const PosHistoryDocument& shownDocument = document(row);
+    return {.title = shownDocument.date.trimmed().isEmpty()
+                         ? shownDocument.displayNumber()
+                         : shownDocument.displayNumber() + u' ' + shownDocument.date,
+            .detail = shownDocument.displayCustomer(),
+            .trailing = shownDocument.total.trimmed().isEmpty() ? u"-"_s : shownDocument.total};
 }

@@ -1,14 +1,13 @@
 #include "backoffice/pos_entity_search_screen.h"
 
-#include "backoffice/entity_search_list_model.h"
-#include "backoffice/entity_search_row_delegate.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +17,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxContentWidth = 1040;
+constexpr int kRowHeight = 68;
+
+// An entity: its code leading, the name over the VAT number, and a filled
+// "Usar NIF" button at the end; rules between the rows.
+RecordRowDelegate::Look entityLook() {
+    RecordRowDelegate::Look look;
+    look.frame = RecordRowDelegate::Look::Frame::band;
+    look.padding = {12, 0, 12, 0};
+    look.minimumHeight = kRowHeight;
+    look.leading = RecordRowDelegate::Look::Leading::code;
+    look.codeWidth = 60;
+    look.action = u"Usar NIF"_s;
+    return look;
+}
 
 }  // namespace
 
@@ -82,24 +95,26 @@ void PosEntitySearchScreen::build() {
     // The navigator focuses a page it shows: typing goes to the search.
     setFocusProxy(m_search);
 
-    m_model = new EntitySearchListModel(this);
-    auto* delegate = new EntitySearchRowDelegate(this);
-    m_list = new QListView(this);
+    m_list = new RecordListView(this);
     m_list->setObjectName(u"entitySearchList"_s);
+    m_list->setRecordDelegate(new RecordRowDelegate(entityLook(), m_list));
+    m_model = new RecordList<PosFieldMap>(
+        [](const PosFieldMap& row) {
+            return RecordRow{.title = PosEntitySearchScreenState::listName(row),
+                             .detail = PosEntitySearchScreenState::listVatNumber(row),
+                             .leading = PosEntitySearchScreenState::listCode(row)};
+        },
+        m_list);
     m_list->setModel(m_model);
-    m_list->setItemDelegate(delegate);
-    m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page scrolls, not the list: it is as tall as its rows.
-    m_list->setFixedHeight(0);
-    connect(delegate, &EntitySearchRowDelegate::useRequested, this,
-            [this](int row) { m_state.use(m_model->row(row)); });
-    connect(delegate, &EntitySearchRowDelegate::openRequested, this, [this](int row) {
-        const PosFieldMap chosen = m_model->row(row);
-        runAction(m_state, [this, chosen] { return m_state.edit(chosen); });
+    m_list->setFitsRows(true);
+    connect(m_list, &RecordListView::tapped, this, [this](int row, int part) {
+        const PosFieldMap chosen = m_model->record(row);
+        if (part == RecordRowDelegate::kActionPart) {
+            m_state.use(chosen);
+        } else {
+            runAction(m_state, [this, chosen] { return m_state.edit(chosen); });
+        }
     });
     content->addWidget(m_list);
     content->addStretch(1);
@@ -118,8 +133,8 @@ void PosEntitySearchScreen::redraw() {
         m_formView = form ? new EntityFormDialog(form, this) : nullptr;
         if (m_formView) {
             m_formHolder->addWidget(m_formView);
+            addBackButton(m_formView->cancelButton());
         }
     }
-    m_model->setRows(m_state.rows());
-    m_list->setFixedHeight(int(m_state.rows().size()) * EntitySearchRowDelegate::kRowHeight);
+    m_model->setRecords(m_state.rows());
 }

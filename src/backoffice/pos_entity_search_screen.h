@@ -2,16 +2,16 @@
 
 #include "backoffice/entity_form_dialog.h"
 #include "backoffice/pos_entity_search_screen_state.h"
+#include "ui/record_list.h"
 #include "ui/title_bar_page.h"
 
 #include <QPointer>
 
-class EntitySearchListModel;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QVBoxLayout;
+class RecordListView;
 
 // "Clientes/Fornecedores": the register's search with the entity form above
 // it. Pushed as a page whose result is the PosEntitySearchResult chosen with
@@ -27,7 +27,7 @@ class PosEntitySearchScreen : public TitleBarPage {
 
     PosEntitySearchScreenState& state() { return m_state; }
     EntityFormDialog* formView() const { return m_formView; }
-    QListView* listView() const { return m_list; }
+    RecordListView* listView() const { return m_list; }
 
   private:
     void build();
@@ -39,6 +39,6 @@ class PosEntitySearchScreen : public TitleBarPage {
     QVBoxLayout* m_formHolder = nullptr;
     QPointer<EntityFormDialog> m_formView;
     QLineEdit* m_search = nullptr;
-    EntitySearchListModel* m_model = nullptr;
-    QListView* m_list = nullptr;
+    RecordList<PosFieldMap>* m_model = nullptr;
+    RecordListView* m_list = nullptr;
 };

@@ -1,11 +1,12 @@
 #include "backoffice/pos_entity_search_screen_state.h"
 
 #include "client/entity_register_rows.h"
-#include "client/pos_reply_check.h"
-#include "client/pos_request.h"
-#include "client/pos_service.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "client/vat_number.h"
 #include "foundation/edge_runner.h"
 #include "foundation/pos_exception.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,8 @@ PosEntitySearchScreenState::PosEntitySearchScreenState(
     : ScreenState(parent),
       m_session(std::move(session)),
       m_transport(std::move(transport)),
-      m_reads(m_transport) {}
+      m_reads(m_transport),
+      m_changes(m_transport) {}
 
 QString PosEntitySearchScreenState::firstPresent(const PosFieldMap& row, const QStringList& names) {
     for (const QString& name : names) {
@@ -227,18 +229,107 @@ QCoro::Task<QList<PosFieldMap>> PosEntitySearchScreenState::lookup(QString actio
 
 QCoro::Task<> PosEntitySearchScreenState::save(PosEntityValues values) {
     const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<QString>> sending =
-        PosRequest::send(PosSxEntityService::saveEntityValuesRequest(
-                             m_session, PosService::newComId(m_session), m_isNew, values),
-                         *m_transport);
-    const std::optional<QString> reply = co_await sending;
-    if (!reply || !PosReplyCheck::acceptsWrite(*reply)) {
+    const bool isNew = m_isNew;
+    const QString vat = vatNumberOf(values);
+    if (isNew && creationUnconfirmed(vat)) {
+        // An earlier save of this entity may have made it: never a second one.
+        QCoro::Task<std::optional<QList<PosFieldMap>>> asking = entitiesWithVat(vat);
+        const std::optional<QList<PosFieldMap>> held = co_await asking;
+        if (!alive) {
+            co_return;
+        }
+        if (held && !held->isEmpty()) {
+            QCoro::Task<> opening = openSaved(held->first(), vat);
+            co_await opening;
+            co_return;
+        }
+    }
+    QCoro::Task<PosChangeOutcome> saving = m_changes.registerEntity(m_session, isNew, values);
+    const PosChangeOutcome outcome = co_await saving;
+    if (outcome.status == PosChangeOutcome::Status::refused) {
         throw StateError(kSaveRefused);
     }
     if (!alive) {
         co_return;
     }
-    cancelForm();
+    if (outcome.done()) {
+        forgetUnconfirmed(vat);
+        cancelForm();
+        QCoro::Task<> searching = load();
+        co_await searching;
+        co_return;
+    }
+    if (!isNew || vat.isEmpty()) {
+        throw PosChangeUncertainException();
+    }
+    if (!creationUnconfirmed(vat)) {
+        m_unconfirmedVats.append(vat);
+    }
+    QCoro::Task<std::optional<QList<PosFieldMap>>> asking = entitiesWithVat(vat);
+    const std::optional<QList<PosFieldMap>> held = co_await asking;
+    if (!held) {
+        throw PosChangeUncertainException();
+    }
+    // The register answered without it: not made.
+    if (held->isEmpty()) {
+        throw StateError(kSaveRefused);
+    }
+    if (alive) {
+        QCoro::Task<> opening = openSaved(held->first(), vat);
+        co_await opening;
+    }
+}
+
+QString PosEntitySearchScreenState::vatNumberOf(const PosEntityValues& values) {
+    for (const QString& name : {u"Contribuinte"_s, u"VatNumber"_s}) {
+        for (const auto& [key, value] : values) {
+            if (key == name && !value.trimmed().isEmpty()) {
+                return value.trimmed();
+            }
+        }
+    }
+    return {};
+}
+
+bool PosEntitySearchScreenState::creationUnconfirmed(const QString& vat) const {
+    return std::any_of(m_unconfirmedVats.cbegin(), m_unconfirmedVats.cend(),
+                       [&](const QString& pending) { return sameVatNumber(pending, vat); });
+}
+
+void PosEntitySearchScreenState::forgetUnconfirmed(const QString& vat) {
+    m_unconfirmedVats.removeIf([&](const QString& pending) { return sameVatNumber(pending, vat); });
+}
+
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosEntitySearchScreenState::entitiesWithVat(
+    QString vat) {
+    std::optional<QList<PosFieldMap>> rows;
+    try {
+        QCoro::Task<std::optional<QList<PosFieldMap>>> reading =
+            m_reads.registerEntities(m_session, vat);
+        rows = co_await reading;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!rows) {
+        co_return std::nullopt;
+    }
+    QList<PosFieldMap> held;
+    for (const PosFieldMap& row : *rows) {
+        if (sameVatNumber(resultOf(row).vatNumber, vat)) {
+            held.append(row);
+        }
+    }
+    co_return held;
+}
+
+QCoro::Task<> PosEntitySearchScreenState::openSaved(PosFieldMap row, QString vat) {
+    const AliveGuard alive = aliveGuard();
+    forgetUnconfirmed(vat);
+    QCoro::Task<> opening = edit(std::move(row));
+    co_await opening;
+    if (!alive) {
+        co_return;
+    }
     QCoro::Task<> searching = load();
     co_await searching;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backoffice/entity_form_dialog_state.h"
+#include "client/pos_changes.h"
 #include "client/pos_entity_search_result.h"
 #include "client/pos_field_map.h"
 #include "client/pos_reads.h"
@@ -82,10 +83,19 @@ class PosEntitySearchScreenState : public ScreenState {
   private:
     QCoro::Task<> pauseThenLoad(int pause);
     void openRecord(PosFieldMap record, bool isNew);
+    static QString vatNumberOf(const PosEntityValues& values);
+    bool creationUnconfirmed(const QString& vat) const;
+    void forgetUnconfirmed(const QString& vat);
+    // The register's entities under the VAT number; none when the search cannot tell.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> entitiesWithVat(QString vat);
+    // An entity whose creation the register turned out to hold opens in the
+    // form as saved, in place of a second one.
+    QCoro::Task<> openSaved(PosFieldMap row, QString vat);
 
     GlobalData m_session;
     std::shared_ptr<const SoapTransport> m_transport;
     PosReads m_reads;
+    PosChanges m_changes;
 
     QString m_searchText;
     int m_pause = 0;
@@ -95,4 +105,7 @@ class PosEntitySearchScreenState : public ScreenState {
     QList<PosFieldMap> m_rows;
     std::optional<PosFieldMap> m_record;
     QPointer<EntityFormDialogState> m_form;
+    // The VAT numbers of new entities whose save went unanswered: before one
+    // is created again, the register is asked whether it holds it.
+    QStringList m_unconfirmedVats;
 };

@@ -1,9 +1,7 @@
 #include "backoffice/pos_history_screen.h"
 
-#include "backoffice/history_card_delegate.h"
 #include "backoffice/history_list_model.h"
 #include "documents/pos_invoice_preview_screen.h"
-#include "ui/centred_list_view.h"
 #include "ui/frame_locale.h"
 #include "ui/load_failure_view.h"
 #include "ui/navigator.h"
@@ -11,6 +9,8 @@
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -30,6 +30,17 @@ constexpr int kSideMargin = 16;
 
 QString uiText(const QString& key) {
     return FrameLocale::text().ui(key);
+}
+
+// A document as a card: a receipt badge, the number and date over the
+// customer, the total over a forward chevron; 10 px between cards.
+RecordRowDelegate::Look documentLook() {
+    RecordRowDelegate::Look look;
+    look.spacing = 10;
+    look.leading = RecordRowDelegate::Look::Leading::badge;
+    look.icon = PosIcon::Kind::Receipt;
+    look.chevron = true;
+    return look;
 }
 
 // The modal progress indicator of a reopening.
@@ -134,16 +145,13 @@ void PosHistoryScreen::build() {
     m_noneFound->setMinimumHeight(120);
     list->addWidget(m_noneFound);
     list->addSpacing(8);
-    m_list = new CentredListView(kMaxContentWidth, kSideMargin, m_listView);
+    m_list = new RecordListView(m_listView);
     m_list->setObjectName(u"historyList"_s);
-    m_list->setUniformItemSizes(true);
+    m_list->setColumn(kMaxContentWidth, kSideMargin);
     m_model = new HistoryListModel(m_list);
-    auto* cards = new HistoryCardDelegate(m_list);
-    m_list->setItemDelegate(cards);
+    m_list->setRecordDelegate(new RecordRowDelegate(documentLook(), m_list));
     m_list->setModel(m_model);
-    connect(cards, &HistoryCardDelegate::tapped, this, &PosHistoryScreen::open);
-    connect(m_list, &QAbstractItemView::activated, this,
-            [this](const QModelIndex& index) { open(index.row()); });
+    connect(m_list, &RecordListView::tapped, this, [this](int row) { open(row); });
     list->addWidget(m_list, 1);
     list->addStretch();
     m_views->addWidget(m_listView);
@@ -195,7 +203,20 @@ void PosHistoryScreen::redraw() {
     const bool none = m_state.filtered().isEmpty();
     m_noneFound->setVisible(none);
     m_list->setVisible(!none);
+    const bool arriving = m_views->currentWidget() != m_listView;
     m_views->setCurrentWidget(m_listView);
+    // The list comes with its search, which takes what is typed from then on.
+    if (arriving) {
+        focusFirstInput(m_search);
+    }
+}
+
+void PosHistoryScreen::showEvent(QShowEvent* event) {
+    TitleBarPage::showEvent(event);
+    // Shown again over a closed preview, or loaded before it was shown.
+    if (m_views->currentWidget() == m_listView) {
+        focusFirstInput(m_search);
+    }
 }
 
 void PosHistoryScreen::open(int row) {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class CentredListView;
+class RecordListView;
 class HistoryListModel;
 class Navigator;
 class NavigatorDialog;
@@ -46,6 +46,9 @@ class PosHistoryScreen : public TitleBarPage {
 
     void retranslate() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void build();
     void redraw();
@@ -67,7 +70,7 @@ class PosHistoryScreen : public TitleBarPage {
     QLineEdit* m_search = nullptr;
     QAction* m_clear = nullptr;
     QLabel* m_noneFound = nullptr;
-    CentredListView* m_list = nullptr;
+    RecordListView* m_list = nullptr;
     HistoryListModel* m_model = nullptr;
     QPointer<NavigatorDialog> m_loadingDialog;
     QPointer<Navigator> m_dialogNavigator;

@@ -1,13 +1,6 @@
 #include "backoffice/pos_history_state.h"
 
-#include "backoffice/pos_history_reply.h"
 #include "client/pos_field_lookup.h"
-#include "client/pos_fiscal_parser.h"
-#include "client/pos_iva_parser.h"
-#include "client/pos_reply_check.h"
-#include "client/pos_request.h"
-#include "client/pos_service.h"
-#include "client/pos_session_expired_exception.h"
 #include "documents/pos_invoice_builder.h"
 #include "foundation/pos_exception.h"
 
@@ -30,10 +23,6 @@ const PosFieldNames kPaymentCode = {u"Payment_Type", u"Tipo_Pagamento", u"TipoPa
 const PosFieldNames kPaidAmount = {u"Valor_Pago",     u"ValorPago",      u"Pago",         u"Amount",
                                    u"Payment_Amount", u"Valor_Recebido", u"ValorRecebido"};
 
-bool isBlank(const std::optional<QString>& reply) {
-    return !reply || QStringView(*reply).trimmed().isEmpty();
-}
-
 }  // namespace
 
 PosHistoryState::PosHistoryState(GlobalData session, std::shared_ptr<const SoapTransport> transport,
@@ -43,52 +32,21 @@ PosHistoryState::PosHistoryState(GlobalData session, std::shared_ptr<const SoapT
       m_transport(std::move(transport)),
       m_reads(m_transport) {}
 
-QList<PosHistoryDocument> PosHistoryState::filteredDocuments() const {
-    QList<PosHistoryDocument> passing;
-    passing.reserve(m_filtered.size());
-    for (const qsizetype index : m_filtered) {
-        passing.append(documents().at(index));
-    }
-    return passing;
-}
-
 QCoro::Task<> PosHistoryState::loadHistory() {
-    if (m_loadRunning) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    m_loadRunning = true;
-    m_loading = true;
-    m_errorText.reset();
-    update();
-    try {
-        QCoro::Task<std::optional<QList<PosFieldMap>>> reading = m_reads.history(m_session);
-        const std::optional<QList<PosFieldMap>> rows = co_await reading;
-        if (!rows) {
+    QCoro::Task<> loading = loadContent(m_load, [this, alive = aliveGuard()]() -> QCoro::Task<> {
+        QCoro::Task<std::optional<QList<PosHistoryDocument>>> reading = m_reads.history(m_session);
+        std::optional<QList<PosHistoryDocument>> documents = co_await reading;
+        if (!documents) {
             throw PlainException(u"Sem resposta em DazUZA 0.2"_s);
         }
-        HistoryFilter filter(PosHistoryReply::documents(*rows));
         if (!alive) {
             co_return;
         }
-        m_filter = std::move(filter);
+        m_filter = HistoryFilter(std::move(*documents));
         m_searchText.clear();
         m_filtered = m_filter.matching(m_searchText);
-    } catch (const PosSessionExpiredException&) {
-        // The sign-in has taken over and closed this screen.
-        if (alive) {
-            m_loadRunning = false;
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        if (!alive) {
-            co_return;
-        }
-        m_errorText = userTextOf(error);
-    }
-    m_loading = false;
-    m_loadRunning = false;
-    update();
+    });
+    co_await loading;
 }
 
 void PosHistoryState::setSearchText(const QString& text) {
@@ -112,58 +70,47 @@ QCoro::Task<> PosHistoryState::openDocument(PosHistoryDocument document) {
     const AliveGuard alive = aliveGuard();
     m_reopening = true;
     update();
-    try {
-        QCoro::Task<std::optional<QString>> readingTicket =
-            PosRequest::send(PosService::getTalaoCompletoRequest(
-                                 m_session, PosService::newComId(m_session), ticket, u"2.0"_s),
-                             *m_transport);
-        const std::optional<QString> ticketReply = co_await readingTicket;
-        if (isBlank(ticketReply)) {
+    std::optional<PosInvoice> invoice;
+    QCoro::Task<Attempt> reopening = attempt([&]() -> QCoro::Task<> {
+        QCoro::Task<std::optional<PosHistoryTicket>> readingTicket =
+            m_reads.historyTicket(m_session, ticket);
+        // Read before the second request, so that an unreadable ticket sends nothing more.
+        const std::optional<PosHistoryTicket> full = co_await readingTicket;
+        if (!full) {
             throw PlainException(u"Sem resposta ao buscar o talao "_s + ticket);
         }
-        // Read before the second request, so that an unreadable ticket sends nothing more.
-        const QList<LinhaPos> lines = PosHistoryReply::lines(*ticketReply);
-        const PosFiscalData fiscal = PosFiscalParser::parse(*ticketReply);
-        QCoro::Task<std::optional<QString>> readingVat = PosRequest::send(
-            PosService::getIvaResumoRequest(m_session, PosService::newComId(m_session), ticket),
-            *m_transport);
-        const std::optional<QString> vatReply = co_await readingVat;
+        if (!alive) {
+            co_return;
+        }
+        QCoro::Task<std::optional<QList<PosIvaSummary>>> readingVat =
+            m_reads.vatSummary(m_session, ticket);
         // A refused summary holds no rows of its own: the ticket's are read instead.
-        const bool vatUsable = !isBlank(vatReply) && !PosReplyCheck::fault(*vatReply);
-        const QList<PosIvaSummary> vatRows =
-            PosIvaParser::parse(vatUsable ? *vatReply : *ticketReply);
+        const QList<PosIvaSummary> vatRows = (co_await readingVat).value_or(full->vatRows);
+        if (!alive) {
+            co_return;
+        }
         const PosFieldLookup raw(document.raw);
         const auto read = [&raw](const PosFieldNames& names) {
             return raw.first(names).value_or(QString());
         };
-        const QString origin = read(kOrigin);
-        const QString reason = read(kReason);
-        PosInvoice invoice = PosInvoiceBuilder::fromPedido(
-            document.customerVat, m_session, read(kDiscounts), document.documentType, fiscal,
-            read(kTaxes), vatRows, lines, document.table, read(kPaidAmount), read(kPaymentCode),
-            read(kNetSubtotal), ticket, read(kServiceFee), document.total,
+        invoice = PosInvoiceBuilder::fromPedido(
+            document.customerVat, m_session, read(kDiscounts), document.documentType, full->fiscal,
+            read(kTaxes), vatRows, full->lines, document.table, read(kPaidAmount),
+            read(kPaymentCode), read(kNetSubtotal), ticket, read(kServiceFee), document.total,
             {.clienteNome = document.customerName,
-             .creditReason = reason,
-             .creditReference = origin});
-        if (!alive) {
-            co_return;
-        }
-        m_reopening = false;
-        update();
-        emit previewRequested(invoice);
-    } catch (const PosSessionExpiredException&) {
-        // The sign-in has taken over; only the progress indicator is let go.
-        if (alive) {
-            m_reopening = false;
-            update();
-        }
+             .creditReason = read(kReason),
+             .creditReference = read(kOrigin)});
+    });
+    const Attempt reopened = co_await reopening;
+    if (!alive) {
         co_return;
-    } catch (const std::exception& error) {
-        if (!alive) {
-            co_return;
-        }
-        m_reopening = false;
-        update();
-        notify(u"Falha ao abrir segunda via: "_s + userTextOf(error));
+    }
+    // On an expired session the sign-in has taken over; only the progress indicator is let go.
+    m_reopening = false;
+    update();
+    if (reopened.failure) {
+        notify(u"Falha ao abrir segunda via: "_s + *reopened.failure);
+    } else if (invoice) {
+        emit previewRequested(*invoice);
     }
 }

@@ -27,13 +27,12 @@ class PosHistoryState : public ScreenState {
         QObject* parent = nullptr);
 
     const GlobalData& session() const { return m_session; }
-    bool loading() const { return m_loading; }
-    const std::optional<QString>& errorText() const { return m_errorText; }
+    bool loading() const { return m_load.loading; }
+    const std::optional<QString>& errorText() const { return m_load.errorText; }
     const QList<PosHistoryDocument>& documents() const { return m_filter.documents(); }
     const QString& searchText() const { return m_searchText; }
     // The positions in documents() of those that pass the filter.
     const QList<qsizetype>& filtered() const { return m_filtered; }
-    QList<PosHistoryDocument> filteredDocuments() const;
     // From the request of the ticket until the preview opens or the failure shows.
     bool reopening() const { return m_reopening; }
 
@@ -51,10 +50,8 @@ class PosHistoryState : public ScreenState {
     GlobalData m_session;
     std::shared_ptr<const SoapTransport> m_transport;
     PosReads m_reads;
-    bool m_loading = true;
-    bool m_loadRunning = false;
+    ContentLoad m_load;
     bool m_reopening = false;
-    std::optional<QString> m_errorText;
     HistoryFilter m_filter;
     QString m_searchText;
     QList<qsizetype> m_filtered;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backoffice/pos_report_definition.h"
-#include "backoffice/pos_report_row.h"
+#include "client/pos_report_row.h"
 #include "i18n/pos_text.h"
 #include "settings/global_data.h"
 

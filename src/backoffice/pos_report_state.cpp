@@ -1,10 +1,7 @@
 #include "backoffice/pos_report_state.h"
 
 #include "backoffice/pos_report_print_layout.h"
-#include "client/pos_request.h"
-#include "client/pos_service.h"
-#include "client/pos_session_expired_exception.h"
-#include "client/soap_payload.h"
+#include "client/pos_reads.h"
 #include "foundation/clock.h"
 #include "foundation/pos_exception.h"
 #include "ui/frame_locale.h"
@@ -39,48 +36,28 @@ PosReportDefinition PosReportState::selectedReport() const {
 }
 
 QCoro::Task<> PosReportState::loadReport(QString id) {
-    if (m_loadRunning) {
+    if (m_load.running) {
         co_return;
     }
-    const AliveGuard alive = aliveGuard();
-    m_loadRunning = true;
     m_selectedId = id;
-    m_loading = true;
-    m_errorText.reset();
     // The report shown goes before the next one comes, so that its memory
     // takes the next one in.
     m_rows.clear();
-    update();
-    try {
-        // The rows point into the parsed reply, which is read as it came.
-        QCoro::Task<std::optional<QByteArray>> sending = PosRequest::sendUtf8(
-            PosService::dazUzaReportRequest(m_session, PosService::newComId(m_session), id),
-            *m_dependencies.transport);
-        std::optional<QByteArray> reply = co_await sending;
-        if (!reply || SoapPayload::trimmedStart(SoapPayload::view(*reply)).empty()) {
-            throw PlainException(u"Sem resposta em Pos.Report "_s + id);
-        }
-        QList<PosReportRow> rows = PosReportRow::parseRows(std::move(*reply));
-        if (!alive) {
-            co_return;
-        }
-        m_rows = std::move(rows);
-    } catch (const PosSessionExpiredException&) {
-        // The sign-in has taken over and closed this screen.
-        if (alive) {
-            m_loadRunning = false;
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        if (!alive) {
-            co_return;
-        }
-        m_errorText = withoutExceptionPrefix(userTextOf(error));
-        m_rows.clear();
-    }
-    m_loading = false;
-    m_loadRunning = false;
-    update();
+    QCoro::Task<> loading = loadContent(
+        m_load,
+        [this, alive = aliveGuard(), id]() -> QCoro::Task<> {
+            QCoro::Task<std::optional<QList<PosReportRow>>> reading =
+                PosReads(m_dependencies.transport).report(m_session, id);
+            std::optional<QList<PosReportRow>> rows = co_await reading;
+            if (!rows) {
+                throw PlainException(u"Sem resposta em Pos.Report "_s + id);
+            }
+            if (alive) {
+                m_rows = std::move(*rows);
+            }
+        },
+        &withoutExceptionPrefix);
+    co_await loading;
 }
 
 QCoro::Task<> PosReportState::reload() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backoffice/pos_report_definition.h"
-#include "backoffice/pos_report_row.h"
+#include "client/pos_report_row.h"
 #include "client/soap_transport.h"
 #include "documents/thermal_printer_service.h"
 #include "settings/global_data.h"
@@ -44,10 +44,10 @@ class PosReportState : public ScreenState {
     PosReportDefinition selectedReport() const;
 
     const QString& selectedId() const { return m_selectedId; }
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_load.loading; }
     bool printing() const { return m_printing; }
-    bool canPrint() const { return !m_loading && !m_printing; }
-    const std::optional<QString>& errorText() const { return m_errorText; }
+    bool canPrint() const { return !m_load.loading && !m_printing; }
+    const std::optional<QString>& errorText() const { return m_load.errorText; }
     const QList<PosReportRow>& rows() const { return m_rows; }
 
     // Loads that report and shows it, or its failure. Refused while a load runs.
@@ -64,9 +64,7 @@ class PosReportState : public ScreenState {
     GlobalData m_session;
     Dependencies m_dependencies;
     QString m_selectedId = QStringLiteral("1");
-    bool m_loading = true;
-    bool m_loadRunning = false;
+    ContentLoad m_load;
     bool m_printing = false;
-    std::optional<QString> m_errorText;
     QList<PosReportRow> m_rows;
 };

@@ -121,6 +121,7 @@ void PosStockScreen::build() {
         }
     });
     barRow->addWidget(m_exit);
+    addBackButton(m_exit);
     m_title = new QLabel(bar);
     barRow->addWidget(m_title, 1);
     root->addWidget(bar);

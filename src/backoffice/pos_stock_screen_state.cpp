@@ -2,10 +2,12 @@
 
 #include "backoffice/pos_supplier_search_screen.h"
 #include "backoffice/stock_barcode_scanner_page.h"
-#include "client/pos_reply_check.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "client/pos_changes.h"
+#include "client/pos_product_reader.h"
+#include "client/pos_reads.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
-#include "client/soap_payload.h"
 #include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
@@ -20,49 +22,16 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <initializer_list>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::string_view kPieceName = "XML_F52E2B61-18A1-11d1-B105-00805F49916B";
 const QString kDefaultSpeechLocale = u"pt-PT"_s;
 const QString kSupplierRequired = u"Na entrada, informe o fornecedor."_s;
 
 QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
-}
-
-// A Table inside a Table is no row of its own, so the walk need not go in.
-QList<XmlElement> tablesOf(const XmlDocument& document, std::string* pieces) {
-    QList<XmlElement> tables;
-    SoapPayload::forEachElement(document, [&](XmlElement element) {
-        if (element.qualifiedNameView() == "Table") {
-            tables.append(element);
-            return WalkStep::SkipChildren;
-        }
-        if (pieces && element.localNameView() == kPieceName) {
-            *pieces += element.innerTextUtf8();
-            return WalkStep::SkipChildren;
-        }
-        return WalkStep::Descend;
-    });
-    return tables;
-}
-
-QString childText(XmlElement row, std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-        const XmlElement child = row.firstChild(name);
-        if (child) {
-            QString text = child.innerText().trimmed();
-            if (!text.isEmpty()) {
-                return text;
-            }
-        }
-    }
-    return {};
 }
 
 // A decimal number with a point; text that is no finite number gives none.
@@ -225,16 +194,15 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
     QList<ProdutoPos> list;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
-            PosService::searchProdutosRequest(session, PosService::newComId(session), u"0"_s, term),
-            *transport);
-        const std::optional<QString> reply = co_await sending;
+        QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
+            PosReads(transport).stockProducts(session, term);
+        const std::optional<QList<ProdutoPos>> read = co_await reading;
         if (!alive) {
             co_return {};
         }
-        if (reply) {
-            list = parseProducts(*reply, m_mode);
-        }
+        // The mode is the one at arrival.
+        list = PosProductReader::stockList(read.value_or(QList<ProdutoPos>()),
+                                           m_mode == PosStockMode::inventory);
     } catch (...) {
         failed = true;
     }
@@ -250,53 +218,6 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
     }
     update();
     co_return list;
-}
-
-EntitySearchRows PosStockScreenState::productRowsFromResponse(const QString& reply) {
-    auto document = std::make_shared<const XmlDocument>(XmlDocument::parse(reply));
-    std::string pieces;
-    QList<XmlElement> rows = tablesOf(*document, &pieces);
-    if (!rows.isEmpty()) {
-        return EntitySearchRows({std::move(document)}, std::move(rows));
-    }
-    // A long result comes cut over several pieces: only their joined text is a document.
-    const std::string_view joined = SoapPayload::trimmed(pieces);
-    if (!joined.starts_with('<') || joined.find("<Table>") == std::string_view::npos) {
-        return {};
-    }
-    std::optional<XmlDocument> nested =
-        XmlDocument::tryParseUtf8(QByteArray(joined.data(), qsizetype(joined.size())));
-    if (!nested) {
-        return {};
-    }
-    auto carried = std::make_shared<const XmlDocument>(std::move(*nested));
-    rows = tablesOf(*carried, nullptr);
-    return EntitySearchRows({std::move(carried)}, std::move(rows));
-}
-
-QList<ProdutoPos> PosStockScreenState::parseProducts(const QString& reply, PosStockMode mode) {
-    const EntitySearchRows rows = productRowsFromResponse(reply);
-    QList<ProdutoPos> products;
-    for (const XmlElement& row : rows) {
-        ProdutoPos product{
-            .referencia = childText(row, {"Referencia", "Reference", "Produto"}),
-            .descricao = childText(row, {"Descricao", "Description"}),
-            .precoVenda = childText(row, {"Preco_Venda"}),
-            .unidade = childText(row, {"Unidade", "Type"}),
-            .stock = childText(row, {"Stock", "stock", "TemStock", "Tem_Stock"}),
-        };
-        if (product.referencia.isEmpty() && product.descricao.isEmpty()) {
-            continue;
-        }
-        if (mode == PosStockMode::inventory && !product.hasStockEnabled()) {
-            continue;
-        }
-        products.append(std::move(product));
-        if (products.size() >= kMaxProducts) {
-            break;
-        }
-    }
-    return products;
 }
 
 QString PosStockScreenState::productDescription(const ProdutoPos& product) {
@@ -330,12 +251,6 @@ double PosStockScreenState::parseNumber(const QString& text) {
 
 // --- sending -------------------------------------------------------------------
 
-bool PosStockScreenState::isSoapFault(const QString& reply) {
-    const QString lower = reply.toLower();
-    return lower.contains(u"<soap:fault"_s) || lower.contains(u"<faultstring>"_s) ||
-           lower.contains(u"exception"_s);
-}
-
 QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* navigator,
                                                bool askClose, std::optional<QString> ownQuantity) {
     const AliveGuard alive = aliveGuard();
@@ -367,23 +282,25 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         .unit = m_unit,
     };
     const GlobalData session = m_session;
-    const std::shared_ptr<const SoapTransport> transport = m_dependencies.transport;
-    bool sent = false;
+    const PosChanges changes(m_dependencies.transport);
+    std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
-            PosService::saveStockRequest(session, PosService::newComId(session), entry),
-            *transport);
-        const std::optional<QString> reply = co_await sending;
-        // A proxy's error page carries no fault marker, yet booked nothing.
-        sent = reply && PosReplyCheck::acceptsWrite(*reply) && !isSoapFault(*reply);
+        QCoro::Task<PosChangeOutcome> sending = changes.stockEntry(session, entry);
+        outcome = co_await sending;
     } catch (...) {
-        sent = false;
+        outcome.reset();
     }
     if (!alive) {
         co_return;
     }
     m_sending = false;
-    if (!sent) {
+    if (outcome && outcome->unknown()) {
+        setStatus(PosChangeUncertainException::kText);
+        QCoro::Task<> reading = showStockOnServer(entry.product, description);
+        co_await reading;
+        co_return;
+    }
+    if (!outcome || !outcome->done()) {
         setStatus(u"Não foi possível enviar "_s + description + u"."_s);
         co_return;
     }
@@ -397,6 +314,32 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     }
     QCoro::Task<> asking = askCloseDocuments(navigator);
     co_await asking;
+}
+
+QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString description) {
+    const AliveGuard alive = aliveGuard();
+    const int company = m_companyGeneration;
+    const PosReads reads(m_dependencies.transport);
+    std::optional<QList<ProdutoPos>> products;
+    try {
+        QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
+            reads.products(m_session, u"0"_s, reference);
+        products = co_await reading;
+    } catch (...) {
+        products.reset();
+    }
+    if (!alive || company != m_companyGeneration || !products) {
+        co_return;
+    }
+    for (const ProdutoPos& product : *products) {
+        const QString quantity = product.existencias.trimmed();
+        if (product.referencia.trimmed().compare(reference, Qt::CaseInsensitive) == 0 &&
+            !quantity.isEmpty()) {
+            setStatus(PosChangeUncertainException::kText + u" Stock de "_s + description +
+                      u" no servidor: "_s + quantity + u"."_s);
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {

@@ -3,7 +3,6 @@
 #include "backoffice/pos_stock_mode.h"
 #include "backoffice/stock_barcode_scan_result.h"
 #include "backoffice/stock_voice_item.h"
-#include "client/entity_search_rows.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
 #include "platform/barcode_scanner.h"
@@ -45,7 +44,6 @@ class PosStockScreenState : public ScreenState {
     using Dependencies = StockScreenDependencies;
 
     static constexpr std::chrono::milliseconds kSearchPause{350};
-    static constexpr qsizetype kMaxProducts = 80;
     static inline const QString kDefaultUnit = QStringLiteral("Un");
 
     explicit PosStockScreenState(GlobalData session, Dependencies dependencies = {},
@@ -80,11 +78,6 @@ class PosStockScreenState : public ScreenState {
     bool loading() const { return m_loading; }
     const QList<ProdutoPos>& products() const { return m_products; }
 
-    // The rows of a product search reply: Table elements, else those of the
-    // document that the reply's XML_F52E2B61-... pieces spell together.
-    static EntitySearchRows productRowsFromResponse(const QString& reply);
-    // At most kMaxProducts products of the rows; in inventory only those with stock.
-    static QList<ProdutoPos> parseProducts(const QString& reply, PosStockMode mode);
     static QString productDescription(const ProdutoPos& product);
 
     // Quantity, gross quantity and unit, kept as typed until a send.
@@ -103,7 +96,6 @@ class PosStockScreenState : public ScreenState {
     QCoro::Task<> sendProduct(ProdutoPos product, Navigator* navigator, bool askClose = true,
                               std::optional<QString> quantity = std::nullopt);
     bool sending() const { return m_sending; }
-    static bool isSoapFault(const QString& reply);
     QCoro::Task<> askCloseDocuments(Navigator* navigator);
 
     // Back to the sign-in, alone on the stack.
@@ -130,6 +122,9 @@ class PosStockScreenState : public ScreenState {
 
   private:
     QCoro::Task<> runSearchPause(QString text, int timer);
+    // After a send whose answer was lost: the product's stock as the server
+    // holds it now, beside the word that the send may have been booked.
+    QCoro::Task<> showStockOnServer(QString reference, QString description);
     SpeechRecognizer& recognizer() const;
     void onSpeechResult(const SpeechResult& result);
     void setStatus(std::optional<QString> status);

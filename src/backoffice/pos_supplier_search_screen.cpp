@@ -1,9 +1,10 @@
 #include "backoffice/pos_supplier_search_screen.h"
 
 #include "i18n/pos_text.h"
-#include "ui/card_button.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -18,6 +19,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxContentWidth = 760;
+constexpr int kSideMargin = 16;
+
+// A supplier: the name over the number, and a forward chevron.
+RecordRowDelegate::Look supplierLook() {
+    using Colour = PosTheme::Colour;
+    RecordRowDelegate::Look look;
+    look.spacing = 8;
+    look.padding = {16, 10, 12, 10};
+    look.title = {PosTheme::Font::body, QFont::DemiBold, Colour::onSurface};
+    look.detail = {PosTheme::Font::body, QFont::Normal, Colour::mutedText};
+    look.chevron = true;
+    look.chevronColour = Colour::mutedText;
+    return look;
+}
 
 }  // namespace
 
@@ -56,21 +71,34 @@ PosSupplierSearchScreen::PosSupplierSearchScreen(GlobalData session,
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(4);
     column->addWidget(m_progress);
-    setHeader(header);
-
-    m_failed = new QLabel(this);
+    m_failed = new QLabel(header);
     m_failed->setObjectName(u"supplierSearchFailed"_s);
     m_failed->setWordWrap(true);
     m_failed->setStyleSheet(PosTheme::styleSheet(u"color: @error;"_s));
-    contentLayout()->addWidget(m_failed);
-    m_empty = new QLabel(this);
+    column->addWidget(m_failed);
+    m_empty = new QLabel(header);
     m_empty->setObjectName(u"supplierSearchEmpty"_s);
     m_empty->setProperty("role", "muted");
-    contentLayout()->addWidget(m_empty);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(8);
-    contentLayout()->addLayout(m_list);
-    contentLayout()->addStretch(1);
+    column->addWidget(m_empty);
+    setHeader(header);
+
+    // The results fill the rest of the page and scroll themselves: a long
+    // list is laid out and drawn by the rows in sight only.
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 16, 0, 0);
+    m_results = new RecordListView(body);
+    m_results->setObjectName(u"supplierResults"_s);
+    m_results->setColumn(kMaxContentWidth, kSideMargin);
+    m_results->setRecordDelegate(new RecordRowDelegate(supplierLook(), m_results));
+    m_model = new RecordList<PosEntitySearchResult>(
+        [](const PosEntitySearchResult& result) {
+            return RecordRow{.title = result.name, .detail = result.code};
+        },
+        m_results);
+    m_results->setModel(m_model);
+    bodyLayout->addWidget(m_results, 1);
+    setBody(body);
 
     const auto search = [this] {
         m_state.editQuery(m_query->text());
@@ -80,6 +108,8 @@ PosSupplierSearchScreen::PosSupplierSearchScreen(GlobalData session,
             [this](const QString& text) { m_state.editQuery(text); });
     connect(m_query, &QLineEdit::returnPressed, this, search);
     connect(m_searchButton, &QToolButton::clicked, this, search);
+    connect(m_results, &RecordListView::tapped, this,
+            [this](int row) { finish(QVariant::fromValue(m_model->record(row))); });
     connect(&m_state, &ScreenState::changed, this, &PosSupplierSearchScreen::redraw);
     retranslate();
 }
@@ -108,38 +138,7 @@ void PosSupplierSearchScreen::redraw() {
     m_failed->setVisible(m_state.failed());
     m_empty->setVisible(m_state.searched() && !searching && !m_state.failed() &&
                         m_state.results().isEmpty());
-    if (m_shown != m_state.results()) {
-        rebuildResults();
-    }
-}
-
-void PosSupplierSearchScreen::rebuildResults() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_shown = m_state.results();
-    for (const PosEntitySearchResult& result : m_shown) {
-        auto* entry = new CardButton(u"supplierResult"_s, CardButton::Look::plain, this);
-        entry->setProperty("supplierCode", result.code);
-        auto* line = new QHBoxLayout(entry);
-        line->setContentsMargins(16, 10, 12, 10);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* title = new QLabel(result.name, entry);
-        title->setStyleSheet(u"font-weight: 600;"_s);
-        title->setWordWrap(true);
-        texts->addWidget(title);
-        auto* subtitle = new QLabel(result.code, entry);
-        subtitle->setProperty("role", "muted");
-        texts->addWidget(subtitle);
-        line->addLayout(texts, 1);
-        auto* arrow = new QLabel(entry);
-        arrow->setPixmap(PosIcon::pixmap(PosIcon::Kind::ChevronRight, 20,
-                                         PosTheme::colour(PosTheme::Colour::mutedText)));
-        line->addWidget(arrow);
-        connect(entry, &QPushButton::clicked, this,
-                [this, result] { finish(QVariant::fromValue(result)); });
-        m_list->addWidget(entry);
+    if (m_model->setRecords(m_state.results())) {
+        m_results->scrollToTop();
     }
 }

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "backoffice/pos_supplier_search_screen_state.h"
+#include "ui/record_list.h"
 #include "ui/title_bar_page.h"
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QToolButton;
-class QVBoxLayout;
+class RecordListView;
 
 // The supplier picker of a goods receipt: a search on demand and the list of
-// suppliers found. A tap on one finishes the page with its
-// PosEntitySearchResult; back finishes it with none.
+// suppliers found. A tap on one (or Return on the current one) finishes the
+// page with its PosEntitySearchResult; back finishes it with none.
 class PosSupplierSearchScreen : public TitleBarPage {
     Q_OBJECT
 
@@ -22,11 +23,11 @@ class PosSupplierSearchScreen : public TitleBarPage {
         QWidget* parent = nullptr);
 
     PosSupplierSearchScreenState& state() { return m_state; }
+    RecordListView* results() const { return m_results; }
     void retranslate() override;
 
   private:
     void redraw();
-    void rebuildResults();
 
     PosSupplierSearchScreenState m_state;
     QLabel* m_caption = nullptr;
@@ -35,6 +36,6 @@ class PosSupplierSearchScreen : public TitleBarPage {
     QProgressBar* m_progress = nullptr;
     QLabel* m_failed = nullptr;
     QLabel* m_empty = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    QList<PosEntitySearchResult> m_shown;
+    RecordListView* m_results = nullptr;
+    RecordList<PosEntitySearchResult>* m_model = nullptr;
 };

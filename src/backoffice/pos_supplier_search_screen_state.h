@@ -2,7 +2,6 @@
 
 #include "client/pos_entity_search_result.h"
 #include "client/soap_transport.h"
-#include "foundation/xml_tree.h"
 #include "settings/global_data.h"
 #include "ui/screen_state.h"
 
@@ -30,12 +29,7 @@ class PosSupplierSearchScreenState : public ScreenState {
 
     QCoro::Task<> search();
 
-    // The trimmed texts of the row's direct children of that local name, joined.
-    static QString field(XmlElement row, std::string_view name);
-
   private:
-    QList<PosEntitySearchResult> readResults(const QString& reply) const;
-
     GlobalData m_session;
     std::shared_ptr<const SoapTransport> m_transport;
     QString m_query;

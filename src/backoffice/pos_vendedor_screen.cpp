@@ -237,6 +237,7 @@ QWidget* PosVendedorScreen::header(const QString& title) {
     auto* back = new QPushButton(PosIcon::icon(PosIcon::Kind::Back), uiText(this, u"back"_s), row);
     back->setObjectName(u"vendorBack"_s);
     connect(back, &QPushButton::clicked, this, [this] { m_state.goBack(); });
+    addBackButton(back);
     layout->addWidget(back);
     auto* label = new QLabel(title, row);
     label->setObjectName(u"vendorSectionTitle"_s);

@@ -1,12 +1,13 @@
 #include "backoffice/pos_vendedor_state.h"
 
 #include "backoffice/vendor_lookups.h"
-#include "backoffice/vendor_reply.h"
 #include "client/entity_search_rows.h"
 #include "client/entity_tax_id_service.h"
-#include "client/pos_reply_check.h"
+#include "client/pos_change_uncertain_exception.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
+#include "client/vat_number.h"
+#include "client/vendor_reply.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
@@ -14,6 +15,8 @@
 
 #include <QCoroSignal>
 #include <QLocale>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +82,7 @@ PosVendedorState::PosVendedorState(GlobalData session, Dependencies dependencies
       m_session(std::move(session)),
       m_dependencies(std::move(dependencies)),
       m_reads(m_dependencies.transport),
+      m_changes(m_dependencies.transport),
       m_taxIdService(m_dependencies.taxIdService ? m_dependencies.taxIdService()
                                                  : std::make_unique<EntityTaxIdService>()) {
     if (!m_session.pais().trimmed().isEmpty()) {
@@ -190,15 +194,13 @@ QCoro::Task<> PosVendedorState::selectClient(VendorEntity row) {
     std::optional<VendorEntity> detail;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<QString>> sending =
-            PosRequest::send(PosService::readEntityDetailRequest(
-                                 m_session, PosService::newComId(m_session), row.code),
-                             *m_dependencies.transport);
-        const std::optional<QString> reply = co_await sending;
-        if (!reply || VendorReply::isFault(*reply)) {
+        QCoro::Task<std::optional<EntitySearchRows>> reading =
+            m_reads.entityDetail(m_session, row.code);
+        const std::optional<EntitySearchRows> rows = co_await reading;
+        if (!rows) {
             failed = true;
         } else {
-            const QList<VendorEntity> found = VendorReply::entities(entitySearchRows(*reply));
+            const QList<VendorEntity> found = VendorReply::entities(*rows);
             for (const VendorEntity& entity : found) {
                 if (entity.code == row.code) {
                     detail = entity;
@@ -762,43 +764,90 @@ QCoro::Task<> PosVendedorState::saveClient() {
         co_return;
     }
     const int customer = m_customerGeneration;
+    const bool creating = m_entityCode == u"0";
+    const QString vat = m_taxIdText.trimmed();
     m_busy = true;
     m_noticeText = ui(u"savingCustomer"_s);
     showSaveOutcome(SaveOutcomePlace::notice);
-    std::optional<QString> reply;
-    bool thrown = false;
+    if (creating && creationUnconfirmed(vat)) {
+        // An earlier save of this customer may have made it: never a second one.
+        QCoro::Task<std::optional<QList<VendorEntity>>> asking = customersWithVat(vat);
+        const std::optional<QList<VendorEntity>> held = co_await asking;
+        if (!alive) {
+            co_return;
+        }
+        if (customer != m_customerGeneration) {
+            m_busy = false;
+            update();
+            co_return;
+        }
+        if (held && !held->isEmpty()) {
+            m_busy = false;
+            QCoro::Task<> opening = openSavedCustomer(held->first());
+            co_await opening;
+            co_return;
+        }
+    }
+    std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<std::optional<QString>> sending =
-            PosRequest::send(PosService::saveEntityRequest(
-                                 m_session, PosService::newComId(m_session), customerRecord()),
-                             *m_dependencies.transport);
-        reply = co_await sending;
+        QCoro::Task<PosChangeOutcome> sending = m_changes.customer(m_session, customerRecord());
+        outcome = co_await sending;
     } catch (...) {
-        thrown = true;
+        outcome.reset();
     }
     if (!alive) {
         co_return;
     }
-    m_busy = false;
     // Another customer is on the card by now: what this save brought back is not its.
     if (customer != m_customerGeneration) {
+        m_busy = false;
         update();
         co_return;
     }
-    const bool failed =
-        thrown || !reply || VendorReply::isFault(*reply) || !PosReplyCheck::acceptsWrite(*reply);
-    if (failed) {
-        m_noticeText = thrown ? kSaveFailed : ui(u"customerSaveFailed"_s);
+    if (outcome && outcome->unknown()) {
+        if (!creating || vat.isEmpty()) {
+            m_busy = false;
+            m_noticeText = PosChangeUncertainException::kText;
+            showSaveOutcome(SaveOutcomePlace::notice);
+            co_return;
+        }
+        if (!creationUnconfirmed(vat)) {
+            m_unconfirmedVats.append(vat);
+        }
+        QCoro::Task<std::optional<QList<VendorEntity>>> asking = customersWithVat(vat);
+        const std::optional<QList<VendorEntity>> held = co_await asking;
+        if (!alive) {
+            co_return;
+        }
+        m_busy = false;
+        if (customer != m_customerGeneration) {
+            update();
+            co_return;
+        }
+        if (held && !held->isEmpty()) {
+            QCoro::Task<> opening = openSavedCustomer(held->first());
+            co_await opening;
+            co_return;
+        }
+        // The register answered without it: not made. Otherwise nobody can tell.
+        m_noticeText = held ? ui(u"customerSaveFailed"_s) : PosChangeUncertainException::kText;
         showSaveOutcome(SaveOutcomePlace::notice);
         co_return;
     }
-    const QString code = VendorReply::firstResponseValue(*reply);
+    m_busy = false;
+    if (!outcome || !outcome->done()) {
+        m_noticeText = outcome ? ui(u"customerSaveFailed"_s) : kSaveFailed;
+        showSaveOutcome(SaveOutcomePlace::notice);
+        co_return;
+    }
+    const QString code = VendorReply::firstResponseValue(outcome->reply.value_or(QString()));
     if (!code.isEmpty()) {
         m_entityCode = code;
     }
     if (m_entityCode != u"0") {
         m_entityName = m_card.name.trimmed();
     }
+    m_unconfirmedVats.removeIf([&](const QString& pending) { return sameVatNumber(pending, vat); });
     m_noticeText = ui(u"customerSaved"_s);
     showSaveOutcome(SaveOutcomePlace::notice);
     QCoro::Task<> addresses = loadAddresses();
@@ -813,6 +862,45 @@ QCoro::Task<> PosVendedorState::saveClient() {
         co_return;
     }
     // The addresses and the search have moved the notice down since.
+    m_noticeText = ui(u"customerSaved"_s);
+    showSaveOutcome(SaveOutcomePlace::notice);
+}
+
+bool PosVendedorState::creationUnconfirmed(const QString& vat) const {
+    return std::any_of(m_unconfirmedVats.cbegin(), m_unconfirmedVats.cend(),
+                       [&](const QString& pending) { return sameVatNumber(pending, vat); });
+}
+
+QCoro::Task<std::optional<QList<VendorEntity>>> PosVendedorState::customersWithVat(QString vat) {
+    std::optional<EntitySearchRows> rows;
+    try {
+        QCoro::Task<std::optional<EntitySearchRows>> reading = m_reads.entities(m_session, vat);
+        rows = co_await reading;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!rows) {
+        co_return std::nullopt;
+    }
+    QList<VendorEntity> held;
+    for (const VendorEntity& entity : VendorReply::entities(*rows)) {
+        if (sameVatNumber(entity.taxId, vat)) {
+            held.append(entity);
+        }
+    }
+    co_return held;
+}
+
+QCoro::Task<> PosVendedorState::openSavedCustomer(VendorEntity found) {
+    const AliveGuard alive = aliveGuard();
+    const QString vat = found.taxId;
+    const QString code = found.code;
+    QCoro::Task<> selecting = selectClient(std::move(found));
+    co_await selecting;
+    if (!alive || m_entityCode != code) {
+        co_return;
+    }
+    m_unconfirmedVats.removeIf([&](const QString& pending) { return sameVatNumber(pending, vat); });
     m_noticeText = ui(u"customerSaved"_s);
     showSaveOutcome(SaveOutcomePlace::notice);
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "backoffice/vendor_address.h"
-#include "backoffice/vendor_entity.h"
 #include "backoffice/vendor_line.h"
-#include "backoffice/vendor_lookup.h"
 #include "backoffice/vendor_section.h"
 #include "client/entity_tax_id_result.h"
+#include "client/pos_changes.h"
 #include "client/pos_reads.h"
 #include "client/pos_service.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
+#include "client/vendor_address.h"
+#include "client/vendor_entity.h"
+#include "client/vendor_lookup.h"
 #include "settings/config_service.h"
 #include "settings/global_data.h"
 #include "ui/screen_state.h"
@@ -202,11 +203,18 @@ class PosVendedorState : public ScreenState {
     QCoro::Task<> startProductSearchPause(QString text, int timer);
     void clearOrder();
     PosService::CustomerRecord customerRecord() const;
+    // The customers the register holds under the VAT number; none when the
+    // search cannot tell.
+    QCoro::Task<std::optional<QList<VendorEntity>>> customersWithVat(QString vat);
+    bool creationUnconfirmed(const QString& vat) const;
+    // A customer whose creation the register turned out to hold: it opens as saved.
+    QCoro::Task<> openSavedCustomer(VendorEntity found);
     QString cityStateValue() const;
 
     GlobalData m_session;
     Dependencies m_dependencies;
     PosReads m_reads;
+    PosChanges m_changes;
     std::unique_ptr<EntityTaxIdService> m_taxIdService;
 
     VendorSection m_section = VendorSection::menu;
@@ -254,7 +262,13 @@ class PosVendedorState : public ScreenState {
     QString m_discountText = QStringLiteral("0");
     QString m_unit = QStringLiteral("Un");
     QList<VendorLine> m_lines;
+    // The identifier of the last line the server took: what tells this order
+    // from the next, so that closing the next is never a lost close's repeat.
+    QString m_orderMark;
     std::optional<QString> m_closeSummary;
+    // The VAT numbers of new customers whose save went unanswered: before
+    // one is created again, the register is asked whether it holds it.
+    QStringList m_unconfirmedVats;
 
     QString m_taxIdText;
     QString m_lastTaxIdText;

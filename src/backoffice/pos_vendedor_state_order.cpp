@@ -4,9 +4,8 @@
 // current one.
 #include "backoffice/pos_vendedor_state.h"
 
-#include "backoffice/vendor_reply.h"
-#include "client/pos_reply_check.h"
-#include "client/pos_request.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "client/vendor_reply.h"
 #include "foundation/edge_runner.h"
 
 using namespace Qt::StringLiterals;
@@ -16,9 +15,9 @@ namespace {
 const QString kLineFailed = u"Não foi possível lançar a linha."_s;
 const QString kCloseFailed = u"Não foi possível fechar a encomenda."_s;
 
-// A write the back office took: a SOAP reply without a fault of any kind.
-bool accepted(const std::optional<QString>& reply) {
-    return reply && !VendorReply::isFault(*reply) && PosReplyCheck::acceptsWrite(*reply);
+// What the notice says of a change that did not end done.
+QString notDone(const std::optional<PosChangeOutcome>& outcome, const QString& failed) {
+    return outcome && outcome->unknown() ? PosChangeUncertainException::kText : failed;
 }
 
 bool hasText(const std::optional<QString>& text) {
@@ -33,6 +32,7 @@ void PosVendedorState::clearOrder() {
     m_searchingProducts = false;
     m_products = {};
     m_lines = {};
+    m_orderMark.clear();
     m_closeSummary.reset();
 }
 
@@ -83,10 +83,9 @@ QCoro::Task<> PosVendedorState::searchProducts(QString text) {
     std::optional<QList<ProdutoPos>> products;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<EntitySearchRows>> reading =
+        QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             m_reads.orderProducts(m_session, m_entityCode, term);
-        const std::optional<EntitySearchRows> rows = co_await reading;
-        products = rows ? VendorReply::products(*rows) : QList<ProdutoPos>();
+        products = (co_await reading).value_or(QList<ProdutoPos>());
     } catch (...) {
         failed = true;
     }
@@ -149,6 +148,8 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
     const AliveGuard alive = aliveGuard();
     const int customer = m_customerGeneration;
     m_busy = true;
+    // A new order has begun: what the last close gave belongs to the one before.
+    m_closeSummary.reset();
     m_noticeText = u"A lançar "_s + product.descricao + u"..."_s;
     update();
     const QString typedPrice = m_priceText.trimmed();
@@ -158,21 +159,19 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
                           .quantity = m_quantityText,
                           .price = typedPrice.isEmpty() ? product.precoVenda.trimmed() : typedPrice,
                           .unit = m_unit};
-    std::optional<QString> reply;
+    std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
-            PosService::saveRequestRequest(m_session, PosService::newComId(m_session),
-                                           {.address = *m_addressCode,
+        QCoro::Task<PosChangeOutcome> sending =
+            m_changes.orderLine(m_session, {.address = *m_addressCode,
                                             .discount = m_discountText,
                                             .entity = m_entityCode,
                                             .price = line.price,
                                             .product = line.productCode,
                                             .quantity = line.quantity,
-                                            .unit = line.unit}),
-            *m_dependencies.transport);
-        reply = co_await sending;
+                                            .unit = line.unit});
+        outcome = co_await sending;
     } catch (...) {
-        reply.reset();
+        outcome.reset();
     }
     if (!alive) {
         co_return;
@@ -182,13 +181,14 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
         update();
         co_return;
     }
-    if (accepted(reply)) {
+    if (outcome && outcome->done()) {
         QList<VendorLine> lines = m_lines;
         lines.append(line);
         m_lines = std::move(lines);
+        m_orderMark = outcome->comId;
         m_noticeText = u"Linha lançada."_s;
     } else {
-        m_noticeText = kLineFailed;
+        m_noticeText = notDone(outcome, kLineFailed);
     }
     update();
     emit nextLineReady();
@@ -203,17 +203,16 @@ QCoro::Task<> PosVendedorState::closeRequest() {
     const AliveGuard alive = aliveGuard();
     const int customer = m_customerGeneration;
     m_busy = true;
+    m_closeSummary.reset();
     m_noticeText = u"A fechar encomenda..."_s;
     update();
-    std::optional<QString> reply;
+    std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<std::optional<QString>> sending = PosRequest::send(
-            PosService::closeRequestRequest(m_session, PosService::newComId(m_session),
-                                            *m_addressCode, m_entityCode),
-            *m_dependencies.transport);
-        reply = co_await sending;
+        QCoro::Task<PosChangeOutcome> sending =
+            m_changes.closeOrder(m_session, *m_addressCode, m_entityCode, m_orderMark);
+        outcome = co_await sending;
     } catch (...) {
-        reply.reset();
+        outcome.reset();
     }
     if (!alive) {
         co_return;
@@ -223,12 +222,13 @@ QCoro::Task<> PosVendedorState::closeRequest() {
         update();
         co_return;
     }
-    if (accepted(reply)) {
+    if (outcome && outcome->done()) {
         m_lines = {};
-        m_closeSummary = VendorReply::closeSummary(*reply);
+        m_closeSummary = VendorReply::closeSummary(outcome->reply.value_or(QString()));
         m_noticeText = u"Encomenda fechada."_s;
     } else {
-        m_noticeText = kCloseFailed;
+        // Unknown, the lines stay: the same close again goes as the lost one's repeat.
+        m_noticeText = notDone(outcome, kCloseFailed);
     }
     update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backoffice/pos_report_row.h"
+#include "client/pos_report_row.h"
 #include "i18n/pos_text.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backoffice/pos_report_row.h"
 #include "backoffice/report_column.h"
+#include "client/pos_report_row.h"
 
 #include <QAbstractListModel>
 #include <QList>

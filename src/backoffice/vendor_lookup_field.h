@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backoffice/vendor_lookup.h"
+#include "client/vendor_lookup.h"
 
 #include <QList>
 #include <QWidget>

@@ -55,11 +55,6 @@ QString VendorLookups::visibleLabel(const VendorLookup& item) {
     return label;
 }
 
-QString VendorLookups::visibleTextForCode(const QList<VendorLookup>& list, const QString& code) {
-    const std::optional<VendorLookup> item = byCode(list, code);
-    return item ? visibleLabel(*item) : QString();
-}
-
 QList<VendorLookup> VendorLookups::distinct(const QList<VendorLookup>& list) {
     QList<VendorLookup> out;
     QSet<QString> seen;

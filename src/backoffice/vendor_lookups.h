@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backoffice/vendor_lookup.h"
+#include "client/vendor_lookup.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +24,6 @@ class VendorLookups {
     static std::optional<VendorLookup> byCode(const QList<VendorLookup>& list, const QString& code);
     // The label, or "" when it is blank or only repeats the code.
     static QString visibleLabel(const VendorLookup& item);
-    static QString visibleTextForCode(const QList<VendorLookup>& list, const QString& code);
     // What a list control offers: the first entry of every code, without
     // blank codes, and of those only the ones with a visible label.
     static QList<VendorLookup> distinct(const QList<VendorLookup>& list);

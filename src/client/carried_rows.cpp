@@ -64,14 +64,32 @@ class CarriedRowSearch {
 
 }  // namespace
 
+QList<XmlElement> tableElseEmpresaRows(const XmlDocument& document,
+                                       bool (*isEmpresaRow)(XmlElement element)) {
+    QList<XmlElement> tables;
+    QList<XmlElement> companies;
+    SoapPayload::forEachElement(document, [&](XmlElement element) {
+        const std::string_view name = element.qualifiedNameView();
+        if (name == "Table") {
+            tables.append(element);
+        } else if (name == "Empresa" && tables.isEmpty() && isEmpresaRow(element)) {
+            companies.append(element);
+        }
+    });
+    return tables.isEmpty() ? companies : tables;
+}
+
 bool carriesTableOrEmpresa(std::string_view text) {
     return text.starts_with('<') && (text.find("<Table") != std::string_view::npos ||
                                      text.find("<Empresa") != std::string_view::npos);
 }
 
 EntitySearchRows carriedRows(const QString& reply, CarriedRowRules rules) {
+    return carriedRows(std::make_shared<const XmlDocument>(XmlDocument::parse(reply)), rules);
+}
+
+EntitySearchRows carriedRows(std::shared_ptr<const XmlDocument> reply, CarriedRowRules rules) {
     CarriedRowSearch search(rules);
-    QList<XmlElement> rows =
-        search.search(std::make_shared<const XmlDocument>(XmlDocument::parse(reply)), 0);
+    QList<XmlElement> rows = search.search(std::move(reply), 0);
     return EntitySearchRows(search.takeDocuments(), std::move(rows));
 }

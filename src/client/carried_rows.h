@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 // How a reader finds its row elements in one document, and which leaf texts
@@ -15,6 +16,11 @@ struct CarriedRowRules {
     bool (*mayCarryRows)(std::string_view text);
 };
 
+// Every element named Table or, when there is none, every Empresa element
+// that makes a row: the rows of the back office's lists.
+QList<XmlElement> tableElseEmpresaRows(const XmlDocument& document,
+                                       bool (*isEmpresaRow)(XmlElement element));
+
 // A text that opens markup and names a Table or an Empresa element.
 bool carriesTableOrEmpresa(std::string_view text);
 
@@ -23,3 +29,5 @@ bool carriesTableOrEmpresa(std::string_view text);
 // unreadable reply raises the XML parser's error; a carried document that
 // does not parse, or nests too deep to walk, is skipped.
 EntitySearchRows carriedRows(const QString& reply, CarriedRowRules rules);
+// The same for a reply already parsed.
+EntitySearchRows carriedRows(std::shared_ptr<const XmlDocument> reply, CarriedRowRules rules);

@@ -50,11 +50,8 @@ class ClassicRowLevel : public CarriedDocuments {
         m_branches.clear();
         bool allLeaves = true;
         const bool rowElement = isRowElement(name);
-        for (pugi::xml_node node = element.node().first_child(); node; node = node.next_sibling()) {
-            if (node.type() != pugi::node_element) {
-                continue;
-            }
-            const XmlElement child(node);
+        for (XmlElement child = element.firstChildElement(); child;
+             child = child.nextSiblingElement()) {
             if (const std::optional<Leaf> leaf = leafOf(child)) {
                 m_children.push_back(*leaf);
                 continue;

@@ -1,7 +1,8 @@
 #include "client/classic_pos_repository.h"
 
-#include "client/soap_payload.h"
+#include "client/pos_reply_check.h"
 #include "foundation/pos_exception.h"
+#include "foundation/xml_tree.h"
 
 #include <QDateTime>
 
@@ -10,13 +11,9 @@
 #include <charconv>
 
 #include <cmath>
-#include <utility>
-#include <vector>
+#include <optional>
 
 namespace {
-
-// Levels 0 to 5 of a change's reply are examined, as its rows are read.
-constexpr int kConfirmationLevels = 6;
 
 QString fieldOf(const PosFieldMap& row, QStringView name) {
     return row.value(name).value_or(QString()).trimmed();
@@ -28,70 +25,6 @@ QDateTime ticketDate(const QString& text) {
         QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
     return date.isValid() ? date : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
 }
-
-// What the reply of a change and the documents it carries state.
-class ConfirmationCheck {
-  public:
-    bool fault = false;
-    bool refused = false;
-
-    // The reply itself must parse. A carried text that does not parse is
-    // not a document and says nothing about the change.
-    void readReply(QByteArray text) {
-        examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves), 0);
-    }
-
-  private:
-    static bool isRefusal(const QString& status) {
-        return status == u"ERROR" || status == u"ERRO" || status == u"FAIL";
-    }
-
-    void readCarried(QByteArray text, int level) {
-        if (level >= kConfirmationLevels) {
-            return;
-        }
-        try {
-            if (SoapPayload::isEscaped(SoapPayload::view(text))) {
-                readCarried(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
-                return;
-            }
-            examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves),
-                    level);
-        } catch (const XmlParseError&) {
-            // Text that only looks like markup.
-        }
-    }
-
-    void examine(const XmlDocument& document, int level) {
-        std::string fragments;
-        std::vector<QByteArray> payloads;
-        std::string scratch;
-        SoapPayload::forEachElement(document, [&](XmlElement element) {
-            const std::string_view name = element.localNameView();
-            fault = fault || name == "Fault";
-            if (name == "Status" && isRefusal(element.innerText().trimmed().toUpper())) {
-                refused = true;
-            }
-            const std::optional<std::string_view> leafText =
-                SoapPayload::textIfLeaf(element, scratch);
-            if (!leafText) {
-                return;
-            }
-            if (SoapPayload::isFragmentName(name)) {
-                fragments += *leafText;
-            } else if (const std::string_view trimmed = SoapPayload::trimmed(*leafText);
-                       SoapPayload::startsLikeDocument(trimmed)) {
-                payloads.emplace_back(trimmed.data(), qsizetype(trimmed.size()));
-            }
-        });
-        if (!SoapPayload::trimmed(fragments).empty()) {
-            readCarried(QByteArray::fromStdString(fragments), level + 1);
-        }
-        for (QByteArray& payload : payloads) {
-            readCarried(std::move(payload), level + 1);
-        }
-    }
-};
 
 }  // namespace
 
@@ -174,12 +107,13 @@ void ClassicPosRepository::requireNoFault(const std::optional<QString>& reply) {
         throw StateError(
             QStringLiteral("Sem confirmação do Soap_Mob. Atualize o talão antes de repetir."));
     }
-    ConfirmationCheck check;
-    check.readReply(reply->toUtf8());
-    if (check.fault) {
-        throw StateError(QStringLiteral("O Soap_Mob devolveu um erro."));
-    }
-    if (check.refused) {
-        throw StateError(QStringLiteral("O Soap_Mob recusou a operação."));
+    // The reply itself must parse; a carried text that does not is no
+    // document and says nothing about the change.
+    const XmlDocument document = XmlDocument::parse(*reply, XmlDocument::BlankText::KeepInLeaves);
+    if (const std::optional<PosReplyCheck::Finding> found =
+            PosReplyCheck::check(document, PosReplyCheck::ticketChange)) {
+        throw StateError(found->kind == PosReplyCheck::Finding::Kind::fault
+                             ? QStringLiteral("O Soap_Mob devolveu um erro.")
+                             : QStringLiteral("O Soap_Mob recusou a operação."));
     }
 }

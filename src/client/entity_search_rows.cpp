@@ -1,7 +1,6 @@
 #include "client/entity_search_rows.h"
 
 #include "client/carried_rows.h"
-#include "client/soap_payload.h"
 
 namespace {
 
@@ -18,17 +17,7 @@ bool looksLikeEntity(XmlElement element) {
 }
 
 QList<XmlElement> directRows(const XmlDocument& document) {
-    QList<XmlElement> tables;
-    QList<XmlElement> companies;
-    SoapPayload::forEachElement(document, [&](XmlElement element) {
-        const std::string_view name = element.qualifiedNameView();
-        if (name == "Table") {
-            tables.append(element);
-        } else if (name == "Empresa" && tables.isEmpty() && looksLikeEntity(element)) {
-            companies.append(element);
-        }
-    });
-    return tables.isEmpty() ? companies : tables;
+    return tableElseEmpresaRows(document, &looksLikeEntity);
 }
 
 }  // namespace
@@ -39,4 +28,8 @@ EntitySearchRows::EntitySearchRows(std::vector<std::shared_ptr<const XmlDocument
 
 EntitySearchRows entitySearchRows(const QString& reply) {
     return carriedRows(reply, {&directRows, &carriesTableOrEmpresa});
+}
+
+EntitySearchRows entitySearchRows(std::shared_ptr<const XmlDocument> reply) {
+    return carriedRows(std::move(reply), {&directRows, &carriesTableOrEmpresa});
 }

@@ -32,3 +32,5 @@ class EntitySearchRows {
 // any. Only an unreadable reply raises (the XML parser's error); nested texts
 // that do not parse are skipped.
 EntitySearchRows entitySearchRows(const QString& reply);
+// The same for a reply already parsed.
+EntitySearchRows entitySearchRows(std::shared_ptr<const XmlDocument> reply);

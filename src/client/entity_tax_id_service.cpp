@@ -2,7 +2,7 @@
 
 #include "client/entity_tax_id_rules.h"
 #include "client/vies_check_vat.h"
-#include "foundation/clock.h"
+#include "foundation/signal_within.h"
 #include "settings/build_settings.h"
 
 #include <QHash>
@@ -75,56 +75,6 @@ class PendingCheck {
   private:
     std::optional<EntityTaxIdResult> m_result;
     std::vector<std::coroutine_handle<>> m_waiting;
-};
-
-// Resumes the awaiting coroutine when the reply finishes, when it is deleted
-// (its HTTP client was closed) or when the time-out runs out, whichever comes
-// first, and yields whether it finished.
-class FinishedWithin {
-  public:
-    FinishedWithin(QNetworkReply* reply, std::chrono::milliseconds timeout)
-        : m_reply(reply), m_timeout(timeout) {}
-    ~FinishedWithin() { disconnectAll(); }
-
-    bool await_ready() noexcept {
-        m_finished = m_reply->isFinished();
-        return m_finished;
-    }
-
-    void await_suspend(std::coroutine_handle<> awaiting) {
-        m_awaiting = awaiting;
-        // A child of the reply, so the deadline goes with it, late or not.
-        m_deadline = new QObject(m_reply);
-        m_connections = {
-            QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { settle(true); }),
-            QObject::connect(m_reply, &QObject::destroyed, [this] { settle(false); })};
-        Clock::instance().callAfter(m_timeout, m_deadline, [this] { settle(false); });
-    }
-
-    bool await_resume() const noexcept { return m_finished; }
-
-  private:
-    void disconnectAll() {
-        for (const QMetaObject::Connection& connection : m_connections) {
-            QObject::disconnect(connection);
-        }
-    }
-
-    void settle(bool finished) {
-        disconnectAll();
-        // Gone at once, so that the deadline cannot call back into a frame that
-        // has moved on; still there while the reply's deletion is announced.
-        delete std::exchange(m_deadline, nullptr);
-        m_finished = finished;
-        m_awaiting.resume();
-    }
-
-    QNetworkReply* m_reply;
-    std::chrono::milliseconds m_timeout;
-    QObject* m_deadline = nullptr;
-    bool m_finished = false;
-    std::coroutine_handle<> m_awaiting;
-    std::array<QMetaObject::Connection, 2> m_connections;
 };
 
 struct DeleteLater {
@@ -254,7 +204,9 @@ QCoro::Task<EntityTaxIdResult> EntityTaxIdService::askVies(std::shared_ptr<State
     QNetworkReply* reply = state->network->post(request, ViesCheckVat::request(code, number));
     const QPointer<QNetworkReply> alive(reply);
 
-    const bool finished = co_await FinishedWithin(reply, state->timeout);
+    // Ended with the reply when its HTTP client is closed.
+    SignalWithin settled(reply, &QNetworkReply::finished, state->timeout, reply->isFinished());
+    const bool finished = co_await settled;
     if (!alive) {
         co_return withStatus(EntityTaxIdStatus::unavailable);
     }

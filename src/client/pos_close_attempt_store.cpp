@@ -1,5 +1,6 @@
 #include "client/pos_close_attempt_store.h"
 
+#include "client/pos_close_unanswered_exception.h"
 #include "client/pos_close_uncertain_exception.h"
 #include "foundation/ordered_json.h"
 #include "foundation/pos_exception.h"
@@ -129,7 +130,7 @@ QCoro::Task<QString> sendAttempt(std::shared_ptr<SecureStore> secrets, ConfigSer
     QCoro::Task<std::optional<QString>> posting = attempt.transport(envelope);
     const std::optional<QString> reply = co_await posting;
     if (!reply || reply->trimmed().isEmpty()) {
-        throw PosCloseUncertainException();
+        throw PosCloseUnansweredException();
     }
     if (attempt.accepts(*reply, current.comId)) {
         current.response = *reply;

@@ -41,8 +41,9 @@ class PosCloseAttemptStore {
 
     // The reply to the attempt, accepted or not, or the reply stored for it
     // without sending anything. PosCloseUncertainException when the ticket
-    // is already being sent in this process, when its record holds another
-    // request, or when no reply came; errors of the stores pass unchanged.
+    // is already being sent in this process or its record holds another
+    // request, and PosCloseUnansweredException (one of them) when the
+    // request went out and no reply came; errors of the stores pass unchanged.
     QCoro::Task<QString> send(Attempt attempt) const;
 
     // Forgets the ticket's record once its document is known.

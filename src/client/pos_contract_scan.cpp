@@ -3,7 +3,6 @@
 #include "client/soap_payload.h"
 
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -47,31 +46,17 @@ void PosContractScan::scanText(QByteArray text, int depth) {
         throw FormatException(m_messages.fault);
     }
 
-    std::string fragments;
-    std::vector<QByteArray> payloads;
-    std::string scratch;
+    CarriedTexts carried;
     SoapPayload::forEachElement(document, [&](XmlElement element) {
         const std::string_view name = element.localNameView();
         if (name == m_elementName) {
             return WalkStep::SkipChildren;
         }
-        const std::optional<std::string_view> leafText = SoapPayload::textIfLeaf(element, scratch);
-        if (!leafText) {
-            return WalkStep::Descend;
-        }
-        if (SoapPayload::isFragmentName(name)) {
-            fragments += *leafText;
-        } else if (const std::string_view trimmed = SoapPayload::trimmed(*leafText);
-                   SoapPayload::startsLikeDocument(trimmed)) {
-            payloads.emplace_back(trimmed.data(), qsizetype(trimmed.size()));
-        }
+        carried.look(element, name);
         return WalkStep::Descend;
     });
     // Empty pieces carry no document; only a piece with content is read.
-    if (!SoapPayload::trimmed(fragments).empty()) {
-        scanText(QByteArray::fromStdString(fragments), depth + 1);
-    }
-    for (QByteArray& payload : payloads) {
-        scanText(std::move(payload), depth + 1);
+    for (QByteArray& text : carried.take()) {
+        scanText(std::move(text), depth + 1);
     }
 }

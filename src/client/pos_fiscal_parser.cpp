@@ -4,10 +4,12 @@
 #include "client/pos_field_lookup.h"
 #include "client/pos_money.h"
 #include "client/pos_row_table.h"
+#include "client/pos_soap_rows.h"
 #include "client/seen_texts.h"
 #include "client/soap_payload.h"
 #include "client/walk_depth.h"
 
+#include <exception>
 #include <forward_list>
 #include <memory>
 #include <string>
@@ -72,6 +74,19 @@ const PosFieldNames kDiscounts = {u"Valor_Descontos", u"Valor_Desconto", u"Desco
 const PosFieldNames kTotal = {u"Valor_Total", u"Total", u"TotalDocumento"};
 const PosFieldNames kCertification = {u"Certificacao", u"Texto_Certificacao", u"Processado"};
 const PosFieldNames kAtSubmission = {u"EnvioAT", u"EnviadoAT", u"DataEnvioAT", u"ComunicacaoAT"};
+
+// A line row's fields, under the names the ticket reads use. The rate comes
+// before Iva, which some rows use for the line's tax amount.
+const PosFieldNames kLineNumber = {u"Numero_Linha", u"Numero_Linha_Talao", u"Linha"};
+const PosFieldNames kDocumentLineNumber = {u"Numero_Linha_Documento"};
+const PosFieldNames kReference = {u"Referencia"};
+const PosFieldNames kDescription = {u"Descricao"};
+const PosFieldNames kQuantity = {u"Quantidade"};
+const PosFieldNames kUnitValue = {u"Valor"};
+const PosFieldNames kLineTotal = {u"Valor_Linha_Total"};
+const PosFieldNames kTaxRate = {u"Taxa_Imposto", u"Percentagem_Imposto", u"Iva"};
+const PosFieldNames kFlavours = {u"Flavours", u"Flavour", u"Flavor"};
+const PosFieldNames kLaw = {u"Lei"};
 
 // Blank, 0, 0,00 or ATCUD:0: a placeholder the server writes where it has no value yet.
 bool isZeroLikeText(QStringView text) {
@@ -227,7 +242,7 @@ class FieldCollector {
             const size_t depth = depths.enter(element, leaf.has_value());
             if (!leaf) {
                 // An only child's text is its parent's, dealt with already.
-                if (isSoleChild(element) || !SoapPayload::innerTextStartsWith(element, '<')) {
+                if (element.isSoleChild() || !SoapPayload::innerTextStartsWith(element, '<')) {
                     return WalkStep::Descend;
                 }
                 const std::optional<std::string_view> inPlace =
@@ -249,7 +264,7 @@ class FieldCollector {
             if (!name.empty()) {
                 fields.store(name, value);
             }
-            if (value.starts_with('<') && !isSoleChild(element)) {
+            if (value.starts_with('<') && !element.isSoleChild()) {
                 readIfDocument(value, level, seen, fields);
             }
             WalkDepth::checkLeaf(element, depth);
@@ -291,13 +306,6 @@ class FieldCollector {
             return;
         }
         fields.storeAll(found);
-    }
-
-    static bool isSoleChild(XmlElement element) {
-        const pugi::xml_node node = element.node();
-        const pugi::xml_node parent = node.parent();
-        return parent.type() == pugi::node_element && !node.previous_sibling() &&
-               !node.next_sibling();
     }
 
     std::string_view keep(std::string text) {
@@ -374,6 +382,42 @@ PosFiscalData PosFiscalParser::parse(const QString& reply) {
         .atSubmissionText = lookup.first(kAtSubmission),
         .fields = std::move(fields),
     });
+}
+
+QList<LinhaPos> PosFiscalParser::lines(const QString& reply) {
+    QList<LinhaPos> lines;
+    for (const PosFieldMap& row : readPosSoapRows(reply)) {
+        const PosFieldLookup fields(row);
+        const auto text = [&fields](const PosFieldNames& names, const QString& none = {}) {
+            return fields.first(names).value_or(none);
+        };
+        LinhaPos line{.numeroLinha = text(kLineNumber),
+                      .numeroLinhaDocumento = text(kDocumentLineNumber),
+                      .referencia = text(kReference),
+                      .descricao = text(kDescription),
+                      .quantidade = text(kQuantity),
+                      .valor = text(kUnitValue, QStringLiteral("0")),
+                      .valorLinhaTotal = text(kLineTotal, QStringLiteral("0")),
+                      .percentagemImposto = text(kTaxRate),
+                      .flavours = text(kFlavours),
+                      .lei = text(kLaw)};
+        // The document's own row names no article.
+        if ((line.referencia.isEmpty() && line.descricao.isEmpty()) || line.quantidade.isEmpty()) {
+            continue;
+        }
+        lines.append(std::move(line));
+    }
+    return lines;
+}
+
+PosIssuedDocument PosFiscalParser::issuedDocument(const QString& reply) {
+    PosIssuedDocument document{.fiscal = parse(reply), .lines = {}};
+    try {
+        document.lines = lines(reply);
+    } catch (const std::exception&) {
+        document.lines.clear();
+    }
+    return document;
 }
 
 PosFieldMap PosFiscalParser::parseFields(const QString& reply) {

@@ -64,17 +64,11 @@ Part partOf(std::string_view name) {
 
 bool isInside(XmlElement element, XmlElement ancestor) {
     for (XmlElement up = element.parent(); up; up = up.parent()) {
-        if (up.node() == ancestor.node()) {
+        if (up == ancestor) {
             return true;
         }
     }
     return false;
-}
-
-bool isSoleChild(XmlElement element) {
-    const pugi::xml_node node = element.node();
-    return node.parent().type() == pugi::node_element && !node.previous_sibling() &&
-           !node.next_sibling();
 }
 
 class SummaryReader {
@@ -111,7 +105,7 @@ class SummaryReader {
                 if (std::optional<PosIvaSummary> summary = summaryOf(element)) {
                     summaries.append(std::move(*summary));
                 }
-                if (carrier || isSoleChild(element) ||
+                if (carrier || element.isSoleChild() ||
                     !SoapPayload::innerTextStartsWith(element, '<')) {
                     return;
                 }
@@ -122,7 +116,7 @@ class SummaryReader {
             } else {
                 // Most leaves are plain values: no copy for them.
                 const std::string_view text = SoapPayload::trimmed(*leaf);
-                if (carrier || !text.starts_with('<') || isSoleChild(element)) {
+                if (carrier || !text.starts_with('<') || element.isSoleChild()) {
                     return;
                 }
                 nested = SoapPayload::isInScratch(text, scratch)

@@ -5,56 +5,130 @@
 #include "client/delivery_addresses.h"
 #include "client/entity_register_rows.h"
 #include "client/pos_fiscal_parser.h"
+#include "client/pos_history_reply.h"
 #include "client/pos_iva_parser.h"
 #include "client/pos_product_reader.h"
 #include "client/pos_reply_check.h"
 #include "client/pos_service.h"
-#include "client/pos_soap_rows.h"
 #include "client/pos_sx_entity_service.h"
+#include "client/soap_payload.h"
+#include "client/supplier_search_results.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace {
 
-// What a blank reply is: as good as none, there being nothing in it to read,
-// or a reply that cannot be read, for a search that tells it from no rows.
-enum class BlankReply { none, unreadable };
+// What a blank reply is to a read: as good as none, there being nothing in
+// it to read, or text for its reader, for a read whose screen takes it for an
+// unreadable reply.
+enum class BlankReply { none, toReader };
 
-// Sends the built request and reads its reply, keeping the transport for as long as it posts.
-template <typename Records>
-QCoro::Task<std::optional<Records>> sendAndRead(PosRequest request,
-                                                std::shared_ptr<const SoapTransport> transport,
-                                                Records (*reader)(const QString&),
-                                                BlankReply blank = BlankReply::none) {
-    QCoro::Task<std::optional<QString>> sending = PosRequest::send(std::move(request), *transport);
-    const std::optional<QString> reply = co_await sending;
-    if (!reply || (blank == BlankReply::none && QStringView(*reply).trimmed().isEmpty())) {
+template <typename T>
+struct Optional {
+    using type = std::optional<T>;
+};
+template <typename T>
+struct Optional<std::optional<T>> {
+    using type = std::optional<T>;
+};
+// What a read yields for a reader: its records, or nothing. A reader that may
+// itself find nothing in a reply yields an optional already.
+template <typename Reader, typename Reply>
+using ReadOf = typename Optional<std::invoke_result_t<Reader, Reply&&>>::type;
+
+bool isBlank(QStringView reply) {
+    return reply.trimmed().isEmpty();
+}
+
+bool isBlank(const QByteArray& reply) {
+    return SoapPayload::trimmedStart(SoapPayload::view(reply)).empty();
+}
+
+// Reads the reply of a request that was sent, keeping the transport for as
+// long as it posts.
+template <typename Reply, typename Reader>
+QCoro::Task<ReadOf<Reader, Reply>> readReply(QCoro::Task<std::optional<Reply>> sending,
+                                             Reader reader, BlankReply blank) {
+    std::optional<Reply> reply = co_await sending;
+    if (!reply || (blank == BlankReply::none && isBlank(*reply))) {
         co_return std::nullopt;
     }
-    co_return reader(*reply);
+    // Handed over: a reader that parses the bytes in place need not copy them.
+    co_return reader(std::move(*reply));
+}
+
+// Sends the built request and reads its reply as text.
+template <typename Reader>
+QCoro::Task<ReadOf<Reader, QString>> sendAndRead(PosRequest request,
+                                                 std::shared_ptr<const SoapTransport> transport,
+                                                 Reader reader,
+                                                 BlankReply blank = BlankReply::none) {
+    QCoro::Task<ReadOf<Reader, QString>> reading =
+        readReply<QString>(PosRequest::send(std::move(request), *transport), reader, blank);
+    co_return co_await reading;
+}
+
+// The same, the reply as the UTF-8 that came, for a reader that parses the bytes.
+template <typename Reader>
+QCoro::Task<ReadOf<Reader, QByteArray>> sendAndReadUtf8(
+    PosRequest request, std::shared_ptr<const SoapTransport> transport, Reader reader) {
+    QCoro::Task<ReadOf<Reader, QByteArray>> reading = readReply<QByteArray>(
+        PosRequest::sendUtf8(std::move(request), *transport), reader, BlankReply::none);
+    co_return co_await reading;
 }
 
 QList<PosFieldMap> readRows(const QString& reply) {
     return ClassicPosRepository::rows(reply);
 }
 
-QList<PosFieldMap> readHistory(const QString& reply) {
-    return readPosSoapRows(reply);
+PosIssuedDocument readIssued(const QString& reply) {
+    return PosFiscalParser::issuedDocument(reply);
 }
 
-PosFiscalData readFiscal(const QString& reply) {
-    return PosFiscalParser::parse(reply);
-}
-
-QList<PosIvaSummary> readVat(const QString& reply) {
+std::optional<QList<PosIvaSummary>> readVat(const QString& reply) {
+    if (PosReplyCheck::check(reply)) {
+        return std::nullopt;
+    }
     return PosIvaParser::parse(reply);
 }
 
-QList<ProdutoPos> readProducts(const QString& reply) {
-    return parseProdutosFromXml(reply);
+QList<ProdutoPos> readArticles(const QString& reply) {
+    return PosProductReader::read(reply, PosProductReader::Reading::articles);
 }
 
-EntitySearchRows readEntityRows(const QString& reply) {
+QList<ProdutoPos> readOrderProducts(const QString& reply) {
+    return PosProductReader::read(reply, PosProductReader::Reading::order);
+}
+
+QList<ProdutoPos> readStockProducts(const QString& reply) {
+    return PosProductReader::read(reply, PosProductReader::Reading::stock);
+}
+
+QList<PosReportRow> readReport(QByteArray reply) {
+    return PosReportRow::parseRows(std::move(reply));
+}
+
+QList<PosHistoryDocument> readHistory(const QString& reply) {
+    return PosHistoryReply::documents(reply);
+}
+
+PosHistoryTicket readHistoryTicket(const QString& reply) {
+    return PosHistoryReply::ticket(reply);
+}
+
+QList<PosEntitySearchResult> readSuppliers(const QString& reply) {
+    return supplierSearchResults(reply);
+}
+
+// A search that a fault answered found nothing: it failed, and must not read as no such entity.
+EntitySearchRows readEntitySearch(const QString& reply) {
+    PosReplyCheck::requireNoFault(reply);
+    return entitySearchRows(reply);
+}
+
+EntitySearchRows readEntityDetail(const QString& reply) {
+    PosReplyCheck::requireNoFault(reply, PosReplyCheck::salesperson);
     return entitySearchRows(reply);
 }
 
@@ -68,6 +142,11 @@ EntitySearchRows readBackOfficeRows(const QString& reply) {
 }
 
 QList<PosFieldMap> readRegisterEntities(const QString& reply) {
+    return entityRegisterRows(reply, true);
+}
+
+QList<PosFieldMap> readRegisterSearch(const QString& reply) {
+    PosReplyCheck::requireNoFault(reply);
     return entityRegisterRows(reply, true);
 }
 
@@ -113,25 +192,40 @@ QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::terminalConfig(GlobalDa
         &readRows);
 }
 
-QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::report(GlobalData session,
-                                                                QString reportQuery) const {
-    co_return co_await sendAndRead(
+QCoro::Task<std::optional<QList<PosReportRow>>> PosReads::report(GlobalData session,
+                                                                 QString reportQuery) const {
+    co_return co_await sendAndReadUtf8(
         PosService::dazUzaReportRequest(session, PosService::newComId(session), reportQuery),
-        m_transport, &readRows);
+        m_transport, &readReport);
 }
 
-QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::history(GlobalData session) const {
+QCoro::Task<std::optional<QList<PosHistoryDocument>>> PosReads::history(GlobalData session) const {
     co_return co_await sendAndRead(
         PosService::getHistoricoUltimos50Request(session, PosService::newComId(session)),
         m_transport, &readHistory);
 }
 
-QCoro::Task<std::optional<PosFiscalData>> PosReads::fiscalData(GlobalData session,
-                                                               QString ticket) const {
+QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::wholeTicket(GlobalData session,
+                                                                     QString ticket) const {
+    co_return co_await sendAndRead(
+        PosService::getTalaoCompletoRequest(session, PosService::newComId(session), ticket),
+        m_transport, &readRows, BlankReply::toReader);
+}
+
+QCoro::Task<std::optional<PosHistoryTicket>> PosReads::historyTicket(GlobalData session,
+                                                                     QString ticket) const {
     co_return co_await sendAndRead(
         PosService::getTalaoCompletoRequest(session, PosService::newComId(session), ticket,
                                             QStringLiteral("2.0")),
-        m_transport, &readFiscal);
+        m_transport, &readHistoryTicket);
+}
+
+QCoro::Task<std::optional<PosIssuedDocument>> PosReads::issuedDocument(GlobalData session,
+                                                                       QString ticket) const {
+    co_return co_await sendAndRead(
+        PosService::getTalaoCompletoRequest(session, PosService::newComId(session), ticket,
+                                            QStringLiteral("2.0")),
+        m_transport, &readIssued);
 }
 
 QCoro::Task<std::optional<QList<PosIvaSummary>>> PosReads::vatSummary(GlobalData session,
@@ -145,43 +239,36 @@ QCoro::Task<std::optional<QList<ProdutoPos>>> PosReads::products(GlobalData sess
                                                                  QString searchText) const {
     co_return co_await sendAndRead(PosService::searchProdutosRequest(
                                        session, PosService::newComId(session), entity, searchText),
-                                   m_transport, &readProducts);
+                                   m_transport, &readArticles);
 }
 
-QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::documentEmailPayload(
-    GlobalData session, QString documentId, QString language) const {
+QCoro::Task<std::optional<QList<ProdutoPos>>> PosReads::stockProducts(GlobalData session,
+                                                                      QString searchText) const {
     co_return co_await sendAndRead(
-        PosService::getDocumentEmailPayloadRequest(session, PosService::newComId(session),
-                                                   documentId, language),
-        m_transport, &readRows);
+        PosService::searchProdutosRequest(session, PosService::newComId(session),
+                                          QStringLiteral("0"), searchText),
+        m_transport, &readStockProducts, BlankReply::toReader);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::entities(GlobalData session,
                                                                 QString text) const {
     co_return co_await sendAndRead(
         PosService::searchEntitiesRequest(session, PosService::newComId(session), text),
-        m_transport, &readEntityRows, BlankReply::unreadable);
+        m_transport, &readEntitySearch, BlankReply::toReader);
 }
 
-QCoro::Task<std::optional<EntitySearchRows>> PosReads::suppliers(GlobalData session,
-                                                                 QString text) const {
+QCoro::Task<std::optional<QList<PosEntitySearchResult>>> PosReads::suppliers(GlobalData session,
+                                                                             QString text) const {
     co_return co_await sendAndRead(
         PosService::searchSuppliersRequest(session, PosService::newComId(session), text),
-        m_transport, &readEntityRows);
+        m_transport, &readSuppliers);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::entityDetail(GlobalData session,
                                                                     QString entity) const {
     co_return co_await sendAndRead(
         PosService::readEntityDetailRequest(session, PosService::newComId(session), entity),
-        m_transport, &readEntityRows);
-}
-
-QCoro::Task<std::optional<EntitySearchRows>> PosReads::entityAddresses(GlobalData session,
-                                                                       QString entity) const {
-    co_return co_await sendAndRead(
-        PosService::readEntityAddressesRequest(session, PosService::newComId(session), entity),
-        m_transport, &readEntityRows);
+        m_transport, &readEntityDetail);
 }
 
 QCoro::Task<std::optional<QList<ClassicDeliveryAddress>>> PosReads::classicDeliveryAddresses(
@@ -198,12 +285,12 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::deliveryAddresses(GlobalD
         m_transport, &readBackOfficeRows);
 }
 
-QCoro::Task<std::optional<EntitySearchRows>> PosReads::orderProducts(GlobalData session,
-                                                                     QString entity,
-                                                                     QString searchText) const {
+QCoro::Task<std::optional<QList<ProdutoPos>>> PosReads::orderProducts(GlobalData session,
+                                                                      QString entity,
+                                                                      QString searchText) const {
     co_return co_await sendAndRead(PosService::searchProdutosRequest(
                                        session, PosService::newComId(session), entity, searchText),
-                                   m_transport, &readBackOfficeRows, BlankReply::unreadable);
+                                   m_transport, &readOrderProducts, BlankReply::toReader);
 }
 
 QCoro::Task<std::optional<EntitySearchRows>> PosReads::vendorLookup(
@@ -219,7 +306,7 @@ QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntities(Global
                                                                           QString text) const {
     co_return co_await sendAndRead(
         PosSxEntityService::searchEntitiesRequest(session, PosService::newComId(session), text),
-        m_transport, &readRegisterEntities);
+        m_transport, &readRegisterSearch);
 }
 
 QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntity(GlobalData session,

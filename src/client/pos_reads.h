@@ -2,9 +2,13 @@
 
 #include "client/classic_delivery_address.h"
 #include "client/entity_search_rows.h"
+#include "client/pos_entity_search_result.h"
 #include "client/pos_field_map.h"
-#include "client/pos_fiscal_data.h"
+#include "client/pos_history_document.h"
+#include "client/pos_history_ticket.h"
+#include "client/pos_issued_document.h"
 #include "client/pos_iva_summary.h"
+#include "client/pos_report_row.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
 #include "settings/global_data.h"
@@ -19,9 +23,11 @@
 // The reads the screens call: each sends one action of PosService (built by
 // its xxxRequest with a new identifier) and reads the reply with the reader
 // that goes with it, yielding the records, or nothing when no usable reply
-// came (none, or a blank one unless the read says otherwise). What the reader refuses (a SOAP
-// fault, an unreadable reply) fails the task with the reader's error; a refused table fails it
-// before anything is sent.
+// came. A blank reply is as good as none, there being nothing in it to read,
+// unless the read says it is handed to its reader (whose screen finds it
+// unreadable). What the reader refuses (a SOAP fault, an unreadable reply)
+// fails the task with the reader's error; a refused table fails it before
+// anything is sent.
 class PosReads {
   public:
     explicit PosReads(std::shared_ptr<const SoapTransport> transport = SoapTransport::standard());
@@ -40,36 +46,52 @@ class PosReads {
                                                                 bool isCommand) const;
     // dazUzaConfig (POS.Config).
     QCoro::Task<std::optional<QList<PosFieldMap>>> terminalConfig(GlobalData session) const;
-    // dazUzaReport (Pos.Report).
-    QCoro::Task<std::optional<QList<PosFieldMap>>> report(GlobalData session,
-                                                          QString reportQuery) const;
-    // getHistoricoUltimos50 (POS.Get 0.2), read with readPosSoapRows.
-    QCoro::Task<std::optional<QList<PosFieldMap>>> history(GlobalData session) const;
-    // getTalaoCompleto (POS.Get 2.0), read with PosFiscalParser::parse.
-    QCoro::Task<std::optional<PosFiscalData>> fiscalData(GlobalData session, QString ticket) const;
-    // getIvaResumo (Pos.IVA), read with PosIvaParser::parse.
+    // getTalaoCompleto (POS.Get 1.0), one ticket whole. A blank reply is handed to the reader.
+    QCoro::Task<std::optional<QList<PosFieldMap>>> wholeTicket(GlobalData session,
+                                                               QString ticket) const;
+    // getTalaoCompleto (POS.Get 2.0), the document issued under the ticket,
+    // read with PosFiscalParser::issuedDocument.
+    QCoro::Task<std::optional<PosIssuedDocument>> issuedDocument(GlobalData session,
+                                                                 QString ticket) const;
+    // getIvaResumo (Pos.IVA), read with PosIvaParser::parse. A summary the
+    // server refused (a SOAP fault) is as good as none.
     QCoro::Task<std::optional<QList<PosIvaSummary>>> vatSummary(GlobalData session,
                                                                 QString ticket) const;
-    // searchProdutos (POS.ReadProduct), read with parseProdutosFromXml.
+    // searchProdutos (POS.ReadProduct), the articles of the sales terminal's
+    // search (PosProductReader::Reading::articles).
     QCoro::Task<std::optional<QList<ProdutoPos>>> products(GlobalData session, QString entity,
                                                            QString searchText) const;
-    // getDocumentEmailPayload (ReadDocumentEmailPayload).
-    QCoro::Task<std::optional<QList<PosFieldMap>>> documentEmailPayload(GlobalData session,
-                                                                        QString documentId,
-                                                                        QString language) const;
 
-    // Back office, read with entitySearchRows.
+    // Back office.
 
-    // searchEntities (ReadEntity 2.0). A blank reply is unreadable.
+    // dazUzaReport (Pos.Report), read with PosReportRow::parseRows from the
+    // reply's UTF-8 as it came.
+    QCoro::Task<std::optional<QList<PosReportRow>>> report(GlobalData session,
+                                                           QString reportQuery) const;
+    // getHistoricoUltimos50 (POS.Get 0.2), read with PosHistoryReply::documents.
+    QCoro::Task<std::optional<QList<PosHistoryDocument>>> history(GlobalData session) const;
+    // getTalaoCompleto (POS.Get 2.0) of a document the history reopens, read
+    // with PosHistoryReply::ticket.
+    QCoro::Task<std::optional<PosHistoryTicket>> historyTicket(GlobalData session,
+                                                               QString ticket) const;
+    // searchProdutos (POS.ReadProduct) of the stock screen, for entity "0"
+    // (PosProductReader::Reading::stock). A blank reply is handed to the reader.
+    QCoro::Task<std::optional<QList<ProdutoPos>>> stockProducts(GlobalData session,
+                                                                QString searchText) const;
+
+    // searchSuppliers (ReadSupplier), read with supplierSearchResults.
+    QCoro::Task<std::optional<QList<PosEntitySearchResult>>> suppliers(GlobalData session,
+                                                                       QString text) const;
+
+    // The salesperson's, read with entitySearchRows.
+
+    // searchEntities (ReadEntity 2.0). A blank reply is handed to the reader, and a
+    // fault fails the read.
     QCoro::Task<std::optional<EntitySearchRows>> entities(GlobalData session, QString text) const;
-    // searchSuppliers (ReadSupplier).
-    QCoro::Task<std::optional<EntitySearchRows>> suppliers(GlobalData session, QString text) const;
-    // readEntityDetail (ReadEntity 1.0).
+    // readEntityDetail (ReadEntity 1.0) of a chosen customer. A reply that
+    // PosReplyCheck::salesperson finds failed fails the read.
     QCoro::Task<std::optional<EntitySearchRows>> entityDetail(GlobalData session,
                                                               QString entity) const;
-    // readEntityAddresses (ReadAddress).
-    QCoro::Task<std::optional<EntitySearchRows>> entityAddresses(GlobalData session,
-                                                                 QString entity) const;
 
     // readEntityAddresses (ReadAddress), the delivery addresses of the
     // sales terminal's customer, read with parseDeliveryAddresses once the
@@ -77,15 +99,15 @@ class PosReads {
     QCoro::Task<std::optional<QList<ClassicDeliveryAddress>>> classicDeliveryAddresses(
         GlobalData session, QString entity) const;
 
-    // Back office, read with backOfficeRows.
+    // The salesperson's, read with backOfficeRows.
 
     // readEntityAddresses (ReadAddress), the delivery addresses of a customer.
     QCoro::Task<std::optional<EntitySearchRows>> deliveryAddresses(GlobalData session,
                                                                    QString entity) const;
-    // searchProdutos (POS.ReadProduct), the products of a customer's order. A
-    // blank reply is unreadable.
-    QCoro::Task<std::optional<EntitySearchRows>> orderProducts(GlobalData session, QString entity,
-                                                               QString searchText) const;
+    // searchProdutos (POS.ReadProduct), the products of a customer's order
+    // (PosProductReader::Reading::order). A blank reply is handed to the reader.
+    QCoro::Task<std::optional<QList<ProdutoPos>>> orderProducts(GlobalData session, QString entity,
+                                                                QString searchText) const;
     // readVendorLookup: a reference list of the customer form.
     QCoro::Task<std::optional<EntitySearchRows>> vendorLookup(GlobalData session, QString action,
                                                               QString query, bool includeVersion,
@@ -93,7 +115,8 @@ class PosReads {
 
     // The entity register over SX, read with entityRegisterRows.
 
-    // searchEntities (Soap_Sx.Ver_Entidades), rows without a code left out.
+    // searchEntities (Soap_Sx.Ver_Entidades), rows without a code left out;
+    // a fault fails the read.
     QCoro::Task<std::optional<QList<PosFieldMap>>> registerEntities(GlobalData session,
                                                                     QString text) const;
     // readEntityDetail (Soap_Sx.Ver_Entidade_Completa_a_0), rows without a code left out.

@@ -4,65 +4,125 @@
 #include "foundation/pos_exception.h"
 #include "foundation/xml_tree.h"
 
-#include <optional>
-#include <string>
+#include <string_view>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+const PosReplyCheck::Rule PosReplyCheck::soapFault{};
+const PosReplyCheck::Rule PosReplyCheck::replyFault{.faults = Rule::Faults::inReply,
+                                                    .carriedLevels = 0};
+const PosReplyCheck::Rule PosReplyCheck::ticketChange{.carriedLevels = 5, .refusingStatus = true};
+const PosReplyCheck::Rule PosReplyCheck::salesperson{
+    .faults = Rule::Faults::ignored,
+    .marks = {u"<soap:fault"_s, u"<faultstring>"_s, u"exception"_s, u"<error>"_s}};
+const PosReplyCheck::Rule PosReplyCheck::stockLine{
+    .faults = Rule::Faults::ignored,
+    .marks = {u"<soap:fault"_s, u"<faultstring>"_s, u"exception"_s}};
+const PosReplyCheck::Rule PosReplyCheck::closeReply{
+    .faults = Rule::Faults::ignored, .marks = {u"fault"_s, u"error"_s, u"exception"_s}};
+const PosReplyCheck::Rule PosReplyCheck::confirmation{
+    .faults = Rule::Faults::ignored, .marks = {u"nok"_s, u"fault"_s, u"error"_s, u"exception"_s}};
+const PosReplyCheck::Rule PosReplyCheck::registerSave{
+    .faults = Rule::Faults::ignored, .marks = {u"<Fault"_s}, .markCase = Qt::CaseSensitive};
 
 namespace {
 
-// A carried document is looked for this many levels deep.
-constexpr int kDeepestLevel = 3;
+using Finding = PosReplyCheck::Finding;
 
-// The first Fault element of the document or of a document it carries, by
-// its fault string ("" when the Fault has none); nothing when there is none.
-std::optional<QString> findFault(const XmlDocument& document, int level) {
-    std::optional<QString> fault;
-    std::vector<QByteArray> carried;
-    std::string scratch;
-    SoapPayload::forEachElement(document, [&](XmlElement element) {
-        if (fault) {
-            return;
-        }
-        if (element.localNameView() == "Fault") {
-            QString text;
-            element.forEachChild([&](XmlElement child) {
-                if (text.isEmpty() &&
-                    child.localName().compare(u"faultstring", Qt::CaseInsensitive) == 0) {
-                    text = child.innerText().trimmed();
-                }
-            });
-            fault = text;
-            return;
-        }
-        const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, scratch);
-        if (!leaf) {
-            return;
-        }
-        const std::string_view text = SoapPayload::trimmed(*leaf);
-        if (text.starts_with('<')) {
-            carried.emplace_back(text.data(), qsizetype(text.size()));
+bool isRefusal(const QString& status) {
+    return status == u"ERROR" || status == u"ERRO" || status == u"FAIL";
+}
+
+QString faultStringOf(XmlElement fault) {
+    QString text;
+    fault.forEachChild([&](XmlElement child) {
+        if (text.isEmpty() && child.localName().compare(u"faultstring", Qt::CaseInsensitive) == 0) {
+            text = child.innerText().trimmed();
         }
     });
-    if (fault || level >= kDeepestLevel) {
-        return fault;
-    }
-    for (QByteArray& text : carried) {
-        try {
-            const XmlDocument inner = XmlDocument::parseUtf8(std::move(text));
-            if (std::optional<QString> found = findFault(inner, level + 1)) {
-                return found;
+    return text;
+}
+
+// Walks the reply and the documents it carries, level by level as the rule
+// allows, for the first Fault and the first refusing Status.
+class Examination {
+  public:
+    explicit Examination(const PosReplyCheck::Rule& rule) : m_rule(rule) {}
+
+    void examine(const XmlDocument& document, int level) {
+        CarriedTexts carried;
+        const bool carries =
+            m_rule.faults == PosReplyCheck::Rule::Faults::inCarried && level < m_rule.carriedLevels;
+        SoapPayload::forEachElement(document, [&](XmlElement element) {
+            if (m_fault) {
+                return WalkStep::SkipChildren;
             }
+            const std::string_view name = element.localNameView();
+            if (name == "Fault" && m_rule.faults != PosReplyCheck::Rule::Faults::ignored) {
+                m_fault = Finding{Finding::Kind::fault, faultStringOf(element)};
+                return WalkStep::SkipChildren;
+            }
+            if (m_rule.refusingStatus && !m_refusal && name == "Status") {
+                const QString status = element.innerText().trimmed().toUpper();
+                if (isRefusal(status)) {
+                    m_refusal = Finding{Finding::Kind::refusal, status};
+                }
+            }
+            if (carries) {
+                carried.look(element, name);
+            }
+            return WalkStep::Descend;
+        });
+        for (QByteArray& text : carried.take()) {
+            readCarried(std::move(text), level + 1);
+        }
+    }
+
+    std::optional<Finding> finding() const { return m_fault ? m_fault : m_refusal; }
+
+  private:
+    // A carried text that does not parse is no document and says nothing.
+    void readCarried(QByteArray text, int level) {
+        if (m_fault) {
+            return;
+        }
+        try {
+            if (SoapPayload::isEscaped(SoapPayload::view(text))) {
+                if (level < m_rule.carriedLevels) {
+                    readCarried(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
+                }
+                return;
+            }
+            examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves),
+                    level);
         } catch (const XmlParseError&) {
-            continue;
+        }
+    }
+
+    const PosReplyCheck::Rule& m_rule;
+    std::optional<Finding> m_fault;
+    std::optional<Finding> m_refusal;
+};
+
+std::optional<Finding> markOf(const QString& reply, const PosReplyCheck::Rule& rule) {
+    if (rule.marks.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString lower = rule.markCase == Qt::CaseSensitive ? reply : reply.toLower();
+    for (const QString& mark : rule.marks) {
+        if (lower.contains(mark)) {
+            return Finding{Finding::Kind::mark, mark};
         }
     }
     return std::nullopt;
 }
 
-void raiseFor(const std::optional<QString>& found) {
+void raiseFor(const std::optional<Finding>& found) {
     if (found) {
-        QString message = QStringLiteral("O servidor devolveu um erro SOAP.");
-        if (!found->isEmpty()) {
-            message += u' ' + *found;
+        QString message = u"O servidor devolveu um erro SOAP."_s;
+        if (!found->text.isEmpty()) {
+            message += u' ' + found->text;
         }
         throw PlainException(message);
     }
@@ -70,42 +130,50 @@ void raiseFor(const std::optional<QString>& found) {
 
 }  // namespace
 
-bool PosReplyCheck::acceptsWrite(const QString& reply) {
+std::optional<Finding> PosReplyCheck::check(const QString& reply, const Rule& rule) {
+    if (std::optional<Finding> mark = markOf(reply, rule)) {
+        return mark;
+    }
+    if (rule.faults == Rule::Faults::ignored && !rule.refusingStatus) {
+        return std::nullopt;
+    }
     try {
-        const XmlDocument document = XmlDocument::parse(reply);
+        return check(XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves), rule);
+    } catch (const XmlParseError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Finding> PosReplyCheck::check(const XmlDocument& document, const Rule& rule) {
+    Examination examination(rule);
+    try {
+        examination.examine(document, 0);
+    } catch (const XmlParseError&) {
+        // Deeper than a walk may go: what was found on the way stands.
+    }
+    return examination.finding();
+}
+
+bool PosReplyCheck::acceptsWrite(const QString& reply, const Rule& rule) {
+    if (markOf(reply, rule)) {
+        return false;
+    }
+    try {
+        const XmlDocument document =
+            XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves);
         if (document.root().localNameView() != "Envelope") {
             return false;
         }
-        return !findFault(document, 0).has_value();
+        return !check(document, soapFault) && (&rule == &soapFault || !check(document, rule));
     } catch (const XmlParseError&) {
         return false;
     }
 }
 
-QString PosReplyCheck::faultText(const QString& reply) {
-    return fault(reply).value_or(QString());
-}
-
-std::optional<QString> PosReplyCheck::fault(const QString& reply) {
-    try {
-        return findFault(XmlDocument::parse(reply), 0);
-    } catch (const XmlParseError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QString> PosReplyCheck::fault(const XmlDocument& document) {
-    try {
-        return findFault(document, 0);
-    } catch (const XmlParseError&) {
-        return std::nullopt;
-    }
-}
-
-void PosReplyCheck::requireNoFault(const QString& reply) {
-    raiseFor(fault(reply));
+void PosReplyCheck::requireNoFault(const QString& reply, const Rule& rule) {
+    raiseFor(check(reply, rule));
 }
 
 void PosReplyCheck::requireNoFault(const XmlDocument& document) {
-    raiseFor(fault(document));
+    raiseFor(check(document));
 }

@@ -1,31 +1,84 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class XmlDocument;
 
-// Whether the reply to a write came from the back office and reports no
-// failure. An error page of a proxy or web server (a 502 HTML page) is no
-// SOAP envelope, so it never counts as accepted.
+// The one check of whether a reply reports a failure. What counts differs
+// from reply to reply as the screens ask: each caller names its rule, and
+// the rules are those below. An error page of a proxy or web server (a 502
+// HTML page) is no SOAP envelope, so it never counts as an accepted write.
 class PosReplyCheck {
   public:
     PosReplyCheck() = delete;
 
-    // True only for well-formed XML whose root is an Envelope and in which
-    // neither it nor a document it carries as text holds a Fault element.
-    static bool acceptsWrite(const QString& reply);
-    // The fault string of the first Fault found, in the reply or a document
-    // it carries; empty when there is none.
-    static QString faultText(const QString& reply);
-    // The same, but nothing when the reply holds no Fault, so that a fault
-    // without a string still counts as one. An unreadable reply holds none.
-    static std::optional<QString> fault(const QString& reply);
-    // The same for a reply already parsed, which a reader walks anyway.
-    static std::optional<QString> fault(const XmlDocument& document);
-    // Raises "O servidor devolveu um erro SOAP." with the fault string, as a
-    // plain exception, when the reply holds a Fault.
-    static void requireNoFault(const QString& reply);
+    struct Rule {
+        // Where a Fault element counts.
+        enum class Faults { ignored, inReply, inCarried };
+        Faults faults = Faults::inCarried;
+        // How many levels of documents carried as text (escaped, in a leaf,
+        // or cut into XML_ pieces) are examined below the reply.
+        int carriedLevels = 3;
+        // A Status element reading ERROR, ERRO or FAIL (any case) refuses.
+        bool refusingStatus = false;
+        // Texts that mark the whole reply as failed wherever they stand, also
+        // inside ordinary data: written in lower case and found in any case,
+        // unless they are to be found as written.
+        QStringList marks{};
+        Qt::CaseSensitivity markCase = Qt::CaseInsensitive;
+    };
+
+    // A Fault element in the reply or in a document it carries, three levels
+    // down: the rule of every reply that names none of the others.
+    static const Rule soapFault;
+    // A Fault element in the reply itself (the supplier search).
+    static const Rule replyFault;
+    // A Fault or a refusing Status in the reply or in a document it carries,
+    // five levels down: a change to an open ticket.
+    static const Rule ticketChange;
+    // "<soap:fault", "<faultstring>", "exception" or "<error>" anywhere in
+    // the text: the salesperson's replies.
+    static const Rule salesperson;
+    // "<soap:fault", "<faultstring>" or "exception" anywhere in the text: a
+    // stock line sent.
+    static const Rule stockLine;
+    // "fault", "error" or "exception" anywhere in the text: a close.
+    static const Rule closeReply;
+    // "nok", "fault", "error" or "exception" anywhere in the text: what
+    // refuses the confirmation of a payment or a VAT number.
+    static const Rule confirmation;
+    // "<Fault" anywhere in the text, as written: a record the entity
+    // register saves.
+    static const Rule registerSave;
+
+    struct Finding {
+        enum class Kind { fault, refusal, mark };
+        Kind kind;
+        // The fault string ("" when the fault has none), the refusing
+        // status, or the mark found.
+        QString text;
+    };
+
+    // What the rule finds wrong with the reply, nothing when it finds
+    // nothing. A Fault is reported before a refusing Status wherever each
+    // stands. A reply that cannot be read holds no element, so only marks
+    // can be found in it.
+    static std::optional<Finding> check(const QString& reply, const Rule& rule = soapFault);
+    // The same for a reply already parsed, which a reader walks anyway; the
+    // rule's marks are not looked for.
+    static std::optional<Finding> check(const XmlDocument& document, const Rule& rule = soapFault);
+
+    // True only for well-formed XML whose root is an Envelope, in which
+    // neither it nor a document it carries holds a Fault, and in which the
+    // rule finds nothing.
+    static bool acceptsWrite(const QString& reply, const Rule& rule = soapFault);
+
+    // Raises "O servidor devolveu um erro SOAP." with the fault string (or
+    // the mark found), as a plain exception, when the rule finds the reply
+    // failed.
+    static void requireNoFault(const QString& reply, const Rule& rule = soapFault);
     static void requireNoFault(const XmlDocument& document);
 };

@@ -4,8 +4,8 @@
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_session_navigation.h"
 #include "client/soap_payload.h"
-#include "foundation/clock.h"
 #include "foundation/off_thread.h"
+#include "foundation/signal_within.h"
 #include "foundation/xml_text.h"
 #include "platform/settings_preference_store.h"
 #include "settings/api_uri.h"
@@ -19,7 +19,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <coroutine>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -67,52 +66,6 @@ ConfigService applicationConfiguration() {
     }
     return ConfigService(opened.store);
 }
-
-// Resumes the awaiting coroutine when the reply finishes, when it is deleted
-// (its manager went with the application or its thread) or when the time-out
-// runs out on the process clock, whichever comes first, and yields whether it
-// finished.
-class ReplyWithin {
-  public:
-    ReplyWithin(QNetworkReply* reply, std::chrono::milliseconds timeout)
-        : m_reply(reply), m_timeout(timeout) {}
-
-    bool await_ready() noexcept {
-        m_finished = m_reply->isFinished();
-        return m_finished;
-    }
-
-    void await_suspend(std::coroutine_handle<> awaiting) {
-        m_awaiting = awaiting;
-        // A child of the reply, so the deadline goes with it, late or not.
-        m_deadline = new QObject(m_reply);
-        m_onFinished =
-            QObject::connect(m_reply, &QNetworkReply::finished, [this] { settle(true); });
-        m_onDeleted = QObject::connect(m_reply, &QObject::destroyed, [this] { settle(false); });
-        Clock::instance().callAfter(m_timeout, m_deadline, [this] { settle(false); });
-    }
-
-    bool await_resume() const noexcept { return m_finished; }
-
-  private:
-    void settle(bool finished) {
-        QObject::disconnect(m_onFinished);
-        QObject::disconnect(m_onDeleted);
-        // Gone at once, so that the deadline cannot call back into a frame that
-        // has moved on; still there while the reply's deletion is announced.
-        delete std::exchange(m_deadline, nullptr);
-        m_finished = finished;
-        m_awaiting.resume();
-    }
-
-    QNetworkReply* m_reply;
-    std::chrono::milliseconds m_timeout;
-    QObject* m_deadline = nullptr;
-    bool m_finished = false;
-    std::coroutine_handle<> m_awaiting;
-    QMetaObject::Connection m_onFinished;
-    QMetaObject::Connection m_onDeleted;
-};
 
 // The body of one POST, readable once. Qt's HTTP client sends a request again
 // on its own when the connection drops before an answer, but only when it can
@@ -517,7 +470,8 @@ QCoro::Task<std::optional<Body>> SharedFunctions::post(QString soapAction, QStri
         auto* gathered = new CappedBody(reply, BuildSettings::instance().maxReplyBytes);
 
         const QPointer<QNetworkReply> alive(reply);
-        ReplyWithin settled(reply, options.timeout);
+        // Ended with the reply when its manager goes with the application or its thread.
+        SignalWithin settled(reply, &QNetworkReply::finished, options.timeout, reply->isFinished());
         const bool finished = co_await settled;
         if (!alive) {
             // Gone with its manager: nobody is left to answer.

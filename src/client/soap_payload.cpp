@@ -104,75 +104,49 @@ bool SoapPayload::isFragmentName(std::string_view localName) {
 }
 
 std::optional<std::string_view> SoapPayload::textIfLeaf(XmlElement element, std::string& scratch) {
-    const pugi::xml_node first = element.node().first_child();
-    if (!first) {
-        return std::string_view{};
-    }
-    const pugi::xml_node_type firstType = first.type();
-    if (firstType == pugi::node_element) {
-        return std::nullopt;
-    }
-    if (!first.next_sibling()) {
-        return firstType == pugi::node_pcdata || firstType == pugi::node_cdata
-                   ? std::string_view(first.value())
-                   : std::string_view{};
-    }
-    scratch.clear();
-    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
-        const auto type = child.type();
-        if (type == pugi::node_element) {
-            return std::nullopt;
-        }
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            scratch += child.value();
-        }
-    }
-    return std::string_view(scratch);
+    return element.leafText(scratch);
 }
 
 bool SoapPayload::innerTextStartsWith(XmlElement element, char first) {
-    const pugi::xml_node top = element.node();
-    pugi::xml_node current = top.first_child();
-    while (current && current != top) {
-        const auto type = current.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            const std::string_view text = trimmedStart(current.value());
-            if (!text.empty()) {
-                return text.front() == first;
-            }
-        } else if (pugi::xml_node child = current.first_child()) {
-            current = child;
-            continue;
+    bool starts = false;
+    element.forEachTextPiece([&](std::string_view piece) {
+        const std::string_view text = trimmedStart(piece);
+        if (text.empty()) {
+            return true;
         }
-        while (current != top && !current.next_sibling()) {
-            current = current.parent();
-        }
-        if (current == top) {
-            break;
-        }
-        current = current.next_sibling();
-    }
-    return false;
+        starts = text.front() == first;
+        return false;
+    });
+    return starts;
 }
 
 std::optional<std::string_view> SoapPayload::innerTextInPlace(XmlElement element) {
-    pugi::xml_node node = element.node();
-    for (int depth = 1; depth <= XmlElement::kMaxDepth; ++depth) {
-        const pugi::xml_node first = node.first_child();
-        if (!first) {
-            return std::string_view{};
-        }
-        if (first.next_sibling()) {
-            return std::nullopt;
-        }
-        const auto type = first.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            return std::string_view(first.value());
-        }
-        if (type != pugi::node_element) {
-            return std::nullopt;
-        }
-        node = first;
+    return element.innerTextInPlace();
+}
+
+void CarriedTexts::look(XmlElement element, std::string_view localName) {
+    const std::optional<std::string_view> leaf = SoapPayload::textIfLeaf(element, m_scratch);
+    if (!leaf) {
+        return;
     }
-    return std::nullopt;
+    if (SoapPayload::isFragmentName(localName)) {
+        m_pieces += *leaf;
+    } else if (const std::string_view text = SoapPayload::trimmed(*leaf);
+               SoapPayload::startsLikeDocument(text)) {
+        m_documents.emplace_back(text.data(), qsizetype(text.size()));
+    }
+}
+
+std::vector<QByteArray> CarriedTexts::take() {
+    std::vector<QByteArray> texts;
+    texts.reserve(m_documents.size() + 1);
+    if (!SoapPayload::trimmed(m_pieces).empty()) {
+        texts.push_back(QByteArray::fromStdString(m_pieces));
+    }
+    for (QByteArray& document : m_documents) {
+        texts.push_back(std::move(document));
+    }
+    m_pieces.clear();
+    m_documents.clear();
+    return texts;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the reply readers share for finding the XML documents that a reply
 // carries as text, and for unwrapping them. Texts are UTF-8, as the XML layer
@@ -78,4 +79,21 @@ class SoapPayload {
 
   private:
     static std::string_view trimmedAtEnds(std::string_view text);
+};
+
+// The texts of one document that may carry further documents, gathered as a
+// walk passes its elements: the XML_ pieces, joined, and the leaves whose
+// trimmed text opens a document, in document order.
+class CarriedTexts {
+  public:
+    // Takes the element's text when it is a leaf.
+    void look(XmlElement element, std::string_view localName);
+    // The joined pieces (when they hold more than white space), then the
+    // other texts.
+    std::vector<QByteArray> take();
+
+  private:
+    std::string m_pieces;
+    std::vector<QByteArray> m_documents;
+    std::string m_scratch;
 };

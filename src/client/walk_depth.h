@@ -13,24 +13,24 @@ class WalkDepth {
     // The element's depth, the root's being 0. Only elements with children
     // are kept as the line of ancestors.
     size_t enter(XmlElement element, bool leaf) {
-        const pugi::xml_node parent = element.node().parent();
+        const XmlElement parent = element.parent();
         while (!m_chain.empty() && m_chain.back() != parent) {
             m_chain.pop_back();
         }
         if (leaf) {
             return m_chain.size();
         }
-        m_chain.push_back(element.node());
+        m_chain.push_back(element);
         return m_chain.size() - 1;
     }
 
     // Raises XmlParseError, as the walk would on stepping into the leaf.
     static void checkLeaf(XmlElement leaf, size_t depth) {
-        if (depth >= size_t(XmlElement::kMaxDepth) && leaf.node().first_child()) {
+        if (depth >= size_t(XmlElement::kMaxDepth) && leaf.hasChildNodes()) {
             XmlElement::throwTooDeep();
         }
     }
 
   private:
-    std::vector<pugi::xml_node> m_chain;
+    std::vector<XmlElement> m_chain;
 };

@@ -1,6 +1,6 @@
 #include "documents/email_candidate_collector.h"
 
-#include "documents/email_address.h"
+#include "client/email_address.h"
 
 void EmailCandidateCollector::add(const QString& email, const QString& source) {
     const QString address = email.trimmed();

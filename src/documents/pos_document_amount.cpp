@@ -160,10 +160,6 @@ PosDocumentAmount PosDocumentAmount::abs() const {
     return fromMicros(m_micros < 0 ? -m_micros : m_micros);
 }
 
-PosDocumentAmount PosDocumentAmount::roundedToCents() const {
-    return fromMicros(saturate(divideRounded(Wide(m_micros), 10000) * 10000));
-}
-
 QString PosDocumentAmount::moneyText() const {
     return pointText(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }

@@ -42,8 +42,6 @@ class PosDocumentAmount {
     constexpr bool isWhole() const { return m_micros % 1000000 == 0; }
 
     PosDocumentAmount abs() const;
-    // Rounded to hundredths, halves away from zero.
-    PosDocumentAmount roundedToCents() const;
 
     // Money text: two decimals, a decimal comma, no grouping, "-" for a value
     // below zero once rounded (never "-0,00"): 1234.5 gives "1234,50".

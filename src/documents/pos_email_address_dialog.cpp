@@ -1,66 +1,36 @@
 #include "documents/pos_email_address_dialog.h"
 
-#include "documents/email_address.h"
+#include "client/email_address.h"
 #include "i18n/pos_text.h"
-#include "ui/clamped_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kChecked(0xF9, 0xA1, 0x3B);
-const QColor kUnchecked(0x64, 0x74, 0x8B);
-constexpr int kMarkSize = 22;
-
-QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setFixedHeight(1);
-    line->setStyleSheet(PosTheme::styleSheet(QStringLiteral("background: @outlineVariant;")));
-    return line;
-}
-
-// A tappable suggestion: the mark, the address in bold on one line, its
-// source beneath.
-QPushButton* candidateRow(const PosEmailCandidate& candidate, QLabel*& mark, QWidget* parent) {
-    auto* row = new QPushButton(parent);
-    row->setObjectName(QStringLiteral("emailCandidate"));
-    row->setAccessibleName(candidate.email);
-    row->setStyleSheet(PosTheme::styleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
-                       " padding: 0; } QPushButton:pressed { background: @primaryContainer; }")));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(12);
-    mark = new QLabel(row);
-    mark->setFixedSize(kMarkSize, kMarkSize);
-    layout->addWidget(mark);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* address = new ClampedLabel(1, row);
-    address->setObjectName(QStringLiteral("candidateEmail"));
-    address->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    address->setFullText(candidate.email);
-    texts->addWidget(address);
-    auto* source = new QLabel(candidate.source, row);
-    source->setObjectName(QStringLiteral("candidateSource"));
-    source->setProperty("role", QStringLiteral("muted"));
-    source->setStyleSheet(PosTheme::styleSheet(QStringLiteral("font-size: @captionSize;")));
-    texts->addWidget(source);
-    layout->addLayout(texts, 1);
-    for (QWidget* child : row->findChildren<QWidget*>()) {
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    row->setMinimumHeight(PosTheme::comfortableTouch + 8);
-    return row;
+// A suggestion: the mark (checked while the field holds its address), the
+// address in bold on one line, its source beneath; rules between them.
+RecordRowDelegate::Look candidateLook() {
+    using Colour = PosTheme::Colour;
+    RecordRowDelegate::Look look;
+    look.frame = RecordRowDelegate::Look::Frame::band;
+    look.ruleUnderLast = false;
+    look.padding = {8, 6, 8, 6};
+    look.minimumHeight = PosTheme::comfortableTouch + 8;
+    look.leading = RecordRowDelegate::Look::Leading::mark;
+    look.icon = PosIcon::Kind::Envelope;
+    look.chosenIcon = PosIcon::Kind::CheckCircle;
+    look.iconSize = 22;
+    look.title = {PosTheme::Font::body, QFont::Bold, Colour::onSurface};
+    look.detail = {PosTheme::Font::caption, QFont::Normal, Colour::mutedText};
+    return look;
 }
 
 }  // namespace
@@ -85,31 +55,23 @@ PosEmailAddressDialog::PosEmailAddressDialog(PosEmailSuggestionResult suggestion
     layout->addSpacing(16);
 
     if (!m_suggestions.candidates.isEmpty()) {
-        auto* scroll = new QScrollArea(this);
-        scroll->setObjectName(QStringLiteral("emailCandidates"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* list = new QWidget(scroll);
-        list->setStyleSheet(PosTheme::styleSheet(QStringLiteral("background: @surface;")));
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        for (qsizetype i = 0; i < m_suggestions.candidates.size(); ++i) {
-            if (i > 0) {
-                rows->addWidget(divider(list));
-            }
-            QLabel* mark = nullptr;
-            QPushButton* row = candidateRow(m_suggestions.candidates[i], mark, list);
-            connect(row, &QPushButton::clicked, this, [this, i] { choose(int(i)); });
-            rows->addWidget(row);
-            m_rows.append(row);
-            m_marks.append(mark);
-        }
-        scroll->setWidget(list);
-        scroll->setMaximumHeight(std::min(kListMaxHeight, list->sizeHint().height()));
-        scroll->setMinimumHeight(std::min(kListMaxHeight, list->sizeHint().height()));
-        layout->addWidget(scroll);
+        m_list = new RecordListView(this);
+        m_list->setObjectName(QStringLiteral("emailCandidates"));
+        m_list->setProperty("ground", QStringLiteral("surface"));
+        auto* rows = new RecordRowDelegate(candidateLook(), m_list);
+        m_list->setRecordDelegate(rows);
+        m_candidates = new RecordList<PosEmailCandidate>(
+            [](const PosEmailCandidate& candidate) {
+                return RecordRow{.title = candidate.email, .detail = candidate.source};
+            },
+            m_list);
+        m_candidates->setRecords(m_suggestions.candidates);
+        m_list->setModel(m_candidates);
+        // Up to the list's height the dialog shows every suggestion; beyond it they scroll.
+        m_list->setFixedHeight(
+            std::min(kListMaxHeight, int(m_suggestions.candidates.size()) * rows->itemHeight()));
+        connect(m_list, &RecordListView::tapped, this, [this](int row) { choose(row); });
+        layout->addWidget(m_list);
         layout->addSpacing(12);
     }
 
@@ -187,12 +149,7 @@ void PosEmailAddressDialog::choose(int row) {
 }
 
 void PosEmailAddressDialog::redraw() {
-    const int checked = checkedRow();
-    for (qsizetype i = 0; i < m_marks.size(); ++i) {
-        const bool on = i == checked;
-        m_marks[i]->setPixmap(
-            PosIcon::pixmap(on ? PosIcon::Kind::CheckCircle : PosIcon::Kind::Envelope, kMarkSize,
-                            on ? kChecked : kUnchecked));
-        m_marks[i]->setProperty("checked", on);
+    if (m_candidates) {
+        m_candidates->setChosenRow(checkedRow());
     }
 }

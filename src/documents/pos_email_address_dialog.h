@@ -3,14 +3,13 @@
 #include "documents/email_selection.h"
 #include "documents/pos_email_suggestion_result.h"
 #include "ui/navigator_dialog.h"
+#include "ui/record_list.h"
 
-#include <QList>
-
-class ClampedLabel;
 class PosText;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RecordListView;
 
 // Asks for the address a document goes to, offering the suggested ones: a
 // tapped suggestion fills the field, and the suggestion the field holds
@@ -28,8 +27,8 @@ class PosEmailAddressDialog : public NavigatorDialog {
     QLineEdit* field() const { return m_field; }
     QPushButton* sendButton() const { return m_send; }
     QPushButton* cancelButton() const { return m_cancel; }
-    // The suggestion rows, in order.
-    const QList<QPushButton*>& rows() const { return m_rows; }
+    // The suggestions, in order; none when there is no suggestion.
+    RecordListView* list() const { return m_list; }
     // The row the field's address matches (trimmed, ignoring case), or -1.
     int checkedRow() const;
     // The message under the field, "" while none is shown.
@@ -48,6 +47,6 @@ class PosEmailAddressDialog : public NavigatorDialog {
     QLabel* m_error = nullptr;
     QPushButton* m_send = nullptr;
     QPushButton* m_cancel = nullptr;
-    QList<QPushButton*> m_rows;
-    QList<QLabel*> m_marks;
+    RecordListView* m_list = nullptr;
+    RecordList<PosEmailCandidate>* m_candidates = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "documents/pos_email_delivery_service.h"
 
+#include "client/email_address.h"
+#include "client/pos_document_email_payload.h"
 #include "client/pos_document_reference.h"
 #include "client/pos_service.h"
-#include "documents/email_address.h"
-#include "documents/pos_document_email_payload.h"
 #include "foundation/pos_exception.h"
 #include "platform/smtp_client.h"
 #include "settings/build_settings.h"

@@ -15,7 +15,8 @@ class PosEmailDeliveryService {
     // Completes once the SMTP server has accepted the message. Raises a
     // PlainException for what is missing or unusable (the document's id, the
     // recipient, the server's data, the sender), and passes on the errors of
-    // the transport, of the reply reader and of the SMTP client.
+    // the transport, of the reply reader and of the SMTP client, among them
+    // SmtpUnconfirmedError for a message the server took without confirming.
     QCoro::Task<void> sendInvoice(GlobalData session, PosInvoice invoice, QString languageCode,
                                   QByteArray pdfBytes, QString pdfFileName, QString recipient);
 

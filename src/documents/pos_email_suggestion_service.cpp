@@ -1,12 +1,10 @@
 #include "documents/pos_email_suggestion_service.h"
 
-#include "client/entity_search_rows.h"
+#include "client/email_address.h"
+#include "client/emails_from_xml_response.h"
+#include "client/entity_vat_numbers.h"
 #include "client/pos_service.h"
-#include "documents/email_address.h"
 #include "documents/email_candidate_collector.h"
-#include "documents/emails_from_xml_response.h"
-
-#include <initializer_list>
 
 namespace {
 
@@ -16,11 +14,6 @@ const QString kCustomerRecordSource = QStringLiteral("Ficha do cliente");
 const QString kDocumentsSource = QStringLiteral("Talões do NIF");
 const QString kRememberedSource = QStringLiteral("Guardado no POS");
 const QString kFinalConsumerVat = QStringLiteral("999999990");
-
-// The first direct child bearing one of the names, in any case.
-QString childText(XmlElement row, std::initializer_list<QStringView> names) {
-    return row.firstChildNamedAnyCase(names).innerText().trimmed();
-}
 
 // The addresses a server read offers; a failed or missing reply offers none.
 QCoro::Task<QStringList> addressesFrom(QCoro::Task<std::optional<QString>> request) {
@@ -70,10 +63,9 @@ QCoro::Task<QString> PosEmailSuggestionService::_findEntityByVat(GlobalData sess
         if (!reply || reply->trimmed().isEmpty()) {
             co_return QString();
         }
-        const EntitySearchRows rows = entitySearchRows(*reply);
-        for (const XmlElement& row : rows) {
-            if (normalizeVat(childText(row, {u"Contribuinte", u"VatNumber", u"NIF"})) == vat) {
-                co_return childText(row, {u"Entidade", u"Entity", u"Numero"});
+        for (const PosEntitySearchResult& entity : entityVatNumbers(*reply)) {
+            if (normalizeVat(entity.vatNumber) == vat) {
+                co_return entity.code;
             }
         }
     } catch (const std::exception&) {

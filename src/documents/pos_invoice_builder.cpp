@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -147,10 +148,23 @@ std::optional<QString> onlyPositiveText(const QStringList& texts) {
     return distinct.first();
 }
 
+bool hasZeroRateRow(const QList<PosIvaSummary>& ivaRows) {
+    return std::any_of(ivaRows.cbegin(), ivaRows.cend(), [](const PosIvaSummary& row) {
+        return !row.taxa().trimmed().isEmpty() && amountOf(row.taxa()).isZero();
+    });
+}
+
+// The summary's single rate stands in only for a line whose rate the server
+// did not give: an exempt line (one that names its exemption law, or whose 0
+// the summary's 0 % row confirms) shows its own 0, never another line's rate.
 QString _displayLineVat(const LinhaPos& line, const QList<PosIvaSummary>& ivaRows) {
     const Amount own = amountOf(line.percentagemImposto);
     if (own.isPositive()) {
         return _displayVat(own);
+    }
+    const bool givenZero = !line.percentagemImposto.trimmed().isEmpty() && own.isZero();
+    if (!line.lei.trimmed().isEmpty() || (givenZero && hasZeroRateRow(ivaRows))) {
+        return _displayVat(Amount());
     }
     QStringList rates;
     for (const PosIvaSummary& row : ivaRows) {

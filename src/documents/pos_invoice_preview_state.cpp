@@ -10,6 +10,7 @@
 #include "i18n/pos_text.h"
 #include "platform/desktop_document_share.h"
 #include "platform/settings_preference_store.h"
+#include "platform/smtp_client.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -31,6 +32,18 @@ QString errorText(std::exception_ptr error) {
         return userTextOf(known);
     } catch (...) {
         return userTextOf(std::exception());
+    }
+}
+
+// A mail the server took without confirming it is no failure to repeat:
+// it may be in the customer's inbox already.
+bool unconfirmedMail(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SmtpUnconfirmedError&) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -246,8 +259,10 @@ QCoro::Task<> PosInvoicePreviewState::_sendPdfByEmail() {
     }
     if (failure) {
         setSending(false);
-        notify(texts().ui(QStringLiteral("emailFailed"),
-                          {{QStringLiteral("error"), errorText(failure)}}));
+        notify(unconfirmedMail(failure)
+                   ? SmtpUnconfirmedError::kText
+                   : texts().ui(QStringLiteral("emailFailed"),
+                                {{QStringLiteral("error"), errorText(failure)}}));
         co_return;
     }
     // The mail has left: a store that cannot remember the address must not

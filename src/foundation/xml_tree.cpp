@@ -125,6 +125,78 @@ bool XmlElement::hasChildElements() const {
     return false;
 }
 
+XmlElement XmlElement::firstChildElement() const {
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            return XmlElement(child);
+        }
+    }
+    return {};
+}
+
+XmlElement XmlElement::nextSiblingElement() const {
+    for (pugi::xml_node next = m_node.next_sibling(); next; next = next.next_sibling()) {
+        if (next.type() == pugi::node_element) {
+            return XmlElement(next);
+        }
+    }
+    return {};
+}
+
+bool XmlElement::isSoleChild() const {
+    return m_node.parent().type() == pugi::node_element && !m_node.previous_sibling() &&
+           !m_node.next_sibling();
+}
+
+std::optional<std::string_view> XmlElement::leafText(std::string& scratch) const {
+    const pugi::xml_node first = m_node.first_child();
+    if (!first) {
+        return std::string_view{};
+    }
+    const pugi::xml_node_type firstType = first.type();
+    if (firstType == pugi::node_element) {
+        return std::nullopt;
+    }
+    if (!first.next_sibling()) {
+        return firstType == pugi::node_pcdata || firstType == pugi::node_cdata
+                   ? std::string_view(first.value())
+                   : std::string_view{};
+    }
+    scratch.clear();
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+        const auto type = child.type();
+        if (type == pugi::node_element) {
+            return std::nullopt;
+        }
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            scratch += child.value();
+        }
+    }
+    return std::string_view(scratch);
+}
+
+std::optional<std::string_view> XmlElement::innerTextInPlace() const {
+    pugi::xml_node node = m_node;
+    for (int depth = 1; depth <= kMaxDepth; ++depth) {
+        const pugi::xml_node first = node.first_child();
+        if (!first) {
+            return std::string_view{};
+        }
+        if (first.next_sibling()) {
+            return std::nullopt;
+        }
+        const auto type = first.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            return std::string_view(first.value());
+        }
+        if (type != pugi::node_element) {
+            return std::nullopt;
+        }
+        node = first;
+    }
+    return std::nullopt;
+}
+
 QList<XmlElement> XmlElement::descendants() const {
     QList<XmlElement> result;
     forEachDescendant([&result](XmlElement element) { result.append(element); });

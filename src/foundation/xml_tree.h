@@ -39,7 +39,6 @@ class XmlElement {
     static constexpr int kMaxDepth = 256;
 
     XmlElement() = default;
-    explicit XmlElement(pugi::xml_node node) : m_node(node) {}
 
     bool isNull() const { return !m_node; }
     explicit operator bool() const { return bool(m_node); }
@@ -79,19 +78,45 @@ class XmlElement {
         }
     }
     bool hasChildElements() const;
+    // Whether anything at all, text or element, lies inside.
+    bool hasChildNodes() const { return bool(m_node.first_child()); }
+    // The first child element, and the element after this one among its
+    // parent's children; a null element when there is none.
+    XmlElement firstChildElement() const;
+    XmlElement nextSiblingElement() const;
+    // Whether this is the one node inside its parent element.
+    bool isSoleChild() const;
+
+    friend bool operator==(const XmlElement& a, const XmlElement& b) {
+        return a.m_node == b.m_node;
+    }
 
     // Text and CDATA at any depth below, concatenated, entities decoded.
     QString innerText() const;
     // The same as UTF-8, as the document holds it.
     std::string innerTextUtf8() const;
+    // Visits the pieces of text and CDATA below, at any depth, in document
+    // order, each as NUL-terminated UTF-8 that lasts as long as the document
+    // (a visitor that only looks at its start need not measure a long text);
+    // a visitor that answers false ends the visit. A piece is known by where
+    // it lies.
+    template <typename Visitor>
+    void forEachTextPiece(Visitor&& visit) const;
+    // The text of an element without child elements, its pieces joined;
+    // none for an element with child elements. Points into the document, or
+    // into scratch when the text comes in pieces. Telling leaves apart and
+    // reading their text take one look at the children.
+    std::optional<std::string_view> leafText(std::string& scratch) const;
+    // The inner text where the document holds it in one piece: the text of
+    // the leaf at the end of a line of only children. None when it comes in
+    // pieces, or lies deeper than a walk may go (innerTextUtf8 tells then).
+    std::optional<std::string_view> innerTextInPlace() const;
 
     // The namespace a prefix is bound to here ("" for the default namespace),
     // resolved from the xmlns attributes of this element and its ancestors.
     std::optional<QString> lookupNamespace(QStringView prefix) const;
     // The namespace of this element's own name, or empty when unbound.
     QString namespaceUri() const;
-
-    pugi::xml_node node() const { return m_node; }
 
     [[noreturn]] static void throwTooDeep();
 
@@ -103,6 +128,9 @@ class XmlElement {
     void forEachDescendant(Visitor&& visit) const;
 
   private:
+    friend class XmlDocument;
+    explicit XmlElement(pugi::xml_node node) : m_node(node) {}
+
     // Visits every node below this element in document order, text as well
     // as elements; `visit` answers whether to go below the node it was given.
     template <typename NodeVisitor>
@@ -174,6 +202,36 @@ void XmlElement::walkBelow(NodeVisitor&& visit) const {
         while (!next && depth > 1) {
             current = current.parent();
             --depth;
+            next = current.next_sibling();
+        }
+        current = next;
+    }
+}
+
+// Iterative, and with no depth limit: it only reads the text, and stops at
+// the first piece the visitor refuses.
+template <typename Visitor>
+void XmlElement::forEachTextPiece(Visitor&& visit) const {
+    if (!m_node) {
+        return;
+    }
+    pugi::xml_node current = m_node.first_child();
+    while (current) {
+        const pugi::xml_node_type type = current.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (!visit(static_cast<const char*>(current.value()))) {
+                return;
+            }
+        } else if (pugi::xml_node child = current.first_child()) {
+            current = child;
+            continue;
+        }
+        pugi::xml_node next = current.next_sibling();
+        while (!next) {
+            current = current.parent();
+            if (current == m_node) {
+                return;
+            }
             next = current.next_sibling();
         }
         current = next;

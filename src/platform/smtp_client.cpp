@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,15 @@ QByteArray messageId(const QString& fromAddress) {
 
 }  // namespace
 
+const QString SmtpUnconfirmedError::kText =
+    QStringLiteral("O servidor de email não confirmou o envio; o email pode ter sido entregue.");
+
+SmtpUnconfirmedError::SmtpUnconfirmedError() : SmtpError(kText) {}
+
+QString SmtpUnconfirmedError::userText() const {
+    return kText;
+}
+
 QCoro::Task<void> SmtpClient::send(SmtpAccount account, MailMessage message) {
     auto sending = send(std::move(account), std::move(message), Limits{});
     co_await sending;
@@ -120,16 +130,22 @@ QCoro::Task<void> SmtpClient::send(SmtpAccount account, MailMessage message, Lim
     transfer->sendTimeoutMs = long(limits.send.count());
     account.password.fill(u'\0');
 
-    QFuture<std::optional<QString>> running = QtConcurrent::run(
+    QFuture<std::pair<SmtpTransferResult, QString>> running = QtConcurrent::run(
         [sendOverSmtp](const std::shared_ptr<SmtpTransfer>& sending) {
             QString refused;
-            return sendOverSmtp(sending.get(), &refused) ? std::nullopt
-                                                         : std::optional<QString>(refused);
+            const SmtpTransferResult result = sendOverSmtp(sending.get(), &refused);
+            return std::pair(result, refused);
         },
         std::move(transfer));
     auto finished = qCoro(running).waitForFinished();
-    const std::optional<QString> refused = co_await finished;
-    if (refused) {
-        throw SmtpError(*refused);
+    const std::pair<SmtpTransferResult, QString> outcome = co_await finished;
+    switch (outcome.first) {
+        case SmtpTransferResult::sent:
+            co_return;
+        case SmtpTransferResult::unconfirmed:
+            throw SmtpUnconfirmedError();
+        case SmtpTransferResult::refused:
+            break;
     }
+    throw SmtpError(outcome.second);
 }

@@ -15,6 +15,17 @@ class SmtpError : public PlainException {
     using PlainException::PlainException;
 };
 
+// The server took the whole message and never confirmed it: it may have
+// been delivered, so sending it again may mail it twice. Its text is all the
+// user sees.
+class SmtpUnconfirmedError : public SmtpError {
+  public:
+    SmtpUnconfirmedError();
+    QString userText() const override;
+
+    static const QString kText;
+};
+
 // Hands one message to an SMTP server over libcurl. The transfer runs on a
 // worker thread and is awaited, so the caller's thread never blocks. TLS is
 // always on and verified (host name and certificate) against the trust of
@@ -31,7 +42,8 @@ class SmtpClient {
         std::chrono::milliseconds send = kSendTimeout;
     };
 
-    // Raises SmtpError, before connecting when the host or an address is unusable.
+    // Raises SmtpError, before connecting when the host or an address is
+    // unusable, and SmtpUnconfirmedError when the message went without an answer.
     static QCoro::Task<void> send(SmtpAccount account, MailMessage message);
     static QCoro::Task<void> send(SmtpAccount account, MailMessage message, Limits limits);
 };

@@ -18,11 +18,14 @@ struct Outcome {
     CURLcode code = CURLE_OK;
     long responseCode = 0;
     std::string error;
+    // libcurl had the whole message: what follows is its end and the server's answer.
+    bool handedOver = false;
 };
 
 struct ReadState {
     const QByteArray* data;
     qsizetype offset = 0;
+    bool ended = false;
 };
 
 size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
@@ -31,6 +34,7 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
     const size_t length = std::min(left, size * count);
     std::memcpy(buffer, state->data->constData() + state->offset, length);
     state->offset += qsizetype(length);
+    state->ended = state->offset == state->data->size();
     return length;
 }
 
@@ -92,6 +96,7 @@ Outcome perform(const SmtpTransfer& transfer) {
     result.code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.responseCode);
     result.error = error;
+    result.handedOver = reading.ended;
     leaveWithoutWaiting(handle, result.code == CURLE_OK);
     return result;
 }
@@ -133,14 +138,24 @@ QString refusal(const Outcome& result, const SmtpTransfer& transfer) {
     return QStringLiteral("O envio pelo servidor SMTP falhou.");
 }
 
+// The message went to its end and no refusal came back: the server may hold
+// it whatever became of its confirmation (a time-out, a dropped connection).
+bool unconfirmed(const Outcome& result) {
+    return result.handedOver && result.responseCode < 400;
+}
+
 }  // namespace
 
-extern "C" Q_DECL_EXPORT bool posSmtpSend(const SmtpTransfer* transfer, QString* refused) {
+extern "C" Q_DECL_EXPORT SmtpTransferResult posSmtpSend(const SmtpTransfer* transfer,
+                                                        QString* refused) {
     initialiseCurl();
     const Outcome result = perform(*transfer);
     if (result.code == CURLE_OK) {
-        return true;
+        return SmtpTransferResult::sent;
+    }
+    if (unconfirmed(result)) {
+        return SmtpTransferResult::unconfirmed;
     }
     *refused = refusal(result, *transfer);
-    return false;
+    return SmtpTransferResult::refused;
 }

@@ -26,9 +26,20 @@ struct SmtpTransfer {
     }
 };
 
-// Sends the transfer over libcurl: whether the server took the message, and
-// else what went wrong in the user's words. A plain C signature, as a module's
+// What became of a transfer.
+enum class SmtpTransferResult : int {
+    // The server confirmed it took the message.
+    sent,
+    // Refused, or it failed before the whole message was handed over.
+    refused,
+    // The whole message went and its confirmation never came: the server may
+    // have taken it.
+    unconfirmed,
+};
+
+// Sends the transfer over libcurl: what became of it, and unless it was sent
+// what went wrong in the user's words. A plain C signature, as a module's
 // entry point needs. libcurl and the many libraries it
 // stands on live in a module of their own (pos_smtp.so), loaded the first
 // time a message is sent, so that they cost nothing at every start.
-using SmtpTransferFunction = bool (*)(const SmtpTransfer* transfer, QString* refused);
+using SmtpTransferFunction = SmtpTransferResult (*)(const SmtpTransfer* transfer, QString* refused);

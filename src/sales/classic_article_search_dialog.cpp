@@ -4,12 +4,13 @@
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 #include "ui/routes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,25 +32,17 @@ QCoro::Task<std::optional<QString>> readBarcodeOver(QPointer<QWidget> dialog) {
     co_return co_await reading;
 }
 
-// One article of the results: description over reference, price at the right.
-QWidget* articleRow(const ProdutoPos& article) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 8, 12, 8);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* description = new QLabel(ClassicArticleSearchState::shownDescription(article));
-    description->setObjectName(QStringLiteral("articleDescription"));
-    auto* reference = new QLabel(article.referencia);
-    reference->setObjectName(QStringLiteral("articleReference"));
-    texts->addWidget(description);
-    texts->addWidget(reference);
-    layout->addLayout(texts, 1);
-    auto* price = new QLabel(ClassicArticleSearchState::shownPrice(article));
-    price->setObjectName(QStringLiteral("articlePrice"));
-    layout->addWidget(price);
-    row->setMinimumHeight(PosTheme::comfortableTouch + 8);
-    return row;
+// An article: the description over the reference, the price at the row's end.
+RecordRowDelegate::Look articleLook() {
+    using Colour = PosTheme::Colour;
+    RecordRowDelegate::Look look;
+    look.frame = RecordRowDelegate::Look::Frame::band;
+    look.padding = {12, 8, 12, 8};
+    look.minimumHeight = PosTheme::comfortableTouch + 8;
+    look.title = {PosTheme::Font::body, QFont::Normal, Colour::onSurface};
+    look.detail = {PosTheme::Font::caption, QFont::Normal, Colour::mutedText};
+    look.trailing = {PosTheme::Font::body, QFont::Medium, Colour::onSurface};
+    return look;
 }
 
 QToolButton* fieldAction(PosIcon::Kind kind, const QString& toolTip, QWidget* parent) {
@@ -80,11 +73,6 @@ ClassicArticleSearchDialog::ClassicArticleSearchDialog(
         " #searchBox QLineEdit { border: none; font-size: @bodySize; padding: 4px 8px; }"
         " #fieldLabel { color: @secondaryText; font-size: @captionSize; }"
         " #searchMessage { color: @secondaryText; font-size: @bodySize; }"
-        " #articleDescription { color: @onSurface; font-size: @bodySize; }"
-        " #articleReference { color: @mutedText; font-size: @captionSize; }"
-        " #articlePrice { color: @onSurface; font-size: @bodySize; font-weight: 500; }"
-        " QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid"
-        " @outlineVariant; } QListWidget::item:selected { background: @primaryContainer; }"
         " QProgressBar { border: none; background: @primaryContainer; max-height: 3px; }"
         " QProgressBar::chunk { background: @primary; }")));
 
@@ -133,10 +121,18 @@ ClassicArticleSearchDialog::ClassicArticleSearchDialog(
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(m_message);
-    m_results = new QListWidget;
+    m_results = new RecordListView;
     m_results->setObjectName(QStringLiteral("searchResults"));
-    m_results->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_results->setProperty("ground", QStringLiteral("surface"));
+    m_results->setRecordDelegate(new RecordRowDelegate(articleLook(), m_results));
+    m_model = new RecordList<ProdutoPos>(
+        [](const ProdutoPos& article) {
+            return RecordRow{.title = ClassicArticleSearchState::shownDescription(article),
+                             .detail = article.referencia,
+                             .trailing = ClassicArticleSearchState::shownPrice(article)};
+        },
+        m_results);
+    m_results->setModel(m_model);
     column->addWidget(m_results, 1);
     layout->addWidget(content);
 
@@ -157,12 +153,8 @@ ClassicArticleSearchDialog::ClassicArticleSearchDialog(
             [this] { start(&ClassicArticleSearchState::runSearch); });
     connect(m_scan, &QToolButton::clicked, this,
             [this] { start(&ClassicArticleSearchState::scan); });
-    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int index = m_results->row(item);
-        if (index >= 0 && index < m_state.results().size()) {
-            finish(QVariant::fromValue(m_state.results().at(index)));
-        }
-    });
+    connect(m_results, &RecordListView::tapped, this,
+            [this](int row) { finish(QVariant::fromValue(m_model->record(row))); });
     connect(&m_state, &ScreenState::changed, this, &ClassicArticleSearchDialog::redraw);
     redraw();
 }
@@ -189,11 +181,7 @@ void ClassicArticleSearchDialog::redraw() {
     }
     m_message->setVisible(m_state.message().has_value());
     m_message->setText(m_state.message().value_or(QString()));
-    m_results->clear();
-    for (const ProdutoPos& article : m_state.results()) {
-        auto* item = new QListWidgetItem(m_results);
-        QWidget* row = articleRow(article);
-        item->setSizeHint(row->sizeHint());
-        m_results->setItemWidget(item, row);
+    if (m_model->setRecords(m_state.results())) {
+        m_results->scrollToTop();
     }
 }

@@ -2,12 +2,13 @@
 
 #include "sales/classic_article_search_state.h"
 #include "ui/navigator_dialog.h"
+#include "ui/record_list.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QToolButton;
+class RecordListView;
 
 // The dialog that finds articles on the server by reference, description or
 // barcode (typed, or read with the camera page) and answers with the
@@ -22,6 +23,7 @@ class ClassicArticleSearchDialog : public NavigatorDialog {
         QWidget* parent = nullptr);
 
     ClassicArticleSearchState& state() { return m_state; }
+    RecordListView* results() const { return m_results; }
 
   private:
     void redraw();
@@ -33,5 +35,6 @@ class ClassicArticleSearchDialog : public NavigatorDialog {
     QToolButton* m_search;
     QProgressBar* m_progress;
     QLabel* m_message;
-    QListWidget* m_results;
+    RecordListView* m_results;
+    RecordList<ProdutoPos>* m_model;
 };

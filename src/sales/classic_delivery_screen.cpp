@@ -188,7 +188,8 @@ void ClassicDeliveryScreen::build(ClassicBrand brand, std::shared_ptr<UrlLaunche
 
     m_canvas->place(new ClassicBrandHeader(brand), QRectF(10, 4, 255, 70));
     text(QStringLiteral("Entrega"), QRectF(14, 62, 250, 15), 11, false);
-    button(QStringLiteral("Voltar"), 15, QRectF(284, 20, 175, 45), [this] { close(); });
+    addBackButton(
+        button(QStringLiteral("Voltar"), 15, QRectF(284, 20, 175, 45), [this] { close(); }));
     text(QStringLiteral("Morada de entrega"), QRectF(515, 35, 260, 28), 20, true);
 
     text(QStringLiteral("Entidade"), QRectF(20, 105, 90, 20), ClassicTheme::kTextSize, false);

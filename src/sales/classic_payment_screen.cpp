@@ -4,6 +4,7 @@
 #include "sales/classic_brand_header.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
+#include "ui/classic_field_frame.h"
 #include "ui/classic_label.h"
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
@@ -27,15 +28,6 @@ constexpr int kArrowDown = 3;
 constexpr qreal kRowHeight = 17;
 const QStringList kAmountKeys{"1", "2", "3", "4", "5", "6", "7", "8", "9", "C", "0", ","};
 
-// A white box of the canvas under a text, or a blank one to tap.
-QWidget* whiteBox(QWidget* box) {
-    box->setAutoFillBackground(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, ClassicTheme::field());
-    box->setPalette(palette);
-    return box;
-}
-
 QWidget* rule() {
     auto* line = new QWidget;
     line->setAutoFillBackground(true);
@@ -56,7 +48,7 @@ class TapBox : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), ClassicTheme::field());
+        paintClassicFieldFrame(painter, rect(), DesignSurface::scaleFor(this));
     }
 };
 
@@ -162,10 +154,12 @@ QLineEdit* ClassicPaymentScreen::field(const QString& caption, const QString& va
     auto* out = new QLineEdit(value);
     out->setAccessibleName(caption);
     out->setObjectName(caption);
-    m_canvas->place(out, place, ClassicTheme::font(ClassicTheme::kTextSize),
-                    QStringLiteral("QLineEdit { background: %1; color: %2; border: none;"
-                                   " border-radius: 4px; padding: 0 4px; }")
-                        .arg(ClassicTheme::field().name(), ClassicTheme::text().name()));
+    m_canvas->placeSelfDrawn(new ClassicFieldFrame, place);
+    m_canvas->place(
+        out, place, ClassicTheme::font(ClassicTheme::kTextSize),
+        QStringLiteral("QLineEdit, QLineEdit:focus { min-height: 0; background: transparent;"
+                       " color: %1; border: none; padding: 0 4px; }")
+            .arg(ClassicTheme::text().name()));
     return out;
 }
 
@@ -181,7 +175,8 @@ void ClassicPaymentScreen::build() {
 
     m_canvas->placeSelfDrawn(new ClassicBrandHeader(in.brand), QRectF(10, 4, 255, 70));
     text(in.user, QRectF(14, 62, 250, 15), 11, false);
-    button(QStringLiteral("Voltar"), kGrey, 15, QRectF(284, 20, 175, 45), [this] { finish(); });
+    addBackButton(button(QStringLiteral("Voltar"), kGrey, 15, QRectF(284, 20, 175, 45),
+                         [this] { finish(); }));
 
     const QList<ClassicPaymentState::Choice> documents = m_state.documentChoices();
     for (int i = 0; i < documents.size(); ++i) {
@@ -216,9 +211,10 @@ void ClassicPaymentScreen::build() {
         auto* box = new ClassicLabel(in.positionText);
         box->setObjectName(QStringLiteral("payment-position"));
         box->setAlignment(Qt::AlignCenter);
-        whiteBox(box);
         box->setDesignFont(ClassicTheme::font(14, true));
-        m_canvas->placeSelfDrawn(box, QRectF(81, 90, width, 25));
+        const QRectF place(81, 90, width, 25);
+        m_canvas->placeSelfDrawn(new ClassicFieldFrame, place);
+        m_canvas->placeSelfDrawn(box, place);
     }
 
     for (qreal y : {135, 181, 223, 294}) {
@@ -268,6 +264,7 @@ void ClassicPaymentScreen::build() {
     const QString notes = QStringLiteral("Observações");
     text(notes, QRectF(494, 317, 234, 20), kLabel, true, centred);
     auto* notesBox = new TapBox(notes);
+    notesBox->setObjectName(QStringLiteral("payment-notes"));
     connect(notesBox, &QAbstractButton::clicked, this, [this, notes] { runPending(notes); });
     m_canvas->placeSelfDrawn(notesBox, QRectF(499, 336, 230, 55));
     text(QStringLiteral("Descontos"), QRectF(494, 402, 234, 20), kLabel, true, centred);
@@ -286,8 +283,8 @@ void ClassicPaymentScreen::build() {
     m_amountBox->setAccessibleName(QStringLiteral("Valor do pagamento"));
     m_amountBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_amountBox->setContentsMargins(4, 0, 6, 0);
-    whiteBox(m_amountBox);
     m_amountBox->setDesignFont(ClassicTheme::font(17, true));
+    m_canvas->placeSelfDrawn(new ClassicFieldFrame, QRectF(760, 120, 175, 25));
     m_canvas->placeSelfDrawn(m_amountBox, QRectF(760, 120, 175, 25));
     for (int i = 0; i < kAmountKeys.size(); ++i) {
         const QString key = kAmountKeys.at(i);

@@ -6,30 +6,32 @@
 #include "sales/classic_category_grid.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
+#include "ui/classic_field_frame.h"
 #include "ui/classic_label.h"
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 
-#include <qdrawutil.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +43,7 @@ const QString kBlue = u"pos_botoes_azul_peq.png"_s;
 const QString kClose = u"pos_botoes_linha_c_peq.png"_s;
 const QString kQuick = u"pos_botoes_linha_e_peq.png"_s;
 const QString kArrows = u"pos_setas.png"_s;
-const QString kFieldFrame = u":/assets/classic/pos_campo.png"_s;
-// The frame picture is drawn at four times its design size; its corners and
-// outline take 5 design pixels of each edge.
-constexpr int kFrameZoom = 4;
-constexpr int kFrameEdge = 5;
+const QString kWaitingText = u"A aguardar resposta do servidor…"_s;
 constexpr int kArrowFrames = 4;
 // A part drawn in code that cannot act now shows it so.
 constexpr qreal kDisabledOpacity = 0.35;
@@ -60,6 +58,44 @@ const QStringList kActionRows[2] = {
     {u"KeyPad"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s, u"Outros"_s},
 };
 const QStringList kHiddenOnEntry{u"Entidades"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s};
+// The height of a ticket row without details; the wheel steps by rows of it.
+constexpr qreal kRowHeight = 18;
+
+QString contentKey(const ClassicTicketLine& line) {
+    return line.reference + u'\x1f' + line.description + u'\x1f' + line.details + u'\x1f' +
+           line.quantity + u'\x1f' + QString::number(line.total, 'g', 17);
+}
+
+// The newest of the lines that `now` lists besides those of `before`, when
+// it keeps every line of `before`, wherever the server put them, and adds at
+// least one: a line tapped or sold on another terminal. None for a ticket
+// that lost or changed a line, or that had none before (a table just opened
+// shows its first lines).
+std::optional<qsizetype> newestAdded(const QList<ClassicTicketLine>& before,
+                                     const QList<ClassicTicketLine>& now) {
+    if (before.isEmpty() || now.size() <= before.size()) {
+        return std::nullopt;
+    }
+    if (std::equal(before.cbegin(), before.cend(), now.cbegin())) {
+        return now.size() - 1;
+    }
+    QHash<QString, qsizetype> kept;
+    for (const ClassicTicketLine& line : before) {
+        ++kept[contentKey(line)];
+    }
+    qsizetype matched = 0;
+    std::optional<qsizetype> newest;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const auto found = kept.find(contentKey(now.at(i)));
+        if (found != kept.end() && *found > 0) {
+            --*found;
+            ++matched;
+        } else {
+            newest = i;
+        }
+    }
+    return matched == before.size() ? newest : std::nullopt;
+}
 
 // A caption and its amount side by side rather than one over the other, so
 // that a new amount repaints itself alone.
@@ -113,20 +149,6 @@ void fillRounded(QPainter& painter, const QRectF& box, qreal radius, const QColo
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     painter.fillPath(path, colour);
-}
-
-// The white box of a field with its outline: the frame picture nine-sliced,
-// so that corners and outline keep their size whatever the box's.
-void paintFieldFrame(QPainter& painter, const QRectF& box, qreal scale) {
-    QPixmap frame;
-    if (!QPixmapCache::find(kFieldFrame, &frame) && frame.load(kFieldFrame)) {
-        QPixmapCache::insert(kFieldFrame, frame);
-    }
-    const int edge = std::max(1, int(std::lround(kFrameEdge * scale)));
-    const int source = kFrameEdge * kFrameZoom;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    qDrawBorderPixmap(&painter, box.toRect(), QMargins(edge, edge, edge, edge), frame, frame.rect(),
-                      QMargins(source, source, source, source));
 }
 
 // The field the keys type into, outlined in the text's colour over its frame.
@@ -262,10 +284,18 @@ class ClassicPosScreen::LineList : public QWidget {
         m_scroll.start();
     }
 
-    // Repaints when what the list shows has changed: a line added below the
-    // shown ones, as while a ticket grows, changes nothing drawn.
+    // Repaints when what the list shows has changed. A line added to the
+    // ticket of the same table is brought into view.
     void refresh() {
+        const ClassicPosInputs& in = m_state.inputs();
+        const std::optional<qsizetype> added =
+            in.activeMesa == m_knownTable ? newestAdded(m_known, in.lines) : std::nullopt;
+        m_known = in.lines;
+        m_knownTable = in.activeMesa;
         m_offset = std::clamp(m_offset, 0.0, qreal(range()));
+        if (added) {
+            reveal(*added);
+        }
         moved();
         Shown shown = this->shown();
         if (shown == m_shown) {
@@ -296,6 +326,24 @@ class ClassicPosScreen::LineList : public QWidget {
         }
     }
 
+    // The wheel scrolls the list at once, a notch by the platform's rows;
+    // at an end the wheel goes on to what lies under the list.
+    void wheelEvent(QWheelEvent* event) override {
+        const qreal scale = DesignSurface::scaleFor(this);
+        const qreal step = !event->pixelDelta().isNull()
+                               ? -event->pixelDelta().y() / scale
+                               : -event->angleDelta().y() /
+                                     qreal(QWheelEvent::DefaultDeltasPerStep) *
+                                     QApplication::wheelScrollLines() * kRowHeight;
+        const qreal target = std::clamp(m_offset + step, 0.0, qreal(range()));
+        if (m_state.inputs().lines.isEmpty() || target == m_offset) {
+            event->ignore();
+            return;
+        }
+        jumpTo(target);
+        event->accept();
+    }
+
     void mousePressEvent(QMouseEvent* event) override {
         const qreal scale = DesignSurface::scaleFor(this);
         const qreal y = event->position().y() / scale + m_offset;
@@ -311,6 +359,35 @@ class ClassicPosScreen::LineList : public QWidget {
     }
 
   private:
+    void jumpTo(qreal offset) {
+        m_scroll.stop();
+        m_offset = offset;
+        refresh();
+    }
+
+    // Scrolls the row at the index into view when it is not wholly shown:
+    // its bottom to the list's bottom, or, above the shown ones or taller
+    // than the list, its top to the top.
+    void reveal(qsizetype index) {
+        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
+        qreal top = 0;
+        for (qsizetype i = 0; i < index; ++i) {
+            top += rowHeight(lines.at(i));
+        }
+        const qreal height = rowHeight(lines.at(index));
+        const qreal bottom = top + height;
+        qreal target = m_offset;
+        if (top < m_offset || height > ClassicPosScreen::kLineListHeight) {
+            target = top;
+        } else if (bottom > m_offset + ClassicPosScreen::kLineListHeight) {
+            target = bottom - ClassicPosScreen::kLineListHeight;
+        }
+        if (target != m_offset) {
+            m_scroll.stop();
+            m_offset = std::clamp(target, 0.0, qreal(range()));
+        }
+    }
+
     void moved() const {
         if (m_onMoved) {
             m_onMoved();
@@ -350,8 +427,8 @@ class ClassicPosScreen::LineList : public QWidget {
         return line.details.trimmed().isEmpty() ? 0 : int(line.details.count(u'\n')) + 1;
     }
     static qreal rowHeight(const ClassicTicketLine& line) {
-        return std::max(18.0, 12 * ClassicTheme::kLineHeight + 3 +
-                                  detailLines(line) * 10 * ClassicTheme::kLineHeight);
+        return std::max(kRowHeight, 12 * ClassicTheme::kLineHeight + 3 +
+                                        detailLines(line) * 10 * ClassicTheme::kLineHeight);
     }
     qreal contentHeight() const {
         qreal height = 0;
@@ -398,6 +475,9 @@ class ClassicPosScreen::LineList : public QWidget {
     QVariantAnimation m_scroll;
     qreal m_offset = 0;
     Shown m_shown;
+    // The lines and the table of the last refresh, to tell a line added.
+    QList<ClassicTicketLine> m_known;
+    QString m_knownTable;
     std::function<void()> m_onMoved;
 };
 
@@ -495,7 +575,7 @@ void ClassicPosScreen::build() {
         if (field == ClassicField::reference) {
             // The text field stands on a drawn frame, as the other boxes do.
             auto* frame = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-                paintFieldFrame(painter, area, scale);
+                paintClassicFieldFrame(painter, area, scale);
                 if (m_state.keypad().activeField() == ClassicField::reference) {
                     paintActiveOutline(painter, area, scale);
                 }
@@ -516,7 +596,7 @@ void ClassicPosScreen::build() {
             continue;
         }
         auto* box = new Painted([this, field](QPainter& painter, const QRectF& area, qreal scale) {
-            paintFieldFrame(painter, area, scale);
+            paintClassicFieldFrame(painter, area, scale);
             if (m_state.keypad().activeField() == field) {
                 paintActiveOutline(painter, area, scale);
             }
@@ -584,17 +664,18 @@ void ClassicPosScreen::build() {
             m_commandInput->setInputMethodHints(Qt::ImhDigitsOnly);
             QFont mono = ClassicTheme::font(20, false, true);
             mono.setFamily(ClassicTheme::kMonoFamily);
+            m_canvas->placeSelfDrawn(new ClassicFieldFrame, box);
             m_canvas->place(m_commandInput, box, mono,
                             u"QLineEdit, QLineEdit:focus { min-height: 0; padding: 0;"
-                            " background: %1; color: %2; border: none; border-radius: 0; }"_s.arg(
-                                ClassicTheme::field().name(), ClassicTheme::text().name()));
+                            " background: transparent; color: %1; border: none; }"_s.arg(
+                                ClassicTheme::text().name()));
             connect(m_commandInput, &QLineEdit::textEdited, this,
                     [this](const QString& typed) { m_state._setPositionText(typed); });
             connect(m_commandInput, &QLineEdit::returnPressed, this,
                     [this] { m_state._setPositionText(m_commandInput->text(), true); });
         } else {
             auto* choose = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-                painter.fillRect(area, ClassicTheme::field());
+                paintClassicFieldFrame(painter, area, scale);
                 QFont font = ClassicTheme::font(23 * scale);
                 const QString shown = m_state.position();
                 const qreal natural = QFontMetricsF(font).horizontalAdvance(shown);
@@ -620,7 +701,7 @@ void ClassicPosScreen::build() {
             m_customerRow.append(arrow);
         }
         auto* customer = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
-            paintFieldFrame(painter, area, scale);
+            paintClassicFieldFrame(painter, area, scale);
             painter.setPen(ClassicTheme::text());
             painter.setFont(ClassicTheme::font(ClassicTheme::kTextSize * scale));
             painter.drawText(area, Qt::AlignCenter,
@@ -770,7 +851,8 @@ void ClassicPosScreen::build() {
 
     // What ignores taps while busy: the action rows, the keypad, both grids,
     // the position box, the customer row and the two icons.
-    QList<QRectF> inert{QRectF(480, 14, 475, 55), QRectF(284, 90, 175, 245),
+    // The action rows end where the clock and the date begin, which stay.
+    QList<QRectF> inert{QRectF(480, 14, 395, 55), QRectF(284, 90, 175, 245),
                         QRectF(284, 340, 175, 245), QRectF(480, 90, 475, 495)};
     if (!in.mesaZero) {
         inert.append(m_canvas->designRect(m_choosePosition ? static_cast<QWidget*>(m_choosePosition)
@@ -781,6 +863,18 @@ void ClassicPosScreen::build() {
     }
     m_busyVeil = new BusyVeil(inert);
     m_canvas->placeSelfDrawn(m_busyVeil, QRectF(QPointF(0, 0), ClassicCanvas::kDesignSize));
+    // Over the veiled articles once a step has waited long on the server.
+    auto* waiting = new Painted([](QPainter& painter, const QRectF& box, qreal scale) {
+        fillRounded(painter, box, 6 * scale, ClassicTheme::hintTip());
+        painter.setPen(ClassicTheme::hintText());
+        painter.setFont(ClassicTheme::font(15 * scale, true));
+        painter.drawText(box, Qt::AlignCenter, kWaitingText);
+    });
+    waiting->setObjectName(u"serverWait"_s);
+    waiting->setAccessibleName(kWaitingText);
+    waiting->hide();
+    m_serverWait = waiting;
+    m_canvas->placeSelfDrawn(m_serverWait, QRectF(542, 314, 351, 46));
     // The hint answers the field labels, which work while busy.
     m_hint->raise();
 }
@@ -820,6 +914,7 @@ void ClassicPosScreen::redraw() {
     }
     m_busyBar->setVisible(busy);
     m_busyVeil->setVisible(busy);
+    m_serverWait->setVisible(busy && m_state.waitingLong());
     const QDateTime& now = m_state.now();
     m_time->setText(now.toString(u"HH:mm:ss"_s));
     m_date->setText(now.toString(u"yyyy-MM-dd"_s) + u"\n00:00:00"_s);

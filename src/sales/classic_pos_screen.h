@@ -81,6 +81,7 @@ class ClassicPosScreen : public QWidget {
     QWidget* m_scrollDown = nullptr;
     QWidget* m_error = nullptr;
     QWidget* m_busyVeil = nullptr;
+    QWidget* m_serverWait = nullptr;
     QList<ClassicButton*> m_keys;
     ClassicCategoryGrid* m_categories = nullptr;
     ClassicArticleGrid* m_articles = nullptr;

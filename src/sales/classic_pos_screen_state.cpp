@@ -19,11 +19,22 @@ ClassicPosScreenState::ClassicPosScreenState(ClassicPosInputs inputs, QObject* p
     connect(&m_keypad, &ClassicKeypad::changed, this, &ClassicPosScreenState::changed);
     connect(&m_selection, &ClassicCatalogueSelection::changed, this,
             &ClassicPosScreenState::changed);
+    if (m_inputs.busy) {
+        startBusyTimer();
+    }
 }
 
 void ClassicPosScreenState::setInputs(ClassicPosInputs inputs) {
     const bool newTable = inputs.paddedMesa != m_inputs.paddedMesa;
+    const bool busyChanged = inputs.busy != m_inputs.busy;
     m_inputs = std::move(inputs);
+    if (busyChanged) {
+        m_waitingLong = false;
+        ++m_busySerial;
+        if (m_inputs.busy) {
+            startBusyTimer();
+        }
+    }
     if (newTable) {
         m_position = m_inputs.paddedMesa;
         m_selectedReference.reset();
@@ -105,6 +116,17 @@ void ClassicPosScreenState::startHintTimer() {
     Clock::instance().callAfter(std::chrono::milliseconds(kHintMs), this, [this, serial] {
         if (m_hintSerial == serial) {
             m_hint.reset();
+            emit changed();
+        }
+    });
+}
+
+void ClassicPosScreenState::startBusyTimer() {
+    // Busy ending first makes this deadline a no-op; the state's end drops it.
+    const quint64 serial = m_busySerial;
+    Clock::instance().callAfter(std::chrono::milliseconds(kSlowReplyMs), this, [this, serial] {
+        if (m_busySerial == serial && m_inputs.busy) {
+            m_waitingLong = true;
             emit changed();
         }
     });

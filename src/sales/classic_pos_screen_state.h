@@ -21,6 +21,9 @@ class ClassicPosScreenState : public QObject {
 
   public:
     static constexpr int kHintMs = 1400;
+    // How long a step may keep the screen busy before it says that it waits
+    // for the server.
+    static constexpr int kSlowReplyMs = 3000;
     static constexpr int kMaximumCommandDigits = 6;
 
     explicit ClassicPosScreenState(ClassicPosInputs inputs, QObject* parent = nullptr);
@@ -36,6 +39,8 @@ class ClassicPosScreenState : public QObject {
     const std::optional<QString>& hint() const { return m_hint; }
     const std::optional<QString>& selectedReference() const { return m_selectedReference; }
     const QDateTime& now() const { return m_now; }
+    // Busy for kSlowReplyMs or more without a break.
+    bool waitingLong() const { return m_waitingLong; }
     // Reads the clock into now().
     void tick();
 
@@ -62,6 +67,7 @@ class ClassicPosScreenState : public QObject {
 
   private:
     void startHintTimer();
+    void startBusyTimer();
 
     ClassicPosInputs m_inputs;
     ClassicKeypad m_keypad;
@@ -71,4 +77,6 @@ class ClassicPosScreenState : public QObject {
     std::optional<QString> m_selectedReference;
     QDateTime m_now;
     quint64 m_hintSerial = 0;
+    bool m_waitingLong = false;
+    quint64 m_busySerial = 0;
 };

@@ -1,8 +1,11 @@
 #include "sales/classic_terminal_selector_screen.h"
 
-#include "ui/progress_ring.h"
+#include "sales/classic_table_tiles.h"
 
-#include <QAbstractButton>
+#include "ui/progress_ring.h"
+#include "ui/record_delegate.h"
+#include "ui/record_list_view.h"
+
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -65,124 +68,66 @@ QString keySheet() {
 }
 
 // One table: its padded number over its open amount, warm when the table has
-// an open ticket, grey when it has none.
-class TableTile : public QAbstractButton {
+// an open ticket, grey when it has none; outlined while the number field
+// names it.
+class TableTileDelegate : public RecordDelegate {
   public:
-    TableTile(const QString& table, const std::optional<ClassicTableStatus>& status,
-              QWidget* parent)
-        : QAbstractButton(parent),
-          m_number(ClassicTerminalSelectorState::tileNumber(table)),
-          m_amount(ClassicTerminalSelectorState::tileAmount(status)),
-          m_open(status.has_value()) {
-        setObjectName(QStringLiteral("tableTile"));
-        setProperty("table", table);
-        setAccessibleName(ClassicTerminalSelectorState::tileAnnouncement(table, status));
-        setCursor(Qt::PointingHandCursor);
-    }
+    using RecordDelegate::RecordDelegate;
 
-    bool open() const { return m_open; }
-    const QString& amount() const { return m_amount; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         using C = PosTheme::Colour;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient ground(0, 0, 0, height());
-        ground.setColorAt(0, PosTheme::colour(m_open ? C::openTableTop : C::freeTableTop));
-        ground.setColorAt(1, PosTheme::colour(m_open ? C::openTableBottom : C::freeTableBottom));
+        const QRect tile = drawnRect(option.rect);
+        const bool open = index.data(ClassicTableTiles::OpenRole).toBool();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QLinearGradient ground(0, tile.top(), 0, tile.bottom() + 1);
+        ground.setColorAt(0, PosTheme::colour(open ? C::openTableTop : C::freeTableTop));
+        ground.setColorAt(1, PosTheme::colour(open ? C::openTableBottom : C::freeTableBottom));
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, ground);
-        if (isDown()) {
-            painter.fillPath(shape, PosTheme::colour(C::scrim));
+        shape.addRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        painter->fillPath(shape, ground);
+        if (isPressed(index, RecordListView::kRowPart)) {
+            painter->fillPath(shape, PosTheme::colour(C::scrim));
         }
-        painter.setPen(PosTheme::colour(C::onTable));
-        QFont number = PosTheme::font(PosTheme::Font::body);
-        number.setPixelSize(19);
-        number.setBold(true);
-        const QFontMetrics numberMetrics(number);
-        QFont amount = number;
-        amount.setPixelSize(12);
+        const bool chosen = index.data(RecordListModel::ChosenRole).toBool();
+        if (chosen || showsFocus(option)) {
+            painter->setPen(QPen(PosTheme::colour(chosen ? C::primary : C::focusRing), kOutline));
+            painter->setBrush(Qt::NoBrush);
+            const qreal inset = kOutline / 2.0;
+            painter->drawRoundedRect(QRectF(tile).adjusted(inset, inset, -inset, -inset), kRadius,
+                                     kRadius);
+        }
+        const QString amount = index.data(RecordListModel::DetailRole).toString();
+        QFont numberFont = PosTheme::font(PosTheme::Font::body);
+        numberFont.setPixelSize(19);
+        numberFont.setBold(true);
+        const QFontMetrics numberMetrics(numberFont);
+        QFont amountFont = numberFont;
+        amountFont.setPixelSize(12);
         // The amount line shrinks until it fits the tile.
-        const int room = width() - 8;
-        while (amount.pixelSize() > 7 && QFontMetrics(amount).horizontalAdvance(m_amount) > room) {
-            amount.setPixelSize(amount.pixelSize() - 1);
+        const int room = tile.width() - 8;
+        while (amountFont.pixelSize() > 7 &&
+               QFontMetrics(amountFont).horizontalAdvance(amount) > room) {
+            amountFont.setPixelSize(amountFont.pixelSize() - 1);
         }
-        const QFontMetrics amountMetrics(amount);
-        const int total = numberMetrics.height() + amountMetrics.height();
-        const int top = (height() - total) / 2;
-        painter.setFont(number);
-        painter.drawText(QRect(0, top, width(), numberMetrics.height()), Qt::AlignCenter, m_number);
-        painter.setFont(amount);
-        painter.drawText(QRect(0, top + numberMetrics.height(), width(), amountMetrics.height()),
-                         Qt::AlignCenter, m_amount);
+        const QFontMetrics amountMetrics(amountFont);
+        const int top =
+            tile.top() + (tile.height() - numberMetrics.height() - amountMetrics.height()) / 2;
+        painter->setPen(PosTheme::colour(C::onTable));
+        painter->setFont(numberFont);
+        painter->drawText(QRect(tile.left(), top, tile.width(), numberMetrics.height()),
+                          Qt::AlignCenter, index.data(RecordListModel::TitleRole).toString());
+        painter->setFont(amountFont);
+        painter->drawText(
+            QRect(tile.left(), top + numberMetrics.height(), tile.width(), amountMetrics.height()),
+            Qt::AlignCenter, amount);
+        painter->restore();
     }
 
   private:
-    QString m_number;
-    QString m_amount;
-    bool m_open;
-};
-
-// The tiles in as many columns of at most kTileMaxWidth as fit, growing with
-// the page; the grid itself does not scroll.
-class TileGrid : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-    void setTiles(QList<TableTile*> tiles) {
-        qDeleteAll(m_tiles);
-        m_tiles = std::move(tiles);
-        for (TableTile* tile : m_tiles) {
-            tile->setParent(this);
-            tile->show();
-        }
-        placeTiles();
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const Shape shape = shapeFor(width);
-        const qsizetype rows = (m_tiles.size() + shape.columns - 1) / shape.columns;
-        return rows == 0 ? 0 : int(rows * shape.tile.height() + (rows - 1) * kTileGap);
-    }
-    QSize sizeHint() const override {
-        return {kTileMaxWidth * 4, heightForWidth(kTileMaxWidth * 4)};
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        placeTiles();
-    }
-
-  private:
-    struct Shape {
-        int columns;
-        QSize tile;
-    };
-
-    static Shape shapeFor(int width) {
-        const int columns =
-            std::max(1, int(std::ceil(double(width + kTileGap) / (kTileMaxWidth + kTileGap))));
-        const int tileWidth = std::max(1, (width - (columns - 1) * kTileGap) / columns);
-        return {columns, QSize(tileWidth, int(std::lround(tileWidth / kTileAspect)))};
-    }
-
-    void placeTiles() {
-        const Shape shape = shapeFor(width());
-        for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-            const int column = int(i % shape.columns);
-            const int row = int(i / shape.columns);
-            m_tiles[i]->setGeometry(column * (shape.tile.width() + kTileGap),
-                                    row * (shape.tile.height() + kTileGap), shape.tile.width(),
-                                    shape.tile.height());
-        }
-    }
-
-    QList<TableTile*> m_tiles;
+    static constexpr int kRadius = 12;
+    static constexpr int kOutline = 3;
 };
 
 // The entry column beside the tables on a wide page, above them on a narrow one.
@@ -291,7 +236,16 @@ ClassicTerminalSelectorScreen::ClassicTerminalSelectorScreen(
     area->setContentsMargins(0, 0, 0, 0);
     m_spinner = new ProgressRing(40, PosTheme::colour(PosTheme::Colour::primary));
     area->addWidget(m_spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    m_tiles = new TileGrid;
+    // The grid grows with the page and does not scroll: the page does.
+    m_tiles = new RecordListView;
+    m_tiles->setObjectName(QStringLiteral("tableTiles"));
+    m_tiles->setTiles(kTileMaxWidth, kTileGap, kTileAspect);
+    m_tiles->setFitsRows(true);
+    m_tiles->setRecordDelegate(new TableTileDelegate(m_tiles));
+    m_model = new ClassicTableTiles(m_tiles);
+    m_tiles->setModel(m_model);
+    connect(m_tiles, &RecordListView::tapped, this,
+            [this](int row) { choose(m_model->table(row)); });
     area->addWidget(m_tiles);
     m_empty = new QLabel(QStringLiteral("Sem mesas disponíveis."));
     m_empty->setObjectName(QStringLiteral("noTables"));
@@ -328,14 +282,6 @@ void ClassicTerminalSelectorScreen::redraw() {
     m_spinner->setVisible(loading);
     m_empty->setVisible(!loading && m_state.tables().isEmpty());
     m_tiles->setVisible(!loading && !m_state.tables().isEmpty());
-    QList<TableTile*> tiles;
-    for (const QString& table : m_state.tables()) {
-        const auto found = m_state.statuses().constFind(table);
-        auto* tile = new TableTile(
-            table, found == m_state.statuses().cend() ? std::nullopt : std::optional(found.value()),
-            nullptr);
-        connect(tile, &QAbstractButton::clicked, this, [this, table] { choose(table); });
-        tiles.append(tile);
-    }
-    static_cast<TileGrid*>(m_tiles)->setTiles(std::move(tiles));
+    m_model->setTables(m_state.tables(), m_state.statuses());
+    m_model->setChosenRow(m_model->rowOf(m_state.typedTable()));
 }

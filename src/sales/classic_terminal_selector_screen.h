@@ -6,6 +6,8 @@
 class QLineEdit;
 class QPushButton;
 class ProgressRing;
+class ClassicTableTiles;
+class RecordListView;
 
 // The page on which a table terminal picks the table to sell to: a number
 // field with its pad and a tile per server table with its open amount. It
@@ -31,6 +33,7 @@ class ClassicTerminalSelectorScreen : public TitleBarPage {
     QPushButton* m_open;
     QLabel* m_error;
     ProgressRing* m_spinner;
-    QWidget* m_tiles;
+    RecordListView* m_tiles;
+    ClassicTableTiles* m_model;
     QLabel* m_empty;
 };

@@ -93,7 +93,14 @@ void ClassicTerminalSelectorState::numberChanged(const QString& text) {
     }
     m_number = text;
     m_lastSeen = text;
-    setError(std::nullopt);
+    m_error.reset();
+    update();
+}
+
+QString ClassicTerminalSelectorState::typedTable() const {
+    const std::optional<qint64> value = integerOf(m_number.trimmed());
+    const QString table = value ? QString::number(*value) : QString();
+    return value && m_tables.contains(table) ? table : QString();
 }
 
 std::optional<QString> ClassicTerminalSelectorState::select(const std::optional<QString>& text) {

@@ -41,6 +41,8 @@ class ClassicTerminalSelectorState : public ScreenState {
     void press(const QString& label);
     // What the user typed in the field.
     void numberChanged(const QString& text);
+    // The loaded table the typed number names, "" while it names none.
+    QString typedTable() const;
     // The table of text (the typed number when none), in canonical decimal;
     // none, with the error set, when it is no loaded table or tables load.
     std::optional<QString> select(const std::optional<QString>& text = std::nullopt);

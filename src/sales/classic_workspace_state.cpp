@@ -1,27 +1,19 @@
 #include "sales/classic_workspace_state.h"
 
-#include "backoffice/pos_entity_search_screen.h"
-#include "backoffice/pos_history_screen.h"
-#include "backoffice/pos_report_screen.h"
-#include "client/pos_line_grouping.h"
 #include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_temporary_service.h"
 #include "foundation/edge_runner.h"
 #include "foundation/pos_exception.h"
-#include "sales/classic_article_search_dialog.h"
-#include "sales/classic_copy_document_dialog.h"
-#include "sales/classic_delivery_screen.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_table_numbers.h"
+#include "sales/classic_terminal_kind.h"
 #include "sales/classic_terminal_selector_screen.h"
-#include "sales/classic_vat_dialog.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
-#include "ui/routes.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -31,89 +23,25 @@ namespace {
 
 const QString kNoConfig = u"Não foi possível ler Empresa.Tipo_Documento."_s;
 const QString kNoDocumentType = u"Empresa.Tipo_Documento não está configurado."_s;
-const QString kNoTicket = u"Não foi possível confirmar o talão."_s;
-const QString kNoLines = u"Não foi possível confirmar as linhas do talão."_s;
 const QString kNoTable = u"Selecione a mesa ou comanda."_s;
 const QString kWholeQuantity = u"O contrato SOAP atual aceita quantidades inteiras positivas."_s;
 const QString kDraining = u"A terminar pedidos pendentes..."_s;
 const QString kUnexpected = u"Exception: erro inesperado."_s;
 
-// The first of the names the row has, present even when empty.
-std::optional<QString> firstOf(const PosFieldMap& row, std::initializer_list<QStringView> names) {
-    for (QStringView name : names) {
-        if (std::optional<QString> value = row.value(name)) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-ClassicArticle adHoc(const QString& reference, const QString& description) {
-    return ClassicArticle{reference, description, QString(), std::nullopt};
-}
-
-// The ticket as one read found it.
-struct TicketRead {
-    QList<LinhaPos> raw;
-    QString ticket;
-    double net = 0;
-    double tax = 0;
-    double total = 0;
-};
-
-TicketRead readRows(const QList<PosFieldMap>& rows, QString ticket) {
-    TicketRead read;
-    read.ticket = std::move(ticket);
-    for (const PosFieldMap& row : rows) {
-        const QString reference = row.value(u"Referencia").value_or(QString());
-        const QString description = row.value(u"Descricao").value_or(reference);
-        const QString flavours =
-            firstOf(row, {u"Flavours", u"Flavour", u"Flavor"}).value_or(QString());
-        if (const QString talao = row.value(u"Talao").value_or(QString()); !talao.isEmpty()) {
-            read.ticket = talao;
-        }
-        if (reference.isEmpty() && description.isEmpty() && flavours.isEmpty()) {
-            continue;
-        }
-        read.net += ClassicPosRepository::number(row.value(u"Valor_Linha"));
-        read.tax += ClassicPosRepository::number(row.value(u"Valor_Imposto"));
-        const std::optional<QString> lineTotal = row.value(u"Valor_Linha_Total");
-        read.total += ClassicPosRepository::number(lineTotal);
-        read.raw.append(LinhaPos{
-            .numeroLinha = firstOf(row, {u"Numero_Linha", u"Numero_Linha_Talao", u"Linha"})
-                               .value_or(QString()),
-            .numeroLinhaDocumento = row.value(u"Numero_Linha_Documento").value_or(QString()),
-            .referencia = reference,
-            .descricao = description,
-            .quantidade = row.value(u"Quantidade").value_or(u"0"_s),
-            .valor = row.value(u"Valor").value_or(u"0"_s),
-            .valorLinhaTotal = lineTotal.value_or(u"0"_s),
-            .percentagemImposto = firstOf(row, {u"Iva", u"Taxa_Imposto"}).value_or(QString()),
-            .flavours = flavours,
-            .lei = QString(),
-        });
-    }
-    return read;
-}
-
 }  // namespace
-
-QList<ClassicTicketLine> ClassicWorkspaceState::ticketLinesOf(const QList<LinhaPos>& raw) {
-    QList<ClassicTicketLine> out;
-    for (const LinhaUI& row : agruparLinhas(raw)) {
-        out.append({row.referencia, row.descricao, row.detalhes, row.quantidade,
-                    ClassicPosRepository::number(row.total)});
-    }
-    return out;
-}
 
 ClassicWorkspaceState::ClassicWorkspaceState(GlobalData session, PosTerminal kind, QObject* parent)
     : ScreenState(parent),
       m_session(std::move(session)),
       m_kind(kind),
-      m_queue(ClassicLineChangeQueue::create()) {
+      m_queue(ClassicLineChangeQueue::create()),
+      m_ticket(m_session, kind, [this] { return _activeMesa(); }),
+      m_actions(*this),
+      m_close(*this),
+      m_entryCommit(*this) {
     connect(m_queue.get(), &ClassicLineChangeQueue::pendingChanged, this,
             &ClassicWorkspaceState::update);
+    connect(&m_ticket, &ClassicTicketReader::changed, this, &ClassicWorkspaceState::update);
 }
 
 void ClassicWorkspaceState::setPage(NavigatorPage* page) {
@@ -121,11 +49,11 @@ void ClassicWorkspaceState::setPage(NavigatorPage* page) {
 }
 
 bool ClassicWorkspaceState::commandMode() const {
-    return m_kind == PosTerminal::balcao || m_kind == PosTerminal::varejo;
+    return classicCommandMode(m_kind);
 }
 
 bool ClassicWorkspaceState::entryOnly() const {
-    return m_kind == PosTerminal::restaurante2 || m_kind == PosTerminal::varejo;
+    return classicEntryOnly(m_kind);
 }
 
 QString ClassicWorkspaceState::_activeMesa() const {
@@ -149,7 +77,7 @@ ClassicBrand ClassicWorkspaceState::brand() const {
 }
 
 QString ClassicWorkspaceState::positionCode() const {
-    return commandMode() ? u"-1"_s : u"00"_s;
+    return classicPositionCode(m_kind);
 }
 
 QString ClassicWorkspaceState::insertVersion() const {
@@ -165,14 +93,14 @@ ClassicPosInputs ClassicWorkspaceState::inputs() {
     ClassicPosInputs in;
     in.articles = m_articles;
     in.categories = m_categories;
-    in.lines = m_lines;
+    in.lines = lines();
     in.imageNamespace = m_session.caminho() + u'|' + m_session.empresa();
     in.activeMesa = _activeMesa();
     in.user = m_session.utilizador();
     in.entityLabel = _entityLabel();
-    in.net = m_net;
-    in.tax = m_tax;
-    in.total = m_total;
+    in.net = net();
+    in.tax = tax();
+    in.total = total();
     in.busy = busy();
     in.mesaZero = mesaZero();
     in.entryOnly = entryOnly();
@@ -251,6 +179,23 @@ void ClassicWorkspaceState::showError(const QString& text) {
     notify(text);
 }
 
+void ClassicWorkspaceState::setTableText(QString text) {
+    m_tableText = std::move(text);
+    update();
+}
+
+void ClassicWorkspaceState::setNextCommand(QString command) {
+    m_nextCommand = std::move(command);
+    update();
+}
+
+void ClassicWorkspaceState::setCustomer(std::optional<PosEntitySearchResult> customer,
+                                        QString taxId) {
+    m_customer = std::move(customer);
+    m_taxId = std::move(taxId);
+    update();
+}
+
 // --- exclusive steps ------------------------------------------------------
 
 QCoro::Task<> ClassicWorkspaceState::_run(Step step) {
@@ -293,6 +238,7 @@ QCoro::Task<> ClassicWorkspaceState::_start() {
             config->isEmpty()
                 ? QString()
                 : config->first().value(u"Tipo_Documento").value_or(QString()).trimmed().toUpper();
+        m_ticket.setDocumentType(m_documentType);
         if (m_documentType.isEmpty()) {
             throw StateError(kNoDocumentType);
         }
@@ -320,117 +266,8 @@ QCoro::Task<> ClassicWorkspaceState::_start() {
 
 // --- the ticket -----------------------------------------------------------
 
-ClassicWorkspaceState::ReadMark ClassicWorkspaceState::beginRead(const QString& table) {
-    return {ClassicPosRepository::canonicalTable(table), ++m_readSerial};
-}
-
-bool ClassicWorkspaceState::isCurrent(const ReadMark& mark) const {
-    return mark.serial > m_appliedSerial &&
-           ClassicPosRepository::canonicalTable(_activeMesa()) == mark.table;
-}
-
-void ClassicWorkspaceState::forgetReads() {
-    m_appliedSerial = ++m_readSerial;
-}
-
 QCoro::Task<> ClassicWorkspaceState::_ticket() {
-    const QString table = _activeMesa();
-    if (table.isEmpty()) {
-        co_return;
-    }
-    const ReadMark mark = beginRead(table);
-    const AliveGuard alive = aliveGuard();
-    const GlobalData session = m_session;
-    if (entryOnly()) {
-        QCoro::Task<PosTemporaryResult> reading =
-            PosTemporaryService::readTemporary(session, table, positionCode());
-        const PosTemporaryResult result = co_await reading;
-        if (alive) {
-            _applyTemporaryLines(result.lines(), mark);
-        }
-        co_return;
-    }
-    const PosReads reads = m_reads;
-    const QString documentType = m_documentType;
-    QCoro::Task<std::optional<QList<PosFieldMap>>> asking =
-        reads.tableTickets(session, table, commandMode());
-    const std::optional<QList<PosFieldMap>> tickets = co_await asking;
-    if (!tickets) {
-        throw StateError(kNoTicket);
-    }
-    QList<PosFieldMap> rows = *tickets;
-    if (rows.isEmpty()) {
-        QCoro::Task<std::optional<QList<PosFieldMap>>> askingAll = reads.openTables(session);
-        if (std::optional<QList<PosFieldMap>> all = co_await askingAll) {
-            rows = std::move(*all);
-        }
-    }
-    const std::optional<PosFieldMap> open =
-        ClassicPosRepository::openTicket(rows, table, documentType);
-    const QString ticket = open ? open->value(u"Talao").value_or(QString()) : QString();
-    QList<PosFieldMap> lineRows;
-    if (!ticket.isEmpty()) {
-        QCoro::Task<std::optional<QString>> whole = PosService::getTalaoCompleto(session, ticket);
-        if (const std::optional<QString> reply = co_await whole) {
-            lineRows = ClassicPosRepository::rows(*reply);
-        }
-    }
-    if (lineRows.isEmpty()) {
-        QCoro::Task<std::optional<QList<PosFieldMap>>> askingLines =
-            reads.ticketLines(session, table);
-        const std::optional<QList<PosFieldMap>> lines = co_await askingLines;
-        if (!lines) {
-            throw StateError(kNoLines);
-        }
-        lineRows = *lines;
-    }
-    const TicketRead read = readRows(lineRows, ticket);
-    if (alive) {
-        applyTicket(read.raw, read.ticket, read.net, read.tax, read.total, mark);
-    }
-}
-
-void ClassicWorkspaceState::applyTicket(const QList<LinhaPos>& raw, const QString& ticket,
-                                        double net, double tax, double total,
-                                        const ReadMark& mark) {
-    if (!isCurrent(mark)) {
-        return;
-    }
-    m_appliedSerial = mark.serial;
-    m_lines = ticketLinesOf(raw);
-    m_rawLines = raw;
-    m_ticketNumber = ticket;
-    m_net = net;
-    m_tax = tax;
-    m_total = total;
-    update();
-}
-
-void ClassicWorkspaceState::_applyTemporaryLines(const QList<LinhaPos>& lines,
-                                                 const ReadMark& mark) {
-    if (!isCurrent(mark)) {
-        return;
-    }
-    m_appliedSerial = mark.serial;
-    m_rawLines = lines;
-    m_lines = ticketLinesOf(lines);
-    double total = 0;
-    for (const LinhaPos& line : lines) {
-        total += ClassicPosRepository::number(line.valorLinhaTotal);
-    }
-    m_total = total;
-    m_net.reset();
-    m_tax.reset();
-    update();
-}
-
-void ClassicWorkspaceState::clearTicket() {
-    m_lines.clear();
-    m_rawLines.clear();
-    m_ticketNumber.clear();
-    m_net.reset();
-    m_tax.reset();
-    m_total.reset();
+    co_return co_await m_ticket.read();
 }
 
 // --- catalogue ------------------------------------------------------------
@@ -463,13 +300,9 @@ QCoro::Task<> ClassicWorkspaceState::_choosePosition() {
         m_tableText = table;
         m_customer.reset();
         m_taxId.clear();
-        clearTicket();
-        m_net = 0;
-        m_tax = 0;
-        m_total = 0;
         m_nextCommand = u"I"_s;
-        forgetReads();
-        update();
+        m_ticket.forgetReads();
+        m_ticket.clear(ClassicTicketReader::Totals::zero);
         QCoro::Task<> reading = _ticket();
         co_await reading;
     });
@@ -480,7 +313,7 @@ QCoro::Task<> ClassicWorkspaceState::_submitPosition(QString text) {
     const AliveGuard alive = aliveGuard();
     QCoro::Task<> step = _run([this, alive, text]() -> QCoro::Task<> {
         m_tableText = text;
-        forgetReads();
+        m_ticket.forgetReads();
         update();
         try {
             QCoro::Task<> reading = _ticket();
@@ -488,8 +321,7 @@ QCoro::Task<> ClassicWorkspaceState::_submitPosition(QString text) {
         } catch (...) {
             // The previous command's ticket must not stay under the new one.
             if (alive) {
-                clearTicket();
-                update();
+                m_ticket.clear(ClassicTicketReader::Totals::unknown);
             }
             throw;
         }
@@ -562,9 +394,9 @@ QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspa
     bool readBack = true;
     try {
         if (mutation.entryOnly) {
-            std::optional<ReadMark> mark;
+            std::optional<ClassicTicketReader::Mark> mark;
             if (state) {
-                mark = state->beginRead(mutation.table);
+                mark = state->m_ticket.begin(mutation.table);
             }
             QCoro::Task<PosTemporaryResult> sending = PosTemporaryService::insertTemporary(
                 mutation.command, session, mutation.table, mutation.position, mutation.quantity,
@@ -572,7 +404,7 @@ QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspa
             const PosTemporaryResult result = co_await sending;
             readBack = false;
             if (state && mark) {
-                state->_applyTemporaryLines(result.lines(), *mark);
+                state->m_ticket.applyEntryLines(result.lines(), *mark);
             }
         } else {
             QCoro::Task<std::optional<QString>> sending =
@@ -652,306 +484,13 @@ QCoro::Task<bool> ClassicWorkspaceState::_drainServerQueueForClose() {
 
 // --- actions --------------------------------------------------------------
 
-QCoro::Task<> ClassicWorkspaceState::_action(QString label, ClassicKeypad& keypadRef,
+QCoro::Task<> ClassicWorkspaceState::_action(QString label, ClassicKeypad& keypad,
                                              QString position) {
-    if (busy()) {
-        co_return;
-    }
-    static const QStringList ignoredOnEntry{u"Entidades"_s, u"Histórico"_s, u"Relatórios"_s,
-                                            u"Copiar"_s,    u"Quick"_s,     u"Entrega"_s};
-    if (entryOnly() && ignoredOnEntry.contains(label)) {
-        co_return;
-    }
-    const QPointer<ClassicKeypad> keypad(&keypadRef);
-    const QString reference = keypadRef.value(ClassicField::reference).trimmed();
-    if (label == u"Inserir" || label == u"Eliminar") {
-        m_nextCommand = label == u"Inserir" ? u"I"_s : u"E"_s;
-        update();
-        if (!reference.isEmpty()) {
-            _insert(adHoc(reference, reference), keypadRef, position);
-        }
-    } else if (label == u"Inserir referência") {
-        if (!reference.isEmpty()) {
-            _insert(adHoc(reference, reference), keypadRef, position);
-        }
-    } else if (label == u"Elim. tudo") {
-        QCoro::Task<> eliminating = _eliminateAll();
-        co_await eliminating;
-    } else if (label == u"Artigos") {
-        QCoro::Task<> searching = _searchArticles(keypad, position);
-        co_await searching;
-    } else if (label == u"Ler código de barras") {
-        QCoro::Task<> scanning = _readBarcode(keypad, position);
-        co_await scanning;
-    } else if (label == u"Copiar") {
-        QCoro::Task<> copying = _copyDocument();
-        co_await copying;
-    } else if (label == u"Outros") {
-        QCoro::Task<> menu = _others();
-        co_await menu;
-    } else if (label == u"Fechar" || label == u"Quick") {
-        if (_activeMesa().isEmpty() && commandMode()) {
-            if (const std::optional<QString> code = classicCommandCode(position)) {
-                m_tableText = *code;
-                update();
-            }
-        }
-        QCoro::Task<> closing = _close(position, label == u"Quick");
-        co_await closing;
-    } else if (label == u"Entrega") {
-        QCoro::Task<> delivering = _delivery();
-        co_await delivering;
-    } else if (label == u"Entidades") {
-        QCoro::Task<> choosing = _selectEntity();
-        co_await choosing;
-    } else if (label == u"Relatórios") {
-        QCoro::Task<> reports = _openAndWait(
-            [this](QWidget* parent) { return new PosReportScreen(m_session, parent); });
-        co_await reports;
-    } else if (label == u"Histórico") {
-        QCoro::Task<> history = _openAndWait(
-            [this](QWidget* parent) { return new PosHistoryScreen(m_session, parent); });
-        co_await history;
-    }
-}
-
-QCoro::Task<> ClassicWorkspaceState::_openAndWait(Navigator::PageFactory build) {
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    QCoro::Task<QVariant> showing = nav->push(build(nav));
-    co_await showing;
-}
-
-QCoro::Task<> ClassicWorkspaceState::_selectEntity() {
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<PosEntitySearchResult>> choosing =
-        nav->push<PosEntitySearchResult>(new PosEntitySearchScreen(m_session));
-    const std::optional<PosEntitySearchResult> chosen = co_await choosing;
-    if (!alive || !chosen) {
-        co_return;
-    }
-    m_customer = *chosen;
-    m_taxId = chosen->vatNumber.trimmed();
-    update();
-    if (!_activeMesa().isEmpty()) {
-        QCoro::Task<> saving = _saveVat();
-        co_await saving;
-    }
-    if (!alive) {
-        co_return;
-    }
-    // The choice is told also when the tax id could not be saved.
-    const QString name = chosen->name.trimmed();
-    const QString taxId = chosen->vatNumber.trimmed();
-    notify(name.isEmpty() ? u"Entidade selecionada"_s
-                          : name + u' ' + (taxId.isEmpty() ? QString() : u"· "_s + taxId));
-}
-
-QCoro::Task<> ClassicWorkspaceState::_delivery() {
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    QCoro::Task<QVariant> showing =
-        nav->push(new ClassicDeliveryScreen(m_session, m_customer, brand()));
-    co_await showing;
-}
-
-void ClassicWorkspaceState::insertAdHoc(const QString& reference, const QString& description,
-                                        const QPointer<ClassicKeypad>& keypad,
-                                        const QString& position) {
-    if (keypad) {
-        _insert(adHoc(reference, description), *keypad, position);
-    }
-}
-
-QCoro::Task<> ClassicWorkspaceState::_eliminateAll() {
-    if (_activeMesa().isEmpty() || m_rawLines.isEmpty()) {
-        co_return;
-    }
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<int>> asking = nav->showDialog<int>(new MessageDialog(
-        u"Eliminar todas as linhas?"_s, QString(), {u"Cancelar"_s, u"Eliminar"_s}));
-    const std::optional<int> answer = co_await asking;
-    if (!alive || answer != 1) {
-        co_return;
-    }
-    QCoro::Task<bool> draining = _drainServerQueueForClose();
-    const bool drained = co_await draining;
-    if (!alive || !drained) {
-        co_return;
-    }
-    QCoro::Task<> step = _run([this, alive]() -> QCoro::Task<> {
-        const QString table = _activeMesa();
-        const GlobalData session = m_session;
-        if (entryOnly()) {
-            const ReadMark mark = beginRead(table);
-            QCoro::Task<PosTemporaryResult> removing = PosTemporaryService::insertTemporary(
-                u"R"_s, session, table, positionCode(), 0, QString());
-            const PosTemporaryResult result = co_await removing;
-            if (alive) {
-                _applyTemporaryLines(result.lines(), mark);
-            }
-            co_return;
-        }
-        QCoro::Task<std::optional<QString>> removing =
-            PosService::insertPOS(session, PosService::LineChange{
-                                               .command = u"R"_s,
-                                               .table = table,
-                                               .position = positionCode(),
-                                               .quantity = 0,
-                                               .reference = QString(),
-                                               .version = insertVersion(),
-                                           });
-        const std::optional<QString> reply = co_await removing;
-        ClassicPosRepository::requireNoFault(reply);
-        if (alive) {
-            QCoro::Task<> reading = _ticket();
-            co_await reading;
-        }
-    });
-    co_await step;
-}
-
-QCoro::Task<> ClassicWorkspaceState::_searchArticles(QPointer<ClassicKeypad> keypad,
-                                                     QString position) {
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<ProdutoPos>> choosing = nav->showDialog<ProdutoPos>(
-        new ClassicArticleSearchDialog(m_session, m_customer ? m_customer->code : QString()));
-    const std::optional<ProdutoPos> product = co_await choosing;
-    if (alive && product) {
-        insertAdHoc(product->referencia, product->descricao, keypad, position);
-    }
-}
-
-QCoro::Task<> ClassicWorkspaceState::_readBarcode(QPointer<ClassicKeypad> keypad,
-                                                  QString position) {
-    Navigator* nav = navigator();
-    if (!nav || !nav->hasRoute(Routes::barcodeScanner)) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<QString>> scanning = nav->pushNamed<QString>(Routes::barcodeScanner);
-    const std::optional<QString> code = co_await scanning;
-    if (!alive || !code || code->isEmpty()) {
-        co_return;
-    }
-    const PosReads reads = m_reads;
-    std::optional<QList<ProdutoPos>> products;
-    try {
-        QCoro::Task<std::optional<QList<ProdutoPos>>> looking =
-            reads.products(m_session, m_customer ? m_customer->code : QString(), *code);
-        products = co_await looking;
-    } catch (...) {
-        // A failed lookup ends the action without a message.
-        co_return;
-    }
-    // No reply is a failed lookup as well: "no article" would be untrue.
-    if (!alive || !products) {
-        co_return;
-    }
-    if (products->size() == 1) {
-        insertAdHoc(products->first().referencia, products->first().descricao, keypad, position);
-        co_return;
-    }
-    QCoro::Task<> telling =
-        _notice(u"Código de barras"_s,
-                products->size() > 1 ? u"Existe mais do que um artigo para este código de barras."_s
-                                     : u"Nenhum artigo encontrado para este código de barras."_s);
-    co_await telling;
-}
-
-QCoro::Task<> ClassicWorkspaceState::_copyDocument() {
-    if (!m_page) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<CopyDocumentRequest>> asking = showCopyDocumentDialog(m_page);
-    const std::optional<CopyDocumentRequest> request = co_await asking;
-    if (!alive || !request) {
-        co_return;
-    }
-    QCoro::Task<> telling = _notice(
-        u"Copiar "_s + request->documentType + u' ' + request->series + u'/' + request->number,
-        u"A identificação do documento foi recolhida. A cópia do documento completo será ligada ao "
-        u"contrato SOAP original; não foram inseridas linhas."_s);
-    co_await telling;
+    co_return co_await m_actions._action(std::move(label), keypad, std::move(position));
 }
 
 QCoro::Task<> ClassicWorkspaceState::_editVat() {
-    if (entryOnly() || busy()) {
-        co_return;
-    }
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<std::optional<QString>> asking =
-        nav->showDialog<QString>(new ClassicVatDialog(m_taxId));
-    const std::optional<QString> text = co_await asking;
-    if (!alive || !text) {
-        co_return;
-    }
-    m_taxId = *text;
-    m_customer.reset();
-    update();
-    if (!_activeMesa().isEmpty()) {
-        QCoro::Task<> saving = _saveVat();
-        co_await saving;
-    }
-}
-
-QCoro::Task<> ClassicWorkspaceState::_saveVat() {
-    QCoro::Task<> step = _run([this]() -> QCoro::Task<> {
-        QCoro::Task<std::optional<QString>> saving =
-            PosService::posVat(m_session, _activeMesa(), m_taxId);
-        const std::optional<QString> reply = co_await saving;
-        ClassicPosRepository::requireNoFault(reply);
-    });
-    co_await step;
-}
-
-QCoro::Task<> ClassicWorkspaceState::_others() {
-    Navigator* nav = navigator();
-    if (!nav) {
-        co_return;
-    }
-    const AliveGuard alive = aliveGuard();
-    const QStringList options{u"Atualizar talão"_s, u"Configuração"_s, u"Sair"_s};
-    QCoro::Task<std::optional<int>> asking =
-        nav->showDialog<int>(new MessageDialog(u"Outros"_s, QString(), options));
-    const std::optional<int> choice = co_await asking;
-    if (!alive || !choice) {
-        co_return;
-    }
-    nav = navigator();
-    if (*choice == 0) {
-        QCoro::Task<> step = _run([this]() -> QCoro::Task<> {
-            QCoro::Task<> reading = _ticket();
-            co_await reading;
-        });
-        co_await step;
-    } else if (*choice == 1 && nav) {
-        QCoro::Task<QVariant> settings = nav->pushNamed(Routes::config);
-        co_await settings;
-    } else if (*choice == 2 && nav) {
-        nav->pushNamedAndRemoveAll(Routes::login);
-    }
+    co_return co_await m_actions._editVat();
 }
 
 QCoro::Task<> ClassicWorkspaceState::_notice(QString title, QString text) {

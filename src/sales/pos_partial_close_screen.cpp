@@ -1,10 +1,13 @@
 #include "sales/pos_partial_close_screen.h"
 
+#include "sales/partial_close_lines.h"
+
 #include "ui/clamped_label.h"
 #include "ui/frame_locale.h"
 #include "ui/pos_theme.h"
+#include "ui/record_delegate.h"
+#include "ui/record_list_view.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +19,8 @@ namespace partial_close_view {
 namespace {
 
 constexpr int kMaxWidth = 760;
+constexpr int kSideMargin = 16;
+constexpr int kBodyTop = 16;
 constexpr int kCardGap = 10;
 constexpr int kRadius = 12;
 // The round face of a step button; its tap area is a full touch target.
@@ -34,6 +39,11 @@ QFont sized(PosTheme::Font role, int pixels) {
     return font;
 }
 
+QFont weighted(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
 // The application style sheet sizes every label: the font goes in a sheet of its own.
 QLabel* label(const QString& text, const QFont& font, PosTheme::Colour role, QWidget* parent) {
     auto* out = new QLabel(text, parent);
@@ -47,40 +57,6 @@ QLabel* label(const QString& text, const QFont& font, PosTheme::Colour role, QWi
 }
 
 }  // namespace
-
-// A round icon button with a minus or a plus.
-class QtyButton : public QAbstractButton {
-  public:
-    QtyButton(int step, QWidget* parent) : QAbstractButton(parent), m_step(step) {
-        setFixedSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
-        setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(step > 0 ? QStringLiteral("+") : QStringLiteral("−"));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF face(QPointF(width() - kQtyFace, height() - kQtyFace) / 2,
-                          QSizeF(kQtyFace, kQtyFace));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            colour(isDown() ? PosTheme::Colour::primary : PosTheme::Colour::primaryContainer));
-        painter.drawEllipse(face);
-        QPen pen(colour(isDown() ? PosTheme::Colour::onPrimary : PosTheme::Colour::primary), 2.5);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QPointF centre = face.center();
-        constexpr qreal arm = 7;
-        painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
-        if (m_step > 0) {
-            painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
-        }
-    }
-
-  private:
-    int m_step;
-};
 
 // A small caption over a large value.
 class SummaryValue : public QWidget {
@@ -140,91 +116,193 @@ class SummaryCard : public QFrame {
     QLabel* m_heading;
 };
 
-// One offered line: its chosen quantity between the two step buttons.
-class LineSelectorCard : public QWidget {
+// One offered line as a card: the "−" and "+" at its ends, between them the
+// chosen quantity (large) over "de" and the line's quantity, then the
+// description (two lines at most), the reference and total, and the
+// flavours (two lines at most). A chosen line is orange, the others white.
+class LineCardDelegate : public RecordDelegate {
   public:
-    LineSelectorCard(const LinhaPos& line, QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("partialLine"));
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(10, 10, 14, 10);
-        layout->setSpacing(10);
-        minus = new QtyButton(-1, this);
-        plus = new QtyButton(+1, this);
+    static constexpr int kMinusPart = 1;
+    static constexpr int kPlusPart = 2;
 
-        auto* quantities = new QWidget(this);
-        quantities->setFixedWidth(kQtyColumn);
-        auto* column = new QVBoxLayout(quantities);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        const QFont large = sized(PosTheme::Font::title, 24);
-        m_chosen = label({}, large, PosTheme::Colour::onSurface, quantities);
-        m_chosen->setObjectName(QStringLiteral("chosenQuantity"));
-        m_chosen->setAlignment(Qt::AlignCenter);
-        m_chosen->setFixedSize(kQtyColumn, QFontMetrics(large).height());
-        m_of = label({}, PosTheme::font(PosTheme::Font::caption), PosTheme::Colour::mutedText,
-                     quantities);
-        m_of->setObjectName(QStringLiteral("lineQuantity"));
-        m_of->setAlignment(Qt::AlignCenter);
-        column->addWidget(m_chosen);
-        column->addWidget(m_of);
+    struct Parts {
+        QRect card;
+        QRect minus;
+        QRect plus;
+        QRect chosen;
+        QRect whole;
+        QRect texts;
+    };
 
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* description = new ClampedLabel(2, this);
-        description->setObjectName(QStringLiteral("lineDescription"));
-        description->setFont(PosTheme::font(PosTheme::Font::section));
-        description->setFullText(line.descricao);
-        texts->addWidget(description);
-        texts->addWidget(label(line.referencia + QStringLiteral(" • ") + line.valorLinhaTotal,
-                               PosTheme::font(PosTheme::Font::caption),
-                               PosTheme::Colour::secondaryText, this));
-        if (!line.flavours.trimmed().isEmpty()) {
-            auto* flavours = new ClampedLabel(2, this);
-            flavours->setFont(PosTheme::font(PosTheme::Font::caption));
-            flavours->setFullText(line.flavours);
-            texts->addWidget(flavours);
-        }
+    explicit LineCardDelegate(RecordListView* view)
+        : RecordDelegate(view),
+          m_large(weighted(sized(PosTheme::Font::title, 24), QFont::DemiBold)),
+          m_caption(PosTheme::font(PosTheme::Font::caption)),
+          m_description(sized(PosTheme::Font::section, PosTheme::fontSize(PosTheme::Font::body))),
+          m_flavours(PosTheme::font(PosTheme::Font::body)) {}
 
-        layout->addWidget(minus, 0, Qt::AlignVCenter);
-        layout->addWidget(quantities, 0, Qt::AlignVCenter);
-        layout->addLayout(texts, 1);
-        layout->addWidget(plus, 0, Qt::AlignVCenter);
+    Parts parts(const QRect& itemRect, const QModelIndex& index,
+                Qt::LayoutDirection direction) const {
+        const QRect column = view()->columnRect(itemRect);
+        const QRect card(column.left(), column.top(), column.width(),
+                         cardHeight(index, column.width()));
+        // The padding stays where it is in either direction, as a layout's margins do.
+        const bool mirrored = direction == Qt::RightToLeft;
+        const QRect inner = card.adjusted(mirrored ? kPadRight : kPadLeft, kPadY,
+                                          -(mirrored ? kPadLeft : kPadRight), -kPadY);
+        const auto visual = [&](const QRect& logical) { return placed(direction, card, logical); };
+        const int touch = PosTheme::minimumTouch;
+        const int middle = inner.top() + inner.height() / 2;
+        const QRect minus(inner.left(), middle - touch / 2, touch, touch);
+        const QRect plus(inner.right() + 1 - touch, middle - touch / 2, touch, touch);
+        const int quantityLeft = minus.right() + 1 + kGap;
+        const int quantitiesHeight =
+            QFontMetrics(m_large).height() + QFontMetrics(m_caption).height();
+        const int quantitiesTop = middle - quantitiesHeight / 2;
+        const QRect chosen(quantityLeft, quantitiesTop, kQtyColumn, QFontMetrics(m_large).height());
+        const QRect whole(quantityLeft, chosen.bottom() + 1, kQtyColumn,
+                          QFontMetrics(m_caption).height());
+        const int textsLeft = quantityLeft + kQtyColumn + kGap;
+        const int textsWidth = std::max(0, plus.left() - kGap - textsLeft);
+        const QRect texts(textsLeft, inner.top(), textsWidth, inner.height());
+        return {card, visual(minus), visual(plus), visual(chosen), visual(whole), visual(texts)};
     }
 
-    void retranslate(const QString& of) { m_ofWord = of; }
-
-    void showQuantities(double chosen, double whole) {
-        m_chosen->setText(PosPartialCloseState::formatQuantity(chosen));
-        m_of->setText(m_ofWord + u' ' + PosPartialCloseState::formatQuantity(whole));
-        const bool highlighted = chosen > 0;
-        if (highlighted != property("highlighted").toBool()) {
-            setProperty("highlighted", highlighted);
-            update();
-        }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return {view()->itemWidth(), cardHeight(index, view()->columnWidth()) + kCardGap};
     }
 
-    QtyButton* minus;
-    QtyButton* plus;
+    int partAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+               const QPoint& point) const override {
+        if (RecordDelegate::partAt(option, index, point) == RecordListView::kNoPart) {
+            return RecordListView::kNoPart;
+        }
+        const Parts at = parts(option.rect, index, option.direction);
+        return at.minus.contains(point)  ? kMinusPart
+               : at.plus.contains(point) ? kPlusPart
+                                         : RecordListView::kRowPart;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        using C = PosTheme::Colour;
+        const Qt::LayoutDirection direction = option.direction;
+        const Parts at = parts(option.rect, index, direction);
+        const bool highlighted = index.data(RecordListModel::ChosenRole).toBool();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPen pen(colour(highlighted ? C::chosenOutline : C::outline), highlighted ? 2 : 1);
+        painter->setPen(pen);
+        painter->setBrush(colour(highlighted ? C::chosenSurface : C::surface));
+        const qreal inset = pen.widthF() / 2;
+        painter->drawRoundedRect(QRectF(at.card).adjusted(inset, inset, -inset, -inset), kRadius,
+                                 kRadius);
+        paintStep(*painter, at.minus, false, isPressed(index, kMinusPart));
+        paintStep(*painter, at.plus, true, isPressed(index, kPlusPart));
+
+        painter->setFont(m_large);
+        painter->setPen(colour(C::onSurface));
+        painter->drawText(at.chosen, Qt::AlignCenter,
+                          index.data(PartialCloseLines::ChosenQuantityRole).toString());
+        painter->setFont(m_caption);
+        painter->setPen(colour(C::mutedText));
+        painter->drawText(at.whole, Qt::AlignCenter,
+                          index.data(PartialCloseLines::LineQuantityRole).toString());
+
+        // The texts share the card's height as a column of labels would: each
+        // block its own height and an even part of what is left, its lines in
+        // the middle of that.
+        const Blocks shown = blocks(index, at.texts.width());
+        const int spare = std::max(0, at.texts.height() - height(shown));
+        const int blockCount = shown.flavours.isEmpty() ? 2 : 3;
+        int top = at.texts.top();
+        const auto block = [&](const QStringList& lines, const QFont& font, C role) {
+            const int share = spare / blockCount;
+            top += share / 2;
+            for (const QString& text : lines) {
+                const QRect logical(at.texts.left(), top, at.texts.width(),
+                                    QFontMetrics(font).lineSpacing());
+                drawLine(*painter, logical, text, font, colour(role), Qt::AlignLeft, direction);
+                top += QFontMetrics(font).lineSpacing();
+            }
+            top += share - share / 2 + kLineGap;
+        };
+        block(shown.description, m_description, C::onSurface);
+        block({index.data(RecordListModel::DetailRole).toString()}, m_caption, C::secondaryText);
+        if (!shown.flavours.isEmpty()) {
+            block(shown.flavours, m_flavours, C::onSurface);
+        }
+        painter->restore();
+    }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool highlighted = property("highlighted").toBool();
-        QPen pen(colour(highlighted ? PosTheme::Colour::chosenOutline : PosTheme::Colour::outline),
-                 highlighted ? 2 : 1);
-        painter.setPen(pen);
-        painter.setBrush(
-            colour(highlighted ? PosTheme::Colour::chosenSurface : PosTheme::Colour::surface));
-        const qreal inset = pen.widthF() / 2;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius,
-                                kRadius);
-    }
+    int spacing() const override { return kCardGap; }
 
   private:
-    QLabel* m_chosen;
-    QLabel* m_of;
-    QString m_ofWord;
+    static constexpr int kPadLeft = 10;
+    static constexpr int kPadRight = 14;
+    static constexpr int kPadY = 10;
+    static constexpr int kGap = 10;
+    static constexpr int kLineGap = 2;
+    static constexpr int kTextLines = 2;
+
+    struct Blocks {
+        QStringList description;
+        QStringList flavours;
+    };
+
+    Blocks blocks(const QModelIndex& index, int width) const {
+        Blocks out{wrappedLines(index.data(RecordListModel::TitleRole).toString(), m_description,
+                                width, kTextLines),
+                   wrappedLines(index.data(PartialCloseLines::FlavoursRole).toString(), m_flavours,
+                                width, kTextLines)};
+        if (out.description.isEmpty()) {
+            out.description.append(QString());
+        }
+        return out;
+    }
+
+    int height(const Blocks& shown) const {
+        int out = int(shown.description.size()) * QFontMetrics(m_description).lineSpacing() +
+                  kLineGap + QFontMetrics(m_caption).lineSpacing();
+        if (!shown.flavours.isEmpty()) {
+            out += kLineGap + int(shown.flavours.size()) * QFontMetrics(m_flavours).lineSpacing();
+        }
+        return out;
+    }
+
+    int cardHeight(const QModelIndex& index, int columnWidth) const {
+        const int textsWidth =
+            columnWidth - kPadLeft - kPadRight - 2 * PosTheme::minimumTouch - kQtyColumn - 3 * kGap;
+        const int quantities = QFontMetrics(m_large).height() + QFontMetrics(m_caption).height();
+        return std::max({PosTheme::minimumTouch, quantities, height(blocks(index, textsWidth))}) +
+               2 * kPadY;
+    }
+
+    // A round face with a minus or a plus, in the middle of its touch target.
+    static void paintStep(QPainter& painter, const QRect& target, bool plus, bool pressed) {
+        using C = PosTheme::Colour;
+        const QRectF face(
+            QPointF(target.center()) - QPointF(kQtyFace, kQtyFace) / 2 + QPointF(0.5, 0.5),
+            QSizeF(kQtyFace, kQtyFace));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour(pressed ? C::primary : C::primaryContainer));
+        painter.drawEllipse(face);
+        QPen pen(colour(pressed ? C::onPrimary : C::primary), 2.5);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QPointF centre = face.center();
+        constexpr qreal arm = 7;
+        painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
+        if (plus) {
+            painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+        }
+    }
+
+    QFont m_large;
+    QFont m_caption;
+    QFont m_description;
+    QFont m_flavours;
 };
 
 }  // namespace partial_close_view
@@ -240,16 +318,26 @@ PosPartialCloseScreen::PosPartialCloseScreen(const QString& reference, const QLi
     m_summary = new SummaryCard(this);
     setHeader(m_summary);
 
-    QVBoxLayout* list = contentLayout();
-    list->setSpacing(kCardGap);
-    for (int i = 0; i < m_state.lines().size(); ++i) {
-        auto* card = new LineSelectorCard(m_state.lines().at(i), this);
-        connect(card->minus, &QAbstractButton::clicked, this, [this, i] { m_state.change(i, -1); });
-        connect(card->plus, &QAbstractButton::clicked, this, [this, i] { m_state.change(i, +1); });
-        list->addWidget(card);
-        m_cards.append(card);
-    }
-    list->addStretch();
+    // The lines scroll under the summary; only those in sight are drawn.
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, kBodyTop, 0, 0);
+    m_list = new RecordListView(body);
+    m_list->setObjectName(QStringLiteral("partialLines"));
+    m_list->setColumn(kMaxWidth, kSideMargin);
+    // A card is as tall as its description and flavours.
+    m_list->setUniformItemSizes(false);
+    m_cards = new LineCardDelegate(m_list);
+    m_list->setRecordDelegate(m_cards);
+    m_lines = new PartialCloseLines(m_state, m_list);
+    m_list->setModel(m_lines);
+    connect(m_list, &RecordListView::tapped, this, [this](int row, int part) {
+        if (part == LineCardDelegate::kMinusPart || part == LineCardDelegate::kPlusPart) {
+            m_state.change(row, part == LineCardDelegate::kPlusPart ? +1 : -1);
+        }
+    });
+    bodyLayout->addWidget(m_list, 1);
+    setBody(body);
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("partialBottomBar"));
@@ -271,18 +359,19 @@ PosPartialCloseScreen::PosPartialCloseScreen(const QString& reference, const QLi
     setFooter(bar);
 
     connect(&m_state, &PosPartialCloseState::stepped, this, [this](const QList<int>& indices) {
-        redrawLines(indices);
+        for (const int index : indices) {
+            m_lines->refreshRows(index, index);
+        }
         redrawSummary();
     });
     retranslate();
 }
 
-QAbstractButton* PosPartialCloseScreen::stepButton(int index, int step) const {
-    LineSelectorCard* card = m_cards.value(index);
-    if (!card) {
-        return nullptr;
-    }
-    return step > 0 ? static_cast<QAbstractButton*>(card->plus) : card->minus;
+QRect PosPartialCloseScreen::stepRect(int index, int step) const {
+    const QModelIndex line = m_lines->index(index, 0);
+    const LineCardDelegate::Parts at =
+        m_cards->parts(m_list->visualRect(line), line, m_list->layoutDirection());
+    return step > 0 ? at.plus : at.minus;
 }
 
 void PosPartialCloseScreen::retranslate() {
@@ -291,20 +380,8 @@ void PosPartialCloseScreen::retranslate() {
                      {{QStringLiteral("reference"), m_state.reference()}}));
     m_summary->retranslate(text);
     m_continue->setText(text.ui(QStringLiteral("continuePayment")));
-    const QString of = text.ui(QStringLiteral("of"));
-    QList<int> all;
-    for (int i = 0; i < m_cards.size(); ++i) {
-        m_cards.at(i)->retranslate(of);
-        all.append(i);
-    }
-    redrawLines(all);
+    m_lines->retranslate(text.ui(QStringLiteral("of")));
     redrawSummary();
-}
-
-void PosPartialCloseScreen::redrawLines(const QList<int>& indices) {
-    for (int i : indices) {
-        m_cards.at(i)->showQuantities(m_state.chosenQuantity(i), m_state.lineQuantity(i));
-    }
 }
 
 void PosPartialCloseScreen::redrawSummary() {

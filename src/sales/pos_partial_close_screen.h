@@ -7,17 +7,19 @@
 
 #include <QList>
 
-class QAbstractButton;
+class PartialCloseLines;
 class QPushButton;
+class RecordListView;
 
 namespace partial_close_view {
 class SummaryCard;
-class LineSelectorCard;
+class LineCardDelegate;
 }  // namespace partial_close_view
 
 // Picks, line by line, how much of an open ticket is billed now. Pushed as a
 // page whose result is the chosen list of PosPartialCloseLine; the back arrow
-// gives nothing. A step redraws the cards of its key and the summary only.
+// gives nothing. The lines are a list of cards; a step redraws the cards of
+// its key and the summary only.
 class PosPartialCloseScreen : public TitleBarPage {
     Q_OBJECT
 
@@ -26,18 +28,20 @@ class PosPartialCloseScreen : public TitleBarPage {
                           QWidget* parent = nullptr);
 
     PosPartialCloseState& state() { return m_state; }
-    // The step buttons of an offered line, for the view's own tests.
-    QAbstractButton* stepButton(int index, int step) const;
+    RecordListView* lines() const { return m_list; }
+    // Where the step buttons of an offered line stand in the list's viewport.
+    QRect stepRect(int index, int step) const;
     QPushButton* continueButton() const { return m_continue; }
 
     void retranslate() override;
 
   private:
     void redrawSummary();
-    void redrawLines(const QList<int>& indices);
 
     PosPartialCloseState m_state;
     partial_close_view::SummaryCard* m_summary;
-    QList<partial_close_view::LineSelectorCard*> m_cards;
+    RecordListView* m_list;
+    PartialCloseLines* m_lines;
+    partial_close_view::LineCardDelegate* m_cards;
     QPushButton* m_continue;
 };

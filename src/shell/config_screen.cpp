@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -623,12 +622,9 @@ void ConfigScreen::showEvent(QShowEvent* event) {
     }
 }
 
-void ConfigScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape) {
-        leave();
-        return;
-    }
-    NavigatorPage::keyPressEvent(event);
+void ConfigScreen::goBack() {
+    // The form has no back button: the keys leave it as the locked view's does.
+    leave();
 }
 
 void ConfigScreen::leave() {

@@ -34,7 +34,7 @@ class ConfigScreen : public NavigatorPage {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void goBack() override;
 
   private:
     QWidget* buildLoading();

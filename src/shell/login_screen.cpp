@@ -315,12 +315,19 @@ QWidget* LoginScreen::buildFormCard(QWidget* parent) {
 
 void LoginScreen::showEvent(QShowEvent* event) {
     NavigatorPage::showEvent(event);
+    placeFirstFocus();
     if (!m_shownOnce) {
         m_shownOnce = true;
         QTimer::singleShot(0, this, [this] {
             runAction(*m_state, [this] { return m_state->checkForUpdates(); });
         });
     }
+}
+
+void LoginScreen::hideEvent(QHideEvent* event) {
+    NavigatorPage::hideEvent(event);
+    // Back from the manual or the settings, the form is opened anew.
+    m_focusPlaced = false;
 }
 
 void LoginScreen::retranslate() {
@@ -374,6 +381,17 @@ void LoginScreen::redraw() {
     m_finger->setVisible(state.biometricAvailable());
     m_finger->setEnabled(!busy);
     m_settings->setEnabled(!busy);
+    placeFirstFocus();
+}
+
+// Once each time the filled form shows: in the first field left to fill. A
+// remembered pair leaves it in the password, where Enter signs in.
+void LoginScreen::placeFirstFocus() {
+    if (m_focusPlaced || !m_state->loaded() || !m_form->isVisible()) {
+        return;
+    }
+    m_focusPlaced = true;
+    focusFirstInput(m_usernameField->text().isEmpty() ? m_usernameField : m_passwordField);
 }
 
 void LoginScreen::redrawServers() {

@@ -37,6 +37,7 @@ class LoginScreen : public NavigatorPage {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // Each built inside its final parent: a widget moved into another takes
@@ -46,12 +47,14 @@ class LoginScreen : public NavigatorPage {
     QWidget* buildFormCard(QWidget* parent);
     void redraw();
     void redrawServers();
+    void placeFirstFocus();
     void openNext(LoginState::Destination destination);
     void openRoute(const QString& route);
 
     SessionStartFactory m_sessionStart;
     LoginState* m_state;
     bool m_shownOnce = false;
+    bool m_focusPlaced = false;
 
     CardButton* m_manualCard = nullptr;
     QLabel* m_manualTitle = nullptr;

@@ -80,6 +80,7 @@ PinDialog::PinDialog(const QString& title, const PosText& text, QWidget* parent)
     // Tapping a button must not take the focus from the field being typed in.
     m_cancel->setFocusPolicy(Qt::NoFocus);
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
+    addCancelButton(m_cancel);
     buttons->addWidget(m_cancel);
     m_confirm->setObjectName(QStringLiteral("pinConfirm"));
     m_confirm->setProperty("role", "primary");

@@ -1,6 +1,7 @@
 #include "shell/qt_speech_engine.h"
 
 #include "foundation/clock.h"
+#include "shell/speech_server_watch.h"
 #include "shell/speech_thread.h"
 #include "shell/voice_matcher.h"
 
@@ -22,9 +23,16 @@ constexpr int kStartTimeoutMs = 10000;
 constexpr int kSettleMs = 250;
 constexpr int kRefusalSettleMs = 500;
 
+// The toolkit's engine that talks to a speech server of its own.
+const QString kServerEngine = QStringLiteral("speechd");
+
 QString engineFailure(const QString& detail) {
     return detail.isEmpty() ? QStringLiteral("O motor de voz falhou.")
                             : QStringLiteral("O motor de voz falhou: %1").arg(detail);
+}
+
+QString serverEnded() {
+    return QStringLiteral("o servidor de voz terminou");
 }
 
 // What became of one utterance: empty once spoken, else what went wrong.
@@ -38,10 +46,15 @@ struct UtteranceOutcome {
 // utterance is not missed. Deletes itself once it knows the outcome.
 class UtteranceWait final : public QObject {
   public:
-    // renew is set when the utterance never got to speak.
-    UtteranceWait(QTextToSpeech* speech, bool& renew)
+    // renew is set when the utterance never got to speak. A server that ends
+    // (watch) ends the utterance: its engine would never say so.
+    UtteranceWait(QTextToSpeech* speech, SpeechServerWatch* watch, bool& renew)
         : QObject(&SpeechThread::home()), m_speech(speech) {
         m_promise.start();
+        if (watch) {
+            connect(watch, &SpeechServerWatch::serverGone, this,
+                    [this] { finish(QTextToSpeech::ErrorReason::Initialization, serverEnded()); });
+        }
         connect(speech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused) {
                 m_started = true;
@@ -59,6 +72,9 @@ class UtteranceWait final : public QObject {
         m_settleTimer.setSingleShot(true);
         m_settleTimer.setInterval(kSettleMs);
         connect(&m_settleTimer, &QTimer::timeout, this, [this] { finishAfterError(); });
+        // Replaced meanwhile, its server gone: it will say nothing more.
+        connect(speech, &QObject::destroyed, this,
+                [this] { finish(QTextToSpeech::ErrorReason::Initialization, serverEnded()); });
         connect(speech, &QTextToSpeech::errorOccurred, this,
                 [this](QTextToSpeech::ErrorReason reason, const QString& detail) {
                     finish(reason, detail);
@@ -146,7 +162,25 @@ struct ToolkitEngine {
     bool renew = false;
     // Its voices, listed once per object: the toolkit walks every language.
     std::optional<QList<SpeechVoice>> voices;
+    // For the engine of a speech server, made with the object: once the
+    // server has ended, the object is never used again, only replaced.
+    QPointer<SpeechServerWatch> watch;
+    // The volume the object was given. Setting it reads the volume back
+    // first, a round trip to the server: only when another is asked for.
+    std::optional<double> volume;
 };
+
+bool serverGone(ToolkitEngine& engine) {
+    return engine.watch && !engine.watch->serverPresent();
+}
+
+// Raised before the object is used where its client library would crash
+// without its server.
+void requireServer(ToolkitEngine& engine) {
+    if (serverGone(engine)) {
+        throw SpeechEngineError(engineFailure(serverEnded()));
+    }
+}
 
 std::map<QString, ToolkitEngine>& toolkitEngines() {
     static std::map<QString, ToolkitEngine> engines;
@@ -155,38 +189,54 @@ std::map<QString, ToolkitEngine>& toolkitEngines() {
 
 // The engine's object, a new one when the last could not speak; but only
 // once it is idle: one deleted while it still works has crashed the toolkit.
+// One whose server has ended works no more: it goes at once, and the new one
+// connects anew (the client library starts a server where none runs).
 ToolkitEngine& toolkitEngine(const QString& name) {
     ToolkitEngine& engine = toolkitEngines()[name];
     engine.name = name;
-    if (engine.speech && (engine.renew || unusable(*engine.speech)) && idle(*engine.speech)) {
+    if (engine.speech && (serverGone(engine) ||
+                          ((engine.renew || unusable(*engine.speech)) && idle(*engine.speech)))) {
         delete engine.speech;
+        delete engine.watch;
     }
     if (!engine.speech) {
         engine.renew = false;
         engine.voices.reset();
+        engine.volume.reset();
         // Lists every voice of the engine: seconds for speech-dispatcher.
         engine.speech = new QTextToSpeech(name, &SpeechThread::home());
+        if (name == kServerEngine && !unusable(*engine.speech)) {
+            engine.watch = new SpeechServerWatch(&SpeechThread::home());
+        }
     }
     return engine;
 }
 
-// Every engine that can speak, in the toolkit's order. An engine that could
-// not start fails this try (the next one makes a new object).
-QList<ToolkitEngine*> usableEngines() {
+// The engines that can speak, in the toolkit's order, and why the others
+// cannot. An engine that could not start fails this try (the next one makes
+// a new object).
+struct Engines {
     QList<ToolkitEngine*> usable;
-    QString why;
+    QString failure;
+};
+
+Engines usableEngines() {
+    Engines engines;
     for (const QString& name : QTextToSpeech::availableEngines()) {
         ToolkitEngine& engine = toolkitEngine(name);
-        if (unusable(*engine.speech)) {
-            why = why.isEmpty() ? engine.speech->errorString() : why;
+        const bool gone = serverGone(engine);
+        if (gone || unusable(*engine.speech)) {
+            if (engines.failure.isEmpty()) {
+                engines.failure = gone ? serverEnded() : engine.speech->errorString();
+            }
         } else {
-            usable.append(&engine);
+            engines.usable.append(&engine);
         }
     }
-    if (usable.isEmpty()) {
-        throw SpeechEngineError(engineFailure(why));
+    if (engines.usable.isEmpty()) {
+        throw SpeechEngineError(engineFailure(engines.failure));
     }
-    return usable;
+    return engines;
 }
 
 const QList<SpeechVoice>& voicesOf(ToolkitEngine& engine) {
@@ -231,7 +281,7 @@ SpeechVoice voiceOf(const QTextToSpeech& speech) {
 
 QList<SpeechVoice> allVoices() {
     QList<SpeechVoice> voices;
-    for (ToolkitEngine* engine : usableEngines()) {
+    for (ToolkitEngine* engine : usableEngines().usable) {
         voices += voicesOf(*engine);
     }
     return voices;
@@ -247,7 +297,8 @@ EngineVoice languageVoice(const QString& speechTag) {
     ToolkitEngine* best = nullptr;
     VoiceOption bestVoice;
     VoiceMatcher::Fit bestFit = VoiceMatcher::Fit::none;
-    for (ToolkitEngine* engine : usableEngines()) {
+    const Engines engines = usableEngines();
+    for (ToolkitEngine* engine : engines.usable) {
         const QList<VoiceOption> own = VoiceMatcher::listed(voicesOf(*engine), speechTag);
         const VoiceMatcher::Fit fit = own.isEmpty()
                                           ? VoiceMatcher::Fit::none
@@ -257,6 +308,10 @@ EngineVoice languageVoice(const QString& speechTag) {
             bestVoice = own.first();
             bestFit = fit;
         }
+    }
+    // An engine that failed may have had the language's voice.
+    if (!best && !engines.failure.isEmpty()) {
+        throw SpeechEngineError(engineFailure(engines.failure));
     }
     if (!best) {
         throw SpeechLanguageMissing(QStringLiteral("Nenhuma voz de %1.").arg(speechTag));
@@ -275,7 +330,7 @@ EngineVoice languageVoice(const QString& speechTag) {
 
 std::optional<EngineVoice> namedVoice(const SpeechVoice& voice) {
     const QString locale = VoiceMatcher::comparisonForm(voice.locale);
-    for (ToolkitEngine* engine : usableEngines()) {
+    for (ToolkitEngine* engine : usableEngines().usable) {
         for (const SpeechVoice& own : voicesOf(*engine)) {
             if (own.name == voice.name && VoiceMatcher::comparisonForm(own.locale) == locale &&
                 takeVoice(*engine->speech, own)) {
@@ -287,14 +342,19 @@ std::optional<EngineVoice> namedVoice(const SpeechVoice& voice) {
 }
 
 // The engine that speaks next: the one named, else the first that can speak.
+// A named engine that cannot speak fails: another engine's voice would read
+// the text in a language it was not chosen for.
 ToolkitEngine& speaker(const QString& name) {
-    const QList<ToolkitEngine*> usable = usableEngines();
-    for (ToolkitEngine* engine : usable) {
+    const Engines engines = usableEngines();
+    if (name.isEmpty()) {
+        return *engines.usable.first();
+    }
+    for (ToolkitEngine* engine : engines.usable) {
         if (engine->name == name) {
             return *engine;
         }
     }
-    return *usable.first();
+    throw SpeechEngineError(engineFailure(engines.failure));
 }
 
 struct Utterance {
@@ -320,12 +380,14 @@ UtteranceStart say(const Utterance& utterance) {
     if (!voice.name.isEmpty() && voiceOf(speech) != voice) {
         takeVoice(speech, voice);
     }
-    if (utterance.volume) {
+    requireServer(toolkit);
+    if (utterance.volume && toolkit.volume != utterance.volume) {
         speech.setVolume(*utterance.volume);
+        toolkit.volume = utterance.volume;
     }
     UtteranceStart start{toolkit.name, std::nullopt};
     if (utterance.awaitCompletion) {
-        start.spoken = (new UtteranceWait(&speech, toolkit.renew))->outcome();
+        start.spoken = (new UtteranceWait(&speech, toolkit.watch, toolkit.renew))->outcome();
     }
     speech.say(utterance.text);
     return start;

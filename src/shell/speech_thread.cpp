@@ -6,6 +6,9 @@
 #include <QMutex>
 #include <QThread>
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace {
 
 thread_local QObject* t_home = nullptr;
@@ -21,6 +24,12 @@ class Thread final : public QThread {
 
   protected:
     void run() override {
+        // A speech server that ends between two of its client library's writes
+        // would take the whole process down with it: the write fails instead.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         t_home = m_home;
         exec();
         // The toolkit's objects go in the thread they were made in.

@@ -21,10 +21,15 @@ CentredListView::CentredListView(int maxColumnWidth, int sideMargin, QWidget* pa
 }
 
 void CentredListView::setMaxColumnWidth(int width) {
-    if (width == m_maxColumnWidth) {
+    setColumn(width, m_sideMargin);
+}
+
+void CentredListView::setColumn(int maxWidth, int sideMargin) {
+    if (maxWidth == m_maxColumnWidth && sideMargin == m_sideMargin) {
         return;
     }
-    m_maxColumnWidth = width;
+    m_maxColumnWidth = maxWidth;
+    m_sideMargin = sideMargin;
     relayoutOnWidthChange();
 }
 

@@ -15,6 +15,7 @@ class CentredListView : public QListView {
     CentredListView(int maxColumnWidth, int sideMargin, QWidget* parent = nullptr);
 
     void setMaxColumnWidth(int width);
+    void setColumn(int maxWidth, int sideMargin);
     int columnWidth() const;
     // The column's part of an item's rect (or of any rect as wide as the viewport).
     QRect columnRect(const QRect& itemRect) const;

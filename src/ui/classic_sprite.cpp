@@ -40,10 +40,6 @@ bool ClassicSprite::isNull() const {
     return m_data->source.isNull();
 }
 
-QSize ClassicSprite::sourceSize() const {
-    return m_data->source.size();
-}
-
 QPixmap ClassicSprite::frame(int index, int frames, QSize size, qreal devicePixelRatio) const {
     return deviceFrame(index, frames, (QSizeF(size) * devicePixelRatio).toSize(), devicePixelRatio);
 }

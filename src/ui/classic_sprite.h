@@ -16,7 +16,6 @@ class ClassicSprite {
     static ClassicSprite named(const QString& fileName);
 
     bool isNull() const;
-    QSize sourceSize() const;
 
     // Frame `index` of `frames` equal frames, stretched to `size` logical
     // pixels at the given device pixel ratio; null for a null sprite.

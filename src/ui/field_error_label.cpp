@@ -3,6 +3,7 @@
 #include "ui/pos_theme.h"
 
 FieldErrorLabel::FieldErrorLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
     setStyleSheet(PosTheme::styleSheet(QStringLiteral("color: @error; font-size: @captionSize;")));
     setWordWrap(true);
     hide();

@@ -16,6 +16,7 @@ void repolish(QWidget* widget) {
 
 FieldMessageLine::FieldMessageLine(QWidget* field, QWidget* parent)
     : QLabel(parent), m_field(field) {
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("FieldMessageLine { color: @mutedText; font-size: @captionSize; }"

@@ -3,9 +3,19 @@
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+
+namespace {
+
+QWidget* focusWithin(const QWidget* holder) {
+    QWidget* focused = QApplication::focusWidget();
+    return holder && focused && holder->isAncestorOf(focused) ? focused : nullptr;
+}
+
+}  // namespace
 
 struct Navigator::OutcomeAwaiter {
     std::shared_ptr<Outcome> outcome;
@@ -81,8 +91,11 @@ std::shared_ptr<Navigator::Outcome> Navigator::addPage(NavigatorPage* page, cons
         return std::make_shared<Outcome>(Outcome{true, {}, {}});
     }
     auto outcome = std::make_shared<Outcome>();
+    if (!m_entries.isEmpty()) {
+        m_entries.last().focus = focusWithin(m_entries.last().page);
+    }
     page->m_navigator = this;
-    m_entries.append({page, route, outcome});
+    m_entries.append({page, route, outcome, {}});
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     page->setFocus();
@@ -194,9 +207,13 @@ bool Navigator::pop(const QVariant& result) {
 void Navigator::remove(NavigatorPage* page, const QVariant& result) {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).page == page) {
+            const bool top = i == m_entries.size() - 1;
             takeOff(i, result);
             if (!m_entries.isEmpty()) {
                 m_stack->setCurrentWidget(m_entries.last().page);
+                if (top && !currentDialog()) {
+                    restoreFocus(m_entries.last().focus);
+                }
             }
             emit pagesChanged();
             return;
@@ -239,7 +256,11 @@ QCoro::Task<QVariant> Navigator::showDialog(NavigatorDialog* dialog, bool dismis
     dialog->setParent(barrier);
     dialog->m_navigator = this;
     auto outcome = std::make_shared<Outcome>();
-    m_dialogs.append({dialog, barrier, currentPage(), dismissible, outcome});
+    QWidget* focus = focusWithin(currentDialog());
+    if (!focus) {
+        focus = focusWithin(currentPage());
+    }
+    m_dialogs.append({dialog, barrier, currentPage(), dismissible, outcome, focus});
     placeDialog(m_dialogs.last());
     barrier->show();
     barrier->raise();
@@ -251,10 +272,14 @@ QCoro::Task<QVariant> Navigator::showDialog(NavigatorDialog* dialog, bool dismis
 void Navigator::closeDialog(NavigatorDialog* dialog, const QVariant& result) {
     for (qsizetype i = 0; i < m_dialogs.size(); ++i) {
         if (m_dialogs.at(i).dialog == dialog) {
+            const bool shown = !covered(m_dialogs.at(i));
             const DialogEntry entry = m_dialogs.takeAt(i);
             dialog->m_navigator = nullptr;
             entry.barrier->hide();
             entry.barrier->deleteLater();
+            if (shown) {
+                restoreFocus(entry.focus);
+            }
             complete(entry.outcome, result);
             return;
         }
@@ -288,6 +313,26 @@ void Navigator::showDialogsOfCurrentPage() {
     }
 }
 
+void Navigator::restoreFocus(QWidget* remembered) {
+    QWidget* holder = currentDialog();
+    if (!holder) {
+        holder = currentPage();
+    }
+    if (!holder) {
+        return;
+    }
+    // A field typed into before takes what is typed next; anything else was
+    // only tapped, and the page may have put the focus where it wants it.
+    const bool field = remembered && holder->isAncestorOf(remembered) && remembered->isVisible() &&
+                       remembered->isEnabled() &&
+                       remembered->testAttribute(Qt::WA_InputMethodEnabled);
+    if (field) {
+        remembered->setFocus(Qt::OtherFocusReason);
+    } else if (QApplication::focusWidget() != holder && !focusWithin(holder)) {
+        holder->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void Navigator::showNotification(const QString& text) {
     m_notificationBar->showText(text);
 }
@@ -315,17 +360,34 @@ void Navigator::resizeEvent(QResizeEvent* event) {
 }
 
 void Navigator::keyPressEvent(QKeyEvent* event) {
-    // What the dialog's fields leave of the key comes here. Without this the
-    // card would stay after Escape, and the next tap, meant for the page,
-    // would only close it.
-    if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) && currentDialog()) {
-        const DialogEntry& top = m_dialogs.last();
-        if (top.dismissible && !covered(top)) {
-            closeDialog(top.dialog, {});
-            return;
-        }
+    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Back) {
+        QWidget::keyPressEvent(event);
+        return;
     }
-    QWidget::keyPressEvent(event);
+    // A key held down goes back once, not through page after page.
+    if (!event->isAutoRepeat()) {
+        goBack();
+    }
+}
+
+void Navigator::goBack() {
+    // What the focused field leaves of the key comes here. The page under a
+    // dialog never sees it: without this the card would stay after Escape, and
+    // the next tap, meant for the page, would only close it.
+    for (auto it = m_dialogs.crbegin(); it != m_dialogs.crend(); ++it) {
+        if (covered(*it) || !it->dialog) {
+            continue;
+        }
+        const QPointer<NavigatorDialog> dialog = it->dialog;
+        const bool dismissible = it->dismissible;
+        if (!dialog->m_cancelButtons.press() && dismissible) {
+            closeDialog(dialog, {});
+        }
+        return;
+    }
+    if (NavigatorPage* page = currentPage()) {
+        page->goBack();
+    }
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {

@@ -68,9 +68,10 @@ class Navigator : public QWidget {
     // The route a page was opened by, or empty for a page pushed directly.
     QString routeOf(const NavigatorPage* page) const;
 
-    // Shows dialog over the current page and waits for its answer. With
-    // dismissible, a tap outside the card or the Escape key (a device's back
-    // key) closes it with no answer; the tap goes no further. A page
+    // Shows dialog over the current page and waits for its answer. The Escape
+    // key (a device's back key) presses the dialog's cancel button; with
+    // dismissible, a tap outside the card, or the key on a dialog without a
+    // cancel button, closes it with no answer; the tap goes no further. A page
     // pushed while the dialog is open covers it; the dialog is back once the
     // page it was opened over is on top again.
     QCoro::Task<QVariant> showDialog(NavigatorDialog* dialog, bool dismissible = true);
@@ -107,6 +108,8 @@ class Navigator : public QWidget {
         QPointer<NavigatorPage> page;
         QString route;
         std::shared_ptr<Outcome> outcome;
+        // Where the focus was when a page or dialog covered this one.
+        QPointer<QWidget> focus;
     };
     struct DialogEntry {
         QPointer<NavigatorDialog> dialog;
@@ -115,6 +118,8 @@ class Navigator : public QWidget {
         QPointer<NavigatorPage> over;
         bool dismissible;
         std::shared_ptr<Outcome> outcome;
+        // Where the focus was when the dialog opened.
+        QPointer<QWidget> focus;
     };
 
     std::shared_ptr<Outcome> addPage(NavigatorPage* page, const QString& route);
@@ -134,6 +139,11 @@ class Navigator : public QWidget {
     void resumeCompleted();
     // Without a result, resuming its waiter at once.
     static void completeNow(const std::shared_ptr<Outcome>& outcome);
+    // The Escape key: the top dialog's cancel, else the current page's back.
+    void goBack();
+    // The focus back on what is on top again: into the field of the page (or
+    // of the dialog under it) that had it, else at least into the page.
+    void restoreFocus(QWidget* remembered);
     void placeDialog(const DialogEntry& entry);
     void showDialogsOfCurrentPage();
     bool covered(const DialogEntry& entry) const;

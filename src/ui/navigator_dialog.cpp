@@ -13,3 +13,7 @@ void NavigatorDialog::finish(const QVariant& result) {
         m_navigator->closeDialog(this, result);
     }
 }
+
+void NavigatorDialog::addCancelButton(QAbstractButton* button) {
+    m_cancelButtons.add(button);
+}

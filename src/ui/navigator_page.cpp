@@ -21,6 +21,14 @@ void NavigatorPage::finish(const QVariant& result) {
     }
 }
 
+void NavigatorPage::addBackButton(QAbstractButton* button) {
+    m_backButtons.add(button);
+}
+
+void NavigatorPage::goBack() {
+    m_backButtons.press();
+}
+
 bool NavigatorPage::runAction(ScreenState& state, Action action) {
     if (state.busy()) {
         return false;
@@ -45,6 +53,15 @@ bool NavigatorPage::runAction(ScreenState& state, Action action) {
         },
         {});
     return true;
+}
+
+void NavigatorPage::focusFirstInput(QWidget* field) {
+    const QWidget* focused = window()->focusWidget();
+    const bool typing = focused && focused != field && isAncestorOf(focused) &&
+                        focused->isVisible() && focused->testAttribute(Qt::WA_InputMethodEnabled);
+    if (!typing && field->isVisible()) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void NavigatorPage::showNotificationsOf(ScreenState& state) {

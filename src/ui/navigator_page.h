@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/back_buttons.h"
+
 #include <QCoroTask>
 #include <QVariant>
 #include <QWidget>
@@ -10,7 +12,8 @@ class Navigator;
 class ScreenState;
 
 // A screen on the navigator's stack. finish() takes it off the stack and hands
-// the result to whoever pushed it.
+// the result to whoever pushed it. The Escape key and a device's back key go
+// back as the page's own back or cancel button does.
 class NavigatorPage : public QWidget {
     Q_OBJECT
 
@@ -28,6 +31,12 @@ class NavigatorPage : public QWidget {
     virtual void retranslate() {}
 
   protected:
+    // A button that takes the page back (back, cancel): see BackButtons.
+    void addBackButton(QAbstractButton* button);
+    // What the Escape key and a device's back key do on this page: press its
+    // back button. A page whose way back has no button of its own says so here.
+    virtual void goBack();
+
     // The one way a page runs what the user asked of its state: started at
     // once, nothing waits for it. A tap while the state is busy is ignored
     // (false). A failure that escapes the action is shown: one of the system's
@@ -35,9 +44,14 @@ class NavigatorPage : public QWidget {
     bool runAction(ScreenState& state, Action action);
     // What the state notifies is shown in the notification bar.
     void showNotificationsOf(ScreenState& state);
+    // Puts the focus in field, the one the page's first use types into, so
+    // that what is typed at once is not lost; unless the person is already
+    // typing in another field of the page. Nothing while field is hidden.
+    void focusFirstInput(QWidget* field);
     void showNotification(const QString& text);
 
   private:
     friend class Navigator;
     Navigator* m_navigator = nullptr;
+    BackButtons m_backButtons;
 };

@@ -3,6 +3,7 @@
 #include "ui/pos_theme.h"
 
 NoticeLabel::NoticeLabel(Tone tone, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     const QString colours = tone == Tone::accent
                                 ? QStringLiteral(

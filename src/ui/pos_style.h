@@ -2,16 +2,31 @@
 
 #include <QProxyStyle>
 
-// The application's style: Fusion, with one mend. Qt 6.4 lays a push
-// button's icon and text out right to left by moving the icon to the mirrored
-// place but leaving the text at the far left end; here the pair is drawn as
-// the mirror image of its left-to-right layout, the text before the icon.
+class QPushButton;
+
+// The application's style: Fusion, with one mend. Under the application's
+// style sheet, Qt 6.4 lays a push button's icon and text out right to left by
+// moving the icon to the mirrored place and aligning the text "right" of a
+// rectangle that ends at the icon, which a right-to-left painter reads as its
+// far left end: the text sits apart at the button's left edge. The style
+// sheet draws that label itself and never asks this style, so the mend paints
+// such a button whole: its frame as the sheet draws it, then the pair as the
+// mirror image of its left-to-right layout, the text before the icon.
 class PosStyle : public QProxyStyle {
     Q_OBJECT
 
   public:
     PosStyle();
 
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    static bool mended(const QPushButton& button);
+    static void paintMirrored(QPushButton& button);
 };

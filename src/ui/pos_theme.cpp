@@ -3,6 +3,7 @@
 #include "ui/asset_fonts.h"
 #include "ui/leading_alignment.h"
 #include "ui/page_scroll_wheel.h"
+#include "ui/plain_text_labels.h"
 #include "ui/pos_style.h"
 
 #include <QApplication>
@@ -184,6 +185,7 @@ bool PosTheme::apply(QApplication& app) {
     bool complete = AssetFonts::registered();
     LeadingAlignment::install();
     PageScrollWheel::install();
+    PlainTextLabels::install();
     QApplication::setStyle(new PosStyle);
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, colour(Colour::background));

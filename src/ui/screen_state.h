@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 // The base of every screen's state: what the view draws changes with
 // changed(), what the user must read goes out with notification(), and busy()
@@ -57,6 +59,31 @@ class ScreenState : public QObject {
     // state still lives and no later keystroke or submit has moved `latest`
     // on from `mine`.
     QCoro::Task<bool> typingPaused(std::chrono::milliseconds length, const int& latest, int mine);
+
+    // How a step that reads the server ended.
+    struct Attempt {
+        // The session expired: the sign-in has taken over and closes the
+        // screen, so nothing more is shown.
+        bool expired = false;
+        // The failure's text for the user (userTextOf), when it failed.
+        std::optional<QString> failure{};
+    };
+    // Runs the step and turns what it raises into an Attempt.
+    static QCoro::Task<Attempt> attempt(std::function<QCoro::Task<>()> step);
+
+    // Where the one read of a screen's content stands.
+    struct ContentLoad {
+        bool loading = true;
+        bool running = false;
+        std::optional<QString> errorText{};
+    };
+    // Reads the screen's content with the step, one read at a time: the screen
+    // shows it loading, then the failure's text (as `shown` puts it, when
+    // given) or nothing. An expired session leaves the screen to the sign-in,
+    // which closes it. The step checks that the state lives before it keeps
+    // what it read.
+    QCoro::Task<> loadContent(ContentLoad& load, std::function<QCoro::Task<>()> step,
+                              std::function<QString(const QString&)> shown = {});
 
   private:
     void setBusy(bool busy);

@@ -26,6 +26,7 @@ TitleBarPage::TitleBarPage(int maxContentWidth, QWidget* parent)
     m_back->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
     m_back->setAccessibleName(QStringLiteral("back"));
     connect(m_back, &QToolButton::clicked, this, [this] { finish(); });
+    addBackButton(m_back);
     m_barLayout->addWidget(m_back);
     m_title = new QLabel(m_bar);
     m_barLayout->addWidget(m_title, 1);

@@ -3,6 +3,7 @@
 #include <QTextLayout>
 
 WrapAnywhereLabel::WrapAnywhereLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
     setWordWrap(false);
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

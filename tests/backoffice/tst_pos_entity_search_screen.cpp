@@ -2,7 +2,6 @@
 // awaited for its result, every row of a reply listed, the form panel laid
 // over the search, and screenshots of both.
 #include "backoffice/entity_form_dialog.h"
-#include "backoffice/entity_search_row_delegate.h"
 #include "backoffice/pos_entity_search_screen.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
@@ -13,15 +12,18 @@
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 #include "ui/touch_combo_box.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -80,9 +82,12 @@ class TstPosEntitySearchScreen : public QObject {
         auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
         navigator.show();
         type(*screen, u"lda"_s);
-        QListView* list = screen->listView();
+        RecordListView* list = screen->listView();
         QCOMPARE(list->model()->rowCount(), 3);
-        QCOMPARE(list->height(), 3 * EntitySearchRowDelegate::kRowHeight);
+        // As tall as its rows of 68: the page scrolls them.
+        POS_TRY_COMPARE(list->height(), 3 * 68);
+        const auto* rows = qobject_cast<RecordRowDelegate*>(list->itemDelegate());
+        QVERIFY(rows);
 
         // A tap beside the button opens the record in the form above.
         const QRect second = list->visualRect(list->model()->index(1, 0));
@@ -90,9 +95,10 @@ class TstPosEntitySearchScreen : public QObject {
         POS_TRY_VERIFY(screen->formView() != nullptr);
         QCOMPARE(screen->formView()->state()->text(u"Nome"_s), u"Café Central, Lda"_s);
 
-        const QRect first = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          EntitySearchRowDelegate::buttonRect(first, Qt::LeftToRight).center());
+        const QModelIndex first = list->model()->index(0, 0);
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            rows->parts(list->visualRect(first), first, Qt::LeftToRight).action.center());
         POS_TRY_VERIFY(awaited.done());
         QCOMPARE(awaited.value(),
                  (PosEntitySearchResult{u"1"_s, u"Silva & Filhos, Lda"_s, u"501234567"_s}));
@@ -114,6 +120,49 @@ class TstPosEntitySearchScreen : public QObject {
             QTest::keyClick(navigator.windowHandle(), c);
         }
         QCOMPARE(screen->findChild<QLineEdit*>(u"entitySearchField"_s)->text(), u"lda"_s);
+    }
+
+    // A tap on "NOVO" or on a listed entity opens the form: what is typed at
+    // once, before any other tap, goes into its name.
+    void typingAtOnceGoesToTheFormsName_data() {
+        QTest::addColumn<bool>("newRecord");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new") << true << u"Criar entidade"_s;
+        QTest::newRow("listed") << false << u"Alterar entidade"_s;
+    }
+
+    void typingAtOnceGoesToTheFormsName() {
+        QFETCH(bool, newRecord);
+        QFETCH(QString, title);
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.push(new NavigatorPage);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        auto* screen = new PosEntitySearchScreen(session());
+        PageResult<std::optional<PosEntitySearchResult>> awaited;
+        auto task = record(navigator.push<PosEntitySearchResult>(screen), &awaited);
+        if (newRecord) {
+            QTest::mouseClick(screen->findChild<QPushButton*>(u"entitySearchNew"_s),
+                              Qt::LeftButton);
+        } else {
+            type(*screen, u"lda"_s);
+            QListView* list = screen->listView();
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center() - QPoint(200, 0));
+        }
+        POS_TRY_VERIFY(screen->formView() && screen->formView()->isVisible());
+        EntityFormDialog* form = screen->formView();
+        const QList<QLabel*> labels = form->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                            [&](const QLabel* label) { return label->text() == title; }));
+        auto* name = form->findChild<QLineEdit*>(u"entityField_Nome"_s);
+        const QString before = name->text();
+        // As a keyboard types: into whatever holds the window's focus.
+        for (const char c : {'Z', 'e', 'c', 'a'}) {
+            QTest::keyClick(navigator.windowHandle(), c);
+        }
+        QCOMPARE(name->text(), before + u"Zeca"_s);
     }
 
     void backGivesNoResult() {
@@ -213,6 +262,14 @@ class TstPosEntitySearchScreen : public QObject {
         saveSnapshot(&screen, {1280, 800}, u"entity-form-existing"_s);
         // The whole form with its buttons and the list under it.
         saveSnapshot(&screen, {1280, 1800}, u"entity-form-existing-whole"_s);
+
+        // A search the server faults says so above the rows of the last one.
+        m_office->server().enqueue(ScriptedReply::fault(u"Base de dados indisponível"_s),
+                                   u"SX:Soap_Sx.Ver_Entidades"_s);
+        screen.state().cancelForm();
+        QCoro::waitFor(screen.state().load());
+        QVERIFY(screen.state().errorText());
+        saveSnapshot(&screen, {1280, 800}, u"entity-search-fault"_s);
     }
 };
 

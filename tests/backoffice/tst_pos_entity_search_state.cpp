@@ -4,14 +4,17 @@
 // form's values, lists and save.
 #include "backoffice/entity_form_dialog_state.h"
 #include "backoffice/pos_entity_search_screen_state.h"
+#include "client/pos_change_uncertain_exception.h"
 #include "client/pos_session_expired_exception.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -236,6 +239,30 @@ class TstPosEntitySearchState : public QObject {
         QVERIFY(!state.errorText());
         QCOMPARE(PosEntitySearchScreenState::listName(state.rows().first()),
                  u"Distribuidora Norte"_s);
+    }
+
+    // A search the server answered with a fault failed: it says so, and the
+    // rows of the last search that worked stay under it.
+    void aFaultedSearchSaysSo_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        const QString fault =
+            u"<soap:Fault><faultcode>soap:Server</faultcode>"
+            "<faultstring>Base de dados indisponível</faultstring></soap:Fault>"_s;
+        QTest::newRow("a SOAP fault") << ScriptedReply::fault(u"Base de dados indisponível"_s);
+        QTest::newRow("a fault carried in the result") << ScriptedReply::result(u"SX"_s, fault);
+    }
+    void aFaultedSearchSaysSo() {
+        QFETCH(ScriptedReply, reply);
+        PosEntitySearchScreenState state(session());
+        search(state, u"silva"_s);
+        QCOMPARE(state.rows().size(), 1);
+        server().enqueue(reply, kSearch);
+        search(state, u"norte"_s);
+        QCOMPARE(state.errorText(), std::optional(u"Exception: O servidor devolveu um erro SOAP. "
+                                                  "Base de dados indisponível"_s));
+        QCOMPARE(PosEntitySearchScreenState::listName(state.rows().first()),
+                 u"Silva & Filhos, Lda"_s);
+        QVERIFY(!state.loading());
     }
 
     void usarNifHandsBackTheRow_data() {
@@ -524,13 +551,14 @@ class TstPosEntitySearchState : public QObject {
         const QString refused = u"Bad state: Não foi possível gravar a entidade."_s;
         QTest::newRow("the register's fault for an unknown code")
             << u"999"_s << std::optional<ScriptedReply>() << refused;
+        // Neither tells whether the register made the entity.
         QTest::newRow("a proxy's 502 page")
             << QString()
             << std::optional(ScriptedReply::bytes(
                    "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html", 502))
-            << refused;
+            << PosChangeUncertainException::kText;
         QTest::newRow("no reply") << QString() << std::optional(ScriptedReply::closeConnection())
-                                  << refused;
+                                  << PosChangeUncertainException::kText;
         QTest::newRow("an expired session")
             << QString()
             << std::optional(ScriptedReply::text(
@@ -562,6 +590,104 @@ class TstPosEntitySearchState : public QObject {
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(), shown);
         QCOMPARE(server().world().entities.size(), 3);
+    }
+
+    // A new entity with a VAT number, the save's answer lost: the register is
+    // searched for the number, and what it holds opens in place of a second one.
+    void aNewEntityWhoseAnswerIsLostIsLookedUpByItsNif_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void aNewEntityWhoseAnswerIsLostIsLookedUpByItsNif() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        PosEntitySearchScreenState state(session());
+        state.newRecord();
+        QPointer<EntityFormDialogState> form = state.form();
+        fillRequired(*form);
+        form->setText(u"Contribuinte"_s, u"123456789"_s);
+        QSignalSpy notices(&state, &ScreenState::notification);
+        loseNextReply(server(), lost, kCreate);
+        runLosing(server(), lost, kCreate, clock, [&] { return form->save(); });
+        const bool acted = actedBeforeLosing(lost);
+        QCOMPARE(server().world().executions.entitiesCreated, acted ? 1 : 0);
+        QCOMPARE(requestsOn(kSearch).value(0).query, u"123456789"_s);
+        if (acted) {
+            QVERIFY(notices.isEmpty());
+            QVERIFY(!state.isNewRecord());
+            QCOMPARE(state.formIdentity(), u"entity-form-3"_s);
+            QCOMPARE(state.record()->value(u"Contribuinte"), u"123456789"_s);
+            QCOMPARE(state.form()->text(u"Nome"_s), u"Loja Azul"_s);
+        } else {
+            QCOMPARE(notices.size(), 1);
+            QCOMPARE(notices.first().first().toString(),
+                     u"Bad state: Não foi possível gravar a entidade."_s);
+            QCOMPARE(state.form(), form.data());
+            // Saved again: once more the same creation, carried out once.
+            run(form->save());
+            QVERIFY(!state.form());
+            const QList<RecordedRequest> creates = requestsOn(kCreate);
+            QCOMPARE(creates.size(), 2);
+            QCOMPARE(creates.at(1).comId, creates.at(0).comId);
+        }
+        QCOMPARE(server().world().executions.entitiesCreated, 1);
+        QCOMPARE(server().world().entities.size(), 4);
+    }
+
+    // The register cannot be searched either: nobody can tell, and the
+    // repeat searches it before it creates anything.
+    void aNewEntityWhoseOutcomeNobodyCanTell() {
+        PosEntitySearchScreenState state(session());
+        state.newRecord();
+        EntityFormDialogState* form = state.form();
+        fillRequired(*form);
+        form->setText(u"Contribuinte"_s, u"123456789"_s);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), kCreate);
+        server().enqueue(ScriptedReply::closeConnection(), kSearch);
+        QSignalSpy notices(&state, &ScreenState::notification);
+        run(form->save());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), PosChangeUncertainException::kText);
+        QCOMPARE(state.form(), form);
+
+        run(form->save());
+        QCOMPARE(requestsOn(kCreate).size(), 1);
+        QCOMPARE(server().world().executions.entitiesCreated, 1);
+        QCOMPARE(state.formIdentity(), u"entity-form-3"_s);
+        QCOMPARE(notices.size(), 1);
+    }
+
+    // Without a VAT number no read can tell: the repeat goes as the lost one.
+    void aNewEntityWithoutNifIsRepeatedAsTheLostSave_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void aNewEntityWithoutNifIsRepeatedAsTheLostSave() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        PosEntitySearchScreenState state(session());
+        state.newRecord();
+        EntityFormDialogState* form = state.form();
+        fillRequired(*form);
+        QSignalSpy notices(&state, &ScreenState::notification);
+        loseNextReply(server(), lost, kCreate);
+        runLosing(server(), lost, kCreate, clock, [&] { return form->save(); });
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), PosChangeUncertainException::kText);
+        QVERIFY(requestsOn(kSearch).isEmpty());
+
+        run(form->save());
+        QVERIFY(!state.form());
+        QCOMPARE(server().world().executions.entitiesCreated, 1);
+        const QList<RecordedRequest> creates = requestsOn(kCreate);
+        QCOMPARE(creates.size(), 2);
+        QCOMPARE(creates.at(1).comId, creates.at(0).comId);
     }
 
     // The register's own refusal of a record without a name.

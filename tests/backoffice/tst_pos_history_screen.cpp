@@ -1,7 +1,6 @@
 // The document history against the test back office over TLS: the list of
 // closed sales, the filter as a person types, and the reopening of a document
 // into the preview inside a real navigator.
-#include "backoffice/history_card_delegate.h"
 #include "backoffice/history_list_model.h"
 #include "backoffice/pos_history_screen.h"
 #include "client/pos_iva_parser.h"
@@ -14,10 +13,11 @@
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
-#include "ui/centred_list_view.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -113,9 +113,7 @@ class TstPosHistoryScreen : public QObject {
         return waitUntil([this] { return !m_screen->state().loading(); });
     }
 
-    CentredListView* list() const {
-        return m_screen->findChild<CentredListView*>(u"historyList"_s);
-    }
+    RecordListView* list() const { return m_screen->findChild<RecordListView*>(u"historyList"_s); }
 
     // The cards the list shows, none while it is hidden.
     int shownCards() const {
@@ -134,17 +132,19 @@ class TstPosHistoryScreen : public QObject {
         return texts;
     }
 
-    HistoryCardDelegate::Parts cardParts(int row) const {
+    RecordRowDelegate::Parts cardParts(int row) const {
         const QModelIndex index = list()->model()->index(row, 0);
-        const auto* cards = qobject_cast<HistoryCardDelegate*>(list()->itemDelegate());
-        return cards->parts(list()->visualRect(index),
-                            index.data(HistoryListModel::TotalRole).toString(),
-                            list()->layoutDirection());
+        const auto* cards = qobject_cast<RecordRowDelegate*>(list()->itemDelegate());
+        return cards->parts(list()->visualRect(index), index, list()->layoutDirection());
+    }
+
+    int cardSpacing() const {
+        return qobject_cast<RecordRowDelegate*>(list()->itemDelegate())->look().spacing;
     }
 
     // A tap, press and release, on the middle of a card.
     void tapCard(int row) {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cardParts(row).card.center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cardParts(row).row.center());
     }
 
     QLineEdit* searchField() const { return m_screen->findChild<QLineEdit*>(u"historySearch"_s); }
@@ -294,6 +294,34 @@ class TstPosHistoryScreen : public QObject {
         QCOMPARE(shownCards(), 3);
     }
 
+    // What is typed once the list shows, before any tap, filters it; so does
+    // what is typed back from a reopened document's preview.
+    void typingAtOnceFiltersTheList() {
+        QVERIFY(!closeSale().isEmpty());
+        const ClosedSale water{.table = u"3"_s, .lines = {{u"AGUA"_s, 3}}, .amount = u"3.00"_s};
+        QVERIFY(!water.close(session()).isEmpty());
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
+        open();
+        QVERIFY(waitLoaded());
+        const auto keyboard = [this](const QString& text) {
+            for (const QChar c : text) {
+                QTest::keyClick(m_nav->windowHandle(), c.toLatin1());
+            }
+        };
+        keyboard(u"silva"_s);
+        QCOMPARE(searchField()->text(), u"silva"_s);
+        QCOMPARE(shownCards(), 1);
+
+        QVERIFY(reopenFirst());
+        POS_TRY_VERIFY(preview() != nullptr);
+        QVERIFY(m_nav->pop());
+        POS_TRY_VERIFY(m_screen->isVisible());
+        QTest::keyClick(m_nav->windowHandle(), Qt::Key_Backspace);
+        keyboard(u"x"_s);
+        QCOMPARE(searchField()->text(), u"silvx"_s);
+        QCOMPARE(shownCards(), 0);
+    }
+
     void cardsAreWholeAtEveryWidth_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QString>("search");
@@ -348,25 +376,25 @@ class TstPosHistoryScreen : public QObject {
             }
             return count;
         };
-        const int height = cardParts(0).card.height();
+        const int height = cardParts(0).row.height();
         QVERIFY(height >= 64);
         for (int row = 0; row < shownCards(); ++row) {
-            const HistoryCardDelegate::Parts at = cardParts(row);
-            QVERIFY(list()->viewport()->rect().contains(at.card));
-            QCOMPARE(at.card.height(), height);
+            const RecordRowDelegate::Parts at = cardParts(row);
+            QVERIFY(list()->viewport()->rect().contains(at.row));
+            QCOMPARE(at.row.height(), height);
             const QString total =
                 list()->model()->index(row, 0).data(HistoryListModel::TotalRole).toString();
-            QVERIFY2(inked(at.total) > 0, qPrintable(total));
+            QVERIFY2(inked(at.trailing) > 0, qPrintable(total));
             QVERIFY(inked(at.chevron) > 0);
             // The space between the texts and the end column stays empty.
-            const int textsEnd = std::max(at.number.right(), at.customer.right());
-            const int endStart = std::min(at.total.left(), at.chevron.left());
+            const int textsEnd = std::max(at.title.right(), at.detail.right());
+            const int endStart = std::min(at.trailing.left(), at.chevron.left());
             QVERIFY(endStart - textsEnd > 4);
-            QCOMPARE(inked(QRect(textsEnd + 1, at.card.top() + 10, endStart - textsEnd - 1,
-                                 at.card.height() - 20)),
+            QCOMPARE(inked(QRect(textsEnd + 1, at.row.top() + 10, endStart - textsEnd - 1,
+                                 at.row.height() - 20)),
                      0);
             // The outline's bottom edge is drawn across the card.
-            const QRect bottom(at.card.left() + 20, at.card.bottom(), at.card.width() - 40, 1);
+            const QRect bottom(at.row.left() + 20, at.row.bottom(), at.row.width() - 40, 1);
             QCOMPARE(inked(bottom), bottom.width());
         }
     }
@@ -384,12 +412,11 @@ class TstPosHistoryScreen : public QObject {
         QVERIFY(waitLoaded());
         QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
         // A tap beside a card, or between two cards, opens nothing.
-        const HistoryCardDelegate::Parts first = cardParts(0);
+        const RecordRowDelegate::Parts first = cardParts(0);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          QPoint(first.card.left() - 4, first.card.center().y()));
+                          QPoint(first.row.left() - 4, first.row.center().y()));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          QPoint(first.card.center().x(),
-                                 first.card.bottom() + HistoryCardDelegate::kSpacing / 2));
+                          QPoint(first.row.center().x(), first.row.bottom() + cardSpacing() / 2));
         QCOMPARE(m_screen->state().reopening(), false);
         QCOMPARE(requestsOf(u"Mob:POS.Get"_s).size(), 1);
 

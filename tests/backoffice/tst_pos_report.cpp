@@ -1,10 +1,10 @@
 // The report's own rules without a server: which rows a reply holds, what a
 // cell shows, what the heading says and how the print-out is laid out.
 #include "backoffice/pos_report_print_layout.h"
-#include "backoffice/pos_report_row.h"
 #include "backoffice/report_column.h"
 #include "backoffice/report_heading.h"
 #include "backoffice/report_sheet_model.h"
+#include "client/pos_report_row.h"
 #include "foundation/pos_exception.h"
 #include "foundation/xml_tree.h"
 #include "i18n/pos_locale_catalog.h"

@@ -4,9 +4,12 @@
 // supplier search.
 #include "backoffice/pos_stock_screen_state.h"
 #include "backoffice/pos_supplier_search_screen.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "client/pos_product_reader.h"
 #include "i18n/pos_text.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -283,7 +286,10 @@ class TstPosStockScreenState : public QObject {
         QFETCH(PosStockMode, mode);
         QFETCH(QStringList, references);
         QStringList read;
-        for (const ProdutoPos& product : PosStockScreenState::parseProducts(reply, mode)) {
+        const QList<ProdutoPos> listed = PosProductReader::stockList(
+            PosProductReader::read(reply, PosProductReader::Reading::stock),
+            mode == PosStockMode::inventory);
+        for (const ProdutoPos& product : listed) {
             read.append(product.referencia);
             QVERIFY(product.servico.isEmpty() && product.existencias.isEmpty());
         }
@@ -445,16 +451,26 @@ class TstPosStockScreenState : public QObject {
 
     void sendFailures_data() {
         QTest::addColumn<ScriptedReply>("reply");
-        QTest::newRow("dropped connection") << ScriptedReply::closeConnection();
-        QTest::newRow("soap fault") << ScriptedReply::fault(u"Artigo bloqueado."_s);
-        QTest::newRow("exception in data") << ScriptedReply::text(
-            mobEnvelope(dataSet({table({{u"Status"_s, u"System.EXCEPTION: timeout"_s}})})));
-        QTest::newRow("proxy page") << ScriptedReply::bytes(
-            "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html", 502);
-        QTest::newRow("expired session") << ScriptedReply::fault(u"Sessão Inválida"_s);
+        QTest::addColumn<QString>("status");
+        const QString failed = u"Não foi possível enviar Café."_s;
+        // Nothing that tells whether it was booked: the stock the server holds is shown.
+        const QString unknown =
+            PosChangeUncertainException::kText + u" Stock de Café no servidor: 0."_s;
+        QTest::newRow("dropped connection") << ScriptedReply::closeConnection() << unknown;
+        QTest::newRow("soap fault") << ScriptedReply::fault(u"Artigo bloqueado."_s) << failed;
+        QTest::newRow("exception in data")
+            << ScriptedReply::text(
+                   mobEnvelope(dataSet({table({{u"Status"_s, u"System.EXCEPTION: timeout"_s}})})))
+            << failed;
+        QTest::newRow("proxy page")
+            << ScriptedReply::bytes("<html><body><h1>502 Bad Gateway</h1></body></html>",
+                                    "text/html", 502)
+            << unknown;
+        QTest::newRow("expired session") << ScriptedReply::fault(u"Sessão Inválida"_s) << failed;
     }
     void sendFailures() {
         QFETCH(ScriptedReply, reply);
+        QFETCH(QString, status);
         server().enqueue(reply, u"Mob:SaveStock"_s);
         Navigator navigator;
         navigator.push(new NavigatorPage);
@@ -462,10 +478,70 @@ class TstPosStockScreenState : public QObject {
         state->chooseMode(PosStockMode::entrance);
         state->editSupplierNumber(u"2"_s);
         run(state->sendProduct(stocked(), &navigator));
-        QCOMPARE(state->statusMessage(), std::optional(u"Não foi possível enviar Café."_s));
+        QCOMPARE(state->statusMessage(), std::optional(status));
         QVERIFY(!state->sending());
         QVERIFY(!navigator.currentDialog());
         QCOMPARE(state->supplierNumber(), u"2"_s);
+        QCOMPARE(world().executions.stockBookings, 0);
+    }
+
+    // A count or a receipt whose answer is lost: the stock the server holds
+    // is read back and shown beside the word that it may have been booked,
+    // and the user's repeat is booked once.
+    void aSendWhoseAnswerIsLost_data() {
+        QTest::addColumn<PosStockMode>("mode");
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("count, %s", name) << PosStockMode::inventory << lost;
+            QTest::addRow("receipt, %s", name) << PosStockMode::entrance << lost;
+        }
+    }
+    void aSendWhoseAnswerIsLost() {
+        QFETCH(PosStockMode, mode);
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        world().products.first().quantity = u"10"_s;
+        auto state = makeState(session());
+        state->chooseMode(mode);
+        state->editSupplierNumber(u"2"_s);
+        state->editQuantity(u"3"_s);
+        const QString route = u"Mob:SaveStock"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->sendProduct(stocked(), nullptr, false); });
+        const bool acted = actedBeforeLosing(lost);
+        const bool receipt = mode == PosStockMode::entrance;
+        const QString held = !acted ? u"10"_s : receipt ? u"13"_s : u"3"_s;
+        QCOMPARE(state->statusMessage(),
+                 std::optional(PosChangeUncertainException::kText +
+                               u" Stock de Café no servidor: "_s + held + u"."_s));
+        QCOMPARE(world().executions.stockBookings, acted ? 1 : 0);
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).value(0).query, u"CAFE"_s);
+        QVERIFY(!state->sending());
+
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        QCOMPARE(world().executions.stockBookings, 1);
+        QCOMPARE(world().stockMoves.size(), 1);
+        QCOMPARE(world().products.first().quantity, receipt ? u"13"_s : u"3"_s);
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).comId, sent.at(0).comId);
+
+        // Answered, the next send of the same line is a booking of its own.
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(world().executions.stockBookings, 2);
+    }
+
+    // The read after a lost answer fails as well: only the word that it may have been booked.
+    void aLostSendWhoseStockCannotBeRead() {
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:SaveStock"_s);
+        server().enqueue(ScriptedReply::closeConnection(), u"Mob:POS.ReadProduct"_s);
+        auto state = makeState(session());
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(state->statusMessage(), std::optional(PosChangeUncertainException::kText));
+        QCOMPARE(world().executions.stockBookings, 1);
     }
 
     void companySwitch() {

@@ -2,12 +2,14 @@
 // customer chosen in the search to a closed order, with the requests read
 // back from the server's log, and what a late reply may not change.
 #include "backoffice/pos_vendedor_state.h"
-#include "backoffice/vendor_reply.h"
-#include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "client/pos_product_reader.h"
+#include "client/vendor_reply.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -15,6 +17,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -120,7 +124,7 @@ class TstPosVendedorOrder : public QObject {
                 "<Price>1,5</Price><Type>Kg</Type></Table>"_s.arg(i);
         }
         const QList<ProdutoPos> products =
-            VendorReply::products(backOfficeRows(u"<r>"_s + rows + u"</r>"_s));
+            PosProductReader::read(u"<r>"_s + rows + u"</r>"_s, PosProductReader::Reading::order);
         QCOMPARE(products.size(), 40);
         QCOMPARE(products.first(), (ProdutoPos{.referencia = u"R0"_s,
                                                .descricao = u"P0"_s,
@@ -302,29 +306,42 @@ class TstPosVendedorOrder : public QObject {
     void failedWrites_data() {
         QTest::addColumn<bool>("closing");
         QTest::addColumn<ScriptedReply>("reply");
-        const QList<std::pair<const char*, ScriptedReply>> replies{
-            {"dropped connection", ScriptedReply::closeConnection()},
-            {"fault", ScriptedReply::fault(u"Recusado"_s)},
+        // Whether the reply tells that nothing was done; else it may have been.
+        QTest::addColumn<bool>("refused");
+        const QList<std::tuple<const char*, ScriptedReply, bool>> replies{
+            {"dropped connection", ScriptedReply::closeConnection(), false},
+            {"blank answer", ScriptedReply::text(QString()), false},
+            {"answer cut short",
+             ScriptedReply::text(u"<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+                                 "envelope/\"><soap:Body><MobResponse>"_s),
+             false},
+            {"fault", ScriptedReply::fault(u"Recusado"_s), true},
             {"exception in data",
-             ScriptedReply::result(u"Mob"_s, u"<r><Nota>NullReferenceException</Nota></r>"_s)},
-            {"502 page", ScriptedReply::bytes("<html><body><h1>502 Bad Gateway</h1></body></html>",
-                                              "text/html", 502)},
-            {"expired session", ScriptedReply::text(u"<Erro>Sessão expirada</Erro>"_s)},
+             ScriptedReply::result(u"Mob"_s, u"<r><Nota>NullReferenceException</Nota></r>"_s),
+             true},
+            {"502 page",
+             ScriptedReply::bytes("<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html",
+                                  502),
+             false},
+            {"expired session", ScriptedReply::text(u"<Erro>Sessão expirada</Erro>"_s), true},
         };
-        for (const auto& [name, reply] : replies) {
-            QTest::addRow("line, %s", name) << false << reply;
-            QTest::addRow("close, %s", name) << true << reply;
+        for (const auto& [name, reply, refused] : replies) {
+            QTest::addRow("line, %s", name) << false << reply << refused;
+            QTest::addRow("close, %s", name) << true << reply << refused;
         }
     }
     void failedWrites() {
         QFETCH(bool, closing);
         QFETCH(ScriptedReply, reply);
+        QFETCH(bool, refused);
         auto state = orderFor();
+        const QString unknown = PosChangeUncertainException::kText;
         if (closing) {
             run(state->prepareAndSendProduct(kCafe));
             server().enqueue(reply, u"Mob:CloseRequest"_s);
             run(state->closeRequest());
-            QCOMPARE(state->noticeText(), std::optional(u"Não foi possível fechar a encomenda."_s));
+            QCOMPARE(state->noticeText(),
+                     std::optional(refused ? u"Não foi possível fechar a encomenda."_s : unknown));
             QCOMPARE(state->lines().size(), 1);
             QVERIFY(!state->closeSummary());
         } else {
@@ -332,10 +349,136 @@ class TstPosVendedorOrder : public QObject {
             QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
             run(state->prepareAndSendProduct(kCafe));
             QCOMPARE(ready.size(), 1);
-            QCOMPARE(state->noticeText(), std::optional(u"Não foi possível lançar a linha."_s));
+            QCOMPARE(state->noticeText(),
+                     std::optional(refused ? u"Não foi possível lançar a linha."_s : unknown));
             QVERIFY(state->lines().isEmpty());
         }
         QVERIFY(!state->isSaving());
+    }
+
+    void aLineWhoseAnswerIsLost_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void aLineWhoseAnswerIsLost() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = orderFor();
+        const QString route = u"Mob:SaveRequest"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->prepareAndSendProduct(kCafe); });
+        QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
+        QVERIFY(state->lines().isEmpty());
+        QVERIFY(!state->isSaving());
+        QCOMPARE(world().executions.orderLines, actedBeforeLosing(lost) ? 1 : 0);
+
+        // The salesperson taps it again: the same line, carried out once.
+        run(state->prepareAndSendProduct(kCafe));
+        QCOMPARE(world().executions.orderLines, 1);
+        QCOMPARE(world().orderLines.size(), 1);
+        QCOMPARE(state->lines().size(), 1);
+        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).comId, sent.at(0).comId);
+
+        // Once answered, the next tap is a line of its own.
+        run(state->prepareAndSendProduct(kCafe));
+        QCOMPARE(world().executions.orderLines, 2);
+        QCOMPARE(state->lines().size(), 2);
+        QVERIFY(requestsOn(route).at(2).comId != sent.at(0).comId);
+    }
+
+    void aCloseWhoseAnswerIsLost_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void aCloseWhoseAnswerIsLost() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = orderFor();
+        run(state->prepareAndSendProduct(kCafe));
+        const QString route = u"Mob:CloseRequest"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock, [&] { return state->closeRequest(); });
+        QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
+        QVERIFY(!state->closeSummary());
+        QCOMPARE(world().executions.orders, actedBeforeLosing(lost) ? 1 : 0);
+        // The lines stay, and so may the close be asked for again.
+        QCOMPARE(state->lines().size(), 1);
+        QVERIFY(state->canCloseRequest());
+
+        run(state->closeRequest());
+        QCOMPARE(world().executions.orders, 1);
+        QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
+        QCOMPARE(state->closeSummary(),
+                 std::optional(u"Talão/Documento gerado · ENC · 1 · Total 0.80"_s));
+        QVERIFY(state->lines().isEmpty());
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).comId, sent.at(0).comId);
+    }
+
+    // A close whose answer was lost and a line taken after it: the next
+    // close is the close of what the server holds open, never the lost one's repeat.
+    void theNextOrderIsNoRepeatOfALostClose_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void theNextOrderIsNoRepeatOfALostClose() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = orderFor();
+        run(state->prepareAndSendProduct(kCafe));
+        const QString route = u"Mob:CloseRequest"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock, [&] { return state->closeRequest(); });
+        run(state->prepareAndSendProduct(
+            {.referencia = u"AGUA"_s, .descricao = u"Água 50cl"_s, .precoVenda = u"1.00"_s}));
+        QCOMPARE(state->lines().size(), 2);
+        run(state->closeRequest());
+        QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
+        QVERIFY(requestsOn(route).at(1).comId != requestsOn(route).at(0).comId);
+        // Nothing is left open on the server: one order or two, as it acted.
+        QCOMPARE(world().executions.orders, actedBeforeLosing(lost) ? 2 : 1);
+        for (const BackOfficeWorld::OrderLine& line : world().orderLines) {
+            QVERIFY(!line.order.isEmpty());
+        }
+    }
+
+    void aFailureIsNotShownUnderTheLastOrdersSummary_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("line") << false;
+        QTest::newRow("close") << true;
+    }
+    void aFailureIsNotShownUnderTheLastOrdersSummary() {
+        QFETCH(bool, closing);
+        auto state = orderFor();
+        run(state->prepareAndSendProduct(kCafe));
+        run(state->closeRequest());
+        QVERIFY(state->closeSummary());
+        if (closing) {
+            run(state->prepareAndSendProduct(kCafe));
+            server().enqueue(ScriptedReply::fault(u"Recusado"_s), u"Mob:CloseRequest"_s);
+            run(state->closeRequest());
+        } else {
+            server().enqueue(ScriptedReply::fault(u"Recusado"_s), u"Mob:SaveRequest"_s);
+            run(state->prepareAndSendProduct(kCafe));
+        }
+        QCOMPARE(state->noticeText(),
+                 std::optional(closing ? u"Não foi possível fechar a encomenda."_s
+                                       : u"Não foi possível lançar a linha."_s));
+        QVERIFY(!state->closeSummary());
     }
 
     void aLineIsListedAsItWasSent() {

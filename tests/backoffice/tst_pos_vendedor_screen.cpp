@@ -95,6 +95,13 @@ class TstPosVendedorScreen : public QObject {
         QCoro::waitFor(state.closeRequest());
         snapshots(screen.get(), u"vendedor-order-closed"_s);
         QVERIFY(state.closeSummary());
+        // A line whose answer is lost: the word that it may be on the server,
+        // and no summary of the order before it above it.
+        m_world->office().server().enqueueAfterActing(ScriptedReply::closeConnection(),
+                                                      u"Mob:SaveRequest"_s);
+        QCoro::waitFor(state.prepareAndSendProduct(state.products().first()));
+        QVERIFY(!state.closeSummary());
+        snapshots(screen.get(), u"vendedor-order-unconfirmed"_s);
     }
 
     // A note or an error under the tax-id field takes room kept for it: the

@@ -3,13 +3,15 @@
 // reference lists, the VAT-number check and the save.
 #include "backoffice/pos_vendedor_state.h"
 #include "backoffice/vendor_lookups.h"
-#include "backoffice/vendor_reply.h"
 #include "client/back_office_rows.h"
 #include "client/entity_tax_id_service.h"
+#include "client/pos_change_uncertain_exception.h"
 #include "client/pos_reply_check.h"
+#include "client/vendor_reply.h"
 #include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
@@ -193,6 +195,8 @@ class TstPosVendedorState : public QObject {
         QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << true;
         QTest::newRow("no reply") << ScriptedReply::closeConnection() << false;
         QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << false;
+        // A fault is a failed search, never "no such customer".
+        QTest::newRow("fault") << ScriptedReply::fault(u"Base de dados indisponível"_s) << true;
     }
     void aSearchReplyThatCannotBeReadSaysSo() {
         QFETCH(ScriptedReply, reply);
@@ -472,6 +476,103 @@ class TstPosVendedorState : public QObject {
         QVERIFY(!state->isSaving());
     }
 
+    // A new customer with a tax number, the save's answer lost: the register
+    // is asked for the number, and the customer it holds opens as saved.
+    void aNewCustomerWhoseAnswerIsLostIsLookedUpByItsNif_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void aNewCustomerWhoseAnswerIsLostIsLookedUpByItsNif() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = openedState();
+        state->newClient();
+        state->editCard([](VendorCard& card) { card.name = u"Nova Loja"_s; });
+        state->editTaxId(u"123456789"_s);
+        const QString route = u"Mob:SaveEntity"_s;
+        loseNextReply(m_office->server(), lost, route);
+        runLosing(m_office->server(), lost, route, clock, [&] { return state->saveClient(); });
+        const bool acted = actedBeforeLosing(lost);
+        QCOMPARE(world().executions.entitiesCreated, acted ? 1 : 0);
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).value(0).query, u"123456789"_s);
+        QCOMPARE(state->entityCode(), acted ? u"3"_s : u"0"_s);
+        QCOMPARE(
+            state->noticeText(),
+            std::optional(acted ? u"Cliente gravado."_s : u"Não foi possível gravar o cliente."_s));
+        QVERIFY(!state->isSaving());
+
+        // Saved again: the customer it is now, or once more the same creation.
+        run(state->saveClient());
+        QCOMPARE(world().executions.entitiesCreated, 1);
+        QCOMPARE(state->entityCode(), u"3"_s);
+        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
+        const QList<RecordedRequest> saves = requestsOn(route);
+        QCOMPARE(saves.last().query, acted ? u"3"_s : u"0"_s);
+        if (!acted) {
+            QCOMPARE(saves.last().comId, saves.first().comId);
+        }
+        int withNif = 0;
+        for (const BackOfficeWorld::Entity& entity : world().entities) {
+            withNif += entity.vatNumber == u"123456789" ? 1 : 0;
+        }
+        QCOMPARE(withNif, 1);
+    }
+
+    // The register cannot be asked either: nobody can tell, and the repeat
+    // asks it before it creates anything.
+    void aLookupThatCannotTellLeavesTheOutcomeOpen() {
+        auto state = openedState();
+        state->newClient();
+        state->editCard([](VendorCard& card) { card.name = u"Nova Loja"_s; });
+        state->editTaxId(u"123456789"_s);
+        m_office->server().enqueueAfterActing(ScriptedReply::closeConnection(),
+                                              u"Mob:SaveEntity"_s);
+        m_office->server().enqueue(ScriptedReply::fault(u"Tempo esgotado"_s), u"Mob:ReadEntity"_s);
+        run(state->saveClient());
+        QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
+        QCOMPARE(state->entityCode(), u"0"_s);
+
+        run(state->saveClient());
+        QCOMPARE(requestsOn(u"Mob:SaveEntity"_s).size(), 1);
+        QCOMPARE(world().executions.entitiesCreated, 1);
+        QCOMPARE(state->entityCode(), u"3"_s);
+        QCOMPARE(state->entityName(), u"Nova Loja"_s);
+        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
+    }
+
+    // Without a tax number no read can tell: the repeat goes as the lost one.
+    void aNewCustomerWithoutNifIsRepeatedAsTheLostSave_data() {
+        QTest::addColumn<LostReply>("lost");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::newRow(name) << lost;
+        }
+    }
+    void aNewCustomerWithoutNifIsRepeatedAsTheLostSave() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = openedState();
+        state->newClient();
+        state->editCard([](VendorCard& card) { card.name = u"Sem NIF"_s; });
+        const QString route = u"Mob:SaveEntity"_s;
+        loseNextReply(m_office->server(), lost, route);
+        runLosing(m_office->server(), lost, route, clock, [&] { return state->saveClient(); });
+        QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
+        QCOMPARE(state->entityCode(), u"0"_s);
+        QVERIFY(requestsOn(u"Mob:ReadEntity"_s).isEmpty());
+
+        run(state->saveClient());
+        QCOMPARE(world().executions.entitiesCreated, 1);
+        QCOMPARE(state->entityCode(), u"3"_s);
+        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
+        const QList<RecordedRequest> saves = requestsOn(route);
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves.at(1).comId, saves.at(0).comId);
+    }
+
     void failedSaves_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<ScriptedReply>("reply");
@@ -481,11 +582,12 @@ class TstPosVendedorState : public QObject {
             << u"Ana"_s
             << ScriptedReply::result(u"Mob"_s, u"<r><Entidade>4</Entidade><m>Exception</m></r>"_s)
             << failed;
+        // A gateway's page tells nothing of what the server behind it did.
         QTest::newRow("502 page") << u"Ana"_s
                                   << ScriptedReply::bytes(
                                          "<html><body><h1>502 Bad Gateway</h1></body></html>",
                                          "text/html", 502)
-                                  << failed;
+                                  << PosChangeUncertainException::kText;
         QTest::newRow("fault") << u"Ana"_s << ScriptedReply::fault(u"Recusado"_s) << failed;
         QTest::newRow("blank name")
             << u"   "_s << ScriptedReply::text(QString()) << u"Informe o nome do cliente."_s;
@@ -591,7 +693,7 @@ class TstPosVendedorState : public QObject {
             u"<Fault><faultstring>Sem stock</faultstring></Fault>"_s.toHtmlEscaped() +
             u"</r></soap:Body></soap:Envelope>"_s;
         QVERIFY(!PosReplyCheck::acceptsWrite(carried));
-        QCOMPARE(PosReplyCheck::faultText(carried), u"Sem stock"_s);
+        QCOMPARE(PosReplyCheck::check(carried)->text, u"Sem stock"_s);
     }
 };
 

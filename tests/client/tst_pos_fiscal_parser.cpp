@@ -3,6 +3,7 @@
 #include "client/pos_field_lookup.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_iva_parser.h"
+#include "foundation/pos_exception.h"
 #include "foundation/xml_tree.h"
 
 #include <QFile>
@@ -282,6 +283,78 @@ class TestPosFiscalParser : public QObject {
         // Line fields are there too; the first line's value of a name wins.
         QCOMPARE(data.fields().value(u"Referencia"), u"CAF01");
         QVERIFY(!data.fields().contains(u"Obs"));
+    }
+
+    // The document's own lines beside its fiscal row: "number|reference|
+    // description|quantity|unit value|line total|rate" per line.
+    void documentLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rows beside the fiscal row")
+            << fixture("fiscal_elements.xml")
+            << QStringList{"1|CAF01|Café|2|0,80|1,60|", "2|TOS02|Tosta mista|1|10,70|10,70|"};
+        QTest::newRow("the fiscal row alone") << fixture("fiscal_pending.xml") << QStringList();
+        QTest::newRow("no row at all") << fixture("fiscal_escaped.xml") << QStringList();
+        QTest::newRow("carried as escaped text, the rate under its ticket name")
+            << QStringLiteral(
+                   "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                   "<soap:Body><MobResponse><MobResult>&lt;NewDataSet&gt;&lt;Table&gt;&lt;Talao&gt;"
+                   "7&lt;/Talao&gt;&lt;Tipo_"
+                   "Documento&gt;FS&lt;/Tipo_Documento&gt;&lt;/Table&gt;&lt;Table&gt;&lt;Numero_"
+                   "Linha&gt;3&lt;/Numero_Linha&gt;&lt;Referencia&gt;AGUA&lt;/Referencia&gt;&lt;"
+                   "Descricao&gt;Água&lt;/Descricao&gt;&lt;Quantidade&gt;1&lt;/Quantidade&gt;&lt;"
+                   "Valor&gt;1.00&lt;/Valor&gt;&lt;Valor_Linha_Total&gt;1.00&lt;/Valor_Linha_"
+                   "Total&gt;&lt;Taxa_Imposto&gt;13&lt;/Taxa_Imposto&gt;&lt;IVA&gt;0.12&lt;/"
+                   "IVA&gt;&lt;/Table&gt;&lt;/NewDataSet&gt;</MobResult></MobResponse>"
+                   "</soap:Body></soap:Envelope>")
+            << QStringList{"3|AGUA|Água|1|1.00|1.00|13"};
+        QTest::newRow("a row naming an article without a quantity is no line")
+            << reply(QStringLiteral("<Talao>7</Talao><Referencia>CAFE</Referencia>"))
+            << QStringList();
+    }
+    void documentLines() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QStringList actual;
+        for (const LinhaPos& line : PosFiscalParser::lines(text)) {
+            actual << QStringList{line.numeroLinha,       line.referencia, line.descricao,
+                                  line.quantidade,        line.valor,      line.valorLinhaTotal,
+                                  line.percentagemImposto}
+                          .join(QLatin1Char('|'));
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void documentLinesOfAFaultRaise() {
+        QVERIFY_THROWS_EXCEPTION(
+            FormatException,
+            PosFiscalParser::lines(QStringLiteral(
+                "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                "<soap:Body><soap:Fault><faultstring>Talão inexistente</faultstring></soap:Fault>"
+                "</soap:Body></soap:Envelope>")));
+    }
+
+    // The fiscal data and the lines of one reply; lines that cannot be read
+    // leave the document its fiscal data, which alone must be readable.
+    void issuedDocument() {
+        const PosIssuedDocument whole =
+            PosFiscalParser::issuedDocument(fixture("fiscal_elements.xml"));
+        QCOMPARE(whole.fiscal.number(),
+                 PosFiscalParser::parse(fixture("fiscal_elements.xml")).number());
+        QVERIFY(whole.fiscal.hasFiscalIdentity());
+        QCOMPARE(whole.lines.size(), 2);
+        QCOMPARE(whole.lines.last().referencia, u"TOS02");
+
+        const PosIssuedDocument fault = PosFiscalParser::issuedDocument(QStringLiteral(
+            "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+            "<soap:Body><soap:Fault><faultstring>Talão inexistente</faultstring></soap:Fault>"
+            "</soap:Body></soap:Envelope>"));
+        QVERIFY(fault.lines.isEmpty());
+        QVERIFY(!fault.fiscal.hasFiscalIdentity());
+        QCOMPARE(fault.fiscal.fields().value(u"faultstring"), u"Talão inexistente");
+
+        QVERIFY_THROWS_EXCEPTION(XmlParseError,
+                                 PosFiscalParser::issuedDocument(QStringLiteral("<a>")));
     }
 
     void unreadableReplyRaises() {

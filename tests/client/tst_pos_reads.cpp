@@ -108,16 +108,34 @@ class TstPosReads : public QObject {
     void historyRows() {
         m_transport->script(kMobGet, envelope("<Table><Talao>88</Talao><Mesa>2</Mesa></Table>"));
         const auto history = awaitOutcome(reads().history(session()));
-        QCOMPARE(tablesOf(outcome(history)), QStringList{"2"});
+        QCOMPARE(outcome(history).size(), 1);
+        QCOMPARE(outcome(history).first().ticket, u"88");
+        QCOMPARE(outcome(history).first().table, u"2");
         QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>0.2</Version>"));
     }
 
-    void fiscalData() {
+    void issuedDocument() {
         m_transport->script(kMobGet, fixture(QStringLiteral("fiscal/fiscal_elements.xml")));
-        const auto fiscal = awaitOutcome(reads().fiscalData(session(), QStringLiteral("1042")));
-        QCOMPARE(outcome(fiscal).documentType(), u"FR");
-        QCOMPARE(outcome(fiscal).documentId(), u"88231");
+        const auto issued = awaitOutcome(reads().issuedDocument(session(), QStringLiteral("1042")));
+        QCOMPARE(outcome(issued).fiscal.documentType(), u"FR");
+        QCOMPARE(outcome(issued).fiscal.documentId(), u"88231");
+        QCOMPARE(outcome(issued).lines.size(), 2);
         QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>2.0</Version>"));
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Query>1042</Query>"));
+    }
+
+    // A ticket read whole: its rows; a blank reply is one that cannot be
+    // read, not a ticket without lines.
+    void wholeTicket() {
+        m_transport->script(kMobGet, envelope("<Table><Talao>88</Talao><Mesa>4</Mesa></Table>"));
+        const auto ticket = awaitOutcome(reads().wholeTicket(session(), QStringLiteral("88")));
+        QCOMPARE(tablesOf(outcome(ticket)), QStringList{"4"});
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Version>1.0</Version>"));
+        QVERIFY(m_transport->requests().first().envelope.contains(u"<Query>88</Query>"));
+
+        m_transport->script(kMobGet, QStringLiteral("  "));
+        const auto blank = awaitOutcome(reads().wholeTicket(session(), QStringLiteral("88")));
+        QVERIFY(blank.error.startsWith(u"FormatException: "));
     }
 
     void vatSummary() {
@@ -145,6 +163,86 @@ class TstPosReads : public QObject {
         const auto found = awaitOutcome(reads().entities(session(), QStringLiteral("ana")));
         QCOMPARE(outcome(found).size(), 1);
         QCOMPARE(outcome(found).rows().first().firstChild("Nome").innerText(), u"Ana Lopes");
+    }
+
+    void reportRows() {
+        m_transport->script(QStringLiteral("Mob:Pos.Report"),
+                            fixture(QStringLiteral("replies/report_rows.xml")));
+        const auto report = awaitOutcome(reads().report(session(), QStringLiteral("VENDAS")));
+        QCOMPARE(outcome(report).size(), 2);
+        // A repeated name keeps its place and takes the later text.
+        const PosFieldMap& water = outcome(report).at(1).values();
+        QCOMPARE(water.value(u"Descricao"), std::optional<QString>(u"Água das Pedras"_qs));
+        QCOMPARE(water.at(0).name, u"Descricao");
+    }
+
+    void historyDocumentsAndTicket() {
+        m_transport->script(kMobGet, fixture(QStringLiteral("replies/history_documents.xml")));
+        const auto history = awaitOutcome(reads().history(session()));
+        QCOMPARE(outcome(history).size(), 2);
+        QCOMPARE(outcome(history).first().customerName, u"Ana Lopes");
+        QCOMPARE(outcome(history).at(1).documentType, u"NC");
+
+        m_transport->script(kMobGet, fixture(QStringLiteral("fiscal/fiscal_elements.xml")));
+        const auto ticket = awaitOutcome(reads().historyTicket(session(), QStringLiteral("1042")));
+        QCOMPARE(outcome(ticket).fiscal.documentId(), u"88231");
+        QVERIFY(m_transport->requests().last().envelope.contains(u"<Version>2.0</Version>"));
+    }
+
+    void refusedVatSummaryIsNone() {
+        m_transport->script(QStringLiteral("Mob:Pos.IVA"),
+                            fixture(QStringLiteral("replies/fault.xml")));
+        const auto vat = awaitOutcome(reads().vatSummary(session(), QStringLiteral("1042")));
+        QCOMPARE(vat.error, QString());
+        QVERIFY(vat.value.has_value());
+        QCOMPARE(*vat.value, std::nullopt);
+    }
+
+    void suppliersOncePerNumber() {
+        m_transport->script(QStringLiteral("Mob:ReadSupplier"),
+                            fixture(QStringLiteral("replies/suppliers.xml")));
+        const auto suppliers = awaitOutcome(reads().suppliers(session(), QStringLiteral("la")));
+        QStringList codes;
+        for (const PosEntitySearchResult& supplier : outcome(suppliers)) {
+            codes.append(supplier.code);
+        }
+        QCOMPARE(codes, (QStringList{"7", "12", "007"}));
+        QCOMPARE(outcome(suppliers).first().name, u"Lacticínios do Vale, S.A.");
+
+        m_transport->script(QStringLiteral("Mob:ReadSupplier"),
+                            fixture(QStringLiteral("replies/fault.xml")));
+        const auto refused = awaitOutcome(reads().suppliers(session(), QStringLiteral("la")));
+        QCOMPARE(refused.error, u"Exception: Supplier SOAP fault");
+    }
+
+    void productReadings() {
+        const QString route = QStringLiteral("Mob:POS.ReadProduct");
+        m_transport->script(route, fixture(QStringLiteral("replies/stock_pieces.xml")));
+        const auto stock = awaitOutcome(reads().stockProducts(session(), QStringLiteral("peça")));
+        QCOMPARE(outcome(stock).size(), 6);
+        QVERIFY(m_transport->requests().last().envelope.contains(u"<Entity>0</Entity>"));
+
+        m_transport->script(route, fixture(QStringLiteral("replies/order_products.xml")));
+        const auto order =
+            awaitOutcome(reads().orderProducts(session(), QStringLiteral("31"), "café"));
+        QCOMPARE(outcome(order).size(), 2);
+        QCOMPARE(outcome(order).first().unidade, u"Kg");
+
+        // The stock and order screens take a blank reply for an unreadable one.
+        m_transport->script(route, QStringLiteral("  "));
+        QVERIFY(!awaitOutcome(reads().stockProducts(session(), "pe")).error.isEmpty());
+        QVERIFY(!awaitOutcome(reads().orderProducts(session(), "31", "ca")).error.isEmpty());
+        const auto articles = awaitOutcome(reads().products(session(), QString(), "ca"));
+        QCOMPARE(articles.error, QString());
+        QCOMPARE(*articles.value, std::nullopt);
+    }
+
+    void entityDetailRefusedBySalespersonRule() {
+        m_transport->script(
+            QStringLiteral("Mob:ReadEntity"),
+            envelope("<Table><Entidade>1</Entidade><Nome>NullReferenceException</Nome></Table>"));
+        const auto detail = awaitOutcome(reads().entityDetail(session(), QStringLiteral("1")));
+        QCOMPARE(detail.error, u"Exception: O servidor devolveu um erro SOAP. exception");
     }
 
     void faultFailsTheRead() {

@@ -160,6 +160,11 @@ class TstPosEmailDelivery : public QObject {
         m_server.reset();
     }
 
+    void escapesHtmlInOrder() {
+        QCOMPARE(PosEmailDeliveryService::_escapeHtml(QStringLiteral("a&b<c>\"d\"'e'&lt;")),
+                 u"a&amp;b&lt;c&gt;&quot;d&quot;&#39;e&#39;&amp;lt;");
+    }
+
     void sendsTheDocumentAsWritten_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("STARTTLS") << int(Mode::StartTls);

@@ -1,8 +1,8 @@
 // The addresses offered for mailing a document, gathered from the test back
 // office and the device's preferences; the address check and the reply
 // search they rest on; remembering an address per VAT number.
-#include "documents/email_address.h"
-#include "documents/emails_from_xml_response.h"
+#include "client/email_address.h"
+#include "client/emails_from_xml_response.h"
 #include "documents/pos_email_suggestion_service.h"
 #include "foundation/xml_text.h"
 #include "platform/memory_preference_store.h"

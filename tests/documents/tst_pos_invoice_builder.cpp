@@ -2,9 +2,13 @@
 // fields they give per rule of the builder.
 #include "documents/pos_document_rules.h"
 #include "documents/pos_invoice_builder.h"
+#include "documents/thermal_ticket_builder.h"
+#include "support/esc_pos_decoder.h"
 #include "support/manual_clock.h"
 
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -111,26 +115,118 @@ class TstPosInvoiceBuilder : public QObject {
         QCOMPARE(invoice.items.first().unitPrice, QStringLiteral("1,00"));
     }
 
+    // Line rate, exemption law and summary rows: the summary's single rate
+    // stands in only for a rate the server did not give; an exempt line
+    // keeps its own 0.
     void itemRate_data() {
         QTest::addColumn<QString>("lineRate");
+        QTest::addColumn<QString>("law");
         QTest::addColumn<QList<PosIvaSummary>>("rows");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("own rate") << "23" << QList<PosIvaSummary>{} << "23";
-        QTest::newRow("own rate with decimals") << "13,5" << QList<PosIvaSummary>{} << "13.50";
-        QTest::newRow("one distinct row rate")
-            << "0" << QList{iva("10", "23", "2,3"), iva("5", "23", "1")} << "23";
-        QTest::newRow("two distinct row rates")
-            << "0" << QList{iva("10", "23", "2,3"), iva("5", "13", "1")} << "";
-        QTest::newRow("no rate anywhere") << "" << QList<PosIvaSummary>{} << "";
+        const PosIvaSummary rate23 = iva("10", "23", "2,3");
+        const PosIvaSummary rate13 = iva("5", "13", "0,65");
+        const PosIvaSummary exempt = iva("4", "0", "0", "M07");
+        QTest::newRow("own rate") << "23"
+                                  << "" << QList<PosIvaSummary>{} << "23";
+        QTest::newRow("own rate with decimals") << "13,5"
+                                                << "" << QList<PosIvaSummary>{} << "13.50";
+        QTest::newRow("own rate beside a 0 % row") << "13"
+                                                   << "" << QList{rate13, exempt} << "13";
+        QTest::newRow("0, rows 23 and 23") << "0"
+                                           << "" << QList{rate23, iva("5", "23", "1")} << "23";
+        QTest::newRow("0, rows 23 and 13") << "0"
+                                           << "" << QList{rate23, rate13} << "";
+        QTest::newRow("0 with its law, beside 23") << "0"
+                                                   << "M07" << QList{rate23, exempt} << "0";
+        QTest::newRow("0 with its law, beside 13") << "0"
+                                                   << "M07" << QList{rate13, exempt} << "0";
+        QTest::newRow("0 with its law, rows 23 and 13")
+            << "0"
+            << "M07" << QList{rate23, rate13, exempt} << "0";
+        QTest::newRow("0 with its law, no 0 % row") << "0"
+                                                    << "M07" << QList{rate23} << "0";
+        QTest::newRow("0 matching a 0 % row") << "0"
+                                              << "" << QList{rate23, exempt} << "0";
+        QTest::newRow("0,00 matching a 0,00 % row")
+            << "0,00"
+            << "" << QList{rate23, iva("4", "0,00", "0,00")} << "0";
+        QTest::newRow("0, a row without a rate is no 0 % row")
+            << "0"
+            << "" << QList{rate23, iva("4", "", "0")} << "23";
+        QTest::newRow("not given, rows 23 and 0") << ""
+                                                  << "" << QList{rate23, exempt} << "23";
+        QTest::newRow("not given, one row") << " "
+                                            << "" << QList{rate23} << "23";
+        QTest::newRow("not given, with its law") << ""
+                                                 << "M07" << QList{rate23} << "0";
+        QTest::newRow("no rate anywhere") << ""
+                                          << "" << QList<PosIvaSummary>{} << "";
     }
     void itemRate() {
         QFETCH(QString, lineRate);
+        QFETCH(QString, law);
         QFETCH(QList<PosIvaSummary>, rows);
         QFETCH(QString, shown);
-        const PosInvoice invoice =
-            build({.ivaRows = rows, .lines = {line("1", "1", "1", lineRate)}});
+        LinhaPos exemptOrNot = line("1", "1", "1", lineRate);
+        exemptOrNot.lei = law;
+        const PosInvoice invoice = build({.ivaRows = rows, .lines = {exemptOrNot}});
         QCOMPARE(invoice.items.first().vatRate, shown);
+        QCOMPARE(invoice.items.first().law, law);
+    }
+
+    // An exempt line beside a taxed one, as the ticket prints them on either
+    // paper (the preview and the PDF draw the same rate).
+    void exemptLineBesideATaxedOne_data() {
+        QTest::addColumn<PrinterPaperSize>("paper");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("beside 23 %, 58 mm")
+            << PrinterPaperSize::mm58 << u"23"_s << QStringList{u"TAX IVA 23%"_s, u"PAO IVA 0%"_s};
+        QTest::newRow("beside 13 %, 58 mm")
+            << PrinterPaperSize::mm58 << u"13"_s << QStringList{u"TAX IVA 13%"_s, u"PAO IVA 0%"_s};
+        QTest::newRow("beside 23 %, 80 mm") << PrinterPaperSize::mm80 << u"23"_s
+                                            << QStringList{u"TAX IVA 23,00%"_s, u"PAO IVA 0,00%"_s};
+        QTest::newRow("beside 13 %, 80 mm") << PrinterPaperSize::mm80 << u"13"_s
+                                            << QStringList{u"TAX IVA 13,00%"_s, u"PAO IVA 0,00%"_s};
+    }
+    void exemptLineBesideATaxedOne() {
+        QFETCH(PrinterPaperSize, paper);
+        QFETCH(QString, rate);
+        QFETCH(QStringList, shown);
+        LinhaPos taxed = line(u"1"_s, u"2,46"_s, u"2,46"_s, rate);
+        taxed.referencia = u"TAX"_s;
+        LinhaPos cake = line(u"1"_s, u"4,00"_s, u"4,00"_s, u"0"_s);
+        cake.referencia = u"PAO"_s;
+        cake.descricao = u"Pão de ló"_s;
+        cake.lei = u"M07"_s;
+        const PosInvoice invoice =
+            build({.taxes = u"0,46"_s,
+                   .ivaRows = {iva(u"2"_s, rate, u"0,46"_s), iva(u"4"_s, u"0"_s, u"0"_s, u"M07"_s)},
+                   .lines = {taxed, cake},
+                   .total = u"6,46"_s});
+        QCOMPARE(invoice.taxSummary.last().rate, u"0,00"_s);
+        QCOMPARE(invoice.taxSummary.last().law, u"M07"_s);
+
+        const QList<PrintedLine> printed = EscPosDecoder::decode(
+            ThermalTicketBuilder::_buildInvoiceTicket(invoice, paper, {}), paper);
+        // The rate printed with each line: its row of "IVA", before the next line.
+        QStringList rates;
+        qsizetype at = 0;
+        for (const QString& reference : {u"TAX"_s, u"PAO"_s}) {
+            while (at < printed.size() && !printed[at].text().startsWith(reference)) {
+                ++at;
+            }
+            QString rateRow = reference + u" -"_s;
+            for (++at; at < printed.size() && !printed[at].text().startsWith(u"PAO"_s); ++at) {
+                if (printed[at].text().startsWith(u"IVA "_s)) {
+                    rateRow = reference + u' ' + printed[at].text().section(u' ', 0, 1);
+                    break;
+                }
+            }
+            rates << rateRow;
+        }
+        QCOMPARE(rates, shown);
     }
 
     void titles_data() {

@@ -24,6 +24,7 @@
 #include "ui/navigator.h"
 #include "ui/notification_bar.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/touch_combo_box.h"
 
 #include <QApplication>
@@ -472,7 +473,7 @@ class TstPosInvoicePreview : public QObject {
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
         POS_TRY_VERIFY(addressDialog());
         PosEmailAddressDialog* dialog = addressDialog();
-        QCOMPARE(dialog->rows().size(), 3);
+        QCOMPARE(dialog->list()->model()->rowCount(), 3);
         QCOMPARE(dialog->field()->text(), u"ana@loja.example.com");
         QCOMPARE(dialog->checkedRow(), 0);
         QVERIFY(!dialog->field()->hasFocus());
@@ -481,11 +482,24 @@ class TstPosInvoicePreview : public QObject {
         QCOMPARE(dialog->checkedRow(), -1);
         dialog->field()->setText(QStringLiteral("  COMPRAS@silva.example.com "));
         QCOMPARE(dialog->checkedRow(), 2);
-        QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
+        RecordListView* list = dialog->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
         QCOMPARE(dialog->field()->text(), u"geral@loja.example.com");
         QCOMPARE(dialog->checkedRow(), 1);
+        // The mark shows on that suggestion alone.
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(list->model()->index(row, 0).data(RecordListModel::ChosenRole).toBool(),
+                     row == 1);
+        }
 
         saveSnapshot(m_navigator.get(), {1280, 800}, QStringLiteral("preview-email-dialog"));
+        // The keyboard goes on from the row tapped; Return takes the current one.
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(dialog->field()->text(), u"compras@silva.example.com");
+        QCOMPARE(dialog->checkedRow(), 2);
 
         dialog->field()->setText(QStringLiteral("   "));
         QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
@@ -511,7 +525,7 @@ class TstPosInvoicePreview : public QObject {
         QTest::mouseClick(page->emailPill(), Qt::LeftButton);
         POS_TRY_VERIFY(addressDialog());
         PosEmailAddressDialog* dialog = addressDialog();
-        QCOMPARE(dialog->rows().size(), 0);
+        QVERIFY(!dialog->list());
         QCOMPARE(dialog->field()->text(), QString());
         POS_TRY_VERIFY(dialog->field()->hasFocus());
         QCOMPARE(notice(), QString());
@@ -573,6 +587,22 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(!page->state().sending());
         QVERIFY(page->emailPill()->isEnabled());
         QVERIFY(m_preferences->values().isEmpty());
+    }
+
+    // The mail server took the message and dropped the line unanswered: the
+    // screen says it may have arrived, not that it failed and may be sent again.
+    void aMailTheServerNeverConfirmed() {
+        startSmtp({.stall = SmtpStandIn::Stall::DropAfterData});
+        PosInvoicePreviewScreen* page = open(document(QStringLiteral("PT123456789")));
+        QTest::mouseClick(page->emailPill(), Qt::LeftButton);
+        POS_TRY_VERIFY(addressDialog());
+        addressDialog()->field()->setText(QStringLiteral("cliente@example.com"));
+        QTest::mouseClick(addressDialog()->sendButton(), Qt::LeftButton);
+        POS_TRY_COMPARE(notice(),
+                        u"O servidor de email não confirmou o envio; o email pode ter "
+                        "sido entregue.");
+        QCOMPARE(m_smtp->messages().size(), 1);
+        QVERIFY(!page->state().sending());
     }
 
     void failingRememberIsNoFailedSend() {

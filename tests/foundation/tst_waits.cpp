@@ -1,6 +1,11 @@
+#include "foundation/first_within.h"
+#include "foundation/pos_exception.h"
 #include "foundation/signal_wait.h"
+#include "foundation/signal_within.h"
 #include "foundation/turn_queue.h"
 #include "support/backstop.h"
+#include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -11,6 +16,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -70,6 +76,32 @@ QCoro::Task<bool> waitFor(SignalWait& wait, const bool& condition) {
     co_return true;
 }
 
+// The answer once the bell rings.
+QCoro::Task<int> answerOn(Bell* bell, int answer) {
+    auto ringing = qCoro(bell, &Bell::rung);
+    co_await ringing;
+    co_return answer;
+}
+
+QCoro::Task<int> refuseOn(Bell* bell) {
+    auto ringing = qCoro(bell, &Bell::rung);
+    co_await ringing;
+    throw PlainException(QStringLiteral("Recusado"));
+}
+
+// Keeps what the first of the answer and the limit gave.
+QCoro::Task<> noteFirst(Bell* bell, std::chrono::milliseconds limit,
+                        std::optional<std::optional<int>>* first) {
+    QCoro::Task<std::optional<int>> racing = firstWithin(answerOn(bell, 7), limit);
+    *first = co_await racing;
+}
+
+QCoro::Task<> noteSignal(Bell* bell, std::chrono::milliseconds limit, bool rungBefore,
+                         std::optional<bool>* came) {
+    SignalWithin ringing(bell, &Bell::rung, limit, rungBefore);
+    *came = co_await ringing;
+}
+
 }  // namespace
 
 class TestWaits : public QObject {
@@ -126,6 +158,83 @@ class TestWaits : public QObject {
         QVERIFY(!QCoro::waitFor(waitFor(wait, never)));
         QVERIFY(elapsed.elapsed() >= 45);
         QVERIFY(wait.expired());
+    }
+
+    void firstWithinGivesWhatComesFirst() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        Bell bell;
+        std::optional<std::optional<int>> first;
+        noteFirst(&bell, 15s, &first);
+        clock.advance(14s);
+        QCoreApplication::processEvents();
+        QVERIFY(!first);
+        bell.ring();
+        POS_TRY_VERIFY(first.has_value());
+        QCOMPARE(*first, std::optional<int>(7));
+        // The limit that passes later changes nothing.
+        clock.advance(2s);
+        QCoreApplication::processEvents();
+        QCOMPARE(*first, std::optional<int>(7));
+    }
+
+    void firstWithinEndsAtTheLimitAndDropsTheLateAnswer() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        Bell bell;
+        std::optional<std::optional<int>> first;
+        noteFirst(&bell, 15s, &first);
+        clock.advance(14999ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!first);
+        clock.advance(1ms);
+        POS_TRY_VERIFY(first.has_value());
+        QCOMPARE(*first, std::nullopt);
+        bell.ring();
+        QCoreApplication::processEvents();
+        QCOMPARE(*first, std::nullopt);
+    }
+
+    void firstWithinRaisesTheFailureThatComesFirst() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        Bell bell;
+        QTimer::singleShot(0, &bell, &Bell::ring);
+        const TaskOutcome<std::optional<int>> outcome =
+            awaitOutcome(firstWithin(refuseOn(&bell), std::chrono::milliseconds(15s)));
+        QCOMPARE(outcome.error, u"Exception: Recusado");
+    }
+
+    void signalWithinTellsWhichCameFirst() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto bell = std::make_unique<Bell>();
+        std::optional<bool> came;
+
+        noteSignal(bell.get(), 10s, false, &came);
+        clock.advance(9s);
+        QVERIFY(!came);
+        bell->ring();
+        QCOMPARE(came, std::optional<bool>(true));
+        // Its limit went with the wait.
+        came.reset();
+        clock.advance(2s);
+        QVERIFY(!came);
+
+        noteSignal(bell.get(), 10s, false, &came);
+        clock.advance(10s);
+        QCOMPARE(came, std::optional<bool>(false));
+        came.reset();
+        bell->ring();
+        QVERIFY(!came);
+
+        noteSignal(bell.get(), 10s, false, &came);
+        bell.reset();
+        QCOMPARE(came, std::optional<bool>(false));
+
+        Bell rung;
+        noteSignal(&rung, 10s, true, &came);
+        QCOMPARE(came, std::optional<bool>(true));
     }
 
     // A signal for a wait that is gone reaches nothing.

@@ -1,20 +1,23 @@
 // The close of a ticket from "Fechar" and "Quick" against the test back office
 // over HTTPS, with the real payment screen, partial-close view and preview, on
 // a manual clock: what is sent in which order, the restart after a change on
-// another terminal, the faults after an accepted close, the partial close and
-// its attempt record, and the entry commit of the entry-only terminals with
-// its review page.
+// another terminal, the payments recorded and the tests of the replies, the
+// faults after an accepted close and what the reads after it tell, and the
+// partial close and its attempt record.
 #include "backoffice/entity_form_dialog.h"
 #include "backoffice/pos_entity_search_screen.h"
 #include "client/pos_close_attempt_store.h"
 #include "client/pos_close_uncertain_exception.h"
+#include "client/pos_money.h"
 #include "client/pos_session_navigation.h"
 #include "client/shared_functions.h"
 #include "documents/pos_invoice_preview_screen.h"
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
-#include "sales/classic_entry_review_screen.h"
+#include "sales/classic_close_payments.h"
+#include "sales/classic_close_replies.h"
 #include "sales/classic_keypad.h"
+#include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_pos_screen_state.h"
@@ -26,7 +29,6 @@
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
-#include "support/task_outcome.h"
 #include "ui/classic_button.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -42,6 +44,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,7 +53,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(PosTerminal)
-Q_DECLARE_METATYPE(ClassicBrand)
 
 namespace {
 
@@ -60,8 +62,29 @@ const QString kFiscal =
     u"Exception: Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. "
     u"Consulte o histórico antes de imprimir."_s;
 
+const QString kUnknown =
+    u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
+const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
+
 void run(QCoro::Task<> task) {
     EdgeRunner::start(std::move(task), {});
+}
+
+// The sum of a document's line totals and its total, as the preview shows them.
+std::pair<double, double> linesAndTotal(const PosInvoice& invoice) {
+    double lines = 0;
+    for (const PosInvoiceItem& item : invoice.items) {
+        lines += PosMoney::parseMoney(item.lineTotal);
+    }
+    return {std::round(lines * 100) / 100, PosMoney::parseMoney(invoice.total)};
+}
+
+QStringList referencesOf(const PosInvoice& invoice) {
+    QStringList out;
+    for (const PosInvoiceItem& item : invoice.items) {
+        out.append(item.reference);
+    }
+    return out;
 }
 
 BackOfficeWorld::Line line(const QString& reference, const QString& quantity,
@@ -198,14 +221,6 @@ class TstClassicClose : public QObject {
     Page* page() const {
         return qobject_cast<Page*>(m_navigator->currentPage());
     }
-    // The selector is shown and has read the tables, so that none of its
-    // reads comes after the test's choice.
-    bool selectorReady() {
-        return settle([this] {
-            auto* selector = page<ClassicTerminalSelectorScreen>();
-            return selector && !selector->state().loading();
-        });
-    }
     void open(PosTerminal kind, std::optional<GlobalData> session = std::nullopt) {
         m_workspace = new ClassicWorkspace(session.value_or(m_office->session()), kind);
         m_navigator->push(m_workspace);
@@ -214,10 +229,6 @@ class TstClassicClose : public QObject {
     }
     void act(const QString& label, const QString& position = {}) {
         run(state()._action(label, keypad(), position));
-    }
-    // An action started as the screen starts it, followed to its end.
-    std::shared_ptr<RunningTask<void>> follow(const QString& label) {
-        return startTask(state()._action(label, keypad(), {}));
     }
     ClassicPaymentScreen* paymentScreen() {
         return settle([this] { return page<ClassicPaymentScreen>() != nullptr; })
@@ -574,7 +585,7 @@ class TstClassicClose : public QObject {
             u"[\"0\",\""_s + ticket +
             u"\",9.00,[\"[\\\"10\\\",\\\"TOSTA\\\",\\\"2\\\",\\\"4.00\\\",\\\"8.00\\\"]\","
             u"\"[\\\"9\\\",\\\"ÁGUA\\\",\\\"1\\\",\\\"1.00\\\",\\\"1.00\\\"]\"]]"_s;
-        QCOMPARE(state()._paymentTicketSnapshot(), expected);
+        QCOMPARE(state().close()._paymentTicketSnapshot(), expected);
         QCOMPARE(state().rawLines().first().referencia, tosta.reference);
 
         // The server's order of the lines does not count.
@@ -582,7 +593,7 @@ class TstClassicClose : public QObject {
         run(state()._run([this] { return state()._ticket(); }));
         QVERIFY(settle([this] { return !state().busy(); }));
         QCOMPARE(state().rawLines().first().referencia, agua.reference);
-        QCOMPARE(state()._paymentTicketSnapshot(), expected);
+        QCOMPARE(state().close()._paymentTicketSnapshot(), expected);
 
         // Any of the five fields of a line does, also with the same total.
         world().lines.first().quantity = u"5"_s;
@@ -590,13 +601,13 @@ class TstClassicClose : public QObject {
         run(state()._run([this] { return state()._ticket(); }));
         QVERIFY(settle([this] { return !state().busy(); }));
         QCOMPARE(state().total(), std::optional<double>(9));
-        QVERIFY(state()._paymentTicketSnapshot() != expected);
+        QVERIFY(state().close()._paymentTicketSnapshot() != expected);
     }
 
     void snapshotBeforeAnyRead() {
         open(PosTerminal::restaurante);
         QVERIFY(settle([this] { return page<ClassicTerminalSelectorScreen>() != nullptr; }));
-        QCOMPARE(state()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
+        QCOMPARE(state().close()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
     }
 
     void replyChecks_data() {
@@ -619,8 +630,8 @@ class TstClassicClose : public QObject {
         QFETCH(QString, reply);
         QFETCH(bool, ok);
         QFETCH(bool, closeError);
-        QCOMPARE(ClassicWorkspaceState::_soapOk(reply), ok);
-        QCOMPARE(ClassicWorkspaceState::_temErroFecho(reply), closeError);
+        QCOMPARE(ClassicCloseReplies::_soapOk(reply), ok);
+        QCOMPARE(ClassicCloseReplies::_temErroFecho(reply), closeError);
     }
 
     // The label of the one payment recorded for a close without parts.
@@ -636,7 +647,7 @@ class TstClassicClose : public QObject {
     void paymentLabels() {
         QFETCH(QString, code);
         QFETCH(QString, label);
-        QCOMPARE(ClassicWorkspaceState::_paymentLabel(code), label);
+        QCOMPARE(ClassicClosePayments::_paymentLabel(code), label);
     }
 
     // --- the ticket changes meanwhile -------------------------------------
@@ -686,6 +697,144 @@ class TstClassicClose : public QObject {
         QVERIFY(again->state().typedText().isEmpty());
         QCOMPARE(writes(), QStringList());
         QVERIFY(!state().busy());
+    }
+
+    // Two terminals signed in on one table: the second sells while the first
+    // records its payment. The first compares the ticket once more before it
+    // closes, and opens the payment screen again on the new total.
+    void aSecondTerminalSellsWhileThePaymentIsRecorded() {
+        openWithTicket();
+        Navigator otherScreen;
+        otherScreen.resize(1280, 800);
+        otherScreen.show();
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.sessao = u"KEY-2"_s;
+        fields.utilizador = u"rui"_s;
+        QPointer<ClassicWorkspace> other =
+            new ClassicWorkspace(m_office->session(fields), PosTerminal::mesaZero);
+        otherScreen.push(other);
+        QVERIFY(
+            settle([&] { return !other->state().busy() && other->state().lines().size() == 2; }));
+        QSignalSpy notices(&state(), &ScreenState::notification);
+
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        onPaymentScreen(screen->state(), {u"N"_s});
+        server().holdNext(u"Mob:POS.Payment.Add"_s);
+        pay(screen);
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        const int addsBefore = int(requestsOf(u"Mob:POS.Insert"_s).size());
+        other->state()._insert(ClassicArticle{u"AGUA"_s, u"Água 50cl"_s, u"Bebidas"_s},
+                               other->screen()->state().keypad(), {});
+        QVERIFY(settle([&] {
+            return other->state().pendingCount() == 0 && other->state().lines().size() == 3;
+        }));
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), addsBefore + 1);
+        QVERIFY(server().releaseOne());
+
+        QVERIFY(settle([&] { return notices.size() > 0; }));
+        QCOMPARE(notices.last().first().toString(),
+                 u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. Novo "
+                 u"total: 13,50."_s);
+        ClassicPaymentScreen* again = paymentScreen();
+        QVERIFY(again);
+        QCOMPARE(again->state().payableTotal(), 13.5);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 0);
+        QCOMPARE(closedTickets(), 0);
+
+        onPaymentScreen(again->state(), {u"N"_s});
+        pay(again);
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(closedTickets(), 1);
+        QCOMPARE(referencesOf(shown), (QStringList{u"TOSTA"_s, u"CAFE"_s, u"AGUA"_s}));
+        QCOMPARE(shown.total, u"13,50"_s);
+        const auto [lines, total] = linesAndTotal(shown);
+        QCOMPARE(lines, total);
+        QCOMPARE(shown.payment->amountPaid, u"13,50"_s);
+        QCOMPARE(shown.payment->status, u"Totalmente pago"_s);
+        // The payment the server keeps for the document is the second one.
+        const BackOfficeWorld::Ticket& issued =
+            *std::find_if(world().tickets.cbegin(), world().tickets.cend(),
+                          [](const BackOfficeWorld::Ticket& ticket) { return ticket.closed; });
+        QCOMPARE(issued.payments.size(), 1);
+        QCOMPARE(issued.payments.first().amount, u"13.50"_s);
+    }
+
+    // The preview lists the lines of the document the server issued, read
+    // back with its fiscal data; the client's own only when the read-back
+    // carries none. An issued total other than the one paid is told.
+    void thePreviewShowsTheIssuedLines_data() {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<bool>("soldLate");
+        QTest::addColumn<bool>("readBackLines");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("error");
+        const QStringList held{u"TOSTA"_s, u"CAFE"_s};
+        const QStringList issued{u"TOSTA"_s, u"CAFE"_s, u"AGUA"_s};
+        const QString differs =
+            u"O documento emitido tem o total 13,50, diferente do valor registado (12,50). "
+            u"Confirme o pagamento."_s;
+        QTest::newRow("a line sold after the last read")
+            << false << true << true << issued << u"13,50"_s << differs;
+        QTest::newRow("Quick, a line sold after the last read")
+            << true << true << true << issued << u"13,50"_s << differs;
+        QTest::newRow("a read-back without line rows")
+            << false << false << false << held << u"12,50"_s << QString();
+        QTest::newRow("a read-back without line rows, a line sold after the last read")
+            << false << true << false << held << u"13,50"_s << differs;
+    }
+    void thePreviewShowsTheIssuedLines() {
+        QFETCH(bool, quick);
+        QFETCH(bool, soldLate);
+        QFETCH(bool, readBackLines);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, total);
+        QFETCH(QString, error);
+        openWithTicket();
+        world().fiscalWithoutLines = !readBackLines;
+        if (soldLate) {
+            // Sold on another terminal as the close is on its way.
+            server().setHandler(u"Mob:POS.Close"_s,
+                                [close = server().handler(u"Mob:POS.Close"_s)](
+                                    const RecordedRequest& request, BackOfficeWorld& world) {
+                                    BackOfficeActions::sellAsAnotherTerminal(
+                                        world, u"0"_s, line(u"AGUA"_s, u"1"_s, u"1.00"_s));
+                                    return close(request, world);
+                                });
+        }
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        act(quick ? u"Quick"_s : u"Fechar"_s);
+        if (!quick) {
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            onPaymentScreen(screen->state(), {u"N"_s});
+            pay(screen);
+        }
+        QVERIFY(settle([this] { return page<PosInvoicePreviewScreen>() != nullptr; }));
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        if (!error.isEmpty()) {
+            QVERIFY(!notices.isEmpty());
+            QCOMPARE(notices.last().first().toString(), error);
+        }
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(referencesOf(shown), listed);
+        QCOMPARE(shown.total, total);
+        if (readBackLines || !soldLate) {
+            const auto [lines, sum] = linesAndTotal(shown);
+            QCOMPARE(lines, sum);
+        }
+        QCOMPARE(shown.payment->amountPaid, u"12,50"_s);
+        QCOMPARE(shown.payment->status, soldLate ? u"Pagamento parcial"_s : u"Totalmente pago"_s);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(closedTickets(), 1);
+        // The message stays with the workspace once the preview is closed.
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
     }
 
     void fecharWaitsForPendingTaps() {
@@ -1073,6 +1222,77 @@ class TstClassicClose : public QObject {
         }
     }
 
+    // A close whose reply was lost before the server acted: "ClosePOS sem
+    // resposta" (a new close is safe) only when the last confirmation read
+    // answered and showed the ticket with its lines; otherwise the close may
+    // still be carried out, and it ends as pending.
+    void theLastConfirmationReadDecides_data() {
+        QTest::addColumn<QString>("reads");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answered, dropped, dropped") << u"+--"_s << kPending;
+        QTest::newRow("answered, answered, dropped") << u"++-"_s << kPending;
+        QTest::newRow("answered, dropped, answered") << u"+-+"_s << kNoReply;
+        QTest::newRow("dropped, dropped, answered") << u"--+"_s << kNoReply;
+        QTest::newRow("answered three times") << u"+++"_s << kNoReply;
+    }
+    void theLastConfirmationReadDecides() {
+        QFETCH(QString, reads);
+        QFETCH(QString, error);
+        openWithTicket();
+        // The close is dropped unread; each confirmation read after it
+        // begins with the table's open ticket, answered or dropped in turn.
+        auto closed = std::make_shared<bool>(false);
+        auto read = std::make_shared<qsizetype>(0);
+        server().setHandler(u"Mob:POS.Close"_s, [closed](const RecordedRequest&, BackOfficeWorld&) {
+            *closed = true;
+            return ScriptedReply::closeConnection();
+        });
+        server().setHandler(u"Mob:POS.Get"_s,
+                            [get = server().handler(u"Mob:POS.Get"_s), closed, read, reads](
+                                const RecordedRequest& request, BackOfficeWorld& world) {
+                                if (*closed && request.version.trimmed() == u"0.1" &&
+                                    request.query.trimmed() == u"-0" && (*read)++ < reads.size() &&
+                                    reads.at(*read - 1) == u'-') {
+                                    return ScriptedReply::closeConnection();
+                                }
+                                return get(request, world);
+                            });
+        act(u"Quick"_s);
+        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
+        QCOMPARE(*state().error(), error);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(readsAfterTheClose(), 3);
+        QCOMPARE(closedTickets(), 0);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+    }
+
+    // A close that the server leaves unanswered says so, over the veil, a
+    // few seconds in; the answer takes the words away with the veil.
+    void aSilentCloseSaysItWaitsForTheServer() {
+        openWithTicket();
+        server().holdNext(u"Mob:POS.Close"_s);
+        const std::chrono::milliseconds before = m_advanced;
+        act(u"Quick"_s);
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        const std::chrono::milliseconds slow(ClassicPosScreenState::kSlowReplyMs);
+        const std::chrono::milliseconds waited = m_advanced - before;
+        QVERIFY(waited < slow);
+        auto* words = m_workspace->screen()->findChild<QWidget*>(u"serverWait"_s);
+        QVERIFY(words);
+        QVERIFY(state().busy());
+        QVERIFY(!words->isVisible());
+        m_clock->advance(slow - waited - 1ms);
+        QVERIFY(!words->isVisible());
+        m_clock->advance(1ms);
+        QVERIFY(words->isVisible());
+        QCOMPARE(words->accessibleName(), u"A aguardar resposta do servidor…"_s);
+        saveSnapshot(m_navigator.get(), QSize(1280, 800), u"classic_close_waiting"_s);
+        QVERIFY(server().releaseOne());
+        QVERIFY(closePreview());
+        QVERIFY(!words->isVisible());
+        QCOMPARE(closedTickets(), 1);
+    }
+
     void vatWithoutAnswerTimesOut() {
         openWithTicket();
         setTaxId(u"503504564"_s);
@@ -1178,9 +1398,135 @@ class TstClassicClose : public QObject {
         QCOMPARE(attemptRecord(ticket), std::nullopt);
     }
 
+    // A partial close whose reply is lost, after or before the server issued
+    // the document: the ticket read back tells which. Issued, the record goes
+    // and the rest of the ticket can be closed in part again; not issued, the
+    // outcome is unknown and the same close goes again with the same ComId.
+    void lostPartialCloseReply_data() {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("acted");
+        QTest::newRow("dropped after the server issued it") << u"dropped"_s << true;
+        QTest::newRow("silent after the server issued it, up to the limit") << u"silent"_s << true;
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false;
+        QTest::newRow("silent before the server acted, up to the limit") << u"silent"_s << false;
+    }
+    void lostPartialCloseReply() {
+        QFETCH(QString, lost);
+        QFETCH(bool, acted);
+        openWithTicket();
+        const QString ticket = state().ticketNumber();
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        choosePartial(screen, 2);
+        const ScriptedReply reply =
+            lost == u"silent" ? ScriptedReply::silence() : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.PartialClose"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.PartialClose"_s);
+        }
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        pay(screen);
+        if (lost == u"silent") {
+            QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.PartialClose"_s).isEmpty(); }));
+            m_clock->advance(SoapPostOptions::kCloseTimeout);
+        }
+        QVERIFY(settle([&] {
+            return !requestsOf(u"Mob:POS.PartialClose"_s).isEmpty() && !state().busy() &&
+                   (state().error().has_value() || !notices.isEmpty());
+        }));
+        QCOMPARE(requestsOf(u"Mob:POS.PartialClose"_s).size(), 1);
+        QCOMPARE(world().partialCloses.size(), acted ? 1 : 0);
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+        QCOMPARE(page<ClassicWorkspace>(), m_workspace.data());
+        if (acted) {
+            // The ticket as the server holds it: the toast went on the document.
+            QCOMPARE(state().error(), std::nullopt);
+            QVERIFY(!notices.isEmpty());
+            QCOMPARE(notices.last().first().toString(), kPartialIssued);
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(state().lines().first().reference, u"CAFE"_s);
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+
+            // The rest closes in part as any ticket does.
+            act(u"Fechar"_s);
+            screen = paymentScreen();
+            QVERIFY(screen);
+            QCOMPARE(screen->state().payableTotal(), 4.5);
+            choosePartial(screen, 1);
+            pay(screen);
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            QCOMPARE(referencesOf(shown), QStringList{u"CAFE"_s});
+            QCOMPARE(shown.total, u"1,50"_s);
+            QCOMPARE(world().partialCloses.size(), 2);
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(state().lines().first().quantity, u"2"_s);
+        } else {
+            QCOMPARE(state().error(), std::optional<QString>(kUnknown));
+            QCOMPARE(state().lines().size(), 2);
+            QVERIFY(attemptRecord(ticket).has_value());
+
+            // The same close again: the same ComId, carried out once.
+            act(u"Fechar"_s);
+            screen = paymentScreen();
+            QVERIFY(screen);
+            choosePartial(screen, 2);
+            pay(screen);
+            PosInvoice shown;
+            QVERIFY(closePreview(&shown));
+            QCOMPARE(state().error(), std::nullopt);
+            const QList<RecordedRequest> sent = requestsOf(u"Mob:POS.PartialClose"_s);
+            QCOMPARE(sent.size(), 2);
+            QCOMPARE(sent.last().comId, sent.first().comId);
+            QCOMPARE(world().partialCloses.size(), 1);
+            QCOMPARE(referencesOf(shown), QStringList{u"TOSTA"_s});
+            QCOMPARE(state().lines().size(), 1);
+            QCOMPARE(attemptRecord(ticket), std::nullopt);
+        }
+    }
+
+    // Whether a ticket read back shows a partial close carried out.
+    void partialCloseReadBack_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("carriedOut");
+        // Before: 1 TOSTA 2, 2 CAFE 3, 3 AGUA 1; chosen: TOSTA 2 and CAFE 1.
+        QTest::newRow("the chosen quantities off, a line chosen whole gone")
+            << u"2 CAFE 2; 3 AGUA 1"_s << true;
+        QTest::newRow("quantities written with a comma") << u"2 CAFE 2,000; 3 AGUA 1,0"_s << true;
+        QTest::newRow("unchanged") << u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s << false;
+        QTest::newRow("a line sold besides") << u"2 CAFE 2; 3 AGUA 1; 4 AGUA 1"_s << false;
+        QTest::newRow("another line changed besides") << u"2 CAFE 2; 3 AGUA 2"_s << false;
+        QTest::newRow("only part of it") << u"1 TOSTA 2; 2 CAFE 2; 3 AGUA 1"_s << false;
+        QTest::newRow("every line gone") << QString() << false;
+    }
+    void partialCloseReadBack() {
+        QFETCH(QString, after);
+        QFETCH(bool, carriedOut);
+        const auto linesOf = [](const QString& text) {
+            QList<LinhaPos> lines;
+            for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
+                const QStringList fields = entry.trimmed().split(u' ');
+                lines.append({.numeroLinha = fields[0],
+                              .numeroLinhaDocumento = fields[0],
+                              .referencia = fields[1],
+                              .quantidade = fields[2]});
+            }
+            return lines;
+        };
+        const QList<LinhaPos> before = linesOf(u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s);
+        const QList<PosPartialCloseLine> chosen{PosPartialCloseLine::fromLinha(before[0], 2),
+                                                PosPartialCloseLine::fromLinha(before[1], 1)};
+        QCOMPARE(ClassicPartialCloseReadBack::carriedOut(before, chosen, linesOf(after)),
+                 carriedOut);
+    }
+
     // A partial close whose reply is lost after the server took its lines
-    // off: its record refuses every other partial close of the ticket, and
-    // goes once a whole close of the ticket is confirmed.
+    // off, and whose ticket cannot be read back: its record refuses every
+    // other partial close of the ticket, and goes once a whole close of the
+    // ticket is confirmed.
     void lostPartialCloseEndsWithTheWholeClose() {
         openWithTicket();
         const QString ticket = state().ticketNumber();
@@ -1189,9 +1535,11 @@ class TstClassicClose : public QObject {
         QVERIFY(screen);
         choosePartial(screen, 2);
         server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.PartialClose"_s);
+        server().enqueueAfter(u"Mob:POS.PartialClose"_s, ScriptedReply::closeConnection(),
+                              u"Mob:POS.Get"_s);
         pay(screen);
         QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
-        QCOMPARE(*state().error(), PosCloseUncertainException::kText);
+        QCOMPARE(*state().error(), kUnknown);
         QCOMPARE(world().partialCloses.size(), 1);
         QVERIFY(attemptRecord(ticket).has_value());
 
@@ -1217,127 +1565,6 @@ class TstClassicClose : public QObject {
         QCOMPARE(state().error(), std::nullopt);
         QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 2);
         QCOMPARE(attemptRecord(ticket), std::nullopt);
-    }
-
-    // --- entry-only terminals ---------------------------------------------
-
-    void entryCommit_data() {
-        QTest::addColumn<PosTerminal>("kind");
-        QTest::newRow("restaurante2") << PosTerminal::restaurante2;
-        QTest::newRow("varejo") << PosTerminal::varejo;
-    }
-    void entryCommit() {
-        QFETCH(PosTerminal, kind);
-        open(kind);
-        if (kind == PosTerminal::restaurante2) {
-            QVERIFY(selectorReady());
-            page<ClassicTerminalSelectorScreen>()->finish(u"2"_s);
-        } else {
-            run(state()._submitPosition(u"7"_s));
-        }
-        QVERIFY(settle([this] { return !state().busy() && !state()._activeMesa().isEmpty(); }));
-        const QString table = state()._activeMesa();
-        server().clearRequests();
-
-        const auto closing = follow(u"Fechar"_s);
-        const auto quick = follow(u"Quick"_s);
-        QVERIFY(settle([&] {
-            return (closing->done && quick->done) || m_navigator->currentDialog() != nullptr ||
-                   !server().requests().isEmpty();
-        }));
-        QVERIFY(server().requests().isEmpty());
-        QCOMPARE(m_navigator->currentDialog(), nullptr);
-
-        const ClassicArticle cafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
-        state()._insert(cafe, keypad(), {});
-        QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
-        const auto quickWithLines = follow(u"Quick"_s);
-        QVERIFY(settle(
-            [&] { return quickWithLines->done || page<ClassicEntryReviewScreen>() != nullptr; }));
-        QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
-
-        // A refused commit keeps everything; "Fechar" may go again.
-        server().enqueue(ScriptedReply::fault(u"Entrada recusada."_s), u"Mob:POS.Entry"_s);
-        act(u"Fechar"_s);
-        QVERIFY(settle([this] { return !state().busy() && state().error().has_value(); }));
-        QCOMPARE(state()._activeMesa(), table);
-        QCOMPARE(state().lines().size(), 1);
-        QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
-
-        // The review lists the lines as the commit returned them.
-        world().entryLines.append({table, 9, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"00"_s});
-        act(u"Fechar"_s);
-        QVERIFY(settle([this] { return page<ClassicEntryReviewScreen>() != nullptr; }));
-        ClassicEntryReviewScreen* review = page<ClassicEntryReviewScreen>();
-        QStringList listed;
-        for (auto* text : review->findChildren<QLabel*>(u"reviewDescription"_s)) {
-            listed.append(text->text());
-        }
-        QCOMPARE(listed, (QStringList{u"Café"_s, u"Água 50cl"_s}));
-        const QString kindTitle = kind == PosTerminal::varejo ? u"Comanda "_s : u"Mesa "_s;
-        QCOMPARE(review->findChild<QLabel*>(u"reviewTitle"_s)->text(),
-                 kindTitle + table + u" · Entrada registada"_s);
-        QVERIFY(state().lines().isEmpty());
-        QCOMPARE(state().total(), std::optional<double>(0));
-        QCOMPARE(state().net(), std::nullopt);
-
-        for (auto* button : review->findChildren<ClassicButton*>()) {
-            if (button->label() == u"Nova entrada") {
-                button->click();
-            }
-        }
-        if (kind == PosTerminal::restaurante2) {
-            QVERIFY(selectorReady());
-            page<ClassicTerminalSelectorScreen>()->finish();
-            QVERIFY(settle([this] { return page<ClassicWorkspace>() != nullptr; }));
-            state()._insert(cafe, keypad(), {});
-            QCOMPARE(state().error(),
-                     std::optional<QString>(u"FormatException: Selecione a mesa ou comanda."_s));
-        } else {
-            QVERIFY(settle([this] {
-                return page<ClassicWorkspace>() != nullptr && state().tableText().isEmpty();
-            }));
-            // The position box shows "00" and the digit keys type the next
-            // command, which the next article makes the active one.
-            ClassicPosScreenState& screen = m_workspace->screen()->state();
-            QCOMPARE(screen.position(), u"00"_s);
-            QVERIFY(screen._typingCommand());
-            screen.pressKey(int(ClassicPosScreenState::keyLabels().indexOf(u"8"_s)));
-            QCOMPARE(screen.position(), u"008"_s);
-            server().clearRequests();
-            state()._insert(cafe, keypad(), screen.position());
-            QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
-            QCOMPARE(state()._activeMesa(), u"008"_s);
-            const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
-            QCOMPARE(entries.size(), 1);
-            QCOMPARE(entries.first().element(u"Table"), u"8"_s);
-            QCOMPARE(state().lines().size(), 1);
-        }
-    }
-
-    void reviewPage_data() {
-        QTest::addColumn<bool>("commandMode");
-        QTest::addColumn<ClassicBrand>("brand");
-        QTest::newRow("restaurante2-zarozi") << false << ClassicBrand::zarozi;
-        QTest::newRow("varejo-vuzuzor") << true << ClassicBrand::vuzuzor;
-    }
-    void reviewPage() {
-        QFETCH(bool, commandMode);
-        QFETCH(ClassicBrand, brand);
-        ClassicEntryReviewScreen review(
-            commandMode ? u"12"_s : u"4"_s, u"ana"_s, commandMode,
-            {{u"CAFE"_s, u"Café"_s, QString(), u"2"_s, 1.6},
-             {u"TOSTA"_s, u"Tosta mista"_s, u"Sem manteiga\nBem torrada"_s, u"1"_s, 3.5},
-             {u"AGUA"_s, u"Água 50cl"_s, QString(), u"3"_s, 3}},
-            brand);
-        const QString path =
-            saveSnapshot(&review, QSize(970, 600), u"entry_review_"_s + QTest::currentDataTag());
-        QVERIFY(!path.isEmpty());
-        QCOMPARE(review.findChild<QLabel*>(u"reviewUser"_s)->text(), u"ana"_s);
-        QCOMPARE(review.findChildren<QLabel*>(u"reviewDetails"_s).size(), 1);
-        auto* next = review.findChild<ClassicButton*>(u"reviewNext"_s);
-        QCOMPARE(next->size(), QSize(240, 50));
-        QCOMPARE(next->sprite(), u"pos_botoes_cinza_peq.png"_s);
     }
 };
 

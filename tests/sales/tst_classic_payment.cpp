@@ -315,6 +315,35 @@ class TstClassicPayment : public QObject {
         }
     }
 
+    // Every white box of the screen stands out of its white panel by an
+    // outline of at least 3:1, the least a control needs to be seen, at the
+    // design size and at the usual window.
+    void boxOutlinesStandOut_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("970x600") << QSize(970, 600);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void boxOutlinesStandOut() {
+        QFETCH(QSize, size);
+        ClassicPaymentScreen screen(inputs(10));
+        const QImage image = renderPage(&screen, size);
+        QStringList faint;
+        for (const QString& name :
+             {QStringLiteral("payment-position"), QStringLiteral("Nome"), QStringLiteral("Email"),
+              QStringLiteral("Série"), QStringLiteral("payment-notes"),
+              QStringLiteral("payment-amount")}) {
+            auto* widget = screen.findChild<QWidget*>(name);
+            QVERIFY2(widget, qPrintable(name));
+            const QRect box =
+                widget->geometry().translated(screen.canvas()->mapTo(&screen, QPoint(0, 0)));
+            const double best = edgeContrast(image, box);
+            if (best < 3) {
+                faint.append(QStringLiteral("%1: %2").arg(name).arg(best));
+            }
+        }
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
+
     void partialSelectionThroughTheNavigator_data() {
         QTest::addColumn<QString>("answer");
         QTest::newRow("chosen lines") << QStringLiteral("chosen");

@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cmath>
@@ -69,19 +70,6 @@ QList<ClassicTicketLine> numberedLines(int count) {
         lines.append({u"R%1"_s.arg(i), u"Artigo %1"_s.arg(i), QString(), u"1"_s, 1});
     }
     return lines;
-}
-
-// The contrast ratio of two colours as the accessibility rules count it.
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QByteArray png(const QColor& colour) {
@@ -394,10 +382,139 @@ class TstClassicPosScreen : public QObject {
             animations.advance(std::chrono::milliseconds(2 * ClassicPosScreen::kScrollMs));
             QCOMPARE(screen.lineScroll(), before);
         }
-        // Lines added at the table's end wake the down arrow.
+        // Lines added at the table's end: the first lines of a table show from
+        // the top and wake the down arrow; lines added to a ticket come into
+        // view, and wake the up arrow instead.
         in.lines = numberedLines(lines + 12);
         screen.setInputs(in);
-        QVERIFY(scrollDown->isEnabled());
+        if (lines == 0) {
+            QCOMPARE(screen.lineScroll(), 0);
+            QVERIFY(scrollDown->isEnabled());
+        } else {
+            QCOMPARE(screen.lineScroll(), screen.lineScrollRange());
+            QVERIFY(scrollUp->isEnabled());
+            QVERIFY(!scrollDown->isEnabled());
+        }
+    }
+
+    // A line added to the ticket comes into view, wherever the server lists
+    // it; the list keeps its place for a line already shown, for the first
+    // lines of a table, for another table's ticket and for a ticket that
+    // changed a line besides. The new line is the selected one: its
+    // highlight shows how much of it the list draws.
+    void aNewLineComesIntoView_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("fromTheEnd");
+        // The scroll position after, -1 for the end of the list.
+        QTest::addColumn<int>("scroll");
+        // Design pixels of the new line drawn in the list.
+        QTest::addColumn<int>("shown");
+        const int withDetails = int(std::max(18.0, 12 * 1.15 + 3 + 2 * 10 * 1.15));
+        QTest::newRow("a tap at the end of a long ticket") << u"end"_s << 30 << false << -1 << 18;
+        QTest::newRow("a line listed first, scrolled to the end")
+            << u"first"_s << 30 << true << 0 << 18;
+        QTest::newRow("a line with two details at the end")
+            << u"details"_s << 30 << false << -1 << withDetails;
+        QTest::newRow("a line below the shown ones of a short ticket")
+            << u"end"_s << 3 << false << 0 << 18;
+        QTest::newRow("the first lines of a table") << u"opened"_s << 0 << false << 0 << 0;
+        QTest::newRow("another table's ticket") << u"table"_s << 30 << false << 0 << 0;
+        QTest::newRow("a line changed besides") << u"changed"_s << 30 << false << 0 << 0;
+    }
+    void aNewLineComesIntoView() {
+        QFETCH(QString, change);
+        QFETCH(int, before);
+        QFETCH(bool, fromTheEnd);
+        QFETCH(int, scroll);
+        QFETCH(int, shown);
+        ClassicPosInputs in = tableInputs();
+        in.lines = numberedLines(before);
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        if (fromTheEnd) {
+            for (int i = 0; i < 4; ++i) {
+                screen.scrollLines(1);
+            }
+            POS_TRY_COMPARE(screen.lineScroll(), screen.lineScrollRange());
+        }
+
+        const ClassicTicketLine added{u"NEW"_s, u"Novo"_s,
+                                      change == u"details" ? u"Sem gelo\nCom limão"_s : QString(),
+                                      u"1"_s, 1};
+        if (change == u"opened") {
+            in.lines = numberedLines(30);
+        }
+        if (change == u"first") {
+            in.lines.prepend(added);
+        } else {
+            in.lines.append(added);
+        }
+        if (change == u"table") {
+            in.activeMesa = u"6"_s;
+            in.paddedMesa = u"06"_s;
+        } else if (change == u"changed") {
+            in.lines[0].quantity = u"2"_s;
+        }
+        screen.setInputs(in);
+        screen.state().selectLine(u"NEW"_s);
+        QCOMPARE(screen.lineScroll(), scroll < 0 ? screen.lineScrollRange() : scroll);
+
+        // Rows of pixels of the list, at 286 to 431 on the design canvas,
+        // that the new line's highlight fills.
+        const QImage image = renderPage(&screen, QSize(970, 600));
+        const QColor highlight(0xd7, 0xd9, 0xe2);
+        int highlighted = 0;
+        for (int y = 286; y < 286 + int(ClassicPosScreen::kLineListHeight); ++y) {
+            highlighted += image.pixelColor(200, y) == highlight ? 1 : 0;
+        }
+        QVERIFY2(std::abs(highlighted - shown) <= 1,
+                 qPrintable(u"%1 rows highlighted"_s.arg(highlighted)));
+        saveSnapshot(
+            &screen, QSize(970, 600),
+            u"classic_pos_screen_new_line_"_s + QString::fromUtf8(QTest::currentDataTag()));
+    }
+
+    // The wheel over the list scrolls it at once: the platform's rows a
+    // notch, a touch pad's pixels as they come. At an end the wheel is not
+    // taken, so that it goes on to what lies under the list.
+    void theWheelScrollsTheLines() {
+        ClassicPosInputs in = tableInputs();
+        in.lines = numberedLines(30);
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        auto* list = child<QWidget>(&screen, u"ticketLines"_s);
+        auto* scrollUp = child<QWidget>(&screen, u"scrollUp"_s);
+        const auto wheel = [list](QPoint angle, QPoint pixels = {}) {
+            const QPointF at(list->rect().center());
+            QWheelEvent event(at, list->mapToGlobal(at), pixels, angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list, &event);
+            return event.isAccepted();
+        };
+        const int notch = QApplication::wheelScrollLines() * 18;
+        QVERIFY(!wheel({0, 120}));
+        QCOMPARE(screen.lineScroll(), 0);
+        QVERIFY(!scrollUp->isEnabled());
+        QVERIFY(wheel({0, -120}));
+        QCOMPARE(screen.lineScroll(), notch);
+        QVERIFY(scrollUp->isEnabled());
+        QVERIFY(wheel({0, -240}));
+        QCOMPARE(screen.lineScroll(), 3 * notch);
+        QVERIFY(wheel({0, 120}));
+        QCOMPARE(screen.lineScroll(), 2 * notch);
+        QVERIFY(wheel({0, -120}, {0, -30}));
+        QCOMPARE(screen.lineScroll(), 2 * notch + 30);
+        for (int i = 0; i < 30 && screen.lineScroll() < screen.lineScrollRange(); ++i) {
+            QVERIFY(wheel({0, -120}));
+        }
+        QCOMPARE(screen.lineScroll(), 30 * 18 - 145);
+        QVERIFY(!wheel({0, -120}));
+        QCOMPARE(screen.lineScroll(), 30 * 18 - 145);
     }
 
     // Every white box stands out of its white panel by an outline of at least
@@ -405,31 +522,30 @@ class TstClassicPosScreen : public QObject {
     // the usual window.
     void boxOutlinesStandOut_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("970x600") << QSize(970, 600);
-        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::addColumn<bool>("command");
+        QTest::newRow("970x600") << QSize(970, 600) << false;
+        QTest::newRow("1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("a command terminal") << QSize(1280, 800) << true;
     }
     void boxOutlinesStandOut() {
         QFETCH(QSize, size);
-        ClassicPosScreen screen(tableInputs());
+        QFETCH(bool, command);
+        ClassicPosScreen screen(command ? commandInputs() : tableInputs());
         const QImage image = renderPage(&screen, size);
-        for (const QString& name : {u"field-quantity"_s, u"field-value"_s, u"field-discount"_s,
-                                    u"field-reference"_s, u"customerBox"_s}) {
+        for (const QString& name :
+             {u"field-quantity"_s, u"field-value"_s, u"field-discount"_s, u"field-reference"_s,
+              u"customerBox"_s, command ? u"command-position-input"_s : u"choose-position"_s}) {
             const QRect box = child<QWidget>(&screen, name)
                                   ->geometry()
                                   .translated(screen.canvas()->mapTo(&screen, QPoint(0, 0)));
-            // Down the middle of the box, from the panel above into it.
-            const int x = box.center().x();
-            const QColor panel = image.pixelColor(x, box.top() - 3);
-            double best = 1;
-            for (int y = box.top() - 1; y <= box.top() + 2; ++y) {
-                best = std::max(best, contrast(image.pixelColor(x, y), panel));
-            }
+            const double best = edgeContrast(image, box);
             QVERIFY2(best >= 3, qPrintable(u"%1: %2"_s.arg(name).arg(best)));
         }
     }
 
     // While busy, what ignores taps lies faded under a veil; the field
-    // labels, which still select, and the ticket stay as they are.
+    // labels, which still select, the ticket, the clock and the date stay as
+    // they are.
     void busyControlsLookInert() {
         ManualClock clock;
         const ScopedClock installed(clock);
@@ -449,13 +565,55 @@ class TstClassicPosScreen : public QObject {
             QVERIFY2(busy.pixelColor(probe).lightness() > idle.pixelColor(probe).lightness() + 40,
                      qPrintable(name));
         }
-        for (const QString& name : {u"label-quantity"_s, u"field-value"_s, u"ticketLines"_s}) {
+        for (const QString& name :
+             {u"label-quantity"_s, u"field-value"_s, u"ticketLines"_s, u"clock"_s, u"date"_s}) {
             const QRect place = placeOf(screen, name).toRect();
-            QCOMPARE(busy.copy(place), idle.copy(place));
+            QVERIFY2(busy.copy(place) == idle.copy(place), qPrintable(name));
         }
         in.busy = false;
         screen.setInputs(in);
         QCOMPARE(renderPage(&screen, QSize(970, 600)), idle);
+    }
+
+    // A step that keeps the screen busy for a few seconds says, over the
+    // veiled articles, that it waits for the server; a new spell of work
+    // counts afresh.
+    void aLongWaitSaysSo() {
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        ClassicPosInputs in = tableInputs();
+        ClassicPosScreen screen(in);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        auto* waiting = child<QWidget>(&screen, u"serverWait"_s);
+        for (int spell = 0; spell < 2; ++spell) {
+            in.busy = true;
+            screen.setInputs(in);
+            clock.advance(std::chrono::milliseconds(ClassicPosScreenState::kSlowReplyMs - 1));
+            QVERIFY(!waiting->isVisible());
+            clock.advance(1ms);
+            QVERIFY(waiting->isVisible());
+            QCOMPARE(waiting->accessibleName(), u"A aguardar resposta do servidor…"_s);
+            // Inside the article grid.
+            QVERIFY(QRectF(480, 90, 475, 495).contains(placeOf(screen, u"serverWait"_s)));
+            if (spell == 0) {
+                saveSnapshot(&screen, QSize(970, 600), u"classic_pos_screen_waiting"_s);
+            }
+            in.busy = false;
+            screen.setInputs(in);
+            QVERIFY(!waiting->isVisible());
+        }
+        // Work that ended before the deadline leaves nothing behind it.
+        in.busy = true;
+        screen.setInputs(in);
+        clock.advance(1000ms);
+        in.busy = false;
+        screen.setInputs(in);
+        in.busy = true;
+        screen.setInputs(in);
+        clock.advance(std::chrono::milliseconds(ClassicPosScreenState::kSlowReplyMs - 1000));
+        QVERIFY(!waiting->isVisible());
     }
 
     // A long error ends in an ellipsis on its line; a tap shows it whole.

@@ -15,12 +15,12 @@
 #include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/routes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -167,13 +167,11 @@ class TstClassicSalesDialogs : public QObject {
         const ProdutoPos tea = dialog->state().results().first();
         QCOMPARE(ClassicArticleSearchState::shownDescription(tea), QString("Chá de limão"));
         QCOMPARE(ClassicArticleSearchState::shownPrice(tea), QString("1,20"));
-        auto* list = dialog->findChild<QListWidget*>("searchResults");
-        QWidget* row = list->itemWidget(list->item(0));
-        QStringList shown;
-        for (auto* label : row->findChildren<QLabel*>()) {
-            shown << label->text();
-        }
-        QCOMPARE(shown, QStringList({"Chá de limão", "CHA 01", "1,20"}));
+        RecordListView* list = dialog->results();
+        QCOMPARE(list->model()->rowCount(), 1);
+        const QModelIndex row = list->model()->index(0, 0);
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(),
+                 QString("Chá de limão, CHA 01, 1,20"));
         QCOMPARE(ClassicArticleSearchState::shownDescription({"R", "Pão_de_Ló"}),
                  QString("Pão de Ló"));
         saveSnapshot(m_navigator.get(), QSize(1000, 640), "article_search");
@@ -184,9 +182,57 @@ class TstClassicSalesDialogs : public QObject {
         waitIdle(dialog);
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("AGUA"));
-        list->itemClicked(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value()->referencia, QString("AGUA"));
+    }
+
+    void resultsAreTheArticlesFound_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("tap") << false;
+        QTest::newRow("return") << true;
+    }
+
+    // The rows are the articles found, in the reply's order, a description
+    // that looks like markup as its characters; a tap or Return on a row
+    // answers its article.
+    void resultsAreTheArticlesFound() {
+        QFETCH(bool, byKeyboard);
+        world().products.append({"BOLO1", "<b>Bolo</b>_de_mel", "2.10", "Un", "Pastelaria"});
+        world().products.append({"BOLO2", "Bolo_rei", "12.00", "Un", "Pastelaria"});
+        world().products.append({"BOLO3", "Bolo_de_arroz", "1.30", "Un", "Pastelaria"});
+        PageResult<std::optional<ProdutoPos>> result;
+        auto* dialog = openSearch(&result);
+        auto* field = dialog->findChild<QLineEdit*>("searchField");
+        QTest::keyClicks(field, "Bolo");
+        QTest::keyClick(field, Qt::Key_Return);
+        waitIdle(dialog);
+        const QList<ProdutoPos> found = dialog->state().results();
+        QCOMPARE(found.size(), 3);
+        RecordListView* list = dialog->results();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QStringList shown;
+        QStringList expected;
+        for (int row = 0; row < 3; ++row) {
+            shown.append(list->model()->index(row, 0).data(Qt::DisplayRole).toString());
+            expected.append(ClassicArticleSearchState::shownDescription(found.at(row)));
+        }
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.contains(QString("<b>Bolo</b> de mel")));
+        const int second = 1;
+        if (byKeyboard) {
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->currentIndex().row(), second);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(second, 0)).center());
+        }
+        POS_TRY_VERIFY(result.done());
+        QVERIFY(result.value().has_value());
+        QCOMPARE(result.value()->referencia, found.at(second).referencia);
     }
 
     void listsTheFirstHundred() {

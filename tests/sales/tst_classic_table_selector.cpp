@@ -2,6 +2,7 @@
 // page against the test back office as a person at a table terminal uses it.
 #include "foundation/pos_exception.h"
 #include "sales/classic_table_numbers.h"
+#include "sales/classic_table_tiles.h"
 #include "sales/classic_terminal_selector_screen.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
@@ -10,13 +11,14 @@
 #include "support/signed_in_back_office.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -80,23 +82,44 @@ class TstClassicTableSelector : public QObject {
         POS_TRY_VERIFY(!page->state().loading());
     }
 
-    static QList<QAbstractButton*> tiles(QWidget* page) {
-        QList<QAbstractButton*> out;
-        for (auto* tile : page->findChildren<QAbstractButton*>(QStringLiteral("tableTile"))) {
-            if (tile->isVisibleTo(page)) {
-                out.append(tile);
-            }
+    static RecordListView* tileView(QWidget* page) {
+        return page->findChild<RecordListView*>(QStringLiteral("tableTiles"));
+    }
+
+    // The tables of the tiles shown, in order; none while the tiles are hidden.
+    static QStringList tiles(QWidget* page) {
+        RecordListView* view = tileView(page);
+        QStringList out;
+        if (!view->isVisibleTo(page)) {
+            return out;
+        }
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            out.append(view->model()->index(row, 0).data(ClassicTableTiles::TableRole).toString());
         }
         return out;
     }
 
-    static QAbstractButton* tileOf(QWidget* page, const QString& table) {
-        for (auto* tile : tiles(page)) {
-            if (tile->property("table").toString() == table) {
-                return tile;
-            }
-        }
-        return nullptr;
+    static QModelIndex tileOf(QWidget* page, const QString& table) {
+        const int row = int(tiles(page).indexOf(table));
+        return row < 0 ? QModelIndex() : tileView(page)->model()->index(row, 0);
+    }
+
+    // What a screen reader says of a tile.
+    static QString announced(QWidget* page, const QString& table) {
+        return tileOf(page, table).data(Qt::AccessibleTextRole).toString();
+    }
+
+    // Where the tile of a table is drawn, in the page.
+    static QRect tileRect(QWidget* page, const QString& table) {
+        RecordListView* view = tileView(page);
+        const QRect tile = view->tileRect(view->visualRect(tileOf(page, table)));
+        return {view->viewport()->mapTo(page, tile.topLeft()), tile.size()};
+    }
+
+    static void tapTile(QWidget* page, const QString& table) {
+        RecordListView* view = tileView(page);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->tileRect(view->visualRect(tileOf(page, table))).center());
     }
 
     static QToolButton* barButton(QWidget* page, const QString& name) {
@@ -221,16 +244,15 @@ class TstClassicTableSelector : public QObject {
         QVERIFY(page->state().loading());
         QVERIFY(tiles(page).isEmpty());
         waitLoaded(page);
-        QCOMPARE(tiles(page).size(), 3);
-        QAbstractButton* seven = tileOf(page, "7");
-        QVERIFY(seven);
-        QCOMPARE(seven->accessibleName(), QString("Mesa 07, 12,50 €"));
-        QCOMPARE(tileOf(page, "12")->accessibleName(), QString("Mesa 12, Livre"));
-        for (auto* tile : tiles(page)) {
-            QVERIFY(tile->width() <= 110);
-            QCOMPARE(tile->height(), qRound(tile->width() / 1.15));
+        QCOMPARE(tiles(page), QStringList({"1", "7", "12"}));
+        QCOMPARE(announced(page, "7"), QString("Mesa 07, 12,50 €"));
+        QCOMPARE(announced(page, "12"), QString("Mesa 12, Livre"));
+        for (const QString& table : tiles(page)) {
+            const QRect tile = tileRect(page, table);
+            QVERIFY(tile.width() <= 110);
+            QCOMPARE(tile.height(), qRound(tile.width() / 1.15));
         }
-        QTest::mouseClick(seven, Qt::LeftButton);
+        tapTile(page, "7");
         POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), QVariant(QString("7")));
     }
@@ -247,6 +269,57 @@ class TstClassicTableSelector : public QObject {
         QTest::mouseClick(key(page, "Abrir"), Qt::LeftButton);
         POS_TRY_VERIFY(result.done());
         QCOMPARE(result.value(), QVariant(QString("7")));
+    }
+
+    // A digit marks the tile of the table typed and leaves the tiles in
+    // place: the same view and list, only the tiles it unmarks and marks
+    // drawn again. Typed in the field, the number marks its tile too.
+    void aDigitMarksTheTypedTableInPlace() {
+        PageResult<QVariant> result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        RecordListView* view = tileView(page);
+        QAbstractItemModel* model = view->model();
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        const auto marked = [model] {
+            QStringList out;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex tile = model->index(row, 0);
+                if (tile.data(RecordListModel::ChosenRole).toBool()) {
+                    out.append(tile.data(ClassicTableTiles::TableRole).toString());
+                }
+            }
+            return out;
+        };
+        QCOMPARE(marked(), QStringList());
+        QTest::mouseClick(key(page, "1"), Qt::LeftButton);
+        QCOMPARE(marked(), QStringList({"1"}));
+        QTest::mouseClick(key(page, "2"), Qt::LeftButton);
+        QCOMPARE(marked(), QStringList({"12"}));
+        QTest::mouseClick(key(page, "3"), Qt::LeftButton);
+        QCOMPARE(marked(), QStringList());
+        QTest::mouseClick(key(page, "C"), Qt::LeftButton);
+        for (const char* digit : {"0", "0", "7"}) {
+            QTest::mouseClick(key(page, digit), Qt::LeftButton);
+        }
+        QCOMPARE(marked(), QStringList({"7"}));
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(tileView(page), view);
+        QCOMPARE(view->model(), model);
+        QStringList redrawn;
+        for (const QList<QVariant>& change : changed) {
+            const QModelIndex first = change.at(0).toModelIndex();
+            QCOMPARE(change.at(1).toModelIndex(), first);
+            redrawn.append(first.data(ClassicTableTiles::TableRole).toString());
+        }
+        QCOMPARE(redrawn, QStringList({"1", "1", "12", "12", "7"}));
+        saveSnapshot(m_navigator.get(), QSize(900, 640), "table_selector_typed");
+
+        auto* field = page->findChild<QLineEdit*>(QStringLiteral("positionField"));
+        field->selectAll();
+        QTest::keyClicks(field, "12");
+        QCOMPARE(marked(), QStringList({"12"}));
     }
 
     void initialTextOpensAtOnce() {
@@ -331,7 +404,7 @@ class TstClassicTableSelector : public QObject {
         QCOMPARE(page->state().error(), std::nullopt);
         QCOMPARE(tiles(page).size(), 3);
         QVERIFY(page->state().statuses().isEmpty());
-        QCOMPARE(tileOf(page, "7")->accessibleName(), QString("Mesa 07, Livre"));
+        QCOMPARE(announced(page, "7"), QString("Mesa 07, Livre"));
     }
 
     void backGivesNothing() {
@@ -390,14 +463,17 @@ class TstClassicTableSelector : public QObject {
         PageResult<QVariant> result;
         auto* page = open(&result, "", PosTerminal::restaurante2);
         waitLoaded(page);
-        QCOMPARE(tileOf(page, "3")->accessibleName(), QString("Mesa 03, 6,20 €"));
-        QCOMPARE(tileOf(page, "5")->accessibleName(), QString("Mesa 05, Livre"));
+        QCOMPARE(announced(page, "3"), QString("Mesa 03, 6,20 €"));
+        QCOMPARE(announced(page, "5"), QString("Mesa 05, Livre"));
         const QString name = QStringLiteral("table_selector_") + QTest::currentDataTag();
         saveSnapshot(m_navigator.get(), size, name);
         const QPoint column = page->findChild<QLineEdit*>("positionField")->mapTo(page, QPoint());
-        const QPoint firstTile = tileOf(page, "1")->mapTo(page, QPoint());
+        const QRect first = tileRect(page, "1");
+        const QPoint firstTile = first.topLeft();
         if (direction == Qt::RightToLeft) {
-            QVERIFY(firstTile.x() + tileOf(page, "1")->width() < column.x());
+            QVERIFY(first.right() < column.x());
+            // The tables read from the right, as the page does.
+            QVERIFY(tileRect(page, "2").right() < first.left());
         } else if (size.width() > 600) {
             QVERIFY(firstTile.x() > column.x() + 280);
         } else {

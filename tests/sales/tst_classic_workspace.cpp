@@ -1,7 +1,6 @@
 // The selling workspace against the test back office over HTTPS: its start
-// per terminal kind, the ticket read chain, the serial queue of line changes
-// and the guards that keep a late answer from showing under another table,
-// and the router of the screen's actions with the views it opens.
+// per terminal kind, the serial queue of line changes, the command typed or
+// submitted, and the router of the screen's actions with the views it opens.
 #include "client/shared_functions.h"
 #include "foundation/edge_runner.h"
 #include "sales/classic_article_search_dialog.h"
@@ -18,12 +17,12 @@
 #include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/routes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -49,27 +48,6 @@ const BackOfficeWorld::Line kAguaSold{.reference = u"AGUA"_s,
 
 void run(QCoro::Task<> task) {
     EdgeRunner::start(std::move(task), {});
-}
-
-// The task, then done set however it ended.
-QCoro::Task<> flagged(QCoro::Task<> task, std::shared_ptr<bool> done) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-    *done = true;
-}
-
-QString rowsOf(const QList<QList<std::pair<QString, QString>>>& rows) {
-    QString out = u"<NewDataSet>"_s;
-    for (const auto& row : rows) {
-        out += u"<Table>"_s;
-        for (const auto& [name, value] : row) {
-            out += u"<%1>%2</%1>"_s.arg(name, value.toHtmlEscaped());
-        }
-        out += u"</Table>"_s;
-    }
-    return out + u"</NewDataSet>"_s;
 }
 
 QStringList descriptions(const QList<ClassicTicketLine>& lines) {
@@ -127,13 +105,6 @@ class TstClassicWorkspace : public QObject {
     void waitSteps() { POS_TRY_VERIFY(!state().busy()); }
     ClassicTerminalSelectorScreen* selector() {
         return qobject_cast<ClassicTerminalSelectorScreen*>(m_navigator->currentPage());
-    }
-    // Picks a table in the selector the workspace opened.
-    void choose(const QString& table) {
-        POS_TRY_VERIFY(selector() != nullptr);
-        selector()->finish(table);
-        POS_TRY_COMPARE(state().tableText(), table);
-        waitSteps();
     }
     void tap(const ClassicArticle& article, const QString& position = {}) {
         state()._insert(article, keypad(), position);
@@ -274,52 +245,6 @@ class TstClassicWorkspace : public QObject {
         POS_TRY_COMPARE(m_workspace->screen()->state().inputs().articles, state().articles());
     }
 
-    void readsTheTicketOfEachKind_data() {
-        QTest::addColumn<PosTerminal>("kind");
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("version");
-        QTest::newRow("mesaZero") << PosTerminal::mesaZero << "Mob:POS.Get"
-                                  << "0.1";
-        QTest::newRow("restaurante") << PosTerminal::restaurante << "Mob:POS.Get"
-                                     << "0.1";
-        QTest::newRow("restaurante2") << PosTerminal::restaurante2 << "Mob:POS.Entry"
-                                      << "";
-        QTest::newRow("balcao") << PosTerminal::balcao << "Mob:POS.Get"
-                                << "0.3";
-    }
-    void readsTheTicketOfEachKind() {
-        QFETCH(PosTerminal, kind);
-        QFETCH(QString, route);
-        QFETCH(QString, version);
-        const QString table = kind == PosTerminal::mesaZero ? u"0"_s : u"3"_s;
-        BackOfficeActions::sellAsAnotherTerminal(world(), table,
-                                                 {.reference = u"CAFE"_s,
-                                                  .description = u"Café"_s,
-                                                  .quantity = u"2"_s,
-                                                  .unitPrice = u"0.80"_s});
-        world().entryLines.append({table, 1, u"CAFE"_s, u"Café"_s, 2, u"0.80"_s, u"00"_s});
-        open(kind);
-        server().clearRequests();
-        if (kind == PosTerminal::balcao) {
-            run(state()._submitPosition(table));
-        } else if (kind == PosTerminal::mesaZero) {
-            run(state()._run([this]() { return state()._ticket(); }));
-        } else {
-            choose(table);
-        }
-        waitIdle();
-        const QList<RecordedRequest> reads = requestsOf(route);
-        QVERIFY(!reads.isEmpty());
-        if (!version.isEmpty()) {
-            QCOMPARE(reads.first().version, version);
-        } else {
-            QCOMPARE(reads.first().query.trimmed(), u"Read"_s);
-        }
-        QCOMPARE(descriptions(state().lines()), QStringList{u"Café"_s});
-        QCOMPARE(state().total(), std::optional<double>(1.6));
-        QCOMPARE(state().net().has_value(), kind != PosTerminal::restaurante2);
-    }
-
     void startFailuresShowOnTheErrorLine_data() {
         QTest::addColumn<bool>("noConfig");
         QTest::addColumn<QString>("error");
@@ -342,99 +267,6 @@ class TstClassicWorkspace : public QObject {
                         std::optional<QString>(error));
         // The selector opens all the same.
         POS_TRY_VERIFY(selector() != nullptr);
-    }
-
-    // --- the read chain ---------------------------------------------------
-
-    void readChain_data() {
-        using Row = QList<std::pair<QString, QString>>;
-        QTest::addColumn<QString>("lines");
-        QTest::addColumn<QString>("ticket");
-        QTest::addColumn<QStringList>("shown");
-        QTest::addColumn<double>("total");
-        QTest::addColumn<QString>("error");
-        const Row cafe{{"Referencia", "CAFE"},
-                       {"Descricao", "Café"},
-                       {"Quantidade", "1"},
-                       {"Valor_Linha_Total", "0,80"}};
-        QTest::newRow("a row with only Talao sets the ticket and adds no line")
-            << rowsOf({{{"Talao", "77"}}, cafe}) << "77" << QStringList{"Café"} << 0.8 << QString();
-        QTest::newRow("Descricao absent shows the reference, empty stays empty")
-            << rowsOf({{{"Numero_Linha", "1"}, {"Referencia", "AGUA"}, {"Quantidade", "1"}},
-                       {{"Numero_Linha", "2"},
-                        {"Referencia", "TOSTA"},
-                        {"Descricao", ""},
-                        {"Quantidade", "1"}}})
-            << "" << QStringList{"AGUA", ""} << 0.0 << QString();
-        QTest::newRow("a blank groups thousands, a point does not")
-            << rowsOf({{{"Numero_Linha", "1"},
-                        {"Referencia", "A"},
-                        {"Quantidade", "1"},
-                        {"Valor_Linha_Total", "1 234,50"}},
-                       {{"Numero_Linha", "2"},
-                        {"Referencia", "B"},
-                        {"Quantidade", "1"},
-                        {"Valor_Linha_Total", "1.234,50"}}})
-            << "" << QStringList{"A", "B"} << 1234.5 << QString();
-        QTest::newRow("no POS.Lines reply")
-            << QString() << "" << QStringList() << -1.0
-            << "Bad state: Não foi possível confirmar as linhas do talão.";
-    }
-    void readChain() {
-        QFETCH(QString, lines);
-        QFETCH(QString, ticket);
-        QFETCH(QStringList, shown);
-        QFETCH(double, total);
-        QFETCH(QString, error);
-        // No open ticket anywhere: the table's rows and then every table's are empty.
-        server().enqueue(lines.isEmpty() ? ScriptedReply::text(QString())
-                                         : ScriptedReply::result(u"Mob"_s, lines),
-                         u"Mob:POS.Lines"_s);
-        open(PosTerminal::mesaZero);
-        const QList<RecordedRequest> gets = requestsOf(u"Mob:POS.Get"_s);
-        QCOMPARE(gets.size(), 2);
-        QCOMPARE(gets.at(1).query.trimmed(), u"%"_s);
-        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
-        QCOMPARE(descriptions(state().lines()), shown);
-        QCOMPARE(state().ticketNumber(), ticket);
-        QCOMPARE(state().total(), total < 0 ? std::nullopt : std::optional<double>(total));
-    }
-
-    void emptyTableRowsFallBackToEveryOpenTicket() {
-        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
-                                                 {.reference = u"TOSTA"_s,
-                                                  .description = u"Tosta mista"_s,
-                                                  .quantity = u"1"_s,
-                                                  .unitPrice = u"3.50"_s});
-        server().enqueue(ScriptedReply::result(u"Mob"_s, rowsOf({})), u"Mob:POS.Get"_s);
-        open(PosTerminal::mesaZero);
-        const QList<RecordedRequest> gets = requestsOf(u"Mob:POS.Get"_s);
-        QCOMPARE(gets.at(1).query.trimmed(), u"%"_s);
-        // The ticket found among every table's is read whole (POS.Get 1.0).
-        QCOMPARE(gets.at(2).version, u"1.0"_s);
-        QCOMPARE(descriptions(state().lines()), QStringList{u"Tosta mista"_s});
-        QVERIFY(!state().ticketNumber().isEmpty());
-    }
-
-    void groupsOptionsAndNotesIntoDetails() {
-        const QString ticket =
-            BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
-                                                     {.reference = u"TOSTA"_s,
-                                                      .description = u"Tosta mista"_s,
-                                                      .quantity = u"1"_s,
-                                                      .unitPrice = u"3.50"_s,
-                                                      .flavours = u"Sem manteiga"_s});
-        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
-                                                 {.number = 1,
-                                                  .reference = u"NOTA"_s,
-                                                  .description = u"Bem passada"_s,
-                                                  .quantity = u"1"_s,
-                                                  .unitPrice = u"0"_s});
-        open(PosTerminal::mesaZero);
-        QCOMPARE(state().ticketNumber(), ticket);
-        QCOMPARE(state().lines().size(), 1);
-        QVERIFY(state().lines().first().details.contains(u"Bem passada"_s));
-        QCOMPARE(state().rawLines().size(), 2);
     }
 
     // --- line changes -----------------------------------------------------
@@ -658,93 +490,6 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
     }
 
-    void entryOnlyRepliesReplaceTheLines() {
-        world().entryLines.append({u"12"_s, 1, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"-1"_s});
-        open(PosTerminal::varejo);
-        tap(kCafe, u"12"_s);
-        waitIdle();
-        const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
-        QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().query.trimmed(), u"Insert"_s);
-        QCOMPARE(descriptions(state().lines()), (QStringList{u"Água 50cl"_s, u"Café"_s}));
-        QCOMPARE(state().total(), std::optional<double>(1.8));
-        QCOMPARE(state().net(), std::nullopt);
-        QCOMPARE(state().tax(), std::nullopt);
-        QVERIFY(requestsOf(u"Mob:POS.Get"_s).isEmpty());
-    }
-
-    // --- late answers -----------------------------------------------------
-
-    void aReadOfTheOldTableIsDropped() {
-        BackOfficeActions::sellAsAnotherTerminal(world(), u"5"_s,
-                                                 {.reference = u"CAFE"_s,
-                                                  .description = u"Café"_s,
-                                                  .quantity = u"1"_s,
-                                                  .unitPrice = u"0.80"_s});
-        const QString seven =
-            BackOfficeActions::sellAsAnotherTerminal(world(), u"7"_s,
-                                                     {.reference = u"AGUA"_s,
-                                                      .description = u"Água 50cl"_s,
-                                                      .quantity = u"1"_s,
-                                                      .unitPrice = u"1.00"_s});
-        open(PosTerminal::restaurante);
-        choose(u"5"_s);
-        // The read after this change of table 5 is held across the switch to 7.
-        server().holdNext(u"Mob:POS.Get"_s);
-        tap(kTosta);
-        POS_TRY_COMPARE(server().heldCount(), 1);
-        run(state()._choosePosition());
-        choose(u"7"_s);
-        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
-        // The held read belongs to the change's step: once the queue is idle
-        // the workspace has had its late answer.
-        server().releaseHeld();
-        waitIdle();
-        QCOMPARE(state().tableText(), u"7"_s);
-        QCOMPARE(state().ticketNumber(), seven);
-        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
-        QCOMPARE(state().total(), std::optional<double>(1.0));
-    }
-
-    void aReadOvertakenByANewerOneIsDropped() {
-        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
-        open(PosTerminal::mesaZero);
-        const qsizetype before = requestsOf(u"Mob:POS.Get"_s).size();
-        // The older read's lines are taken on the server now and answered last.
-        server().holdNext(u"Mob:POS.Get"_s);
-        auto olderDone = std::make_shared<bool>(false);
-        run(flagged(state()._ticket(), olderDone));
-        POS_TRY_COMPARE(server().heldCount(), 1);
-        server().holdNext(u"Mob:POS.Get"_s);
-        QVERIFY(server().releaseOne());
-        POS_TRY_COMPARE(requestsOf(u"Mob:POS.Get"_s).size(), before + 2);
-        QCOMPARE(server().heldCount(), 1);
-        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
-        run(state()._run([this] { return state()._ticket(); }));
-        POS_TRY_COMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
-        server().releaseHeld();
-        POS_TRY_VERIFY(*olderDone);
-        QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
-        QCOMPARE(state().total(), std::optional<double>(1.8));
-    }
-
-    void anEntryReplyOfTheOldTableIsDropped() {
-        world().entryLines.append({u"7"_s, 1, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"00"_s});
-        open(PosTerminal::restaurante2);
-        choose(u"5"_s);
-        server().holdNext(u"Mob:POS.Entry"_s);
-        tap(kCafe);
-        POS_TRY_COMPARE(server().heldCount(), 1);
-        run(state()._choosePosition());
-        choose(u"7"_s);
-        // The held entry is the change itself: once the queue is idle the
-        // workspace has had its late answer.
-        server().releaseHeld();
-        waitIdle();
-        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
-        QCOMPARE(state().total(), std::optional<double>(1.0));
-    }
-
     void queuedChangesOutliveTheWorkspace() {
         open(PosTerminal::mesaZero);
         server().holdNext(u"Mob:POS.Insert"_s);
@@ -797,6 +542,127 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(state().lines(), QList<ClassicTicketLine>());
         QCOMPARE(state().error(), std::nullopt);
         QVERIFY(world().lines.isEmpty());
+    }
+
+    // "Elim. tudo" whose answer is refused or lost, after or before the
+    // server removed the lines: the ticket is read back and shows what the
+    // server holds. Lines gone are the removal done; lines still there keep
+    // the failure; a read that fails too leaves the outcome unknown. Then the
+    // user's repeat, counted on the server.
+    void eliminateAllReadsTheTicketBack_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("acted");
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<QString>("error");
+        const QString lost =
+            u"Bad state: Sem confirmação do Soap_Mob. Atualize o talão antes de repetir."_s;
+        const QString unknown =
+            u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de "
+            u"repetir."_s;
+        QTest::newRow("dropped after the server removed them")
+            << u"dropped"_s << true << true << QString();
+        QTest::newRow("silent after the server removed them, up to the limit")
+            << u"silent"_s << true << true << QString();
+        QTest::newRow("dropped before the server acted") << u"dropped"_s << false << true << lost;
+        QTest::newRow("silent before the server acted, up to the limit")
+            << u"silent"_s << false << true << lost;
+        QTest::newRow("refused") << u"fault"_s << false << true
+                                 << u"Bad state: O Soap_Mob devolveu um erro."_s;
+        QTest::newRow("dropped after the server removed them, the read dropped")
+            << u"dropped"_s << true << false << unknown;
+    }
+    void eliminateAllReadsTheTicketBack() {
+        QFETCH(QString, failure);
+        QFETCH(bool, acted);
+        QFETCH(bool, readBack);
+        QFETCH(QString, error);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
+        open(PosTerminal::mesaZero);
+        QCOMPARE(state().lines().size(), 2);
+        // The removals the server carried out that took lines away.
+        auto removals = std::make_shared<int>(0);
+        server().setHandler(u"Mob:POS.Insert"_s,
+                            [insert = server().handler(u"Mob:POS.Insert"_s), removals](
+                                const RecordedRequest& request, BackOfficeWorld& world) {
+                                const qsizetype before = world.lines.size();
+                                ScriptedReply reply = insert(request, world);
+                                *removals += world.lines.size() < before ? 1 : 0;
+                                return reply;
+                            });
+        const ScriptedReply reply = failure == u"silent" ? ScriptedReply::silence()
+                                    : failure == u"fault"
+                                        ? ScriptedReply::fault(u"Talão bloqueado."_s)
+                                        : ScriptedReply::closeConnection();
+        if (acted) {
+            server().enqueueAfterActing(reply, u"Mob:POS.Insert"_s);
+        } else {
+            server().enqueue(reply, u"Mob:POS.Insert"_s);
+        }
+        if (!readBack) {
+            server().enqueueAfter(u"Mob:POS.Insert"_s, ScriptedReply::closeConnection(),
+                                  u"Mob:POS.Get"_s);
+        }
+        act(u"Elim. tudo"_s);
+        answer(u"Eliminar"_s);
+        if (failure == u"silent") {
+            POS_TRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+            clock.advance(SoapPostOptions::kDefaultTimeout);
+        }
+        POS_TRY_VERIFY(!state().busy() && !requestsOf(u"Mob:POS.Insert"_s).isEmpty());
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+        QCOMPARE(*removals, acted ? 1 : 0);
+        QCOMPARE(world().lines.size(), acted ? 0 : 2);
+        // The screen shows the server's lines, or, unread, the ones it had.
+        QCOMPARE(state().lines().size(), acted && readBack ? 0 : 2);
+        QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+
+        // The user's repeat: only where lines are still shown.
+        act(u"Elim. tudo"_s);
+        if (state().lines().isEmpty()) {
+            QCOMPARE(m_navigator->dialogCount(), 0);
+        } else {
+            answer(u"Eliminar"_s);
+            POS_TRY_COMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 2);
+            waitSteps();
+        }
+        QCOMPARE(*removals, 1);
+        QVERIFY(world().lines.isEmpty());
+        QVERIFY(state().lines().isEmpty());
+        QCOMPARE(state().error(), std::nullopt);
+    }
+
+    // On an entry-only terminal the entry's own answer is lost, on the send
+    // and on its one repeat with the same identifier, after the server
+    // emptied the entry: the entry is read back and shows it empty.
+    void eliminateAllOnAnEntryReadsTheEntryBack() {
+        world().entryLines.append({u"12"_s, 1, u"AGUA"_s, u"Água 50cl"_s, 1, u"1.00"_s, u"-1"_s});
+        open(PosTerminal::varejo);
+        tap(kCafe, u"12"_s);
+        waitIdle();
+        QCOMPARE(state().lines().size(), 2);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.Entry"_s);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:POS.Entry"_s);
+        act(u"Elim. tudo"_s);
+        answer(u"Eliminar"_s);
+        POS_TRY_COMPARE(requestsOf(u"Mob:POS.Entry"_s).size(), 4);
+        waitSteps();
+        QStringList operations;
+        for (const RecordedRequest& request : requestsOf(u"Mob:POS.Entry"_s)) {
+            const QString operation = request.query.trimmed();
+            operations.append(operation == u"Insert"
+                                  ? operation + u' ' + request.element(u"Command")
+                                  : operation);
+        }
+        QCOMPARE(operations, (QStringList{u"Insert I"_s, u"Insert R"_s, u"Insert R"_s, u"Read"_s}));
+        // The repeat carried the lost one's identifier.
+        const QList<RecordedRequest> entries = requestsOf(u"Mob:POS.Entry"_s);
+        QCOMPARE(entries[2].element(u"RequestId"), entries[1].element(u"RequestId"));
+        QVERIFY(world().entryLines.isEmpty());
+        QVERIFY(state().lines().isEmpty());
+        QCOMPARE(state().error(), std::nullopt);
     }
 
     void eliminateAllAsksOnlyWithLinesAndSendsNothingOnCancel() {
@@ -944,9 +810,10 @@ class TstClassicWorkspace : public QObject {
         auto* dialog = qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog());
         dialog->state().setQuery(u"Tosta"_s);
         QCoro::waitFor(dialog->state().runSearch());
-        auto* list = dialog->findChild<QListWidget*>();
-        POS_TRY_COMPARE(list->count(), 1);
-        emit list->itemClicked(list->item(0));
+        RecordListView* list = dialog->results();
+        POS_TRY_COMPARE(list->model()->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         POS_TRY_COMPARE(changes(), QStringList{u"I TOSTA 1"_s});
         // The product's price is not sent.
         QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).first().element(u"Price").trimmed(), u"0"_s);

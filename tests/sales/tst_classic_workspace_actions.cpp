@@ -24,13 +24,13 @@
 #include "ui/navigator.h"
 #include "ui/navigator_dialog.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/routes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -425,8 +425,9 @@ class TstClassicWorkspaceActions : public QObject {
         auto* field = m_navigator->currentDialog()->findChild<QLineEdit*>(u"searchField"_s);
         QTest::keyClicks(field, u"Tosta"_s);
         QTest::keyClick(field, Qt::Key_Return);
-        auto* results = m_navigator->currentDialog()->findChild<QListWidget*>(u"searchResults"_s);
-        QVERIFY(settle([results] { return results->count() == 1; }));
+        auto* results =
+            m_navigator->currentDialog()->findChild<RecordListView*>(u"searchResults"_s);
+        QVERIFY(settle([results] { return results->model()->rowCount() == 1; }));
         QCOMPARE(requestsOf(u"Mob:POS.ReadProduct"_s).last().element(u"Entity"), u"1"_s);
         back();
 

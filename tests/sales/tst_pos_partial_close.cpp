@@ -2,6 +2,7 @@
 // what it sums and returns, and how it looks in both directions.
 #include "client/pos_money.h"
 #include "i18n/pos_locale_controller.h"
+#include "sales/partial_close_lines.h"
 #include "sales/pos_partial_close_screen.h"
 #include "support/backstop.h"
 #include "support/page_result.h"
@@ -9,8 +10,9 @@
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -47,12 +49,24 @@ QStringList returned(const PosPartialCloseState& state) {
     return out;
 }
 
-QString cardText(const PosPartialCloseScreen& screen, int index, const char* name) {
-    return screen.findChildren<QWidget*>("partialLine").at(index)->findChild<QLabel*>(name)->text();
+QModelIndex card(const PosPartialCloseScreen& screen, int index) {
+    return screen.lines()->model()->index(index, 0);
 }
 
 bool highlighted(const PosPartialCloseScreen& screen, int index) {
-    return screen.findChildren<QWidget*>("partialLine").at(index)->property("highlighted").toBool();
+    return card(screen, index).data(RecordListModel::ChosenRole).toBool();
+}
+
+// A tap on a step button of an offered line, the view shown in its window.
+void tapStep(PosPartialCloseScreen& screen, int index, int step) {
+    QWidget* window = screen.window();
+    if (!window->isVisible()) {
+        window->resize(1280, 800);
+        window->show();
+    }
+    screen.lines()->reveal(index);
+    QTest::mouseClick(screen.lines()->viewport(), Qt::LeftButton, {},
+                      screen.stepRect(index, step).center());
 }
 
 QList<LinhaPos> ticketOf(int count) {
@@ -162,7 +176,7 @@ class TstPosPartialClose : public QObject {
         QFETCH(QStringList, result);
         PosPartialCloseScreen screen(QStringLiteral("12"), lines);
         for (const Step& s : steps) {
-            screen.stepButton(s.index, s.step)->click();
+            tapStep(screen, s.index, s.step);
         }
         PosPartialCloseState& state = screen.state();
         QCOMPARE(returned(state), result);
@@ -171,7 +185,7 @@ class TstPosPartialClose : public QObject {
         QCOMPARE(PosPartialCloseState::formatAmount(state.chosenTotal()), chosen);
         QCOMPARE(PosPartialCloseState::formatAmount(state.leftOpen()), open);
         QCOMPARE(state.chosenLineCount(), count);
-        QCOMPARE(screen.findChildren<QWidget*>("partialLine").size(), state.lines().size());
+        QCOMPARE(screen.lines()->model()->rowCount(), state.lines().size());
 
         // What the payment screen makes of it never exceeds the lines.
         double sum = 0;
@@ -185,20 +199,41 @@ class TstPosPartialClose : public QObject {
         PosPartialCloseScreen screen(
             QStringLiteral("12"), {line("1", "1", "3", "2,50", "7,50"),
                                    line("2", "2", "2,5", "2", "5"), line("3", "3", "1", "1", "1")});
-        screen.stepButton(0, +1)->click();
-        screen.stepButton(0, +1)->click();
-        screen.stepButton(1, +1)->click();
-        screen.stepButton(1, +1)->click();
-        screen.stepButton(1, +1)->click();
-        QCOMPARE(cardText(screen, 0, "chosenQuantity"), u"2");
-        QCOMPARE(cardText(screen, 0, "lineQuantity"), u"de 3");
-        QCOMPARE(cardText(screen, 1, "chosenQuantity"), u"2,500");
-        QCOMPARE(cardText(screen, 1, "lineQuantity"), u"de 2,500");
-        QCOMPARE(cardText(screen, 2, "chosenQuantity"), u"0");
+        tapStep(screen, 0, +1);
+        tapStep(screen, 0, +1);
+        tapStep(screen, 1, +1);
+        tapStep(screen, 1, +1);
+        tapStep(screen, 1, +1);
+        QCOMPARE(card(screen, 0).data(PartialCloseLines::ChosenQuantityRole).toString(), u"2");
+        QCOMPARE(card(screen, 0).data(PartialCloseLines::LineQuantityRole).toString(), u"de 3");
+        QCOMPARE(card(screen, 1).data(PartialCloseLines::ChosenQuantityRole).toString(), u"2,500");
+        QCOMPARE(card(screen, 1).data(PartialCloseLines::LineQuantityRole).toString(), u"de 2,500");
+        QCOMPARE(card(screen, 2).data(PartialCloseLines::ChosenQuantityRole).toString(), u"0");
         QVERIFY(highlighted(screen, 0) && highlighted(screen, 1) && !highlighted(screen, 2));
-        screen.stepButton(0, -1)->click();
-        screen.stepButton(0, -1)->click();
+        tapStep(screen, 0, -1);
+        tapStep(screen, 0, -1);
         QVERIFY(!highlighted(screen, 0));
+    }
+
+    // The cards read as the ticket's lines, in its order, a description that
+    // looks like markup as its characters; a tap beside the steps changes nothing.
+    void cardsReadAsTheLines() {
+        PosPartialCloseScreen screen(QStringLiteral("12"),
+                                     {line("1", "1", "3", "2,50", "7,50", "<b>Bica</b>"),
+                                      line("2", "2", "1", "1,20", "1,20", "Água")});
+        tapStep(screen, 0, +1);
+        const QRect plus = screen.stepRect(0, +1);
+        QTest::mouseClick(screen.lines()->viewport(), Qt::LeftButton, {},
+                          plus.center() - QPoint(plus.width() * 3, 0));
+        QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(screen.lines());
+        QStringList read;
+        for (int row = 0; row < cards->childCount(); ++row) {
+            read.append(cards->child(row)->text(QAccessible::Name));
+        }
+        QCOMPARE(read, QStringList({"<b>Bica</b>, A1 • 7,50, 1 de 3", "Água, A1 • 1,20, 0 de 1"}));
+        // What the card draws, as plain characters.
+        QCOMPARE(card(screen, 0).data(RecordListModel::TitleRole).toString(), "<b>Bica</b>");
+        QVERIFY(highlighted(screen, 0) && !highlighted(screen, 1));
     }
 
     void sharedLinesShowTheirOwnCap() {
@@ -206,10 +241,10 @@ class TstPosPartialClose : public QObject {
                                      {line("5", "1", "1", "2", "2"), line("5", "2", "3", "2", "6"),
                                       line("6", "3", "1", "1", "1")});
         for (int i = 0; i < 3; ++i) {
-            screen.stepButton(1, +1)->click();
+            tapStep(screen, 1, +1);
         }
-        QCOMPARE(cardText(screen, 0, "chosenQuantity"), u"1");
-        QCOMPARE(cardText(screen, 1, "chosenQuantity"), u"3");
+        QCOMPARE(card(screen, 0).data(PartialCloseLines::ChosenQuantityRole).toString(), u"1");
+        QCOMPARE(card(screen, 1).data(PartialCloseLines::ChosenQuantityRole).toString(), u"3");
         QVERIFY(highlighted(screen, 0));
         QCOMPARE(
             screen.findChild<QWidget*>("partialSummary")->findChildren<QLabel*>().at(2)->text(),
@@ -228,7 +263,7 @@ class TstPosPartialClose : public QObject {
         auto* screen = new PosPartialCloseScreen(QStringLiteral("12"), ticketOf(3));
         PageResult<std::optional<QList<PosPartialCloseLine>>> result;
         auto waiting = record(navigator.push<QList<PosPartialCloseLine>>(screen), &result);
-        screen->stepButton(2, +1)->click();
+        tapStep(*screen, 2, +1);
         if (continued) {
             screen->continueButton()->click();
         } else {
@@ -263,29 +298,37 @@ class TstPosPartialClose : public QObject {
         Navigator navigator;
         auto* screen = new PosPartialCloseScreen(QStringLiteral("Mesa 12"), lines);
         navigator.push(screen);
-        screen->stepButton(0, +1)->click();
-        screen->stepButton(0, +1)->click();
-        screen->stepButton(1, +1)->click();
+        tapStep(*screen, 0, +1);
+        tapStep(*screen, 0, +1);
+        tapStep(*screen, 1, +1);
         const QImage shot = renderPage(&navigator, QSize(1280, 800));
         QVERIFY(!saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language).isEmpty());
-        // Every line whole, its chosen quantity as stepped on the side the text
-        // starts from, its description after it, and each of them drawn.
-        const QList<QWidget*> cards = screen->findChildren<QWidget*>("partialLine");
-        QCOMPARE(cards.size(), 4);
+        // Every line whole, its chosen quantity as stepped; "−" where the text
+        // starts and "+" at the end of the line the language reads (the right,
+        // or the left); the quantity drawn beside "−" and the texts after it.
+        const RecordListView* list = screen->lines();
+        QCOMPARE(list->model()->rowCount(), 4);
+        const QPoint origin = list->viewport()->mapTo(&navigator, QPoint());
         const QStringList chosen{"2", "1", "0", "0"};
-        for (int i = 0; i < cards.size(); ++i) {
-            QVERIFY(shownWhole(cards[i]));
-            QCOMPARE(cardText(*screen, i, "chosenQuantity"), chosen[i]);
-            auto* description = cards[i]->findChild<QLabel*>("lineDescription");
-            auto* quantity = cards[i]->findChild<QLabel*>("chosenQuantity");
-            QVERIFY(shownWhole(description) && shownWhole(quantity));
-            const int descriptionX = description->mapTo(&navigator, QPoint()).x();
-            const int quantityX = quantity->mapTo(&navigator, QPoint()).x();
-            QCOMPARE(quantityX < descriptionX, direction == Qt::LeftToRight);
-            for (const QLabel* label : {description, quantity}) {
-                QVERIFY2(inked(shot, QRect(label->mapTo(&navigator, QPoint()), label->size())),
-                         qPrintable(label->text()));
-            }
+        for (int i = 0; i < chosen.size(); ++i) {
+            const QModelIndex index = list->model()->index(i, 0);
+            QVERIFY(list->viewport()->rect().contains(list->paintedRect(index)));
+            QCOMPARE(index.data(PartialCloseLines::ChosenQuantityRole).toString(), chosen[i]);
+            const QRect minus = screen->stepRect(i, -1);
+            const QRect plus = screen->stepRect(i, +1);
+            const bool leftToRight = direction == Qt::LeftToRight;
+            QCOMPARE(plus.center().x() > minus.center().x(), leftToRight);
+            // The quantity's column lies within this much of "−"; the texts beyond it.
+            constexpr int kBesideMinus = 90;
+            const int start = leftToRight ? minus.right() + 1 : minus.left() - kBesideMinus;
+            const QRect quantity(start, minus.top(), kBesideMinus, minus.height());
+            const QRect texts = leftToRight ? QRect(QPoint(quantity.right() + 1, minus.top()),
+                                                    QPoint(plus.left() - 1, minus.bottom()))
+                                            : QRect(QPoint(plus.right() + 1, minus.top()),
+                                                    QPoint(quantity.left() - 1, minus.bottom()));
+            QVERIFY2(inked(shot, quantity.translated(origin)), qPrintable(chosen[i]));
+            QVERIFY2(inked(shot, texts.translated(origin)),
+                     qPrintable(index.data(RecordListModel::TitleRole).toString()));
         }
         QVERIFY(shownWhole(screen->continueButton()));
         QVERIFY(screen->continueButton()->isEnabled());

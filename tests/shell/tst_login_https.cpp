@@ -262,6 +262,65 @@ class TstLoginHttps : public QObject {
         QCOMPARE(QCoro::waitFor(credentials().readPassword()), kAnaPassword);
     }
 
+    // What is typed as the sign-in opens, before any tap, lands in the first
+    // field left to fill; with the pair remembered, in the password, where
+    // Enter signs in.
+    void typingAtOnceGoesToTheFirstFieldToFill_data() {
+        QTest::addColumn<QString>("rememberedUser");
+        QTest::addColumn<QString>("rememberedPassword");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("nothing remembered") << QString() << QString() << "usernameField";
+        QTest::newRow("the user remembered") << "ana@loja.pt" << QString() << "passwordField";
+        QTest::newRow("the pair remembered") << "ana@loja.pt" << kAnaPassword << "passwordField";
+    }
+
+    void typingAtOnceGoesToTheFirstFieldToFill() {
+        QFETCH(QString, rememberedUser);
+        QFETCH(QString, rememberedPassword);
+        QFETCH(QString, field);
+        storeConfig(true);
+        if (!rememberedUser.isEmpty()) {
+            QCoro::waitFor(credentials().writeCredentials(rememberedUser, rememberedPassword));
+        }
+        openScreen();
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
+        auto* typedInto = child<QLineEdit>(qPrintable(field));
+        const QString before = typedInto->text();
+        // As a keyboard types: into whatever holds the window's focus.
+        for (const char c : {'x', 'y', '1'}) {
+            QTest::keyClick(m_nav->windowHandle(), c);
+        }
+        QCOMPARE(typedInto->text(), before + QStringLiteral("xy1"));
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // Back from the manual or the settings, tapped open before anything was
+    // typed, what is typed lands in the user field again.
+    void typingBackOnTheSignInGoesToTheFirstFieldToFill_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("the manual") << "manualCard"
+                                    << "manual";
+        QTest::newRow("the settings") << "settingsButton"
+                                      << "config";
+    }
+
+    void typingBackOnTheSignInGoesToTheFirstFieldToFill() {
+        QFETCH(QString, opener);
+        QFETCH(QString, opened);
+        storeConfig(true);
+        openScreen();
+        QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
+        QTest::mouseClick(child<QPushButton>(qPrintable(opener)), Qt::LeftButton);
+        POS_TRY_COMPARE(m_nav->currentPage()->objectName(), opened);
+        m_nav->currentPage()->finish();
+        QCOMPARE(m_nav->currentPage(), m_screen.data());
+        for (const char c : {'x', 'y', '1'}) {
+            QTest::keyClick(m_nav->windowHandle(), c);
+        }
+        QCOMPARE(child<QLineEdit>("usernameField")->text(), QStringLiteral("xy1"));
+    }
+
     void wrongPasswordStaysOnTheSignIn() {
         storeConfig(true);
         openScreen();

@@ -335,7 +335,10 @@ ScriptedReply posGet(const RecordedRequest& request, World& world) {
             return ScriptedReply::fault(
                 QStringLiteral("Talão %1 inexistente.").arg(request.query.trimmed()));
         }
-        QStringList out = lineRows(world, ticket->number);
+        QStringList out;
+        if (version == u"1.0" || !world.fiscalWithoutLines) {
+            out = lineRows(world, ticket->number);
+        }
         if (version == u"2.0") {
             out.prepend(fiscalRow(world, *ticket));
         }
@@ -770,6 +773,7 @@ ScriptedReply saveEntity(const RecordedRequest& request, World& world) {
             return ScriptedReply::fault(QStringLiteral("Entidade %1 inexistente.").arg(code));
         }
         world.entities.append({nextEntityCode(world), name, QString()});
+        ++world.executions.entitiesCreated;
         entity = &world.entities.last();
         // The shop's server keeps a new customer's own address as its first delivery address.
         const QStringList parts = {request.element(u"Address").trimmed(),
@@ -813,6 +817,7 @@ ScriptedReply saveStock(const RecordedRequest& request, World& world) {
         return ScriptedReply::fault(QStringLiteral("Artigo %1 inexistente.").arg(reference));
     }
     const QString quantity = request.element(u"Qty").trimmed();
+    ++world.executions.stockBookings;
     world.stockMoves.append({mode, request.element(u"Entity").trimmed(), product->reference,
                              quantity, request.element(u"GrossQty").trimmed(),
                              request.element(u"Type").trimmed(), company});
@@ -831,6 +836,7 @@ ScriptedReply saveRequest(const RecordedRequest& request, World& world) {
         return ScriptedReply::fault(
             QStringLiteral("Linha de encomenda sem cliente, morada ou artigo."));
     }
+    ++world.executions.orderLines;
     world.orderLines.append({entity, address, product, request.element(u"Qty").trimmed(),
                              request.element(u"Price").trimmed(),
                              request.element(u"Type").trimmed(),
@@ -859,6 +865,7 @@ ScriptedReply closeRequest(const RecordedRequest& request, World& world) {
     if (closed == 0) {
         return ScriptedReply::fault(QStringLiteral("A encomenda não tem linhas."));
     }
+    ++world.executions.orders;
     return rows(request, {row({{QStringLiteral("Tipo_Documento"), QStringLiteral("ENC")},
                                {QStringLiteral("Documento"), order},
                                {QStringLiteral("Total"), money(total)}})});
@@ -1001,6 +1008,7 @@ ScriptedReply sxCreate(const RecordedRequest& request, World& world) {
         code = nextEntityCode(world);
     }
     world.entities.append({code, QString(), QString()});
+    ++world.executions.entitiesCreated;
     applyRecord(world.entities.last(), record);
     return rows(request, {row({{QStringLiteral("Entidade"), code}})});
 }
@@ -1013,6 +1021,28 @@ ScriptedReply sxChange(const RecordedRequest& request, World& world) {
     }
     applyRecord(*entity, entityRecord(request));
     return rows(request, {row({{QStringLiteral("Entidade"), entity->code}})});
+}
+
+// A change carried out once per request identifier, as a server that keeps
+// them: the repeat of one it has answered gets that answer again, and the
+// world is left as it is.
+TestBackOfficeServer::ActionHandler oncePerComId(TestBackOfficeServer::ActionHandler handler) {
+    return [handler](const RecordedRequest& request, World& world) {
+        const QString comId = request.comId.trimmed();
+        if (comId.isEmpty()) {
+            return handler(request, world);
+        }
+        for (World::ChangeAnswer& answered : world.changeAnswers) {
+            if (answered.comId == comId) {
+                ++answered.received;
+                return ScriptedReply::bytes(answered.reply, "text/xml; charset=utf-8",
+                                            answered.status);
+            }
+        }
+        ScriptedReply reply = handler(request, world);
+        world.changeAnswers.append({comId, reply.body, reply.status});
+        return reply;
+    };
 }
 
 }  // namespace
@@ -1038,10 +1068,10 @@ void BackOfficeActions::install(TestBackOfficeServer& server) {
         {QStringLiteral("Mob:ReadActivity"), readActivity},
         {QStringLiteral("Mob:ReadState"), readState},
         {QStringLiteral("Mob:ReadCity"), readCity},
-        {QStringLiteral("Mob:SaveEntity"), saveEntity},
-        {QStringLiteral("Mob:SaveStock"), saveStock},
-        {QStringLiteral("Mob:SaveRequest"), saveRequest},
-        {QStringLiteral("Mob:CloseRequest"), closeRequest},
+        {QStringLiteral("Mob:SaveEntity"), oncePerComId(saveEntity)},
+        {QStringLiteral("Mob:SaveStock"), oncePerComId(saveStock)},
+        {QStringLiteral("Mob:SaveRequest"), oncePerComId(saveRequest)},
+        {QStringLiteral("Mob:CloseRequest"), oncePerComId(closeRequest)},
         {QStringLiteral("Mob:ReadDocumentEmailPayload"), documentEmailPayload},
         {QStringLiteral("Mob:POS.Email.Candidates"), emailCandidates},
         {QStringLiteral("SX:Soap_Sx.Ver_Entidades"), sxEntities},
@@ -1050,8 +1080,8 @@ void BackOfficeActions::install(TestBackOfficeServer& server) {
         {QStringLiteral("SX:Soap_Sx.Ver_Actividades"), sxActivities},
         {QStringLiteral("SX:Soap_Sx.Ver_Estados"), sxStates},
         {QStringLiteral("SX:Soap_Sx.Ver_Municipios"), sxCities},
-        {QStringLiteral("SX:Soap_Sx.Criar_Entidade"), sxCreate},
-        {QStringLiteral("SX:Soap_Sx.Alterar_Entidade"), sxChange},
+        {QStringLiteral("SX:Soap_Sx.Criar_Entidade"), oncePerComId(sxCreate)},
+        {QStringLiteral("SX:Soap_Sx.Alterar_Entidade"), oncePerComId(sxChange)},
     };
     for (const auto& [route, handler] : handlers) {
         server.setHandler(route, handler);

@@ -148,6 +148,9 @@ struct BackOfficeWorld {
     // Fiscal reads answer without the document's total (Valor_Total), as a
     // server that gives only its net and tax amounts.
     bool fiscalWithoutTotal = false;
+    // Fiscal reads answer with the document's own row alone, without its
+    // line rows, as a server that lists the lines only in POS.Get 1.0.
+    bool fiscalWithoutLines = false;
     QList<Product> products{};
     // When above zero, POS.ReadProduct answers its rows as one document cut
     // into XML_F52E2B61-18A1-11d1-B105-00805F49916B pieces of this many
@@ -202,4 +205,23 @@ struct BackOfficeWorld {
         int received = 1;
     };
     QList<ContractAnswer> contractAnswers{};
+    // How many times the server carried each kind of change out; a repeat
+    // answered from its request identifier is not counted.
+    struct Executions {
+        int orderLines = 0;
+        int orders = 0;
+        int stockBookings = 0;
+        // Customers and suppliers created, over Mob or over SX.
+        int entitiesCreated = 0;
+    };
+    Executions executions{};
+    // A back-office change carried out, with the answer that its ComId gets
+    // again without the change being carried out twice.
+    struct ChangeAnswer {
+        QString comId;
+        QByteArray reply;
+        int status = 200;
+        int received = 1;
+    };
+    QList<ChangeAnswer> changeAnswers{};
 };

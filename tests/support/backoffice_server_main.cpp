@@ -1,16 +1,21 @@
-// The test back office as a program of its own, for trying the application by
-// hand: add the printed CA file to the trusted authorities of the machine or
-// of the session, then point a server entry at the printed address.
+// The test back office as a program of its own, with the demo shop: the
+// server that scripts/run --demo runs the application against, and one to try
+// the application by hand. With --demo it also writes the settings of the
+// application in this environment's profile (a throw-away one: it refuses a
+// profile that holds anything), so that the application signs in to it at once.
 #include "support/back_office_access.h"
 #include "support/back_office_actions.h"
-#include "support/back_office_user.h"
+#include "support/demo_profile.h"
+#include "support/demo_shop.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTime>
 
 #include <exception>
 
@@ -43,18 +48,51 @@ void quitOnSignals(QCoreApplication& app) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Writes the profile when asked, then tells how to sign in. The sign-in lines
+// come last: whoever waits for the server to be ready waits for them.
+QCoro::Task<> announce(const TestBackOfficeServer& server, bool demo) {
+    QTextStream out(stdout);
+    const BackOfficeUser cashier = DemoShop::cashier();
+    try {
+        if (demo) {
+            QCoro::Task<> writing = DemoProfile::write(server.endpoint(), cashier.username);
+            co_await writing;
+        }
+    } catch (const std::exception& error) {
+        QTextStream(stderr) << "Cannot write the demo profile: " << error.what() << Qt::endl;
+        // Queued: the event loop may not run yet.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        co_return;
+    }
+    const BackOfficeUser seller = DemoShop::salesperson();
+    const BackOfficeUser clerk = DemoShop::stockClerk();
+    out << "address: " << server.endpoint().toString() << Qt::endl;
+    out << "CA file: " << TestCertificates::instance().caFile() << Qt::endl;
+    out << "also: " << seller.username << " / " << seller.password << " on a salesperson terminal, "
+        << clerk.username << " / " << clerk.password << " on a stock terminal" << Qt::endl;
+    out << "user: " << cashier.username << Qt::endl;
+    out << "password: " << cashier.password << Qt::endl;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     quitOnSignals(app);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Test back-office SOAP service over HTTPS."));
+    parser.setApplicationDescription(
+        QStringLiteral("Test back-office SOAP service over HTTPS, with a demo shop."));
     parser.addHelpOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: any free one)."),
         QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Write the application's settings for this server into the profile of "
+                       "this environment (XDG_CONFIG_HOME), which must hold none yet."));
+    parser.addOption(demoOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -68,53 +106,23 @@ int main(int argc, char** argv) {
     try {
         TestBackOfficeServer server;
         BackOfficeActions::install(server);
-        BackOfficeActions::seedSampleShop(server.world());
-        // A user to sign in with by hand: "caixa" / "caixa", point of sale and stock.
         BackOfficeAccess::install(server);
-        BackOfficeUser user;
-        user.username = QStringLiteral("caixa");
-        user.password = QStringLiteral("caixa");
-        user.userId = QStringLiteral("7");
-        user.name = QStringLiteral("Caixa 1");
-        user.pos = QStringLiteral("1");
-        user.stock = QStringLiteral("1");
-        server.world().users.append(user);
-        // And a salesperson: "vendas" / "vendas", level 2 with the salesperson flag.
-        BackOfficeUser seller;
-        seller.username = QStringLiteral("vendas");
-        seller.password = QStringLiteral("vendas");
-        seller.userId = QStringLiteral("8");
-        seller.name = QStringLiteral("Vendedor 1");
-        seller.level = QStringLiteral("2");
-        seller.vendedor = QStringLiteral("1");
-        server.world().users.append(seller);
-        // And a stock clerk of two companies: "stock" / "stock", level 1.
-        BackOfficeUser clerk;
-        clerk.username = QStringLiteral("stock");
-        clerk.password = QStringLiteral("stock");
-        clerk.userId = QStringLiteral("9");
-        clerk.name = QStringLiteral("Armazém 1");
-        clerk.companies = {{QStringLiteral("1"), QStringLiteral("Loja de Teste")},
-                           {QStringLiteral("2"), QStringLiteral("Armazém Norte")}};
-        server.world().users.append(clerk);
-        BackOfficeWorld::Product flour;
-        flour.reference = QStringLiteral("FARINHA");
-        flour.description = QStringLiteral("Farinha T65 1kg");
-        flour.price = QStringLiteral("1.20");
-        flour.quantity = QStringLiteral("30");
-        flour.company = QStringLiteral("2");
-        server.world().products.append(flour);
         if (!server.start(quint16(port))) {
             err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
             return 1;
         }
-        QObject::connect(&server, &TestBackOfficeServer::requestRecorded, &server,
-                         [&server, &out](int index) {
-                             const RecordedRequest& request = server.requests().at(index);
-                             out << request.route() << ' ' << request.comId << Qt::endl;
-                         });
-        out << "address: " << server.endpoint().toString() << Qt::endl;
-        out << "CA file: " << TestCertificates::instance().caFile() << Qt::endl;
+        DemoShop::seed(server);
+        QObject::connect(
+            &server, &TestBackOfficeServer::requestRecorded, &server, [&server, &out](int index) {
+                const RecordedRequest& request = server.requests().at(index);
+                QStringList what = {
+                    request.method == "GET" ? QString::fromUtf8(request.path) : request.route(),
+                    request.version, request.query};
+                what.removeAll(QString());
+                out << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' '
+                    << what.join(u' ') << Qt::endl;
+            });
+        const QCoro::Task<> announced = announce(server, parser.isSet(demoOption));
         return app.exec();
     } catch (const std::exception& error) {
         err << error.what() << Qt::endl;

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 QImage renderPage(QWidget* page, QSize size) {
     page->resize(size);
     page->show();
@@ -47,6 +50,28 @@ bool inked(const QImage& picture, const QRect& area) {
     return false;
 }
 
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double edgeContrast(const QImage& image, const QRect& box) {
+    const int x = box.center().x();
+    const QColor panel = image.pixelColor(x, box.top() - 3);
+    double best = 1;
+    for (int y = box.top() - 1; y <= box.top() + 2; ++y) {
+        best = std::max(best, contrastRatio(image.pixelColor(x, y), panel));
+    }
+    return best;
+}
+
 bool shownWhole(const QWidget* widget) {
     const QWidget* frame = widget->window();
     for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
@@ -57,4 +82,21 @@ bool shownWhole(const QWidget* widget) {
     }
     const QRect shown(widget->mapTo(frame, QPoint()), widget->size());
     return widget->isVisible() && frame->rect().contains(shown);
+}
+
+QRect inkedBounds(const QImage& shot, const QRect& area, const QColor& ground) {
+    QRect inked;
+    const QRect within = area.intersected(shot.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            const int distance = qAbs(colour.red() - ground.red()) +
+                                 qAbs(colour.green() - ground.green()) +
+                                 qAbs(colour.blue() - ground.blue());
+            if (distance > 90) {
+                inked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return inked;
 }

@@ -100,9 +100,11 @@ bool SmtpStandIn::start(const Options& options) {
     const QString mode = options.mode == Mode::StartTls      ? QStringLiteral("starttls")
                          : options.mode == Mode::ImplicitTls ? QStringLiteral("implicit")
                                                              : QStringLiteral("plain");
-    const QString stall = options.stall == Stall::AfterData ? QStringLiteral("data")
-                          : options.stall == Stall::AtQuit  ? QStringLiteral("quit")
-                                                            : QStringLiteral("none");
+    const QString stall = options.stall == Stall::AtRecipient     ? QStringLiteral("rcpt")
+                          : options.stall == Stall::AfterData     ? QStringLiteral("data")
+                          : options.stall == Stall::DropAfterData ? QStringLiteral("drop")
+                          : options.stall == Stall::AtQuit        ? QStringLiteral("quit")
+                                                                  : QStringLiteral("none");
     m_process.start(
         kPython,
         {QStringLiteral(POS_SMTP_STAND_IN_SCRIPT), QStringLiteral("--mode"), mode,

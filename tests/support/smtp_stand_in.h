@@ -16,7 +16,8 @@ class QTemporaryDir;
 // Debian's aiosmtpd run by Debian's own interpreter. It accepts the one
 // user and password it is given, refuses one recipient, and hands each
 // message it takes over as Python's e-mail parser reads it. It can stall:
-// take the message, or the QUIT, and never answer.
+// never answer a recipient, the message it took or the QUIT; or take the
+// message and drop the connection unanswered.
 class SmtpStandIn : public QObject {
     Q_OBJECT
 
@@ -28,8 +29,10 @@ class SmtpStandIn : public QObject {
     };
     enum class Stall {
         None,
-        AfterData,  // the message taken, its end never answered
-        AtQuit,     // the message accepted, QUIT never answered
+        AtRecipient,    // RCPT never answered: no message goes
+        AfterData,      // the message taken, its end never answered
+        DropAfterData,  // the message taken, the connection dropped unanswered
+        AtQuit,         // the message accepted, QUIT never answered
     };
     struct Options {
         Mode mode = Mode::StartTls;

@@ -4,8 +4,9 @@ Started by SmtpStandIn. It prints one JSON object per line on stdout: first
 {"event": "ready", "port": N}, then one as each connection opens and closes,
 and one per AUTH attempt, MAIL command, message taken (the message as
 Python's e-mail parser reads it) and QUIT, in the order they happen. The
-password is never printed. A stalling server takes the message, or the QUIT,
-and never answers it.
+password is never printed. A stalling server never answers a recipient, the
+end of the message it took, or the QUIT; a dropping one takes the message and
+drops the connection without answering it.
 """
 
 import argparse
@@ -79,6 +80,8 @@ class Handler:
         return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.stall == "rcpt":
+            await asyncio.Event().wait()
         if address.lower() == self.refused:
             return "550 5.1.1 Recipient refused"
         envelope.rcpt_tos.append(address)
@@ -87,7 +90,9 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         await asyncio.sleep(self.data_delay)
         emit(describe(envelope, server))
-        if self.stall == "data":
+        if self.stall == "drop":
+            server.transport.abort()
+        if self.stall in ("data", "drop"):
             await asyncio.Event().wait()
         return "250 Message accepted"
 
@@ -176,7 +181,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--refuse", default="")
     parser.add_argument("--data-delay-ms", type=int, default=0)
-    parser.add_argument("--stall", choices=["none", "data", "quit"], default="none")
+    parser.add_argument("--stall", choices=["none", "rcpt", "data", "drop", "quit"], default="none")
     asyncio.run(serve(parser.parse_args()))
 
 

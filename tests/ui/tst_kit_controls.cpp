@@ -1,7 +1,9 @@
 // The kit's controls for every hand and every language: the wheel scrolls the
-// page and never a value, digit pads and arrows in right to left, and text
-// that can be read on the grounds it stands on.
+// page and never a value, digit pads and arrows in right to left, text that
+// can be read on the grounds it stands on, and text shown as the characters
+// it holds.
 #include "support/backstop.h"
+#include "support/page_snapshot.h"
 #include "ui/labelled_choice.h"
 #include "ui/pin_keypad.h"
 #include "ui/pos_icon.h"
@@ -13,14 +15,17 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -324,25 +329,42 @@ class TstKitControls : public QObject {
 
     void wideButtonIsAMirrorImage_data() {
         QTest::addColumn<QString>("role");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("primary") << QStringLiteral("primary");
-        QTest::newRow("text") << QStringLiteral("text");
+        // The whole interface right to left (an Arabic one), or the button alone.
+        QTest::addColumn<bool>("application");
+        for (const bool application : {true, false}) {
+            const char* where = application ? "the interface" : "the button alone";
+            QTest::addRow("plain, %s", where) << QString() << application;
+            QTest::addRow("primary, %s", where) << QStringLiteral("primary") << application;
+            QTest::addRow("text, %s", where) << QStringLiteral("text") << application;
+        }
     }
 
     // Right to left, a wide button shows its text before its icon, the pair
-    // centred where the left-to-right one stands.
+    // centred where the left-to-right one stands; and the whole button takes
+    // a tap, beside its text on either side.
     void wideButtonIsAMirrorImage() {
         QFETCH(QString, role);
-        QPushButton button(QStringLiteral("Entrar"));
-        button.setProperty("role", role);
+        QFETCH(bool, application);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton(
+            QString::fromUtf8("\u0627\u0644\u0625\u0639\u062F\u0627\u062F\u0627\u062A"));
+        layout->addWidget(button);
+        button->setProperty("role", role);
         QPixmap square(24, 24);
         square.fill(Qt::red);
-        button.setIcon(QIcon(square));
-        button.setIconSize(QSize(24, 24));
-        button.resize(320, 48);
-        const auto spans = [&button](Qt::LayoutDirection direction) {
-            button.setLayoutDirection(direction);
-            const QImage shot = button.grab().toImage();
+        button->setIcon(QIcon(square));
+        button->setIconSize(QSize(24, 24));
+        window.resize(344, 72);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto spans = [&](Qt::LayoutDirection direction) {
+            if (application) {
+                QApplication::setLayoutDirection(direction);
+            } else {
+                button->setLayoutDirection(direction);
+            }
+            const QImage shot = button->grab().toImage();
             const QColor ground = shot.pixelColor(shot.width() / 2, 6);
             Span icon;
             Span text;
@@ -360,15 +382,97 @@ class TstKitControls : public QObject {
         };
         const auto [ltrIcon, ltrText] = spans(Qt::LeftToRight);
         const auto [rtlIcon, rtlText] = spans(Qt::RightToLeft);
+        QVERIFY(button->isRightToLeft());
         QVERIFY(ltrIcon.last < ltrText.first);
         QVERIFY2(rtlText.last < rtlIcon.first, qPrintable(QStringLiteral("text %1..%2, icon %3..%4")
                                                               .arg(rtlText.first)
                                                               .arg(rtlText.last)
                                                               .arg(rtlIcon.first)
                                                               .arg(rtlIcon.last)));
-        const int right = button.width() - 1;
+        const int right = button->width() - 1;
         QVERIFY(qAbs(right - rtlIcon.last - ltrIcon.first) <= 2);
         QVERIFY(qAbs(right - rtlText.last - ltrText.first) <= 4);
+
+        // A tap left of the text, halfway to the button's edge, and one right
+        // of the icon: both the button's.
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        const int middle = button->height() / 2;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(rtlText.first / 2, middle));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint((rtlIcon.last + right) / 2, middle));
+        QCOMPARE(clicked.count(), 2);
+        // Its place spans the row it stands in.
+        QCOMPARE(button->geometry().width(), window.contentsRect().width() -
+                                                 layout->contentsMargins().left() -
+                                                 layout->contentsMargins().right());
+    }
+
+    void labelsShowMarkupAsItsCharacters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold") << QStringLiteral("<b>Ana</b>");
+        QTest::newRow("link") << QStringLiteral("<a href=\"https://example.com\">Ana</a>");
+        QTest::newRow("picture") << QStringLiteral("<img src=\"file:///etc/hostname\">");
+    }
+
+    // A label that has not chosen a format draws a name from the server that
+    // looks like markup as the characters it holds: as wide as they are.
+    void labelsShowMarkupAsItsCharacters() {
+        QFETCH(QString, name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel(name);
+        layout->addWidget(label);
+        layout->addStretch();
+        const QImage shot = renderPage(&window, {700, 120});
+        const QRect drawn =
+            inkedBounds(shot, label->geometry(), window.palette().color(window.backgroundRole()));
+        const int expected = label->fontMetrics().horizontalAdvance(name);
+        QVERIFY2(qAbs(drawn.width() - expected) <= 4,
+                 qPrintable(QStringLiteral("drawn %1 px, the characters take %2")
+                                .arg(drawn.width())
+                                .arg(expected)));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // Markup the application writes itself and means stays markup.
+    void aLabelThatMeansMarkupKeepsIt() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<b>Ana</b>"));
+        layout->addWidget(label);
+        layout->addStretch();
+        const QImage shot = renderPage(&window, {700, 120});
+        const QRect drawn =
+            inkedBounds(shot, label->geometry(), window.palette().color(window.backgroundRole()));
+        QFont bold = label->font();
+        bold.setBold(true);
+        const int expected = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Ana"));
+        QVERIFY2(qAbs(drawn.width() - expected) <= 4,
+                 qPrintable(QStringLiteral("drawn %1 px, the bold name takes %2")
+                                .arg(drawn.width())
+                                .arg(expected)));
+        QCOMPARE(label->textFormat(), Qt::RichText);
+    }
+
+    // A tooltip is a label too: a name in it shows as its characters.
+    void tooltipsShowMarkupAsItsCharacters() {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        const QString name = QStringLiteral("<b>Ana</b>");
+        QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), name, &window);
+        QLabel* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                tip = qobject_cast<QLabel*>(top);
+            }
+        }
+        QVERIFY(tip);
+        QCOMPARE(tip->text(), name);
+        QCOMPARE(tip->textFormat(), Qt::PlainText);
+        QVERIFY(tip->sizeHint().width() >= tip->fontMetrics().horizontalAdvance(name));
+        QToolTip::hideText();
     }
 
     // A way to go points the way the interface reads; other icons stay as drawn.

@@ -7,10 +7,13 @@
 
 #include "support/page_result.h"
 
+#include <QApplication>
 #include <QCoroTask>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,6 +24,47 @@ QStringList names(const Navigator& navigator) {
     }
     return result;
 }
+
+// A page with a field, a back button that leaves with "back", and a panel
+// over it whose cancel closes the panel.
+class PanelPage : public NavigatorPage {
+  public:
+    PanelPage() {
+        auto* column = new QVBoxLayout(this);
+        back = new QPushButton("Voltar", this);
+        connect(back, &QPushButton::clicked, this, [this] { finish(QString("back")); });
+        column->addWidget(back);
+        addBackButton(back);
+        field = new QLineEdit(this);
+        column->addWidget(field);
+        panel = new QWidget(this);
+        auto* cancel = new QPushButton("Cancelar", panel);
+        connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
+        column->addWidget(panel);
+        addBackButton(cancel);
+    }
+
+    QPushButton* back;
+    QLineEdit* field;
+    QWidget* panel;
+};
+
+// A dialog whose cancel answers "cancel".
+class CancelDialog : public NavigatorDialog {
+  public:
+    CancelDialog() {
+        auto* column = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        column->addWidget(field);
+        cancel = new QPushButton("Cancelar", this);
+        connect(cancel, &QPushButton::clicked, this, [this] { finish(QString("cancel")); });
+        column->addWidget(cancel);
+        addCancelButton(cancel);
+    }
+
+    QLineEdit* field;
+    QPushButton* cancel;
+};
 
 }  // namespace
 
@@ -133,6 +177,142 @@ class TestNavigator : public QObject {
         QCOMPARE(navigator.dialogCount(), 0);
         POS_TRY_VERIFY(awaited.done());
         QCOMPARE(awaited.value(), expected);
+    }
+
+    // The key typed in a field of the page, as the window gets it, does what
+    // the page's own way back does: the shown panel's cancel before the
+    // page's back, nothing while that is disabled or the key is held down.
+    void escapeGoesBackAsThePageDoes_data() {
+        QTest::addColumn<bool>("panelShown");
+        QTest::addColumn<bool>("backEnabled");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("panelLeft");
+        QTest::newRow("the back button")
+            << false << true << int(Qt::Key_Escape) << false << true << false;
+        QTest::newRow("a device's back key")
+            << false << true << int(Qt::Key_Back) << false << true << false;
+        QTest::newRow("the panel's cancel first")
+            << true << true << int(Qt::Key_Escape) << false << false << false;
+        QTest::newRow("back disabled")
+            << false << false << int(Qt::Key_Escape) << false << false << false;
+        QTest::newRow("held down")
+            << false << true << int(Qt::Key_Escape) << true << false << false;
+        QTest::newRow("another key") << false << true << int(Qt::Key_A) << false << false << false;
+    }
+
+    void escapeGoesBackAsThePageDoes() {
+        QFETCH(bool, panelShown);
+        QFETCH(bool, backEnabled);
+        QFETCH(int, key);
+        QFETCH(bool, held);
+        QFETCH(bool, left);
+        QFETCH(bool, panelLeft);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.push(namedPage("home"));
+        auto* page = new PanelPage;
+        page->panel->setVisible(panelShown);
+        page->back->setEnabled(backEnabled);
+        PageResult<QVariant> awaited;
+        auto task = record(navigator.push(page), &awaited);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        page->field->setFocus();
+        if (held) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        } else {
+            QTest::keyClick(navigator.windowHandle(), Qt::Key(key));
+        }
+        QCOMPARE(navigator.currentPage() != page, left);
+        if (left) {
+            POS_TRY_VERIFY(awaited.done());
+            QCOMPARE(awaited.value(), QVariant(QString("back")));
+        } else {
+            QCOMPARE(page->panel->isVisible(), panelShown && panelLeft);
+        }
+    }
+
+    // The page under a dialog never sees the key: the dialog's cancel takes
+    // it, dismissible or not, and while the cancel is off the key does nothing.
+    void escapePressesTheDialogsCancel_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("cancelEnabled");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("not dismissible") << false << true << QVariant(QString("cancel"));
+        QTest::newRow("dismissible") << true << true << QVariant(QString("cancel"));
+        QTest::newRow("cancel off") << false << false << QVariant();
+    }
+
+    void escapePressesTheDialogsCancel() {
+        QFETCH(bool, dismissible);
+        QFETCH(bool, cancelEnabled);
+        QFETCH(QVariant, expected);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.push(namedPage("home"));
+        auto* page = new PanelPage;
+        page->panel->hide();
+        navigator.push(page);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        auto* dialog = new CancelDialog;
+        dialog->cancel->setEnabled(cancelEnabled);
+        PageResult<QVariant> answer;
+        auto asking = record(navigator.showDialog(dialog, dismissible), &answer);
+        dialog->field->setFocus();
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(navigator.currentPage(), page);
+        QCOMPARE(navigator.dialogCount(), expected.isValid() ? 0 : 1);
+        if (expected.isValid()) {
+            POS_TRY_VERIFY(answer.done());
+            QCOMPARE(answer.value(), expected);
+        }
+    }
+
+    // Back from a page or dialog over it, what is typed goes on into the field
+    // it went into before; a field gone meanwhile leaves the focus in the page.
+    void focusComesBackWhereItWas_data() {
+        QTest::addColumn<bool>("overByDialog");
+        QTest::addColumn<bool>("fieldGone");
+        QTest::newRow("a page over it") << false << false;
+        QTest::newRow("a dialog over it") << true << false;
+        QTest::newRow("its field gone meanwhile") << false << true;
+    }
+
+    void focusComesBackWhereItWas() {
+        QFETCH(bool, overByDialog);
+        QFETCH(bool, fieldGone);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        auto* page = new PanelPage;
+        navigator.push(page);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        page->field->setFocus();
+        QTest::keyClick(navigator.windowHandle(), 'a');
+        if (overByDialog) {
+            auto asking = navigator.showDialog(new CancelDialog);
+            QTest::keyClick(navigator.windowHandle(), 'x');
+        } else {
+            auto* over = new PanelPage;
+            over->panel->hide();
+            navigator.push(over);
+            QTest::keyClick(navigator.windowHandle(), 'x');
+            QCOMPARE(over->field->text(), QString());
+        }
+        if (fieldGone) {
+            page->field->hide();
+        }
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(navigator.currentPage(), page);
+        QCOMPARE(navigator.dialogCount(), 0);
+        QTest::keyClick(navigator.windowHandle(), 'b');
+        QCOMPARE(page->field->text(), fieldGone ? u"a" : u"ab");
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == page || page->isAncestorOf(focused));
     }
 
     void pagePushedOverADialogCoversIt() {

@@ -1,0 +1,162 @@
+// The sales terminal's article search with a long reply, against the loopback
+// test back office. Each run shows the dialog, types a query, taps the
+// magnifier and waits for the first hundred articles painted; the bare path
+// posts the same request and parses its reply with pugixml. Printed per size,
+// as medians of the runs: the time from the tap to the list painted and its
+// ratio to bare, the longest stall of the event loop while searching, and the
+// heap each side still holds at its end. Budget at 1 000 articles in the
+// reply: the ratio at most 5.
+#include "client/pos_service.h"
+#include "i18n/pos_locale_catalog.h"
+#include "sales/classic_article_search_dialog.h"
+#include "screen_bench.h"
+#include "support/signed_in_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBudgetArticles = 1000;
+constexpr double kRatioBudget = 5;
+const QString kQuery = u"cafe"_s;
+
+// The articles as the server lists them.
+QString articles(int count) {
+    QString rows;
+    rows.reserve(count * 260);
+    for (int i = 1; i <= count; ++i) {
+        rows +=
+            u"<Table><Referencia>CAFE_%1</Referencia><Descricao>Café_moído_%1_250_g</Descricao>"
+            "<Preco_Venda>%2.%3</Preco_Venda><Unidade>Un</Unidade><Stock>1</Stock>"
+            "<Servico>0</Servico><Existencias>%4</Existencias></Table>"_s.arg(i)
+                .arg(1 + i % 40)
+                .arg(i % 100, 2, 10, QChar(u'0'))
+                .arg(i % 300);
+    }
+    return bench::dataSetReply(rows);
+}
+
+struct Run {
+    double bare = 0;
+    double bareHeap = 0;
+    double search = 0;
+    double searchStall = 0;
+    double heap = 0;
+};
+
+bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
+    const GlobalData session = office.session();
+    const double heap = bench::heapMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
+        manager,
+        PosService::searchProdutosRequest(session, PosService::newComId(session), u"0"_s, kQuery),
+        office.server().endpoint(), "Table"));
+    run.bare = bench::elapsedMs(timer);
+    run.bareHeap = bench::heapMiB() - heap;
+    return read.rows == count;
+}
+
+QToolButton* toolButton(QWidget* dialog, const QString& tip) {
+    for (auto* button : dialog->findChildren<QToolButton*>()) {
+        if (button->toolTip() == tip) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool screen(SignedInBackOffice& office, int count, Run& run) {
+    const double heap = bench::heapMiB();
+    bench::StallMeter stall;
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    navigator.push(new NavigatorPage);
+    auto* dialog = new ClassicArticleSearchDialog(office.session(), QString());
+    navigator.showDialog(dialog);
+    bench::paintNow(&navigator);
+    dialog->findChild<QLineEdit*>(u"searchField"_s)->setText(kQuery);
+    QToolButton* search = toolButton(dialog, u"Pesquisar"_s);
+    ClassicArticleSearchState& state = dialog->state();
+
+    stall.start();
+    QElapsedTimer timer;
+    timer.start();
+    search->click();
+    bench::waitUntil(state, [&state] { return !state.searching() && !state.results().isEmpty(); });
+    bench::paintNow(&navigator);
+    run.search = bench::elapsedMs(timer);
+    run.searchStall = stall.stop();
+    const bool listed =
+        state.results().size() == std::min(count, ClassicArticleSearchState::kMaximumResults);
+    navigator.closeDialog(dialog);
+    bench::settle();
+    run.heap = bench::heapMiB() - heap;
+    return listed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::offscreenUnlessSet();
+    QApplication app(argc, argv);
+    bench::quietOffscreenNotes();
+    PosTheme::apply(app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const bench::Options chosen = bench::options(argc, argv, 15, {100, kBudgetArticles, 5000});
+    SignedInBackOffice office;
+    if (!office.server().start()) {
+        std::fprintf(stderr, "the test back office did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager manager;
+    std::printf("%9s %9s %9s %8s %9s %9s %9s\n", "articles", "bare", "search", "ratio", "stall",
+                "heap bare", "heap scr");
+    // Nothing to say of the budget when its size was not run.
+    std::optional<bool> within;
+    for (const int count : chosen.sizes) {
+        const QString reply = articles(count);
+        office.server().setHandler(u"Mob:POS.ReadProduct"_s,
+                                   [reply](const RecordedRequest&, BackOfficeWorld&) {
+                                       return ScriptedReply::text(reply);
+                                   });
+        // The first of each size warms the connection, the fonts and the styles.
+        Run warm;
+        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
+            std::fprintf(stderr, "%d articles: a side did not read or list them\n", count);
+            return 1;
+        }
+        std::vector<Run> runs(size_t(chosen.runs));
+        if (!bench::runInTurns<Run>(
+                runs, [&](Run& run) { return bare(office, manager, count, run); },
+                [&](Run& run) { return screen(office, count, run); })) {
+            std::fprintf(stderr, "%d articles: a side did not read or list them\n", count);
+            return 1;
+        }
+        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const double ratio = med(&Run::search) / med(&Run::bare);
+        std::printf("%9d %9.1f %9.1f %8.2f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
+                    med(&Run::search), ratio, med(&Run::searchStall), med(&Run::bareHeap),
+                    med(&Run::heap));
+        std::fflush(stdout);
+        if (count == kBudgetArticles) {
+            within = ratio <= kRatioBudget;
+        }
+    }
+    std::printf("times and stalls in ms, heap in MiB; at %d articles: ratio at most %.0f: %s\n",
+                kBudgetArticles, kRatioBudget,
+                !within   ? "not measured"
+                : *within ? "within"
+                          : "over budget");
+    return within.value_or(true) ? 0 : 1;
+}

@@ -1,0 +1,163 @@
+// The supplier picker with long result lists, against the loopback test back
+// office. Each run opens the picker, types a query, taps the search button,
+// waits for the results painted, and scrolls them with the wheel (notches,
+// then a jump to the end and back up). The bare path posts the same request
+// and parses its reply with pugixml. Printed per size, as medians of the
+// runs: the time from the tap to the list painted and its ratio to bare, the
+// longest stall of the event loop while searching and while scrolling, the
+// longest scroll step, and the heap each side still holds at its end.
+// Budgets at 5 000 suppliers: the ratio at most 3, no stall over 100 ms.
+#include "backoffice/pos_supplier_search_screen.h"
+#include "client/pos_service.h"
+#include "i18n/pos_locale_catalog.h"
+#include "screen_bench.h"
+#include "support/signed_in_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBudgetSuppliers = 5000;
+constexpr double kRatioBudget = 3;
+constexpr double kStallBudget = 100;
+constexpr int kWheelNotches = 20;
+const QString kQuery = u"lda"_s;
+
+// The suppliers as the server lists them, one in seven with a long name.
+QString suppliers(int count) {
+    QString rows;
+    rows.reserve(count * 160);
+    for (int i = 1; i <= count; ++i) {
+        const QString name =
+            i % 7 == 0
+                ? u"Distribuidora Alimentar do Norte e Centro &amp; Filhos, Lda nº %1"_s.arg(i)
+                : u"Fornecedor %1, Lda"_s.arg(i);
+        rows +=
+            u"<Table><Entidade>%1</Entidade><Nome>%2</Nome><Contribuinte>%3</Contribuinte>"
+            "</Table>"_s.arg(i)
+                .arg(name)
+                .arg(500000000 + i);
+    }
+    return bench::dataSetReply(rows);
+}
+
+struct Run {
+    double bare = 0;
+    double bareHeap = 0;
+    double search = 0;
+    double searchStall = 0;
+    double scrollStall = 0;
+    double scrollStep = 0;
+    double heap = 0;
+};
+
+bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
+    const GlobalData session = office.session();
+    const double heap = bench::heapMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
+        manager, PosService::searchSuppliersRequest(session, PosService::newComId(session), kQuery),
+        office.server().endpoint(), "Table"));
+    run.bare = bench::elapsedMs(timer);
+    run.bareHeap = bench::heapMiB() - heap;
+    return read.rows == count;
+}
+
+bool screen(SignedInBackOffice& office, int count, Run& run) {
+    const double heap = bench::heapMiB();
+    bench::StallMeter stall;
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    auto* page = new PosSupplierSearchScreen(office.session());
+    navigator.push(page);
+    bench::paintNow(&navigator);
+    page->findChild<QLineEdit*>(u"supplierSearchQuery"_s)->setText(kQuery);
+    auto* search = page->findChild<QToolButton*>(u"supplierSearchButton"_s);
+    PosSupplierSearchScreenState& state = page->state();
+
+    stall.start();
+    QElapsedTimer timer;
+    timer.start();
+    search->click();
+    bench::waitUntil(state, [&state] { return state.searched() && !state.searching(); });
+    bench::paintNow(&navigator);
+    run.search = bench::elapsedMs(timer);
+    run.searchStall = stall.phase();
+    const bool listed = state.results().size() == count && !state.failed();
+
+    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
+    run.scrollStep = scrolled.longestStep;
+    run.scrollStall = stall.stop();
+    run.heap = bench::heapMiB() - heap;
+    return listed && scrolled.between;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::offscreenUnlessSet();
+    QApplication app(argc, argv);
+    bench::quietOffscreenNotes();
+    PosTheme::apply(app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const bench::Options chosen =
+        bench::options(argc, argv, 5, {500, 1000, 2000, kBudgetSuppliers});
+    SignedInBackOffice office;
+    if (!office.server().start()) {
+        std::fprintf(stderr, "the test back office did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager manager;
+    std::printf("%9s %9s %9s %8s %9s %9s %9s %9s %9s\n", "suppliers", "bare", "search", "ratio",
+                "stall se", "stall sc", "step", "heap bare", "heap scr");
+    // Nothing to say of the budget when its size was not run.
+    std::optional<bool> within;
+    for (const int count : chosen.sizes) {
+        const QString reply = suppliers(count);
+        office.server().setHandler(u"Mob:ReadSupplier"_s,
+                                   [reply](const RecordedRequest&, BackOfficeWorld&) {
+                                       return ScriptedReply::text(reply);
+                                   });
+        // The first of each size warms the connection, the fonts and the styles.
+        Run warm;
+        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
+            std::fprintf(stderr, "%d suppliers: a side did not read or list every one\n", count);
+            return 1;
+        }
+        std::vector<Run> runs(size_t(chosen.runs));
+        if (!bench::runInTurns<Run>(
+                runs, [&](Run& run) { return bare(office, manager, count, run); },
+                [&](Run& run) { return screen(office, count, run); })) {
+            std::fprintf(stderr, "%d suppliers: a side did not read or list every one\n", count);
+            return 1;
+        }
+        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const double ratio = med(&Run::search) / med(&Run::bare);
+        std::printf("%9d %9.1f %9.1f %8.2f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
+                    med(&Run::search), ratio, med(&Run::searchStall), med(&Run::scrollStall),
+                    med(&Run::scrollStep), med(&Run::bareHeap), med(&Run::heap));
+        std::fflush(stdout);
+        if (count == kBudgetSuppliers) {
+            within = ratio <= kRatioBudget &&
+                     std::max(med(&Run::searchStall), med(&Run::scrollStall)) <= kStallBudget;
+        }
+    }
+    std::printf(
+        "times and stalls in ms, heap in MiB; at %d suppliers: ratio at most %.0f, stalls at "
+        "most %.0f ms: %s\n",
+        kBudgetSuppliers, kRatioBudget, kStallBudget,
+        !within   ? "not measured"
+        : *within ? "within"
+                  : "over budget");
+    return within.value_or(true) ? 0 : 1;
+}

@@ -1,0 +1,196 @@
+// The table selector with few and with many tables, against the loopback test
+// back office. Each run opens the page and waits for its tiles painted, then
+// types table numbers on the pad, digit by digit ("C" between numbers), each
+// digit taken with everything it sets off (layout, repaint). The bare path
+// posts the page's two requests and parses their replies with pugixml.
+// Printed per size, as medians of the runs: the time to the tiles painted and
+// its ratio to bare, the median digit, the longest stall of the event loop
+// while opening and while typing, and the heap each side still holds at its
+// end. Budget: a digit among 200 tables within 1.5 times a digit among 10.
+#include "client/pos_service.h"
+#include "i18n/pos_locale_catalog.h"
+#include "sales/classic_terminal_selector_screen.h"
+#include "screen_bench.h"
+#include "support/signed_in_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/navigator.h"
+#include "ui/pos_theme.h"
+
+#include <QPushButton>
+
+#include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFew = 10;
+constexpr int kMany = 200;
+constexpr double kDigitBudget = 1.5;
+// Numbers typed per run, each of up to three digits.
+constexpr int kNumbers = 12;
+
+QString tables(int count) {
+    QString rows;
+    for (int i = 1; i <= count; ++i) {
+        rows += u"<Table><Mesa>%1</Mesa><Descricao>Sala %2</Descricao></Table>"_s.arg(i).arg(
+            1 + i / 20);
+    }
+    return bench::dataSetReply(rows);
+}
+
+// One table in three has an open ticket, some of them two.
+QString openTickets(int count) {
+    QString rows;
+    for (int i = 1; i <= count; i += 3) {
+        rows += u"<Table><Mesa>%1</Mesa><Talao>%2</Talao><Total>%3,%4</Total></Table>"_s.arg(i)
+                    .arg(1000 + i)
+                    .arg(2 + i % 60)
+                    .arg(i % 100, 2, 10, QChar(u'0'));
+        if (i % 2 == 0) {
+            rows +=
+                u"<Table><Mesa>%1</Mesa><Talao>%2</Talao><Total>4,20</Total></Table>"_s.arg(i).arg(
+                    5000 + i);
+        }
+    }
+    return bench::dataSetReply(rows);
+}
+
+struct Run {
+    double bare = 0;
+    double bareHeap = 0;
+    double open = 0;
+    double openStall = 0;
+    double digit = 0;
+    double typingStall = 0;
+    double heap = 0;
+};
+
+bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
+    const GlobalData session = office.session();
+    const double heap = bench::heapMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::BareRead listed = QCoro::waitFor(bench::bareRead(
+        manager, PosService::dazUzaTablesRequest(session, PosService::newComId(session)),
+        office.server().endpoint(), "Table"));
+    const bench::BareRead open = QCoro::waitFor(bench::bareRead(
+        manager, PosService::getMesasAbertasRequest(session, PosService::newComId(session)),
+        office.server().endpoint(), "Table"));
+    run.bare = bench::elapsedMs(timer);
+    run.bareHeap = bench::heapMiB() - heap;
+    return listed.rows == count && open.rows > 0;
+}
+
+bool screen(SignedInBackOffice& office, int count, Run& run) {
+    const double heap = bench::heapMiB();
+    bench::StallMeter stall;
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    navigator.push(new NavigatorPage);
+    bench::paintNow(&navigator);
+    stall.start();
+    QElapsedTimer timer;
+    timer.start();
+    auto* page = new ClassicTerminalSelectorScreen(office.session(), PosTerminal::restaurante,
+                                                   QString(), SoapTransport::standard());
+    navigator.push(page);
+    ClassicTerminalSelectorState& state = page->state();
+    bench::waitUntil(state, [&state] { return !state.loading(); });
+    bench::paintNow(&navigator);
+    run.open = bench::elapsedMs(timer);
+    run.openStall = stall.phase();
+    const bool listed = state.tables().size() == count && !state.error();
+
+    std::map<QString, QPushButton*> keys;
+    for (auto* button : page->findChildren<QPushButton*>()) {
+        keys[button->text()] = button;
+    }
+    std::vector<double> digits;
+    for (int number = 0; number < kNumbers; ++number) {
+        keys.at(u"C"_s)->click();
+        bench::settle();
+        const QString typed = QString::number(1 + (number * 37) % count);
+        for (const QChar digit : typed) {
+            QElapsedTimer one;
+            one.start();
+            keys.at(QString(digit))->click();
+            bench::settle();
+            digits.push_back(bench::elapsedMs(one));
+        }
+    }
+    run.digit = bench::median(digits);
+    run.typingStall = stall.stop();
+    navigator.pop();
+    bench::settle();
+    run.heap = bench::heapMiB() - heap;
+    return listed && !state.number().isEmpty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::offscreenUnlessSet();
+    QApplication app(argc, argv);
+    bench::quietOffscreenNotes();
+    PosTheme::apply(app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const bench::Options chosen = bench::options(argc, argv, 9, {kFew, kMany});
+    SignedInBackOffice office;
+    if (!office.server().start()) {
+        std::fprintf(stderr, "the test back office did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager manager;
+    std::printf("%7s %9s %9s %8s %9s %9s %9s %9s %9s\n", "tables", "bare", "open", "ratio", "digit",
+                "stall op", "stall ty", "heap bare", "heap scr");
+    std::map<int, double> digitOf;
+    for (const int count : chosen.sizes) {
+        const QString listed = tables(count);
+        const QString open = openTickets(count);
+        office.server().setHandler(u"Mob:POS.Tables"_s,
+                                   [listed](const RecordedRequest&, BackOfficeWorld&) {
+                                       return ScriptedReply::text(listed);
+                                   });
+        office.server().setHandler(
+            u"Mob:POS.Get"_s,
+            [open](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(open); });
+        // The first of each size warms the connection, the fonts and the styles.
+        Run warm;
+        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
+            std::fprintf(stderr, "%d tables: a side did not read or show them\n", count);
+            return 1;
+        }
+        std::vector<Run> runs(size_t(chosen.runs));
+        if (!bench::runInTurns<Run>(
+                runs, [&](Run& run) { return bare(office, manager, count, run); },
+                [&](Run& run) { return screen(office, count, run); })) {
+            std::fprintf(stderr, "%d tables: a side did not read or show them\n", count);
+            return 1;
+        }
+        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        digitOf[count] = med(&Run::digit);
+        std::printf("%7d %9.1f %9.1f %8.2f %9.2f %9.1f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
+                    med(&Run::open), med(&Run::open) / med(&Run::bare), med(&Run::digit),
+                    med(&Run::openStall), med(&Run::typingStall), med(&Run::bareHeap),
+                    med(&Run::heap));
+        std::fflush(stdout);
+    }
+    // Nothing to say of the budget when its sizes were not both run.
+    std::optional<bool> within;
+    if (digitOf.contains(kFew) && digitOf.contains(kMany)) {
+        const double ratio = digitOf[kMany] / digitOf[kFew];
+        within = ratio <= kDigitBudget;
+        std::printf("a digit among %d tables is %.2f times one among %d\n", kMany, ratio, kFew);
+    }
+    std::printf(
+        "times and stalls in ms, heap in MiB; a digit among %d tables at most %.1f times "
+        "one among %d: %s\n",
+        kMany, kDigitBudget, kFew,
+        !within   ? "not measured"
+        : *within ? "within"
+                  : "over budget");
+    return within.value_or(true) ? 0 : 1;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "foundation/pos_exception.h"
+
+// A change went and no answer came back: the server may have made it. Its
+// text is all the user sees, so that nobody takes it for a plain failure
+// that is safe to repeat.
+class PosChangeUncertainException : public PosException {
+  public:
+    PosChangeUncertainException();
+    QString userText() const override;
+
+    static const QString kText;
+};

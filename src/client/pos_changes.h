@@ -1,0 +1,53 @@
+#pragma once
+
+#include "client/pos_change_outcome.h"
+#include "client/pos_change_reply.h"
+#include "client/pos_pending_changes.h"
+#include "client/pos_request.h"
+#include "client/pos_service.h"
+#include "client/pos_sx_entity_service.h"
+#include "client/soap_transport.h"
+#include "settings/global_data.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The changes the back-office screens make. Each goes with the request
+// identifier the pending changes give for its content, so that the repeat of
+// a change whose answer was lost carries the lost one's identifier; each
+// answer is judged by PosChangeReply. A value that cannot be sent fails
+// before anything goes; an expired session passes through.
+class PosChanges {
+  public:
+    explicit PosChanges(std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+                        std::shared_ptr<PosPendingChanges> pending = PosPendingChanges::shared());
+
+    // saveRequest (SaveRequest): one line of a customer's order.
+    QCoro::Task<PosChangeOutcome> orderLine(GlobalData session, PosService::OrderLine line) const;
+    // closeRequest (CloseRequest). order tells this order from the
+    // customer's next one at the same address (the identifier of its last
+    // line taken), so that closing the next is never taken for a repeat.
+    QCoro::Task<PosChangeOutcome> closeOrder(GlobalData session, QString address, QString entity,
+                                             QString order) const;
+    // saveStock (SaveStock): one line of a count or of goods received.
+    QCoro::Task<PosChangeOutcome> stockEntry(GlobalData session,
+                                             PosService::StockEntry entry) const;
+    // saveEntity (SaveEntity): the salesperson's customer, new when its entity is blank or "0".
+    QCoro::Task<PosChangeOutcome> customer(GlobalData session,
+                                           PosService::CustomerRecord record) const;
+    // saveEntityValues (Soap_Sx.Criar_Entidade or Soap_Sx.Alterar_Entidade).
+    QCoro::Task<PosChangeOutcome> registerEntity(GlobalData session, bool isNew,
+                                                 PosEntityValues values) const;
+
+  private:
+    using Build = std::function<PosRequest(const QString& comId)>;
+
+    QCoro::Task<PosChangeOutcome> send(GlobalData session, Build build, QString scope,
+                                       PosReplyCheck::Rule rule) const;
+
+    std::shared_ptr<const SoapTransport> m_transport;
+    std::shared_ptr<PosPendingChanges> m_pending;
+};

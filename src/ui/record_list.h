@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/record_list_model.h"
+
+#include <QList>
+
+#include <functional>
+#include <utility>
+
+// A record list over a list of Record the screen's state holds, each row made
+// by a function of its record.
+template <typename Record>
+class RecordList : public RecordListModel {
+  public:
+    using Shown = std::function<RecordRow(const Record&)>;
+
+    explicit RecordList(Shown shownRow, QObject* parent = nullptr)
+        : RecordListModel(parent), m_shown(std::move(shownRow)) {}
+
+    // Resets the list only when records is not the list shown: the states
+    // replace their lists as a whole, so the same shared list is the same
+    // list. Whether it did.
+    bool setRecords(const QList<Record>& records) {
+        if (records.constData() == m_records.constData() && records.size() == m_records.size()) {
+            return false;
+        }
+        beginResetModel();
+        m_records = records;
+        forgetChosen();
+        endResetModel();
+        return true;
+    }
+
+    const QList<Record>& records() const { return m_records; }
+    const Record& record(int row) const { return m_records.at(row); }
+
+  protected:
+    int count() const override { return int(m_records.size()); }
+    RecordRow shown(int row) const override { return m_shown(m_records.at(row)); }
+
+  private:
+    Shown m_shown;
+    QList<Record> m_records;
+};

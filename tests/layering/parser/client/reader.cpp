@@ -1,0 +1,3 @@
+#include "client/reader.h"
+
+#include <pugixml.hpp>

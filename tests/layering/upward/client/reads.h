@@ -1,0 +1,4 @@
+#pragma once
+
+#include "foundation/clock.h"
+#include "ui/screen.h"

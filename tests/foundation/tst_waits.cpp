@@ -167,14 +167,14 @@ class TestWaits : public QObject {
         std::optional<std::optional<int>> first;
         noteFirst(&bell, 15s, &first);
         clock.advance(14s);
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QVERIFY(!first);
         bell.ring();
         POS_TRY_VERIFY(first.has_value());
         QCOMPARE(*first, std::optional<int>(7));
         // The limit that passes later changes nothing.
         clock.advance(2s);
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QCOMPARE(*first, std::optional<int>(7));
     }
 
@@ -185,13 +185,13 @@ class TestWaits : public QObject {
         std::optional<std::optional<int>> first;
         noteFirst(&bell, 15s, &first);
         clock.advance(14999ms);
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QVERIFY(!first);
         clock.advance(1ms);
         POS_TRY_VERIFY(first.has_value());
         QCOMPARE(*first, std::nullopt);
         bell.ring();
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QCOMPARE(*first, std::nullopt);
     }
 

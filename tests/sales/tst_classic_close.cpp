@@ -35,7 +35,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -114,6 +113,16 @@ void onPaymentScreen(ClassicPaymentState& state, const QStringList& script) {
     }
 }
 
+// When the client made the request, by the process clock, in microseconds:
+// its identifier ends in the time to the microsecond and a counter of three.
+qint64 madeAtMicros(const RecordedRequest& request) {
+    const QString stamp = request.comId.right(23).left(20);
+    const QDateTime at = QDateTime::fromString(stamp.left(14), u"yyyyMMddHHmmss"_s);
+    return at.toMSecsSinceEpoch() * 1000 + stamp.mid(14).toLongLong();
+}
+constexpr qint64 kCloseTimeoutMicros =
+    std::chrono::duration_cast<std::chrono::microseconds>(SoapPostOptions::kCloseTimeout).count();
+
 }  // namespace
 
 class TstClassicClose : public QObject {
@@ -177,6 +186,18 @@ class TstClassicClose : public QObject {
         }
         return reads;
     }
+    // The requests on the route that came after the first POS.Close.
+    QList<RecordedRequest> requestsAfterTheClose(const QString& route) const {
+        QList<RecordedRequest> found;
+        bool closed = false;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            closed = closed || request.route() == u"Mob:POS.Close";
+            if (closed && request.route() == route) {
+                found.append(request);
+            }
+        }
+        return found;
+    }
     // The tickets the server closed: each POS.Close it carried out.
     int closedTickets() {
         return int(
@@ -186,22 +207,14 @@ class TstClassicClose : public QObject {
 
     // Waits for the condition, moving the manual clock through every pause
     // the workspace waits on meanwhile.
-    bool settle(const std::function<bool()>& done, int limitMs = kBackstopMs) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > limitMs) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (m_clock->pendingDelays() > 0) {
+    bool settle(const std::function<bool()>& done) {
+        return waitUntil([&] {
+            if (!done() && m_clock->pendingDelays() > 0) {
                 m_clock->advance(50ms);
                 m_advanced += 50ms;
-            } else {
-                QTest::qWait(2);
             }
-        }
-        return true;
+            return done();
+        });
     }
     template <typename Page>
     Page* page() const {
@@ -524,9 +537,26 @@ class TstClassicClose : public QObject {
         QCOMPARE(state()._entityLabel(), u"Maria Silva · 503504564"_s);
     }
 
+    // Neither a table without a ticket nor a ticket still open whose lines are
+    // all gone goes to payment or to the close.
+    void nothingToClose_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("no ticket, Fechar") << false << u"Fechar"_s;
+        QTest::newRow("no ticket, Quick") << false << u"Quick"_s;
+        QTest::newRow("a ticket without lines, Fechar") << true << u"Fechar"_s;
+        QTest::newRow("a ticket without lines, Quick") << true << u"Quick"_s;
+    }
     void nothingToClose() {
+        QFETCH(bool, named);
+        QFETCH(QString, label);
+        if (named) {
+            world().tickets.append({u"1001"_s, u"0"_s, false, u"2026-02-03 09:00:00"_s});
+        }
         open(PosTerminal::mesaZero);
-        act(u"Fechar"_s);
+        QCOMPARE(state().ticketNumber(), named ? u"1001"_s : QString());
+        QVERIFY(state().lines().isEmpty());
+        act(label);
         QVERIFY(settle([this] { return m_navigator->currentDialog() != nullptr; }));
         auto* title = m_navigator->currentDialog()->findChild<QLabel*>(u"dialogTitle"_s);
         QVERIFY(title);
@@ -535,6 +565,7 @@ class TstClassicClose : public QObject {
         QVERIFY(text);
         QCOMPARE(text->text(), u"Selecione um talão com artigos."_s);
         QCOMPARE(page<ClassicPaymentScreen>(), nullptr);
+        QVERIFY(requestsOf(u"Mob:POS.Close"_s).isEmpty());
     }
 
     // The snapshot the close compares and the partial close's attempt names:
@@ -1133,12 +1164,12 @@ class TstClassicClose : public QObject {
             }
         }
         act(u"Quick"_s);
+        qint64 closeMade = 0;
         if (lost == u"silent") {
             QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.Close"_s).isEmpty(); }));
+            closeMade = madeAtMicros(requestsOf(u"Mob:POS.Close"_s).constFirst());
             m_clock->advance(SoapPostOptions::kCloseTimeout - 1ms);
-            QTest::qWait(20);
             QVERIFY(state().busy());
-            QCOMPARE(readsAfterTheClose(), 0);
             m_clock->advance(1ms);
         }
         if (error.isEmpty()) {
@@ -1159,6 +1190,13 @@ class TstClassicClose : public QObject {
         QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
         QCOMPARE(closedTickets(), acted ? 1 : 0);
         QCOMPARE(readsAfterTheClose(), reads);
+        if (lost == u"silent") {
+            // Each read was made once the close's whole time-out had passed.
+            for (const RecordedRequest& read : requestsAfterTheClose(u"Mob:POS.Get"_s)) {
+                QVERIFY2(madeAtMicros(read) >= closeMade + kCloseTimeoutMicros,
+                         qPrintable(read.comId));
+            }
+        }
         if (!acted) {
             // Nothing was done: the ticket shows as it is, and closing it again is safe.
             QCOMPARE(state().lines().size(), 2);
@@ -1247,10 +1285,11 @@ class TstClassicClose : public QObject {
         server().enqueue(ScriptedReply::silence(), u"Mob:Pos.Vat"_s);
         act(u"Quick"_s);
         QVERIFY(settle([this] { return !requestsOf(u"Mob:Pos.Vat"_s).isEmpty(); }));
-        QTest::qWait(50);
+        // The limit resumes the close from the event loop: what it queued has run.
+        runQueuedEvents();
         QVERIFY(state().busy());
         m_clock->advance(14999ms);
-        QTest::qWait(20);
+        runQueuedEvents();
         QVERIFY(state().busy());
         m_clock->advance(1ms);
         QVERIFY(settle([this] { return !state().busy(); }));

@@ -37,7 +37,7 @@ QCoro::Task<Outcome> outcomeOf(Call call, GlobalData session) {
     co_return outcome;
 }
 
-PosService::DocumentClose creditNote() {
+PosDocumentClose creditNote() {
     return {.ticket = QStringLiteral("88"),
             .docType = QStringLiteral("NC"),
             .series = QStringLiteral("A"),

@@ -1,7 +1,7 @@
 // The close of a ticket from "Fechar" and "Quick" against the test back office
 // over HTTPS, with the real payment screen, partial-close view and preview, on
 // a manual clock: what is sent in which order, the restart after a change on
-// another terminal, the payments recorded and the tests of the replies, the
+// another terminal, the payments recorded and what the replies tell, the
 // faults after an accepted close and what the reads after it tell, and the
 // partial close and its attempt record.
 #include "backoffice/entity_form_dialog.h"
@@ -15,7 +15,6 @@
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
 #include "sales/classic_close_payments.h"
-#include "sales/classic_close_replies.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
@@ -610,30 +609,6 @@ class TstClassicClose : public QObject {
         QCOMPARE(state().close()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
     }
 
-    void replyChecks_data() {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<bool>("closeError");
-        QTest::newRow("a status element") << u"<Status>OK</Status>"_s << true << false;
-        QTest::newRow("an escaped status") << u"&lt;Status&gt;ok&lt;/Status&gt;"_s << true << false;
-        QTest::newRow("a Mob response")
-            << u"<MobResponse><MobResult/></MobResponse>"_s << true << false;
-        QTest::newRow("ok as a word") << u"Pagamento ok."_s << true << false;
-        QTest::newRow("ok inside a word") << u"token"_s << false << false;
-        QTest::newRow("NOK before ok") << u"<Status>NOK</Status>"_s << false << false;
-        QTest::newRow("an error beside ok")
-            << u"<Status>OK</Status><Error>x</Error>"_s << false << true;
-        QTest::newRow("a fault") << u"<soap:Fault>ERRO</soap:Fault>"_s << false << true;
-        QTest::newRow("an exception") << u"System.Exception"_s << false << true;
-    }
-    void replyChecks() {
-        QFETCH(QString, reply);
-        QFETCH(bool, ok);
-        QFETCH(bool, closeError);
-        QCOMPARE(ClassicCloseReplies::_soapOk(reply), ok);
-        QCOMPARE(ClassicCloseReplies::_temErroFecho(reply), closeError);
-    }
-
     // The label of the one payment recorded for a close without parts.
     void paymentLabels_data() {
         QTest::addColumn<QString>("code");
@@ -1137,9 +1112,9 @@ class TstClassicClose : public QObject {
         QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
     }
 
-    // A close whose reply is lost, after or before the server carried it
-    // out: the reads that confirm a close tell which, and the close is never
-    // sent again on its own.
+    // A close whose reply is lost, or answered by a gateway in its place,
+    // after or before the server carried it out: the reads that confirm a
+    // close tell which, and the close is never sent again on its own.
     void lostCloseReply_data() {
         QTest::addColumn<QString>("lost");
         QTest::addColumn<bool>("acted");
@@ -1157,6 +1132,10 @@ class TstClassicClose : public QObject {
             << u"silent"_s << false << kNoReply << 3;
         QTest::newRow("dropped after the document was issued, every read dropped")
             << u"unread"_s << true << kPending << 3;
+        QTest::newRow("a gateway's page after the document was issued")
+            << u"gateway"_s << true << QString() << 1;
+        QTest::newRow("a gateway's page before the server acted")
+            << u"gateway"_s << false << kPending << 3;
     }
     void lostCloseReply() {
         QFETCH(QString, lost);
@@ -1166,7 +1145,13 @@ class TstClassicClose : public QObject {
         openWithTicket();
         const ScriptedReply reply = lost == u"silent"  ? ScriptedReply::silence()
                                     : lost == u"blank" ? ScriptedReply::text(u"  "_s)
-                                                       : ScriptedReply::closeConnection();
+                                    : lost == u"gateway"
+                                        ? ScriptedReply::bytes(
+                                              "<html><head><title>502 Bad Gateway</title>"
+                                              "</head><body><h1>502 Bad Gateway</h1><hr>"
+                                              "</body></html>",
+                                              "text/html", 502)
+                                        : ScriptedReply::closeConnection();
         if (acted) {
             server().enqueueAfterActing(reply, u"Mob:POS.Close"_s);
         } else {

@@ -7,13 +7,10 @@
 // heap each side still holds at its end. Budget at 1 000 articles in the
 // reply: the ratio at most 5.
 #include "client/pos_service.h"
-#include "i18n/pos_locale_catalog.h"
 #include "sales/classic_article_search_dialog.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/frame_locale.h"
 #include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -54,16 +51,14 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const GlobalData session = office.session();
-    const double heap = bench::heapMiB();
-    QElapsedTimer timer;
-    timer.start();
-    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
-        manager,
-        PosService::searchProdutosRequest(session, PosService::newComId(session), u"0"_s, kQuery),
-        office.server().endpoint(), "Table"));
-    run.bare = bench::elapsedMs(timer);
-    run.bareHeap = bench::heapMiB() - heap;
-    return read.rows == count;
+    const bench::BareReads reads =
+        bench::timeBareReads(manager, office.server().endpoint(), {[&session] {
+                                 return PosService::searchProdutosRequest(
+                                     session, PosService::newComId(session), u"0"_s, kQuery);
+                             }});
+    run.bare = reads.total();
+    run.bareHeap = reads.heap;
+    return reads.rows.at(0) == count;
 }
 
 QToolButton* toolButton(QWidget* dialog, const QString& tip) {
@@ -108,15 +103,10 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    bench::quietOffscreenNotes();
-    PosTheme::apply(app);
-    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen = bench::options(argc, argv, 15, {100, kBudgetArticles, 5000});
     SignedInBackOffice office;
-    if (!office.server().start()) {
-        std::fprintf(stderr, "the test back office did not start\n");
+    if (!bench::started(office)) {
         return 1;
     }
     QNetworkAccessManager manager;
@@ -130,20 +120,13 @@ int main(int argc, char** argv) {
                                    [reply](const RecordedRequest&, BackOfficeWorld&) {
                                        return ScriptedReply::text(reply);
                                    });
-        // The first of each size warms the connection, the fonts and the styles.
-        Run warm;
-        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
-            std::fprintf(stderr, "%d articles: a side did not read or list them\n", count);
-            return 1;
-        }
         std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::runInTurns<Run>(
-                runs, [&](Run& run) { return bare(office, manager, count, run); },
-                [&](Run& run) { return screen(office, count, run); })) {
-            std::fprintf(stderr, "%d articles: a side did not read or list them\n", count);
+        if (!bench::warmThenRunInTurns(runs, office, manager, count,
+                                       "articles: a side did not read or list them", bare,
+                                       screen)) {
             return 1;
         }
-        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const auto med = bench::medians(runs);
         const double ratio = med(&Run::search) / med(&Run::bare);
         std::printf("%9d %9.1f %9.1f %8.2f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
                     med(&Run::search), ratio, med(&Run::searchStall), med(&Run::bareHeap),
@@ -154,9 +137,6 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("times and stalls in ms, heap in MiB; at %d articles: ratio at most %.0f: %s\n",
-                kBudgetArticles, kRatioBudget,
-                !within   ? "not measured"
-                : *within ? "within"
-                          : "over budget");
-    return within.value_or(true) ? 0 : 1;
+                kBudgetArticles, kRatioBudget, bench::verdict(within));
+    return bench::exitStatus(within);
 }

@@ -2,13 +2,13 @@
 // scanner's frame path (the frame made a grey picture, then decoded), against
 // ZXing decoding the same pictures made grey beforehand. Prints both and the
 // ratio, which should stay at 1.25 or below.
+#include "fastest_in_turns.h"
 #include "platform/barcode_frame_decoder.h"
 #include "sales/pos_barcode_scanner_state.h"
 #include "support/barcode_pictures.h"
 
 #include <ZXing/ReadBarcode.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -52,28 +52,24 @@ bool compare(FrameFormat format, const char* name) {
     const BarcodeFormats& formats = PosBarcodeScannerState::formats();
     const ZXing::DecodeHints hints = productHints();
 
-    double fastestPath = 1e18;
-    double fastestDirect = 1e18;
     int readPath = 0;
     int readDirect = 0;
-    QElapsedTimer timer;
-    // Both in turn, so that the machine's other load falls on both alike.
-    for (int round = 0; round < kRounds; ++round) {
-        readPath = 0;
-        timer.start();
-        for (const QVideoFrame& frame : frames) {
-            readPath += !BarcodeFrameDecoder::decodeFrame(frame, formats).isEmpty();
-        }
-        fastestPath = std::min(fastestPath, double(timer.nsecsElapsed()));
-        readDirect = 0;
-        timer.start();
-        for (const QImage& grey : greys) {
-            const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
-                                        ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-            readDirect += !ZXing::ReadBarcodes(view, hints).empty();
-        }
-        fastestDirect = std::min(fastestDirect, double(timer.nsecsElapsed()));
-    }
+    const auto [fastestPath, fastestDirect] = bench::fastestInTurns(
+        kRounds,
+        [&] {
+            readPath = 0;
+            for (const QVideoFrame& frame : frames) {
+                readPath += !BarcodeFrameDecoder::decodeFrame(frame, formats).isEmpty();
+            }
+        },
+        [&] {
+            readDirect = 0;
+            for (const QImage& grey : greys) {
+                const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
+                                            ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+                readDirect += !ZXing::ReadBarcodes(view, hints).empty();
+            }
+        });
     std::printf(
         "%d %s frames of 1280 x 720: frame path %.1f ms (%d read), ZXing on prepared pictures "
         "%.1f ms (%d read), ratio %.2f (at most 1.25)\n",

@@ -1,6 +1,8 @@
 // Painting the sales canvas at 1280 x 800 with 25 article tiles that show
 // pictures already in memory, against the same canvas with 25 plain tiles.
 // Prints both and their ratio, which should stay at 1.5 or below.
+#include "fastest_in_turns.h"
+#include "product_photos.h"
 #include "sales/cached_article_image.h"
 #include "sales/classic_article_grid.h"
 #include "sales/classic_category_grid.h"
@@ -10,7 +12,6 @@
 #include "ui/classic_theme.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QStandardPaths>
@@ -18,36 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr int kTiles = 25;
-const QString kScope = QStringLiteral("https://servidor.example/pos|01");
 const QSize kWindow(1280, 800);
-
-QString addressOf(int index) {
-    return QStringLiteral("https://imagens.example/artigo-%1.jpg").arg(index);
-}
-
-// A product photo of typical size: 320 x 240 JPEG with some detail.
-QByteArray photo(int index) {
-    QImage image(320, 240, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int wave = (x * x + y * (y + index)) / 64 + (x ^ y);
-            line[x] = qRgb((wave + index * 40) & 0xff, (wave * 3) & 0xff, (x + y + index) & 0xff);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
 
 QList<ClassicArticle> articles(bool pictures) {
     QList<ClassicArticle> out;
@@ -56,7 +34,7 @@ QList<ClassicArticle> articles(bool pictures) {
                                QStringLiteral("Artigo de teste %1").arg(i + 1),
                                QStringLiteral("1")};
         if (pictures) {
-            article.image = QUrl(addressOf(i));
+            article.image = QUrl(bench::photoAddress(i));
         }
         out.append(article);
     }
@@ -74,7 +52,7 @@ struct SalesCanvas {
         auto* families = new ClassicCategoryGrid(selection);
         families->setCategories({{"1", "Bebidas"}, {"2", "Cozinha"}, {"3", "Pastelaria"}});
         canvas.place(families, QRectF(284, 340, 175, 245));
-        grid->setImageNamespace(kScope);
+        grid->setImageNamespace(bench::kPhotoScope);
         grid->setOnInsert([](const ClassicArticle&) {});
         grid->setArticles(articles(pictures));
         canvas.place(grid, QRectF(480, 90, 475, 495));
@@ -128,17 +106,8 @@ void printRatio() {
         std::printf("the pictures did not load\n");
         return;
     }
-    double fastestPlain = 1e18;
-    double fastestPictures = 1e18;
-    QElapsedTimer timer;
-    for (int i = 0; i < 200; ++i) {
-        timer.start();
-        plain.paint();
-        fastestPlain = std::min(fastestPlain, double(timer.nsecsElapsed()));
-        timer.start();
-        pictures.paint();
-        fastestPictures = std::min(fastestPictures, double(timer.nsecsElapsed()));
-    }
+    const auto [fastestPlain, fastestPictures] = bench::fastestInTurns(
+        200, [&plain] { plain.paint(); }, [&pictures] { pictures.paint(); });
     std::printf(
         "fastest paint at 1280 x 800: plain tiles %.0f us, picture tiles %.0f us, "
         "ratio %.2f (at most 1.50)\n",
@@ -156,7 +125,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     FileImageStore store(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     for (int i = 0; i < kTiles; ++i) {
-        store.write(ProductImageCache::keyFor(kScope, addressOf(i)), photo(i));
+        store.write(ProductImageCache::keyFor(bench::kPhotoScope, bench::photoAddress(i)),
+                    bench::photo(i));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,12 +10,9 @@
 // 100 ms.
 #include "backoffice/pos_history_screen.h"
 #include "client/pos_service.h"
-#include "i18n/pos_locale_catalog.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/frame_locale.h"
 #include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -76,15 +73,13 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const GlobalData session = office.session();
-    const double heap = bench::heapMiB();
-    QElapsedTimer timer;
-    timer.start();
-    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
-        manager, PosService::getHistoricoUltimos50Request(session, PosService::newComId(session)),
-        office.server().endpoint(), "Table"));
-    run.bare = bench::elapsedMs(timer);
-    run.bareHeap = bench::heapMiB() - heap;
-    return read.rows == count;
+    const bench::BareReads reads = bench::timeBareReads(
+        manager, office.server().endpoint(), {[&session] {
+            return PosService::getHistoricoUltimos50Request(session, PosService::newComId(session));
+        }});
+    run.bare = reads.total();
+    run.bareHeap = reads.heap;
+    return reads.rows.at(0) == count;
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
@@ -134,16 +129,10 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    PosTheme::apply(app);
-    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen = bench::options(argc, argv, 5, {50, 1000, kBudgetDocuments});
     SignedInBackOffice office;
-    if (!office.server().start()) {
-        std::fprintf(stderr, "the test back office did not start\n");
+    if (!bench::started(office)) {
         return 1;
     }
     QNetworkAccessManager manager;
@@ -156,20 +145,13 @@ int main(int argc, char** argv) {
         office.server().setHandler(
             u"Mob:POS.Get"_s,
             [list](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(list); });
-        // The first of each size warms the connection, the fonts and the styles.
-        Run warm;
-        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
-            std::fprintf(stderr, "%d documents: a side did not read or find every one\n", count);
-            return 1;
-        }
         std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::runInTurns<Run>(
-                runs, [&](Run& run) { return bare(office, manager, count, run); },
-                [&](Run& run) { return screen(office, count, run); })) {
-            std::fprintf(stderr, "%d documents: a side did not read or find every one\n", count);
+        if (!bench::warmThenRunInTurns(runs, office, manager, count,
+                                       "documents: a side did not read or find every one", bare,
+                                       screen)) {
             return 1;
         }
-        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const auto med = bench::medians(runs);
         const double ratio = med(&Run::open) / med(&Run::bare);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count,
                     med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
@@ -185,9 +167,6 @@ int main(int argc, char** argv) {
     std::printf(
         "times and stalls in ms, heap in MiB; at %d documents: ratio at most %.0f, stalls "
         "at most %.0f ms: %s\n",
-        kBudgetDocuments, kRatioBudget, kStallBudget,
-        !within   ? "not measured"
-        : *within ? "within"
-                  : "over budget");
-    return within.value_or(true) ? 0 : 1;
+        kBudgetDocuments, kRatioBudget, kStallBudget, bench::verdict(within));
+    return bench::exitStatus(within);
 }

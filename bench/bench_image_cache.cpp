@@ -1,10 +1,10 @@
 // Serving a page of article pictures: 64 pictures answered from the cache's
 // memory against the same 64 read back from their files and decoded (a fresh
 // cache over a warm store, as after a restart).
+#include "product_photos.h"
 #include "shell/file_image_store.h"
 #include "shell/product_image_cache.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QImage>
@@ -18,28 +18,6 @@
 namespace {
 
 constexpr int kPictures = 64;
-const QString kScope = QStringLiteral("https://servidor.example/pos|01");
-
-QString addressOf(int index) {
-    return QStringLiteral("https://imagens.example/artigo-%1.jpg").arg(index);
-}
-
-// A product photo of typical size: 320 x 240 JPEG with some detail.
-QByteArray photo(int index) {
-    QImage image(320, 240, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int wave = (x * x + y * (y + index)) / 64 + (x ^ y);
-            line[x] = qRgb((wave + index * 40) & 0xff, (wave * 3) & 0xff, (x + y + index) & 0xff);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -47,7 +25,8 @@ struct Fixture {
 
     Fixture() {
         for (int i = 0; i < kPictures; ++i) {
-            store->write(ProductImageCache::keyFor(kScope, addressOf(i)), photo(i));
+            store->write(ProductImageCache::keyFor(bench::kPhotoScope, bench::photoAddress(i)),
+                         bench::photo(i));
         }
     }
 };
@@ -62,7 +41,7 @@ QCoro::Task<qsizetype> servePage(ProductImageCache& cache) {
     std::vector<QCoro::Task<QImage>> loads;
     loads.reserve(kPictures);
     for (int i = 0; i < kPictures; ++i) {
-        loads.push_back(cache.load(kScope, addressOf(i)));
+        loads.push_back(cache.load(bench::kPhotoScope, bench::photoAddress(i)));
     }
     qsizetype pixels = 0;
     for (auto& load : loads) {

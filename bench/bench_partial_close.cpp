@@ -1,17 +1,16 @@
 // One step on the partial-close view with 300 lines against the same step
 // with 10 lines, the view shown at 1280 x 800 and the step's repaint flushed.
 // Prints both and their ratio, which should stay at 3 or below.
+#include "fastest_in_turns.h"
 #include "sales/pos_partial_close_screen.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -85,17 +84,8 @@ void BM_StepOn300Lines(benchmark::State& state) {
 void printRatio() {
     ShownView small(10);
     ShownView large(300);
-    double fastestSmall = 1e18;
-    double fastestLarge = 1e18;
-    QElapsedTimer timer;
-    for (int i = 0; i < 300; ++i) {
-        timer.start();
-        small.step();
-        fastestSmall = std::min(fastestSmall, double(timer.nsecsElapsed()));
-        timer.start();
-        large.step();
-        fastestLarge = std::min(fastestLarge, double(timer.nsecsElapsed()));
-    }
+    const auto [fastestSmall, fastestLarge] = bench::fastestInTurns(
+        300, [&small] { small.step(); }, [&large] { large.step(); });
     std::printf("fastest step: 10 lines %.0f us, 300 lines %.0f us, ratio %.2f (at most 3.00)\n",
                 fastestSmall / 1000, fastestLarge / 1000, fastestLarge / fastestSmall);
 }

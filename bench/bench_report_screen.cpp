@@ -9,12 +9,9 @@
 // most 3, no stall over 100 ms, the heap at most bare + 30 MiB.
 #include "backoffice/pos_report_screen.h"
 #include "client/pos_service.h"
-#include "i18n/pos_locale_catalog.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/frame_locale.h"
 #include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QPushButton>
 
@@ -94,20 +91,17 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int rows, Run& run) {
     const GlobalData session = office.session();
-    const double heap = bench::heapMiB();
-    QElapsedTimer timer;
-    timer.start();
-    const bench::BareRead first = QCoro::waitFor(bench::bareRead(
-        manager, PosService::dazUzaReportRequest(session, PosService::newComId(session), u"1"_s),
-        office.server().endpoint(), "Table"));
-    run.bareFirst = bench::elapsedMs(timer);
-    timer.restart();
-    const bench::BareRead product = QCoro::waitFor(bench::bareRead(
-        manager, PosService::dazUzaReportRequest(session, PosService::newComId(session), u"4"_s),
-        office.server().endpoint(), "Table"));
-    run.bareProduct = bench::elapsedMs(timer);
-    run.bareHeap = bench::heapMiB() - heap;
-    return first.rows == rows && product.rows == rows;
+    const auto report = [&session](const QString& number) {
+        return [&session, number] {
+            return PosService::dazUzaReportRequest(session, PosService::newComId(session), number);
+        };
+    };
+    const bench::BareReads reads =
+        bench::timeBareReads(manager, office.server().endpoint(), {report(u"1"_s), report(u"4"_s)});
+    run.bareFirst = reads.times.at(0);
+    run.bareProduct = reads.times.at(1);
+    run.bareHeap = reads.heap;
+    return reads.rows.at(0) == rows && reads.rows.at(1) == rows;
 }
 
 bool screen(SignedInBackOffice& office, int rows, Run& run) {
@@ -148,16 +142,10 @@ bool screen(SignedInBackOffice& office, int rows, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    PosTheme::apply(app);
-    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen = bench::options(argc, argv, 5, {200, 1000, kBudgetRows});
     SignedInBackOffice office;
-    if (!office.server().start()) {
-        std::fprintf(stderr, "the test back office did not start\n");
+    if (!bench::started(office)) {
         return 1;
     }
     QNetworkAccessManager manager;
@@ -169,20 +157,12 @@ int main(int argc, char** argv) {
     for (const int rows : chosen.sizes) {
         serve(office,
               {bench::dataSetReply(documentRows(rows)), bench::dataSetReply(productRows(rows))});
-        // The first of each size warms the connection, the fonts and the styles.
-        Run warm;
-        if (!bare(office, manager, rows, warm) || !screen(office, rows, warm)) {
-            std::fprintf(stderr, "%d rows: a side did not read every row\n", rows);
-            return 1;
-        }
         std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::runInTurns<Run>(
-                runs, [&](Run& run) { return bare(office, manager, rows, run); },
-                [&](Run& run) { return screen(office, rows, run); })) {
-            std::fprintf(stderr, "%d rows: a side did not read every row\n", rows);
+        if (!bench::warmThenRunInTurns(runs, office, manager, rows,
+                                       "rows: a side did not read every row", bare, screen)) {
             return 1;
         }
-        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const auto med = bench::medians(runs);
         const double openRatio = med(&Run::open) / med(&Run::bareFirst);
         const double productRatio = med(&Run::product) / med(&Run::bareProduct);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n",
@@ -201,9 +181,6 @@ int main(int argc, char** argv) {
     std::printf(
         "times and stalls in ms, heap in MiB; at %d rows: ratios at most %.0f, stalls at "
         "most %.0f ms, heap at most bare + %.0f MiB: %s\n",
-        kBudgetRows, kRatioBudget, kStallBudget, kHeapBudget,
-        !within   ? "not measured"
-        : *within ? "within"
-                  : "over budget");
-    return within.value_or(true) ? 0 : 1;
+        kBudgetRows, kRatioBudget, kStallBudget, kHeapBudget, bench::verdict(within));
+    return bench::exitStatus(within);
 }

@@ -8,13 +8,10 @@
 // while opening and while typing, and the heap each side still holds at its
 // end. Budget: a digit among 200 tables within 1.5 times a digit among 10.
 #include "client/pos_service.h"
-#include "i18n/pos_locale_catalog.h"
 #include "sales/classic_terminal_selector_screen.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/frame_locale.h"
 #include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QPushButton>
 
@@ -69,18 +66,17 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const GlobalData session = office.session();
-    const double heap = bench::heapMiB();
-    QElapsedTimer timer;
-    timer.start();
-    const bench::BareRead listed = QCoro::waitFor(bench::bareRead(
-        manager, PosService::dazUzaTablesRequest(session, PosService::newComId(session)),
-        office.server().endpoint(), "Table"));
-    const bench::BareRead open = QCoro::waitFor(bench::bareRead(
-        manager, PosService::getMesasAbertasRequest(session, PosService::newComId(session)),
-        office.server().endpoint(), "Table"));
-    run.bare = bench::elapsedMs(timer);
-    run.bareHeap = bench::heapMiB() - heap;
-    return listed.rows == count && open.rows > 0;
+    const bench::BareReads reads = bench::timeBareReads(
+        manager, office.server().endpoint(),
+        {[&session] {
+             return PosService::dazUzaTablesRequest(session, PosService::newComId(session));
+         },
+         [&session] {
+             return PosService::getMesasAbertasRequest(session, PosService::newComId(session));
+         }});
+    run.bare = reads.total();
+    run.bareHeap = reads.heap;
+    return reads.rows.at(0) == count && reads.rows.at(1) > 0;
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
@@ -132,15 +128,10 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    bench::quietOffscreenNotes();
-    PosTheme::apply(app);
-    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen = bench::options(argc, argv, 9, {kFew, kMany});
     SignedInBackOffice office;
-    if (!office.server().start()) {
-        std::fprintf(stderr, "the test back office did not start\n");
+    if (!bench::started(office)) {
         return 1;
     }
     QNetworkAccessManager manager;
@@ -157,20 +148,12 @@ int main(int argc, char** argv) {
         office.server().setHandler(
             u"Mob:POS.Get"_s,
             [open](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(open); });
-        // The first of each size warms the connection, the fonts and the styles.
-        Run warm;
-        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
-            std::fprintf(stderr, "%d tables: a side did not read or show them\n", count);
-            return 1;
-        }
         std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::runInTurns<Run>(
-                runs, [&](Run& run) { return bare(office, manager, count, run); },
-                [&](Run& run) { return screen(office, count, run); })) {
-            std::fprintf(stderr, "%d tables: a side did not read or show them\n", count);
+        if (!bench::warmThenRunInTurns(runs, office, manager, count,
+                                       "tables: a side did not read or show them", bare, screen)) {
             return 1;
         }
-        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const auto med = bench::medians(runs);
         digitOf[count] = med(&Run::digit);
         std::printf("%7d %9.1f %9.1f %8.2f %9.2f %9.1f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
                     med(&Run::open), med(&Run::open) / med(&Run::bare), med(&Run::digit),
@@ -188,9 +171,6 @@ int main(int argc, char** argv) {
     std::printf(
         "times and stalls in ms, heap in MiB; a digit among %d tables at most %.1f times "
         "one among %d: %s\n",
-        kMany, kDigitBudget, kFew,
-        !within   ? "not measured"
-        : *within ? "within"
-                  : "over budget");
-    return within.value_or(true) ? 0 : 1;
+        kMany, kDigitBudget, kFew, bench::verdict(within));
+    return bench::exitStatus(within);
 }

@@ -57,8 +57,7 @@ class LoopbackBackOffice {
                     m_office = std::make_unique<SignedInBackOffice>();
                     BackOfficeActions::install(m_office->server());
                     BackOfficeActions::seedSampleShop(m_office->server().world());
-                    if (!m_office->server().start()) {
-                        std::fprintf(stderr, "the test back office did not start\n");
+                    if (!started(*m_office)) {
                         std::abort();
                     }
                     m_session = m_office->session();
@@ -270,7 +269,7 @@ inline void printPathHeader(const char* size) {
 
 // Prints the medians of the runs; gives the median ratio of the times.
 inline double printPathMedians(int size, const std::vector<PathRun>& runs) {
-    const auto med = [&runs](double PathRun::*field) { return median(runs, field); };
+    const auto med = medians(runs);
     const double ratio = med(&PathRun::screen) / med(&PathRun::bare);
     std::printf("%8d %9.1f %9.1f %7.2f %9.1f %9.1f %7.2f %9.1f %9.2f %9.2f\n", size,
                 med(&PathRun::bare), med(&PathRun::screen), ratio, med(&PathRun::bareCpu),

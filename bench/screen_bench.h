@@ -7,6 +7,10 @@
 // print the longest the event loop went without running a 5 ms timer, and the
 // heap the path still holds at its end.
 #include "client/pos_request.h"
+#include "i18n/pos_locale_catalog.h"
+#include "support/signed_in_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/pos_theme.h"
 #include "ui/screen_state.h"
 
 #include <QAbstractEventDispatcher>
@@ -32,6 +36,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -264,6 +270,41 @@ inline QCoro::Task<bool> bareReadAll(QNetworkAccessManager& manager,
     co_return true;
 }
 
+// What the bare side read: each read's time and the rows of the name counted
+// in its reply (-1 where it did not parse), and the heap all the replies held
+// together at its end.
+struct BareReads {
+    std::vector<double> times;
+    std::vector<qsizetype> rows;
+    double heap = 0;
+
+    double total() const { return std::accumulate(times.begin(), times.end(), 0.0); }
+};
+
+// Times the requests posted one after another as bareRead posts them, each
+// made as its read's time starts, counting the elements named row in each
+// reply; the heap is read while every reply is still held.
+inline BareReads timeBareReads(QNetworkAccessManager& manager, const QUrl& endpoint,
+                               const std::vector<std::function<PosRequest()>>& requests,
+                               const char* row = "Table") {
+    BareReads reads;
+    std::vector<BareRead> kept;
+    kept.reserve(requests.size());
+    reads.times.reserve(requests.size());
+    const double heap = heapMiB();
+    for (const std::function<PosRequest()>& request : requests) {
+        QElapsedTimer timer;
+        timer.start();
+        kept.push_back(QCoro::waitFor(bareRead(manager, request(), endpoint, row)));
+        reads.times.push_back(elapsedMs(timer));
+    }
+    reads.heap = heapMiB() - heap;
+    for (const BareRead& read : kept) {
+        reads.rows.push_back(read.rows);
+    }
+    return reads;
+}
+
 // A Mob reply whose result holds the rows' data set as it is, not escaped.
 inline QString dataSetReply(const QString& rows) {
     return QStringLiteral(
@@ -315,6 +356,12 @@ double median(const std::vector<Run>& runs, double Run::*field) {
     return median(std::move(values));
 }
 
+// The median over the runs of whichever measure it is given.
+template <typename Run>
+auto medians(const std::vector<Run>& runs) {
+    return [&runs](double Run::*field) { return median(runs, field); };
+}
+
 // Each run measures both sides, in turns, so that load from the rest of the
 // machine falls on both; false once a side fails.
 template <typename Run>
@@ -325,6 +372,28 @@ bool runInTurns(std::vector<Run>& runs, const std::function<bool(Run&)>& bare,
         if (!(i % 2 == 0 ? bare(run) && screen(run) : screen(run) && bare(run))) {
             return false;
         }
+    }
+    return true;
+}
+
+// Runs both sides at one size once, which warms the connection, the fonts
+// and the styles, then fills the runs in turns; false once a side fails, said
+// on stderr after the size ("200 rows: a side did not read every row").
+template <typename Run>
+bool warmThenRunInTurns(std::vector<Run>& runs, SignedInBackOffice& office,
+                        QNetworkAccessManager& manager, int size, const char* failure,
+                        bool (*bare)(SignedInBackOffice&, QNetworkAccessManager&, int, Run&),
+                        bool (*screen)(SignedInBackOffice&, int, Run&)) {
+    const std::function<bool(Run&)> bareSide = [&](Run& run) {
+        return bare(office, manager, size, run);
+    };
+    const std::function<bool(Run&)> screenSide = [&](Run& run) {
+        return screen(office, size, run);
+    };
+    Run warm;
+    if (!bareSide(warm) || !screenSide(warm) || !runInTurns(runs, bareSide, screenSide)) {
+        std::fprintf(stderr, "%d %s\n", size, failure);
+        return false;
     }
     return true;
 }
@@ -385,6 +454,36 @@ inline void quietOffscreenNotes() {
                 previous(type, context, message);
             }
         });
+}
+
+// The application the screens run in: drawn off screen unless the
+// environment names a platform, in the sales theme and Portuguese formats.
+inline std::unique_ptr<QApplication> screenApplication(int& argc, char** argv) {
+    offscreenUnlessSet();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    quietOffscreenNotes();
+    PosTheme::apply(*app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    return app;
+}
+
+// Starts the test back office's server, or says on stderr that it did not.
+inline bool started(SignedInBackOffice& office) {
+    if (office.server().start()) {
+        return true;
+    }
+    std::fprintf(stderr, "the test back office did not start\n");
+    return false;
+}
+
+// How the runs stand to a budget: none when the size it holds at was not run.
+inline const char* verdict(const std::optional<bool>& within) {
+    return !within ? "not measured" : *within ? "within" : "over budget";
+}
+
+// The exit status of a benchmark: it fails only over budget.
+inline int exitStatus(const std::optional<bool>& within) {
+    return within.value_or(true) ? 0 : 1;
 }
 
 // The runs and sizes the command line asks for ("--runs=5 --sizes=200,1000").

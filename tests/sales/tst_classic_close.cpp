@@ -6,13 +6,13 @@
 // partial close and its attempt record.
 #include "backoffice/entity_form_dialog.h"
 #include "backoffice/pos_entity_search_screen.h"
+#include "classic_workspace_fixture.h"
 #include "client/pos_close_attempt_store.h"
 #include "client/pos_close_uncertain_exception.h"
 #include "client/pos_money.h"
 #include "client/pos_session_navigation.h"
 #include "client/shared_functions.h"
 #include "documents/pos_invoice_preview_screen.h"
-#include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
 #include "sales/classic_close_payments.h"
 #include "sales/classic_keypad.h"
@@ -21,16 +21,11 @@
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_pos_screen_state.h"
 #include "sales/classic_terminal_selector_screen.h"
-#include "sales/classic_workspace.h"
 #include "sales/pos_partial_close_screen.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
-#include "support/manual_clock.h"
 #include "support/page_snapshot.h"
-#include "support/signed_in_back_office.h"
 #include "ui/classic_button.h"
-#include "ui/navigator.h"
-#include "ui/pos_theme.h"
 #include "ui/routes.h"
 
 #include <QApplication>
@@ -44,14 +39,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(PosTerminal)
 
 namespace {
 
@@ -64,10 +56,6 @@ const QString kFiscal =
 const QString kUnknown =
     u"Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir."_s;
 const QString kPartialIssued = u"Fecho parcial emitido. O documento está no histórico."_s;
-
-void run(QCoro::Task<> task) {
-    EdgeRunner::start(std::move(task), {});
-}
 
 // The sum of a document's line totals and its total, as the preview shows them.
 std::pair<double, double> linesAndTotal(const PosInvoice& invoice) {
@@ -125,24 +113,13 @@ constexpr qint64 kCloseTimeoutMicros =
 
 }  // namespace
 
-class TstClassicClose : public QObject {
+class TstClassicClose : public ClassicWorkspaceFixture {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<ScopedClock> m_installed;
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<Navigator> m_navigator;
-    QPointer<ClassicWorkspace> m_workspace;
-    std::chrono::milliseconds m_advanced{0};
+  public:
+    TstClassicClose() : ClassicWorkspaceFixture(Clock::manual) {}
 
-    TestBackOfficeServer& server() { return m_office->server(); }
-    BackOfficeWorld& world() { return server().world(); }
-    ClassicWorkspaceState& state() { return m_workspace->state(); }
-    ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
-
-    QList<RecordedRequest> requestsOf(const QString& route) const {
-        return m_office->server().requestsOn(route);
-    }
+  private:
     // The requests that change the ticket or close it, in arrival order.
     QStringList writes() const {
         static const QStringList routes{u"Mob:Pos.Vat"_s, u"Mob:POS.Payment.Clear"_s,
@@ -205,30 +182,6 @@ class TstClassicClose : public QObject {
                           [](const BackOfficeWorld::Ticket& ticket) { return ticket.closed; }));
     }
 
-    // Waits for the condition, moving the manual clock through every pause
-    // the workspace waits on meanwhile.
-    bool settle(const std::function<bool()>& done) {
-        return waitUntil([&] {
-            if (!done() && m_clock->pendingDelays() > 0) {
-                m_clock->advance(50ms);
-                m_advanced += 50ms;
-            }
-            return done();
-        });
-    }
-    template <typename Page>
-    Page* page() const {
-        return qobject_cast<Page*>(m_navigator->currentPage());
-    }
-    void open(PosTerminal kind, std::optional<GlobalData> session = std::nullopt) {
-        m_workspace = new ClassicWorkspace(session.value_or(m_office->session()), kind);
-        m_navigator->push(m_workspace);
-        QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.Config"_s).isEmpty(); }));
-        QVERIFY(settle([this] { return !state().busy(); }));
-    }
-    void act(const QString& label, const QString& position = {}) {
-        run(state()._action(label, keypad(), position));
-    }
     ClassicPaymentScreen* paymentScreen() {
         return settle([this] { return page<ClassicPaymentScreen>() != nullptr; })
                    ? page<ClassicPaymentScreen>()
@@ -323,30 +276,9 @@ class TstClassicClose : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qRegisterMetaType<PosTerminal>();
-        QVERIFY(PosTheme::apply(*qApp));
-    }
-
-    void init() {
-        m_clock = std::make_unique<ManualClock>();
-        m_installed = std::make_unique<ScopedClock>(*m_clock);
-        m_advanced = 0ms;
-        m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
-        QVERIFY(server().start());
-        m_navigator = std::make_unique<Navigator>();
-        m_navigator->resize(1280, 800);
-        m_navigator->show();
-    }
-
     void cleanup() {
         PosSessionNavigation::setWarningHook({});
-        m_navigator.reset();
-        m_office.reset();
-        m_installed.reset();
-        m_clock.reset();
+        ClassicWorkspaceFixture::cleanup();
     }
 
     // --- what a close sends -------------------------------------------------
@@ -430,7 +362,7 @@ class TstClassicClose : public QObject {
         // The ticket left the table at the first read: one pause of 350 ms,
         // and a fiscal read with a number needs no other.
         QCOMPARE(fiscalReads(), 1);
-        QCOMPARE(m_advanced, 350ms);
+        QCOMPARE(advanced(), 350ms);
     }
 
     // What the payment screen opens with; going back from it sends nothing.
@@ -1256,11 +1188,11 @@ class TstClassicClose : public QObject {
     void aSilentCloseSaysItWaitsForTheServer() {
         openWithTicket();
         server().holdNext(u"Mob:POS.Close"_s);
-        const std::chrono::milliseconds before = m_advanced;
+        const std::chrono::milliseconds before = advanced();
         act(u"Quick"_s);
         QVERIFY(settle([this] { return server().heldCount() == 1; }));
         const std::chrono::milliseconds slow(ClassicPosScreenState::kSlowReplyMs);
-        const std::chrono::milliseconds waited = m_advanced - before;
+        const std::chrono::milliseconds waited = advanced() - before;
         QVERIFY(waited < slow);
         auto* words = m_workspace->screen()->findChild<QWidget*>(u"serverWait"_s);
         QVERIFY(words);
@@ -1355,7 +1287,7 @@ class TstClassicClose : public QObject {
         QCOMPARE(world().partialCloses.size(), 1);
         QCOMPARE(attemptRecord(ticket), std::nullopt);
         // The partial close confirmed at once and without any pause.
-        QCOMPARE(m_advanced, first == u"fiscal" ? 5 * 700ms : 0ms);
+        QCOMPARE(advanced(), first == u"fiscal" ? 5 * 700ms : 0ms);
         if (!previewed) {
             // The workspace shows what is left once it reads again.
             run(state()._action(u"Outros"_s, keypad(), {}));

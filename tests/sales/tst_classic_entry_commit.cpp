@@ -3,75 +3,30 @@
 // "Fechar" commits the pending entry and shows it as the commit returned it,
 // a refused commit keeps everything, and the terminal then waits for the next
 // table or command; the review page as it is drawn.
-#include "foundation/edge_runner.h"
+#include "classic_workspace_fixture.h"
 #include "sales/classic_entry_review_screen.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_pos_screen_state.h"
 #include "sales/classic_terminal_selector_screen.h"
-#include "sales/classic_workspace.h"
-#include "support/back_office_actions.h"
-#include "support/backstop.h"
-#include "support/manual_clock.h"
 #include "support/page_snapshot.h"
-#include "support/signed_in_back_office.h"
-#include "support/task_outcome.h"
 #include "ui/classic_button.h"
-#include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 
-#include <functional>
-#include <memory>
-
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(PosTerminal)
 Q_DECLARE_METATYPE(ClassicBrand)
 
-namespace {
-
-void run(QCoro::Task<> task) {
-    EdgeRunner::start(std::move(task), {});
-}
-
-}  // namespace
-
-class TstClassicEntryCommit : public QObject {
+class TstClassicEntryCommit : public ClassicWorkspaceFixture {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<ScopedClock> m_installed;
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<Navigator> m_navigator;
-    QPointer<ClassicWorkspace> m_workspace;
+  public:
+    TstClassicEntryCommit() : ClassicWorkspaceFixture(Clock::manual) {}
 
-    TestBackOfficeServer& server() { return m_office->server(); }
-    BackOfficeWorld& world() { return server().world(); }
-    ClassicWorkspaceState& state() { return m_workspace->state(); }
-    ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
-
-    QList<RecordedRequest> requestsOf(const QString& route) const {
-        return m_office->server().requestsOn(route);
-    }
-    // Waits for the condition, moving the manual clock through every pause
-    // the workspace waits on meanwhile.
-    bool settle(const std::function<bool()>& done) {
-        return waitUntil([&] {
-            if (!done() && m_clock->pendingDelays() > 0) {
-                m_clock->advance(50ms);
-            }
-            return done();
-        });
-    }
-    template <typename Page>
-    Page* page() const {
-        return qobject_cast<Page*>(m_navigator->currentPage());
-    }
+  private:
     // The selector is shown and has read the tables, so that none of its
     // reads comes after the test's choice.
     bool selectorReady() {
@@ -80,45 +35,8 @@ class TstClassicEntryCommit : public QObject {
             return selector && !selector->state().loading();
         });
     }
-    void open(PosTerminal kind) {
-        m_workspace = new ClassicWorkspace(m_office->session(), kind);
-        m_navigator->push(m_workspace);
-        QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.Config"_s).isEmpty(); }));
-        QVERIFY(settle([this] { return !state().busy(); }));
-    }
-    void act(const QString& label, const QString& position = {}) {
-        run(state()._action(label, keypad(), position));
-    }
-    // An action started as the screen starts it, followed to its end.
-    std::shared_ptr<RunningTask<void>> follow(const QString& label) {
-        return startTask(state()._action(label, keypad(), {}));
-    }
 
   private slots:
-    void initTestCase() {
-        qRegisterMetaType<PosTerminal>();
-        QVERIFY(PosTheme::apply(*qApp));
-    }
-
-    void init() {
-        m_clock = std::make_unique<ManualClock>();
-        m_installed = std::make_unique<ScopedClock>(*m_clock);
-        m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
-        QVERIFY(server().start());
-        m_navigator = std::make_unique<Navigator>();
-        m_navigator->resize(1280, 800);
-        m_navigator->show();
-    }
-
-    void cleanup() {
-        m_navigator.reset();
-        m_office.reset();
-        m_installed.reset();
-        m_clock.reset();
-    }
-
     void entryCommit_data() {
         QTest::addColumn<PosTerminal>("kind");
         QTest::newRow("restaurante2") << PosTerminal::restaurante2;

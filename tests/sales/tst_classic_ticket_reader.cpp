@@ -3,16 +3,10 @@
 // ticket to its lines with the defaults and sums of the rows, the entry
 // replies that replace the lines, and the rule that the newest read wins: a
 // late answer never shows under another table or over a newer read.
-#include "foundation/edge_runner.h"
-#include "sales/classic_keypad.h"
-#include "sales/classic_pos_screen.h"
+#include "classic_workspace_fixture.h"
 #include "sales/classic_terminal_selector_screen.h"
-#include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
-#include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,23 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PosTerminal)
-
 namespace {
-
-const ClassicArticle kCafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
-const ClassicArticle kTosta{u"TOSTA"_s, u"Tosta mista"_s, u"Cozinha"_s};
-// Lines as another terminal sells them.
-const BackOfficeWorld::Line kCafeSold{
-    .reference = u"CAFE"_s, .description = u"Café"_s, .quantity = u"1"_s, .unitPrice = u"0.80"_s};
-const BackOfficeWorld::Line kAguaSold{.reference = u"AGUA"_s,
-                                      .description = u"Água 50cl"_s,
-                                      .quantity = u"1"_s,
-                                      .unitPrice = u"1.00"_s};
-
-void run(QCoro::Task<> task) {
-    EdgeRunner::start(std::move(task), {});
-}
 
 // The task, then done set however it ended.
 QCoro::Task<> flagged(QCoro::Task<> task, std::shared_ptr<bool> done) {
@@ -60,45 +38,11 @@ QString rowsOf(const QList<QList<std::pair<QString, QString>>>& rows) {
     return out + u"</NewDataSet>"_s;
 }
 
-QStringList descriptions(const QList<ClassicTicketLine>& lines) {
-    QStringList out;
-    for (const ClassicTicketLine& line : lines) {
-        out.append(line.description);
-    }
-    return out;
-}
-
 }  // namespace
 
-class TstClassicTicketReader : public QObject {
+class TstClassicTicketReader : public ClassicWorkspaceFixture {
     Q_OBJECT
 
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<Navigator> m_navigator;
-    QPointer<ClassicWorkspace> m_workspace;
-
-    TestBackOfficeServer& server() { return m_office->server(); }
-    BackOfficeWorld& world() { return server().world(); }
-    ClassicWorkspaceState& state() { return m_workspace->state(); }
-    ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
-
-    QList<RecordedRequest> requestsOf(const QString& route) const {
-        return m_office->server().requestsOn(route);
-    }
-
-    // Opens the workspace and waits for its start; on table terminals the
-    // selector then covers it.
-    void open(PosTerminal kind) {
-        m_workspace = new ClassicWorkspace(m_office->session(), kind);
-        m_navigator->push(m_workspace);
-        POS_TRY_VERIFY(!requestsOf(u"Mob:POS.Config"_s).isEmpty());
-        POS_TRY_VERIFY(!state().busy());
-    }
-    void waitIdle() { POS_TRY_VERIFY(!state().busy() && state().pendingCount() == 0); }
-    void waitSteps() { POS_TRY_VERIFY(!state().busy()); }
-    ClassicTerminalSelectorScreen* selector() {
-        return qobject_cast<ClassicTerminalSelectorScreen*>(m_navigator->currentPage());
-    }
     // Picks a table in the selector the workspace opened.
     void choose(const QString& table) {
         POS_TRY_VERIFY(selector() != nullptr);
@@ -111,26 +55,6 @@ class TstClassicTicketReader : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qRegisterMetaType<PosTerminal>();
-        QVERIFY(PosTheme::apply(*qApp));
-    }
-
-    void init() {
-        m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
-        QVERIFY(server().start());
-        m_navigator = std::make_unique<Navigator>();
-        m_navigator->resize(1280, 800);
-        m_navigator->show();
-    }
-
-    void cleanup() {
-        m_navigator.reset();
-        m_office.reset();
-    }
-
     // --- the reads --------------------------------------------------------
 
     void readsTheTicketOfEachKind_data() {

@@ -1,22 +1,16 @@
 // The selling workspace against the test back office over HTTPS: its start
 // per terminal kind, the serial queue of line changes, the command typed or
 // submitted, and the router of the screen's actions with the views it opens.
+#include "classic_workspace_fixture.h"
 #include "client/shared_functions.h"
-#include "foundation/edge_runner.h"
 #include "sales/classic_article_search_dialog.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_terminal_selector_screen.h"
 #include "sales/classic_vat_dialog.h"
-#include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
-#include "support/manual_clock.h"
 #include "support/named_page.h"
-#include "support/signed_in_back_office.h"
-#include "support/task_outcome.h"
-#include "ui/navigator.h"
-#include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
 #include "ui/routes.h"
 
@@ -31,32 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PosTerminal)
-
 namespace {
-
-const ClassicArticle kCafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
-const ClassicArticle kAgua{u"AGUA"_s, u"Água 50cl"_s, u"Bebidas"_s};
-const ClassicArticle kTosta{u"TOSTA"_s, u"Tosta mista"_s, u"Cozinha"_s};
-// Lines as another terminal sells them.
-const BackOfficeWorld::Line kCafeSold{
-    .reference = u"CAFE"_s, .description = u"Café"_s, .quantity = u"1"_s, .unitPrice = u"0.80"_s};
-const BackOfficeWorld::Line kAguaSold{.reference = u"AGUA"_s,
-                                      .description = u"Água 50cl"_s,
-                                      .quantity = u"1"_s,
-                                      .unitPrice = u"1.00"_s};
-
-void run(QCoro::Task<> task) {
-    EdgeRunner::start(std::move(task), {});
-}
-
-QStringList descriptions(const QList<ClassicTicketLine>& lines) {
-    QStringList out;
-    for (const ClassicTicketLine& line : lines) {
-        out.append(line.description);
-    }
-    return out;
-}
 
 bool allDone(const QList<std::shared_ptr<RunningTask<void>>>& tasks) {
     return std::all_of(tasks.cbegin(), tasks.cend(),
@@ -65,24 +34,13 @@ bool allDone(const QList<std::shared_ptr<RunningTask<void>>>& tasks) {
 
 }  // namespace
 
-class TstClassicWorkspace : public QObject {
+class TstClassicWorkspace : public ClassicWorkspaceFixture {
     Q_OBJECT
 
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<Navigator> m_navigator;
-    QPointer<ClassicWorkspace> m_workspace;
     // The answers the server held as each line change arrived: a change sent
     // while an earlier one still waits for its answer arrives beside it.
     QList<int> m_heldAtChange;
 
-    TestBackOfficeServer& server() { return m_office->server(); }
-    BackOfficeWorld& world() { return server().world(); }
-    ClassicWorkspaceState& state() { return m_workspace->state(); }
-    ClassicKeypad& keypad() { return m_workspace->screen()->state().keypad(); }
-
-    QList<RecordedRequest> requestsOf(const QString& route) const {
-        return m_office->server().requestsOn(route);
-    }
     // Each line change as "command reference quantity", in arrival order.
     QStringList changes() const {
         QStringList out;
@@ -93,28 +51,8 @@ class TstClassicWorkspace : public QObject {
         return out;
     }
 
-    // Opens the workspace and waits for its start; on table terminals the
-    // selector then covers it.
-    void open(PosTerminal kind) {
-        m_workspace = new ClassicWorkspace(m_office->session(), kind);
-        m_navigator->push(m_workspace);
-        POS_TRY_VERIFY(!requestsOf(u"Mob:POS.Config"_s).isEmpty());
-        POS_TRY_VERIFY(!state().busy());
-    }
-    void waitIdle() { POS_TRY_VERIFY(!state().busy() && state().pendingCount() == 0); }
-    void waitSteps() { POS_TRY_VERIFY(!state().busy()); }
-    ClassicTerminalSelectorScreen* selector() {
-        return qobject_cast<ClassicTerminalSelectorScreen*>(m_navigator->currentPage());
-    }
     void tap(const ClassicArticle& article, const QString& position = {}) {
         state()._insert(article, keypad(), position);
-    }
-    void act(const QString& label, const QString& position = {}) {
-        run(state()._action(label, keypad(), position));
-    }
-    // An action started as the screen starts it, followed to its end.
-    std::shared_ptr<RunningTask<void>> follow(const QString& label, const QString& position = {}) {
-        return startTask(state()._action(label, keypad(), position));
     }
     // Taps the dialog's button of that text.
     void answer(const QString& text) {
@@ -134,33 +72,20 @@ class TstClassicWorkspace : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qRegisterMetaType<PosTerminal>();
-        QVERIFY(PosTheme::apply(*qApp));
-    }
-
     void init() {
-        m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
-        QVERIFY(server().start());
+        ClassicWorkspaceFixture::init();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         m_heldAtChange.clear();
         connect(&server(), &TestBackOfficeServer::requestRecorded, this, [this](int index) {
             if (server().requests().at(index).route() == u"Mob:POS.Insert") {
                 m_heldAtChange.append(server().heldCount());
             }
         });
-        m_navigator = std::make_unique<Navigator>();
-        m_navigator->resize(1280, 800);
         m_navigator->registerRoute(Routes::login, [] { return namedPage(u"login"_s); });
         m_navigator->registerRoute(Routes::config, [] { return namedPage(u"config"_s); });
         m_navigator->registerRoute(Routes::barcodeScanner, [] { return namedPage(u"scanner"_s); });
-        m_navigator->show();
-    }
-
-    void cleanup() {
-        m_navigator.reset();
-        m_office.reset();
     }
 
     // --- start ------------------------------------------------------------

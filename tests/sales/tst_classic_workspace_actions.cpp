@@ -7,23 +7,18 @@
 #include "backoffice/pos_entity_search_screen.h"
 #include "backoffice/pos_history_screen.h"
 #include "backoffice/pos_report_screen.h"
+#include "classic_workspace_fixture.h"
 #include "documents/pos_invoice_preview_screen.h"
-#include "foundation/edge_runner.h"
 #include "sales/classic_article_search_dialog.h"
 #include "sales/classic_delivery_screen.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_pos_screen.h"
 #include "sales/classic_terminal_selector_screen.h"
-#include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
-#include "support/manual_clock.h"
 #include "support/named_page.h"
-#include "support/signed_in_back_office.h"
 #include "ui/classic_button.h"
-#include "ui/navigator.h"
 #include "ui/navigator_dialog.h"
-#include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
 #include "ui/routes.h"
 
@@ -34,20 +29,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <chrono>
-#include <functional>
-#include <memory>
-
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(PosTerminal)
 
 namespace {
-
-void run(QCoro::Task<> task) {
-    EdgeRunner::start(std::move(task), {});
-}
 
 bool entryOnly(PosTerminal kind) {
     return kind == PosTerminal::restaurante2 || kind == PosTerminal::varejo;
@@ -60,24 +44,17 @@ QString tableOf(PosTerminal kind) {
 
 }  // namespace
 
-class TstClassicWorkspaceActions : public QObject {
+class TstClassicWorkspaceActions : public ClassicWorkspaceFixture {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<ScopedClock> m_installed;
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<Navigator> m_navigator;
-    QPointer<ClassicWorkspace> m_workspace;
+  public:
+    TstClassicWorkspaceActions() : ClassicWorkspaceFixture(Clock::manual) {}
+
+  private:
     QStringList m_notices;
 
-    TestBackOfficeServer& server() { return m_office->server(); }
-    BackOfficeWorld& world() { return server().world(); }
-    ClassicWorkspaceState& state() { return m_workspace->state(); }
     ClassicPosScreen* screen() { return m_workspace->screen(); }
 
-    QList<RecordedRequest> requestsOf(const QString& route) const {
-        return m_office->server().requestsOn(route);
-    }
     // Each line change that reached the server as "command reference".
     QStringList lineChanges() const {
         QStringList out;
@@ -111,16 +88,6 @@ class TstClassicWorkspaceActions : public QObject {
         return out;
     }
 
-    // Waits for the condition without fixed sleeps, moving the manual clock
-    // through every pause the flows wait on meanwhile.
-    bool settle(const std::function<bool()>& done) {
-        return waitUntil([&] {
-            if (!done() && m_clock->pendingDelays() > 0) {
-                m_clock->advance(50ms);
-            }
-            return done();
-        });
-    }
     // The workspace has no step running, no change queued, and the screen
     // draws what it holds.
     bool settled() {
@@ -301,33 +268,17 @@ class TstClassicWorkspaceActions : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qRegisterMetaType<PosTerminal>();
-        QVERIFY(PosTheme::apply(*qApp));
-    }
-
     void init() {
-        m_clock = std::make_unique<ManualClock>();
-        m_installed = std::make_unique<ScopedClock>(*m_clock);
-        m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
+        ClassicWorkspaceFixture::init();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         // A customer without a tax id and one without a name, as servers keep them.
         world().entities.append({u"4"_s, u" Ana "_s, u" "_s});
         world().entities.append({u"5"_s, u" "_s, u" 999999990 "_s});
-        QVERIFY(server().start());
-        m_navigator = std::make_unique<Navigator>();
-        m_navigator->resize(1280, 800);
         m_navigator->registerRoute(Routes::login, [] { return namedPage(u"login"_s); });
         m_navigator->registerRoute(Routes::barcodeScanner, [] { return namedPage(u"scanner"_s); });
-        m_navigator->show();
         m_notices.clear();
-    }
-    void cleanup() {
-        m_navigator.reset();
-        m_office.reset();
-        m_installed.reset();
-        m_clock.reset();
     }
 
     // --- the customer --------------------------------------------------------

@@ -1,12 +1,8 @@
-// The order section of the salesperson screen: product search, order lines
-// and the close. Every reply is checked against the customer it was sent for:
-// what comes back for a customer no longer current changes nothing of the
-// current one.
-#include "backoffice/pos_vendedor_state.h"
+#include "backoffice/vendor_order_state.h"
 
+#include "backoffice/pos_vendedor_state.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/vendor_reply.h"
-#include "foundation/edge_runner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,131 +22,110 @@ bool hasText(const std::optional<QString>& text) {
 
 }  // namespace
 
-void PosVendedorState::clearOrder() {
-    ++m_productSearchTimer;
-    m_productSearchText.clear();
-    m_searchingProducts = false;
+VendorOrderState::VendorOrderState(PosVendedorState& screen)
+    : m_screen(screen), m_typing(PosVendedorState::kSearchPause, [this](QString text) {
+          return searchProducts(std::move(text));
+      }) {}
+
+void VendorOrderState::clear() {
+    m_typing.cancel();
+    m_searchText.clear();
+    m_searching = false;
     m_products = {};
     m_lines = {};
     m_orderMark.clear();
     m_closeSummary.reset();
 }
 
-void PosVendedorState::startRequest() {
-    if (m_entityCode == u"0") {
-        return;
-    }
+void VendorOrderState::entered() {
     m_closeSummary.reset();
-    m_noticeText.reset();
-    m_section = VendorSection::encomenda;
+}
+
+void VendorOrderState::edit(QString& value, const QString& text) {
+    value = text;
     update();
 }
 
 // --- product search --------------------------------------------------------
 
-void PosVendedorState::editProductSearch(const QString& text) {
-    m_productSearchText = text;
-    const int timer = ++m_productSearchTimer;
-    EdgeRunner::start(startProductSearchPause(text, timer), {});
+void VendorOrderState::editProductSearch(const QString& text) {
+    m_searchText = text;
+    m_typing.edit(text);
 }
 
-QCoro::Task<> PosVendedorState::startProductSearchPause(QString text, int timer) {
-    QCoro::Task<bool> pause = typingPaused(kSearchPause, m_productSearchTimer, timer);
-    if (!co_await pause) {
-        co_return;
-    }
+QCoro::Task<> VendorOrderState::submitProductSearch(QString text) {
+    m_searchText = text;
     QCoro::Task<> search = searchProducts(text);
     co_await search;
 }
 
-QCoro::Task<> PosVendedorState::submitProductSearch(QString text) {
-    m_productSearchText = text;
-    QCoro::Task<> search = searchProducts(text);
-    co_await search;
-}
-
-QCoro::Task<> PosVendedorState::searchProducts(QString text) {
+QCoro::Task<> VendorOrderState::searchProducts(QString text) {
+    const int search = m_typing.begin();
     const QString term = text.trimmed();
-    if (term.size() < 2 || m_entityCode == u"0") {
+    if (term.size() < 2 || !m_screen.hasCustomer()) {
+        // No search that runs is shown any more: none is under way.
         m_products = {};
+        m_searching = false;
         update();
         co_return;
     }
     const AliveGuard alive = aliveGuard();
-    const int customer = m_customerGeneration;
-    m_searchingProducts = true;
+    const int customer = m_screen.currentCustomer();
+    m_searching = true;
     update();
     std::optional<QList<ProdutoPos>> products;
     bool failed = false;
     try {
         QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
-            m_reads.orderProducts(m_session, m_entityCode, term);
+            m_screen.reads().orderProducts(m_screen.session(), m_screen.entityCode(), term);
         products = (co_await reading).value_or(QList<ProdutoPos>());
     } catch (...) {
         failed = true;
     }
-    // Prices are the customer's own: another customer's list is never shown.
-    if (!alive || customer != m_customerGeneration) {
+    // Prices are the customer's own: another customer's list is never
+    // shown; and a search overtaken by a later one shows nothing of its own.
+    if (!alive || !m_screen.isCurrentCustomer(customer) || !m_typing.isNewest(search)) {
         co_return;
     }
     m_products = products.value_or(QList<ProdutoPos>());
-    m_searchingProducts = false;
+    m_searching = false;
     if (failed) {
-        m_noticeText = u"Não foi possível pesquisar produtos."_s;
+        m_screen.setNotice(u"Não foi possível pesquisar produtos."_s);
     }
     update();
 }
 
 // --- order lines -----------------------------------------------------------
 
-void PosVendedorState::editQuantity(const QString& text) {
-    m_quantityText = text;
-    update();
-}
-
-void PosVendedorState::editPrice(const QString& text) {
-    m_priceText = text;
-    update();
-}
-
-void PosVendedorState::editDiscount(const QString& text) {
-    m_discountText = text;
-    update();
-}
-
-void PosVendedorState::editUnit(const QString& text) {
-    m_unit = text;
-    update();
-}
-
-QCoro::Task<> PosVendedorState::prepareAndSendProduct(ProdutoPos product) {
-    if (m_busy) {
+QCoro::Task<> VendorOrderState::prepareAndSendProduct(ProdutoPos product) {
+    if (m_screen.isSaving()) {
         co_return;
     }
-    m_productSearchText = product.referencia;
+    m_searchText = product.referencia;
     m_priceText = product.precoVenda.trimmed().replace(u',', u'.');
     update();
     QCoro::Task<> sending = sendProduct(std::move(product));
     co_await sending;
 }
 
-QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
-    if (m_entityCode == u"0") {
-        m_noticeText = u"Escolha o cliente antes de lançar."_s;
+QCoro::Task<> VendorOrderState::sendProduct(ProdutoPos product) {
+    if (!m_screen.hasCustomer()) {
+        m_screen.setNotice(u"Escolha o cliente antes de lançar."_s);
         update();
         co_return;
     }
-    if (!hasText(m_addressCode)) {
-        m_noticeText = u"Escolha a morada do cliente."_s;
+    const std::optional<QString> address = m_screen.addressCode();
+    if (!hasText(address)) {
+        m_screen.setNotice(u"Escolha a morada do cliente."_s);
         update();
         co_return;
     }
     const AliveGuard alive = aliveGuard();
-    const int customer = m_customerGeneration;
-    m_busy = true;
+    const int customer = m_screen.currentCustomer();
+    m_screen.setSaving(true);
     // A new order has begun: what the last close gave belongs to the one before.
     m_closeSummary.reset();
-    m_noticeText = u"A lançar "_s + product.descricao + u"..."_s;
+    m_screen.setNotice(u"A lançar "_s + product.descricao + u"..."_s);
     update();
     const QString typedPrice = m_priceText.trimmed();
     // The line is listed as it was sent, whatever is typed while it travels.
@@ -162,13 +137,13 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
     std::optional<PosChangeOutcome> outcome;
     try {
         QCoro::Task<PosChangeOutcome> sending =
-            m_changes.orderLine(m_session, {.address = *m_addressCode,
-                                            .discount = m_discountText,
-                                            .entity = m_entityCode,
-                                            .price = line.price,
-                                            .product = line.productCode,
-                                            .quantity = line.quantity,
-                                            .unit = line.unit});
+            m_screen.changes().orderLine(m_screen.session(), {.address = *address,
+                                                              .discount = m_discountText,
+                                                              .entity = m_screen.entityCode(),
+                                                              .price = line.price,
+                                                              .product = line.productCode,
+                                                              .quantity = line.quantity,
+                                                              .unit = line.unit});
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
@@ -176,8 +151,8 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
     if (!alive) {
         co_return;
     }
-    m_busy = false;
-    if (customer != m_customerGeneration) {
+    m_screen.setSaving(false);
+    if (!m_screen.isCurrentCustomer(customer)) {
         update();
         co_return;
     }
@@ -186,9 +161,9 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
         lines.append(line);
         m_lines = std::move(lines);
         m_orderMark = outcome->comId;
-        m_noticeText = u"Linha lançada."_s;
+        m_screen.setNotice(u"Linha lançada."_s);
     } else {
-        m_noticeText = notDone(outcome, kLineFailed);
+        m_screen.setNotice(notDone(outcome, kLineFailed));
     }
     update();
     emit nextLineReady();
@@ -196,20 +171,25 @@ QCoro::Task<> PosVendedorState::sendProduct(ProdutoPos product) {
 
 // --- closing ---------------------------------------------------------------
 
-QCoro::Task<> PosVendedorState::closeRequest() {
-    if (m_busy || !hasText(m_addressCode)) {
+bool VendorOrderState::canCloseRequest() const {
+    return !m_lines.isEmpty() && !m_screen.isSaving();
+}
+
+QCoro::Task<> VendorOrderState::closeRequest() {
+    const std::optional<QString> address = m_screen.addressCode();
+    if (m_screen.isSaving() || !hasText(address)) {
         co_return;
     }
     const AliveGuard alive = aliveGuard();
-    const int customer = m_customerGeneration;
-    m_busy = true;
+    const int customer = m_screen.currentCustomer();
+    m_screen.setSaving(true);
     m_closeSummary.reset();
-    m_noticeText = u"A fechar encomenda..."_s;
+    m_screen.setNotice(u"A fechar encomenda..."_s);
     update();
     std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<PosChangeOutcome> sending =
-            m_changes.closeOrder(m_session, *m_addressCode, m_entityCode, m_orderMark);
+        QCoro::Task<PosChangeOutcome> sending = m_screen.changes().closeOrder(
+            m_screen.session(), *address, m_screen.entityCode(), m_orderMark);
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
@@ -217,18 +197,19 @@ QCoro::Task<> PosVendedorState::closeRequest() {
     if (!alive) {
         co_return;
     }
-    m_busy = false;
-    if (customer != m_customerGeneration) {
+    m_screen.setSaving(false);
+    if (!m_screen.isCurrentCustomer(customer)) {
         update();
         co_return;
     }
     if (outcome && outcome->done()) {
         m_lines = {};
         m_closeSummary = VendorReply::closeSummary(outcome->reply.value_or(QString()));
-        m_noticeText = u"Encomenda fechada."_s;
+        m_screen.setNotice(u"Encomenda fechada."_s);
     } else {
         // Unknown, the lines stay: the same close again goes as the lost one's repeat.
-        m_noticeText = notDone(outcome, kCloseFailed);
+        m_screen.setNotice(notDone(outcome, kCloseFailed));
     }
     update();
+    emit nextLineReady();
 }

@@ -126,6 +126,8 @@ class TstPosVendedorOrder : public VendedorStateTest {
         clock.advance(100ms);
         state->order().editProductSearch(u"caf"_s);
         clock.advance(349ms);
+        // No search has begun: none is under way, none was sent.
+        QVERIFY(!state->order().searchingProducts());
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 0);
         clock.advance(1ms);
         POS_TRY_VERIFY(!state->order().searchingProducts());

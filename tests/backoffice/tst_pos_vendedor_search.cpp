@@ -32,6 +32,8 @@ class TstPosVendedorSearch : public VendedorStateTest {
         clock.advance(100ms);
         state->search().edit(u"sil"_s);
         clock.advance(349ms);
+        // No search has begun: none is under way, none was sent.
+        QVERIFY(!state->search().searching());
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 0);
         clock.advance(1ms);
         POS_TRY_VERIFY(!state->search().searching());

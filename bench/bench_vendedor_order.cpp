@@ -1,70 +1,160 @@
-// The client's share of a tap in the salesperson's order: from the tap to the
-// accepted line listed, against bare round trips of the same line, alternating
-// one and the other and compared by their medians, so that the load of the
-// machine weighs on both alike.
-#include "backoffice/pos_vendedor_state.h"
+// One tap in the salesperson's order with many lines already listed, against
+// the loopback test back office: the screen is shown at tablet size with the
+// order's lines and the products found, and a tap on a product sends its line;
+// the tap ends when the line is listed and the window painted. The bare path
+// posts the same line and parses its reply with pugixml. Printed per size, as
+// medians of the runs: the tap and the bare round trip, their ratio, and the
+// longest stall of the event loop during the tap. Budget at 500 lines: the
+// ratio at most 5, no stall over 50 ms.
+#include "backoffice/produto_list_tile.h"
+#include "backoffice/vendor_order_view.h"
 #include "client/pos_service.h"
+#include "i18n/pos_locale_catalog.h"
+#include "screen_bench.h"
 #include "support/vendedor_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
-#include <algorithm>
-#include <numeric>
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
-class BenchVendedorOrder : public QObject {
-    Q_OBJECT
+namespace {
 
-  private slots:
-    void tapAgainstBareRoundTrip() {
-        VendedorBackOffice world;
-        QVERIFY(world.start());
-        const GlobalData session = world.session();
-        PosVendedorState state(session, world.dependencies());
-        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
-        state.startRequest();
+constexpr int kBudgetLines = 500;
+constexpr double kRatioBudget = 5;
+constexpr double kStallBudget = 50;
 
-        const ProdutoPos cafe{
-            .referencia = u"CAFE"_s, .descricao = u"Café"_s, .precoVenda = u"0.80"_s};
-        const PosService::OrderLine bare{.address = u"1"_s,
-                                         .discount = u"0"_s,
-                                         .entity = u"1"_s,
-                                         .price = u"0.80"_s,
-                                         .product = u"CAFE"_s,
-                                         .quantity = u"1"_s,
-                                         .unit = u"Un"_s};
-        constexpr int kTimes = 200;
-        QList<qint64> taps;
-        QList<qint64> trips;
-        QElapsedTimer timer;
-        QCoro::waitFor(PosService::saveRequest(session, bare));
-        for (int i = 0; i < kTimes; ++i) {
-            timer.start();
-            QCoro::waitFor(state.prepareAndSendProduct(cafe));
-            taps.append(timer.nsecsElapsed());
-            timer.start();
-            QCoro::waitFor(PosService::saveRequest(session, bare));
-            trips.append(timer.nsecsElapsed());
-        }
-        QCOMPARE(state.lines().size(), kTimes);
-        const auto median = [](QList<qint64> times) {
-            std::sort(times.begin(), times.end());
-            return double(times[times.size() / 2]);
-        };
-        const auto total = [](const QList<qint64>& times) {
-            return std::accumulate(times.begin(), times.end(), 0.0) / 1e6;
-        };
-        const double ratio = median(taps) / median(trips);
-        qInfo(
-            "200 taps: %.1f ms (median %.3f ms), 200 bare round trips: %.1f ms (median %.3f ms), "
-            "ratio of medians %.3f (budget 1.2)",
-            total(taps), median(taps) / 1e6, total(trips), median(trips) / 1e6, ratio);
-        QVERIFY2(ratio < 1.2, qPrintable(u"ratio %1"_s.arg(ratio)));
-    }
+const ProdutoPos kCafe{.referencia = u"CAFE"_s, .descricao = u"Café"_s, .precoVenda = u"0.80"_s};
+
+PosService::OrderLine bareLine() {
+    return {.address = u"1"_s,
+            .discount = u"0"_s,
+            .entity = u"1"_s,
+            .price = u"0.80"_s,
+            .product = u"CAFE"_s,
+            .quantity = u"1"_s,
+            .unit = u"Un"_s};
+}
+
+struct Run {
+    double bare = 0;
+    double tap = 0;
+    double stall = 0;
 };
 
-QTEST_MAIN(BenchVendedorOrder)
-#include "bench_vendedor_order.moc"
+bool bare(VendedorBackOffice& world, QNetworkAccessManager& manager, Run& run) {
+    const GlobalData session = world.session();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
+        manager, PosService::saveRequestRequest(session, PosService::newComId(session), bareLine()),
+        world.office().server().endpoint()));
+    run.bare = bench::elapsedMs(timer);
+    return read.rows >= 0;
+}
+
+// The screen in the order section of customer 1 with that many lines, the
+// products of a search listed.
+std::unique_ptr<PosVendedorScreen> orderWith(VendedorBackOffice& world, int lines) {
+    std::unique_ptr<PosVendedorScreen> screen(world.makeScreen(world.session()));
+    PosVendedorState& state = screen->state();
+    QCoro::waitFor(state.search().selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
+    // Sent from the card, so that the order's view is built once, with them all.
+    for (int i = 0; i < lines; ++i) {
+        QCoro::waitFor(state.order().sendProduct(kCafe));
+    }
+    state.startRequest();
+    QCoro::waitFor(state.order().searchProducts(u"ca"_s));
+    screen->resize(1280, 800);
+    screen->show();
+    bench::paintNow(screen.get());
+    if (state.order().lines().size() != lines || state.order().products().isEmpty()) {
+        return nullptr;
+    }
+    return screen;
+}
+
+// A finger on the first product's name.
+void tapProduct(PosVendedorScreen& screen) {
+    RecordListView* products = qobject_cast<VendorOrderView*>(screen.sectionView())->products();
+    const QModelIndex first = products->model()->index(0, 0);
+    const auto* tile = qobject_cast<const ProdutoListTile*>(products->recordDelegate());
+    const QRect title =
+        tile->parts(products->visualRect(first), first, products->layoutDirection()).title;
+    QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, title.center());
+}
+
+bool tap(PosVendedorScreen& screen, Run& run) {
+    PosVendedorState& state = screen.state();
+    const VendorOrderState& order = state.order();
+    const qsizetype before = order.lines().size();
+    bench::StallMeter stall;
+    stall.start();
+    QElapsedTimer timer;
+    timer.start();
+    tapProduct(screen);
+    bench::waitUntil(state,
+                     [&] { return order.lines().size() == before + 1 && !state.isSaving(); });
+    bench::paintNow(&screen);
+    // What the tap leaves for later is its own too, not the next bare trip's.
+    bench::settle();
+    run.tap = bench::elapsedMs(timer);
+    run.stall = stall.stop();
+    return order.lines().size() == before + 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::offscreenUnlessSet();
+    QApplication app(argc, argv);
+    bench::quietOffscreenNotes();
+    PosTheme::apply(app);
+    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const bench::Options chosen = bench::options(argc, argv, 7, {50, 200, kBudgetLines});
+    VendedorBackOffice world;
+    if (!world.start()) {
+        std::fprintf(stderr, "the test back office did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager manager;
+    std::printf("%7s %9s %9s %8s %9s\n", "lines", "bare", "tap", "ratio", "stall");
+    // Nothing to say of the budget when its size was not run.
+    std::optional<bool> within;
+    for (const int lines : chosen.sizes) {
+        std::unique_ptr<PosVendedorScreen> screen = orderWith(world, lines);
+        // The first tap warms the connection, the fonts and the styles.
+        Run warm;
+        if (!screen || !bare(world, manager, warm) || !tap(*screen, warm)) {
+            std::fprintf(stderr, "%d lines: a side did not send or list the line\n", lines);
+            return 1;
+        }
+        std::vector<Run> runs(size_t(chosen.runs));
+        if (!bench::runInTurns<Run>(
+                runs, [&](Run& run) { return bare(world, manager, run); },
+                [&](Run& run) { return tap(*screen, run); })) {
+            std::fprintf(stderr, "%d lines: a side did not send or list the line\n", lines);
+            return 1;
+        }
+        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+        const double ratio = med(&Run::tap) / med(&Run::bare);
+        std::printf("%7d %9.2f %9.2f %8.2f %9.1f\n", lines, med(&Run::bare), med(&Run::tap), ratio,
+                    med(&Run::stall));
+        std::fflush(stdout);
+        if (lines == kBudgetLines) {
+            within = ratio <= kRatioBudget && med(&Run::stall) <= kStallBudget;
+        }
+    }
+    std::printf(
+        "times and stalls in ms; at %d lines: ratio at most %.0f, stall at most %.0f ms: %s\n",
+        kBudgetLines, kRatioBudget, kStallBudget,
+        !within   ? "not measured"
+        : *within ? "within"
+                  : "over budget");
+    return within.value_or(true) ? 0 : 1;
+}

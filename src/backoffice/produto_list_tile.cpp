@@ -1,96 +1,203 @@
 #include "backoffice/produto_list_tile.h"
 
-#include "ui/clamped_label.h"
+#include "i18n/pos_text.h"
+#include "ui/card_painter.h"
 #include "ui/frame_locale.h"
+#include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kActionSize = 28;
-constexpr int kActionIconSize = 20;
+constexpr int kPadLeft = 14;
+constexpr int kPadRight = 10;
+constexpr int kPadY = 10;
+constexpr int kGap = 10;
+constexpr int kLineGap = 2;
+constexpr int kTitleLines = 2;
+constexpr int kCardGap = 6;
+// The round add button, and the icon on it.
+constexpr int kAddSize = 28;
+constexpr int kAddIconSize = 20;
+// A tinted ground: the button's colour at this alpha.
+constexpr int kAddTint = 30;
+constexpr int kAddPressedTint = 70;
 
-QString title(const ProdutoPos& produto) {
+QString titleOf(const ProdutoPos& produto) {
     return produto.descricao.isEmpty() ? produto.referencia
                                        : QString(produto.descricao).replace(u'_', u' ');
 }
 
-QLabel* line(const QString& text, const QString& style, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(PosTheme::styleSheet(style));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+QColor colour(PosTheme::Colour role) {
+    return PosTheme::colour(role);
 }
 
 }  // namespace
 
-ProdutoListTile::ProdutoListTile(ProdutoPos produto, std::function<void()> onAdd, QWidget* parent)
-    : CardButton(u"product-"_s + produto.referencia, Look::plain, parent),
-      m_produto(std::move(produto)) {
-    const PosText text = FrameLocale::text();
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 10, 10, 10);
-    row->setSpacing(10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* name = new ClampedLabel(2, this);
-    name->setObjectName(u"productTitle"_s);
-    name->setStyleSheet(u"font-weight: 700;"_s);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    name->setFullText(title(m_produto));
-    texts->addWidget(name);
-    if (!m_produto.descricao.isEmpty()) {
-        QLabel* reference =
-            line(m_produto.referencia, u"color: @mutedText; font-size: 12px;"_s, this);
-        reference->setObjectName(u"productReference"_s);
-        texts->addWidget(reference);
+ProdutoListTile::Lines ProdutoListTile::lines(const ProdutoPos& produto, const PosText& text,
+                                              const QLocale& locale) {
+    Lines out{.title = titleOf(produto),
+              .reference = produto.descricao.isEmpty() ? QString() : produto.referencia,
+              .price = produto.precoVenda + u" / "_s + produto.unidade,
+              .stock = {}};
+    if (const std::optional<double> quantity = produto.stockQuantity()) {
+        out.stock = (text.ui(u"stock"_s) + u": "_s + stockNumber(*quantity, locale) + u' ' +
+                     produto.unidade)
+                        .trimmed();
     }
-    QLabel* price = line(m_produto.precoVenda + u" / "_s + m_produto.unidade,
-                         u"color: @success; font-weight: 500;"_s, this);
-    price->setObjectName(u"productPrice"_s);
-    texts->addWidget(price);
-    if (const std::optional<double> quantity = m_produto.stockQuantity()) {
-        const QString stock = text.ui(u"stock"_s) + u": "_s +
-                              stockNumber(*quantity, FrameLocale::tag().toQLocale()) + u' ' +
-                              m_produto.unidade;
-        QLabel* stockLine =
-            line(stock.trimmed(), u"color: @secondaryText; font-size: 12px;"_s, this);
-        stockLine->setObjectName(u"product-stock-"_s + m_produto.referencia);
-        texts->addWidget(stockLine);
-    }
-    row->addLayout(texts, 1);
-    row->addWidget(actionButton(PosTheme::colour(PosTheme::Colour::success), PosIcon::Kind::Add,
-                                onAdd, text.ui(u"addOne"_s), this),
-                   0, Qt::AlignVCenter);
-    connect(this, &QPushButton::clicked, this, [onAdd = std::move(onAdd)] { onAdd(); });
+    return out;
 }
 
-QToolButton* ProdutoListTile::actionButton(const QColor& colour, PosIcon::Kind icon,
-                                           std::function<void()> action, const QString& tooltip,
-                                           QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(u"productAction"_s);
-    button->setFixedSize(kActionSize, kActionSize);
-    button->setIcon(PosIcon::icon(icon, colour));
-    button->setIconSize({kActionIconSize, kActionIconSize});
-    button->setToolTip(tooltip);
-    QColor tint = colour;
-    tint.setAlpha(30);
-    button->setStyleSheet(u"QToolButton { background: %1; border: none; border-radius: %2px; }"_s
-                              .arg(tint.name(QColor::HexArgb))
-                              .arg(kActionSize / 2));
-    QObject::connect(button, &QToolButton::clicked, button,
-                     [action = std::move(action)] { action(); });
-    return button;
+RecordList<ProdutoPos>* ProdutoListTile::list(QObject* parent) {
+    const PosText text = FrameLocale::text();
+    const QLocale locale = FrameLocale::tag().toQLocale();
+    return new RecordList<ProdutoPos>(
+        [text, locale](const ProdutoPos& produto) {
+            const Lines shown = lines(produto, text, locale);
+            QStringList said{shown.title};
+            for (const QString& line : {shown.reference, shown.price, shown.stock}) {
+                if (!line.isEmpty()) {
+                    said.append(line);
+                }
+            }
+            return RecordRow{.title = shown.title,
+                             .detail = shown.reference,
+                             .trailing = shown.price,
+                             .accessible = said.join(u", "_s)};
+        },
+        [text, locale](const ProdutoPos& produto, int role) -> QVariant {
+            if (role == StockRole) {
+                return lines(produto, text, locale).stock;
+            }
+            return {};
+        },
+        parent);
+}
+
+ProdutoListTile::ProdutoListTile(RecordListView* view)
+    : RecordDelegate(view),
+      m_title(fontOf(PosTheme::Font::body, QFont::Bold)),
+      m_small(fontOf(PosTheme::Font::badge, QFont::Normal)),
+      m_price(fontOf(PosTheme::Font::body, QFont::Medium)),
+      m_add(PosIcon::pixmap(PosIcon::Kind::Add, kAddIconSize, colour(PosTheme::Colour::success))) {}
+
+int ProdutoListTile::spacing() const {
+    return kCardGap;
+}
+
+QStringList ProdutoListTile::titleLines(const QModelIndex& index, int width) const {
+    QStringList shown = wrappedLines(index.data(RecordListModel::TitleRole).toString(), m_title,
+                                     width, kTitleLines);
+    if (shown.isEmpty()) {
+        shown.append(QString());
+    }
+    return shown;
+}
+
+int ProdutoListTile::cardHeight(const QModelIndex& index, int columnWidth) const {
+    const int textWidth = columnWidth - kPadLeft - kPadRight - kGap - kAddSize;
+    int texts = int(titleLines(index, textWidth).size()) * QFontMetrics(m_title).lineSpacing();
+    const int small = QFontMetrics(m_small).lineSpacing();
+    if (!index.data(RecordListModel::DetailRole).toString().isEmpty()) {
+        texts += kLineGap + small;
+    }
+    texts += kLineGap + QFontMetrics(m_price).lineSpacing();
+    if (!index.data(StockRole).toString().isEmpty()) {
+        texts += kLineGap + small;
+    }
+    return std::max(texts, kAddSize) + 2 * kPadY;
+}
+
+ProdutoListTile::Parts ProdutoListTile::parts(const QRect& itemRect, const QModelIndex& index,
+                                              Qt::LayoutDirection direction) const {
+    const QRect column = view()->columnRect(itemRect);
+    const QRect card(column.left(), column.top(), column.width(),
+                     cardHeight(index, column.width()));
+    const QRect inner = card.adjusted(kPadLeft, kPadY, -kPadRight, -kPadY);
+    const auto visual = [&](const QRect& logical) { return placed(direction, card, logical); };
+    Parts at;
+    at.card = card;
+    const QRect add(inner.right() + 1 - kAddSize, inner.top() + (inner.height() - kAddSize) / 2,
+                    kAddSize, kAddSize);
+    at.add = visual(add);
+    const int textWidth = std::max(0, add.left() - kGap - inner.left());
+    int top = inner.top();
+    const auto next = [&](const QFont& font, int count, bool gapBefore) {
+        top += gapBefore ? kLineGap : 0;
+        const QRect logical(inner.left(), top, textWidth, count * QFontMetrics(font).lineSpacing());
+        top += logical.height();
+        return visual(logical);
+    };
+    at.title = next(m_title, int(titleLines(index, textWidth).size()), false);
+    if (!index.data(RecordListModel::DetailRole).toString().isEmpty()) {
+        at.reference = next(m_small, 1, true);
+    }
+    at.price = next(m_price, 1, true);
+    if (!index.data(StockRole).toString().isEmpty()) {
+        at.stock = next(m_small, 1, true);
+    }
+    return at;
+}
+
+QSize ProdutoListTile::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return {view()->itemWidth(), cardHeight(index, view()->columnWidth()) + kCardGap};
+}
+
+int ProdutoListTile::partAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                            const QPoint& point) const {
+    const int part = RecordDelegate::partAt(option, index, point);
+    if (part == RecordListView::kNoPart) {
+        return part;
+    }
+    // The button takes a finger's tap around it, not only its small face.
+    const QRect add = parts(option.rect, index, option.direction).add;
+    const int reach = (PosTheme::minimumTouch - kAddSize) / 2;
+    return add.adjusted(-reach, -reach, reach, reach).contains(point) ? kAddPart : part;
+}
+
+void ProdutoListTile::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    using C = PosTheme::Colour;
+    const Qt::LayoutDirection direction = option.direction;
+    const Parts at = parts(option.rect, index, direction);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    CardPainter::paintCard(
+        *painter, at.card,
+        isPressed(index, RecordListView::kRowPart) ? C::primaryContainer : C::surface,
+        showsFocus(option) ? C::primary : C::outlineVariant);
+
+    const QStringList title = titleLines(index, at.title.width());
+    const int titleLine = QFontMetrics(m_title).lineSpacing();
+    for (int i = 0; i < int(title.size()); ++i) {
+        drawLine(
+            *painter,
+            QRect(at.title.left(), at.title.top() + i * titleLine, at.title.width(), titleLine),
+            title.at(i), m_title, colour(C::onSurface), Qt::AlignLeft, direction);
+    }
+    drawLine(*painter, at.reference, index.data(RecordListModel::DetailRole).toString(), m_small,
+             colour(C::mutedText), Qt::AlignLeft, direction);
+    drawLine(*painter, at.price, index.data(RecordListModel::TrailingRole).toString(), m_price,
+             colour(C::success), Qt::AlignLeft, direction);
+    drawLine(*painter, at.stock, index.data(StockRole).toString(), m_small,
+             colour(C::secondaryText), Qt::AlignLeft, direction);
+
+    QColor tint = colour(C::success);
+    tint.setAlpha(isPressed(index, kAddPart) ? kAddPressedTint : kAddTint);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawEllipse(at.add);
+    const QRect icon(QPoint(), QSize(kAddIconSize, kAddIconSize));
+    painter->drawPixmap(icon.translated(at.add.center() - icon.center()), m_add);
+    painter->restore();
 }
 
 // Thousands grouped by three and at most three decimals, with the locale's

@@ -1,6 +1,7 @@
 #include "backoffice/vendor_lookup_field.h"
 
 #include "backoffice/vendor_lookups.h"
+#include "ui/focus_park.h"
 #include "ui/pos_theme.h"
 #include "ui/touch_combo_box.h"
 
@@ -53,7 +54,7 @@ void VendorLookupField::setLabel(const QString& label) {
 }
 
 void VendorLookupField::setRefreshEnabled(bool enabled) {
-    m_refresh->setEnabled(enabled);
+    FocusPark::setEnabled(m_refresh, enabled, this);
 }
 
 void VendorLookupField::setRefreshToolTip(const QString& tip) {

@@ -1,5 +1,6 @@
 #include "ui/card_painter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -96,15 +97,78 @@ const ShadowPieces& shadowPieces() {
     return pieces;
 }
 
+// The smallest card whose corners and edges a card of any size shares: its
+// corner squares hold the arcs with the outline's half pixel, and its middle
+// row and column are the profile of a straight edge.
+constexpr int kCorner = CardPainter::kRadius + 1;
+constexpr int kCardPatch = 2 * kCorner + 1;
+
+void drawCardPath(QPainter& painter, const QRect& card, PosTheme::Colour fill,
+                  PosTheme::Colour outline) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(PosTheme::colour(outline), 1));
+    painter.setBrush(PosTheme::colour(fill));
+    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), CardPainter::kRadius,
+                            CardPainter::kRadius);
+}
+
+// The patch of a card of those colours, drawn once per process and theme
+// colour: a long list paints a card per row, and an antialiased path costs
+// far more than copies.
+const QPixmap& cardPatch(PosTheme::Colour fill, PosTheme::Colour outline) {
+    static QHash<std::pair<QRgb, QRgb>, QPixmap> patches;
+    const std::pair<QRgb, QRgb> key{PosTheme::colour(fill).rgba(),
+                                    PosTheme::colour(outline).rgba()};
+    auto found = patches.constFind(key);
+    if (found == patches.constEnd()) {
+        QImage image(kCardPatch, kCardPatch, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        drawCardPath(painter, image.rect(), fill, outline);
+        painter.end();
+        found = patches.insert(key, QPixmap::fromImage(image));
+    }
+    return *found;
+}
+
+// Whether the painter draws whole device pixels one for one, so that the
+// patch's pixels land where the path's would.
+bool paintsWholePixels(const QPainter& painter) {
+    const QTransform& transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == int(transform.dx()) &&
+           transform.dy() == int(transform.dy());
+}
+
 }  // namespace
 
 void CardPainter::paintCard(QPainter& painter, const QRect& card, PosTheme::Colour fill,
                             PosTheme::Colour outline) {
+    if (card.width() < kCardPatch || card.height() < kCardPatch || !paintsWholePixels(painter)) {
+        painter.save();
+        drawCardPath(painter, card, fill, outline);
+        painter.restore();
+        return;
+    }
+    const QPixmap& patch = cardPatch(fill, outline);
+    const int c = kCorner;
+    const int across = card.width() - 2 * c;
+    const int down = card.height() - 2 * c;
+    const int right = card.right() + 1 - c;
+    const int bottom = card.bottom() + 1 - c;
+    const int opposite = c + 1;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(PosTheme::colour(outline), 1));
-    painter.setBrush(PosTheme::colour(fill));
-    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    // Pixels copied as they are: a strip drawn along an edge repeats its own.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(card.topLeft(), patch, QRect(0, 0, c, c));
+    painter.drawPixmap(QPoint(right, card.top()), patch, QRect(opposite, 0, c, c));
+    painter.drawPixmap(QPoint(card.left(), bottom), patch, QRect(0, opposite, c, c));
+    painter.drawPixmap(QPoint(right, bottom), patch, QRect(opposite, opposite, c, c));
+    // The edges: the patch's middle row and column drawn along them.
+    painter.drawPixmap(QRect(card.left() + c, card.top(), across, c), patch, QRect(c, 0, 1, c));
+    painter.drawPixmap(QRect(card.left() + c, bottom, across, c), patch, QRect(c, opposite, 1, c));
+    painter.drawPixmap(QRect(card.left(), card.top() + c, c, down), patch, QRect(0, c, c, 1));
+    painter.drawPixmap(QRect(right, card.top() + c, c, down), patch, QRect(opposite, c, c, 1));
+    painter.fillRect(QRect(card.left() + c, card.top() + c, across, down), PosTheme::colour(fill));
     painter.restore();
 }
 

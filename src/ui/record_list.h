@@ -8,14 +8,18 @@
 #include <utility>
 
 // A record list over a list of Record the screen's state holds, each row made
-// by a function of its record.
+// by a function of its record, and the roles of a list of its own (from
+// FirstListRole on) by another, when it has them.
 template <typename Record>
 class RecordList : public RecordListModel {
   public:
     using Shown = std::function<RecordRow(const Record&)>;
+    using Extra = std::function<QVariant(const Record&, int role)>;
 
     explicit RecordList(Shown shownRow, QObject* parent = nullptr)
         : RecordListModel(parent), m_shown(std::move(shownRow)) {}
+    RecordList(Shown shownRow, Extra extraRoles, QObject* parent = nullptr)
+        : RecordListModel(parent), m_shown(std::move(shownRow)), m_extra(std::move(extraRoles)) {}
 
     // Resets the list only when records is not the list shown: the states
     // replace their lists as a whole, so the same shared list is the same
@@ -37,8 +41,12 @@ class RecordList : public RecordListModel {
   protected:
     int count() const override { return int(m_records.size()); }
     RecordRow shown(int row) const override { return m_shown(m_records.at(row)); }
+    QVariant extra(int row, int role) const override {
+        return m_extra ? m_extra(m_records.at(row), role) : QVariant();
+    }
 
   private:
     Shown m_shown;
+    Extra m_extra;
     QList<Record> m_records;
 };

@@ -1,6 +1,7 @@
 #include "ui/record_list_view.h"
 
 #include "ui/record_delegate.h"
+#include "ui/scroll_into_view.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -183,15 +184,13 @@ void RecordListView::reveal(int row) {
         scrollTo(index, QAbstractItemView::EnsureVisible);
         return;
     }
-    for (QWidget* holder = parentWidget(); holder; holder = holder->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(holder);
-        if (area && area->widget() && area->widget()->isAncestorOf(this)) {
-            const QRect shown = visualRect(index);
-            const QPoint centre = viewport()->mapTo(area->widget(), shown.center());
-            area->ensureVisible(centre.x(), centre.y(), kRevealMargin + shown.width() / 2,
-                                kRevealMargin + shown.height() / 2);
-            return;
-        }
+    // A row just added may lie past the list's old end: the page makes room
+    // for it first.
+    if (QScrollArea* area = ScrollIntoView::settle(this)) {
+        const QRect shown = visualRect(index);
+        const QPoint centre = viewport()->mapTo(area->widget(), shown.center());
+        area->ensureVisible(centre.x(), centre.y(), kRevealMargin + shown.width() / 2,
+                            kRevealMargin + shown.height() / 2);
     }
 }
 

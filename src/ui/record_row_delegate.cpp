@@ -141,7 +141,7 @@ void RecordRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool focused = showsFocus(option);
     const Colour fill = isPressed(index, RecordListView::kRowPart) ? Colour::primaryContainer
                         : tinted                                   ? Colour::chosenSurface
-                                                                   : Colour::surface;
+                                                                   : m_look.fill;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (m_look.frame == Look::Frame::card) {

@@ -29,6 +29,8 @@ class RecordRowDelegate : public RecordDelegate {
         enum class Leading { none, badge, mark, code };
 
         Frame frame = Frame::card;
+        // The ground of a row that is neither pressed nor chosen.
+        PosTheme::Colour fill = PosTheme::Colour::surface;
         // Under each card.
         int spacing = 0;
         // Left is the leading side, right the trailing one.

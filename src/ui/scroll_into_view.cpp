@@ -9,6 +9,12 @@ void ScrollIntoView::reveal(QWidget* widget, int margin) {
     if (!widget || !widget->isVisible()) {
         return;
     }
+    if (QScrollArea* area = settle(widget)) {
+        area->ensureWidgetVisible(widget, margin, margin);
+    }
+}
+
+QScrollArea* ScrollIntoView::settle(QWidget* widget) {
     QScrollArea* area = nullptr;
     QList<QWidget*> holders;
     for (QWidget* holder = widget; holder; holder = holder->parentWidget()) {
@@ -21,7 +27,7 @@ void ScrollIntoView::reveal(QWidget* widget, int margin) {
         area = nullptr;
     }
     if (!area) {
-        return;
+        return nullptr;
     }
     // Inner layouts first: each passes its new size up to the one around it,
     // which places it; the area then sizes its content to what it now needs.
@@ -32,5 +38,5 @@ void ScrollIntoView::reveal(QWidget* widget, int margin) {
     }
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(area, &request);
-    area->ensureWidgetVisible(widget, margin, margin);
+    return area;
 }

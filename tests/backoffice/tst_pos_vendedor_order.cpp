@@ -1,19 +1,14 @@
 // The salesperson's order against the test back office over TLS: from a
 // customer chosen in the search to a closed order, with the requests read
 // back from the server's log, and what a late reply may not change.
-#include "backoffice/pos_vendedor_state.h"
-#include "client/entity_tax_id_service.h"
+#include "vendedor_state_test.h"
+
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_product_reader.h"
 #include "client/vendor_reply.h"
-#include "platform/memory_preference_store.h"
-#include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
-#include "support/recorded_request.h"
-#include "support/signed_in_back_office.h"
-#include "support/vies_stand_in.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,42 +22,23 @@ Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
-void run(QCoro::Task<> task) {
-    QCoro::waitFor(std::move(task));
-}
-
 const ProdutoPos kCafe{.referencia = u"CAFE"_s, .descricao = u"Café"_s, .precoVenda = u"0.80"_s};
 
 }  // namespace
 
-class TstPosVendedorOrder : public QObject {
+class TstPosVendedorOrder : public VendedorStateTest {
     Q_OBJECT
 
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::unique_ptr<ViesStandIn> m_vies;
-
     TestBackOfficeServer& server() { return m_office->server(); }
-    BackOfficeWorld& world() { return server().world(); }
-
-    QList<RecordedRequest> requestsOn(const QString& route) const {
-        return m_office->server().requestsOn(route);
-    }
 
     std::unique_ptr<PosVendedorState> makeState() {
-        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
-        fields.nivel = u"1"_s;
-        fields.pais = u"PT"_s;
-        PosVendedorState::Dependencies deps;
-        deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
-        const QUrl vies = m_vies->endpoint();
-        deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };
-        return std::make_unique<PosVendedorState>(m_office->session(fields), std::move(deps));
+        return VendedorStateTest::makeState(session());
     }
 
     // A state in the order section of a customer chosen in the search.
     std::unique_ptr<PosVendedorState> orderFor(const QString& code = u"1"_s) {
         auto state = makeState();
-        run(state->selectClient({.code = code, .name = u"Cliente"_s}));
+        run(state->search().selectClient({.code = code, .name = u"Cliente"_s}));
         state->startRequest();
         return state;
     }
@@ -77,20 +53,12 @@ class TstPosVendedorOrder : public QObject {
 
   private slots:
     void init() {
-        m_office = std::make_unique<SignedInBackOffice>();
-        m_vies = std::make_unique<ViesStandIn>();
-        QVERIFY(m_vies->start());
-        QVERIFY(server().start());
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
+        QVERIFY(startWorld());
         world().entities.append({u"5"_s, u"Costa"_s, u"123456789"_s});
         world().addresses.append({u"5"_s, u"9"_s, u"Rua da Costa"_s});
         world().customerPrices.append({u"1"_s, u"CAFE"_s, u"0.70"_s});
     }
-    void cleanup() {
-        m_office.reset();
-        m_vies.reset();
-    }
+    void cleanup() { stopWorld(); }
 
     void theWayInNeedsACustomer() {
         auto state = makeState();
@@ -105,12 +73,12 @@ class TstPosVendedorOrder : public QObject {
 
     void shortTermsAndNoCustomerSendNothing() {
         auto state = makeState();
-        run(state->searchProducts(u"cafe"_s));
+        run(state->order().searchProducts(u"cafe"_s));
         state = orderFor();
-        run(state->searchProducts(u"ca"_s));
-        QCOMPARE(state->products().size(), 1);
-        run(state->searchProducts(u" c "_s));
-        QVERIFY(state->products().isEmpty());
+        run(state->order().searchProducts(u"ca"_s));
+        QCOMPARE(state->order().products().size(), 1);
+        run(state->order().searchProducts(u" c "_s));
+        QVERIFY(state->order().products().isEmpty());
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
     }
 
@@ -141,12 +109,12 @@ class TstPosVendedorOrder : public QObject {
     void aFailedSearchEmptiesTheList() {
         QFETCH(QString, reply);
         auto state = orderFor();
-        run(state->searchProducts(u"ca"_s));
-        QVERIFY(!state->products().isEmpty());
+        run(state->order().searchProducts(u"ca"_s));
+        QVERIFY(!state->order().products().isEmpty());
         server().enqueue(ScriptedReply::text(reply), u"Mob:POS.ReadProduct"_s);
-        run(state->searchProducts(u"ca"_s));
-        QVERIFY(state->products().isEmpty());
-        QVERIFY(!state->searchingProducts());
+        run(state->order().searchProducts(u"ca"_s));
+        QVERIFY(state->order().products().isEmpty());
+        QVERIFY(!state->order().searchingProducts());
         QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar produtos."_s));
     }
 
@@ -154,40 +122,79 @@ class TstPosVendedorOrder : public QObject {
         ManualClock clock;
         ScopedClock scoped(clock);
         auto state = orderFor();
-        state->editProductSearch(u"ca"_s);
+        state->order().editProductSearch(u"ca"_s);
         clock.advance(100ms);
-        state->editProductSearch(u"caf"_s);
+        state->order().editProductSearch(u"caf"_s);
         clock.advance(349ms);
+        // No search has begun: none is under way, none was sent.
+        QVERIFY(!state->order().searchingProducts());
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 0);
         clock.advance(1ms);
-        POS_TRY_VERIFY(!state->searchingProducts());
+        POS_TRY_VERIFY(!state->order().searchingProducts());
         const QList<RecordedRequest> sent = requestsOn(u"Mob:POS.ReadProduct"_s);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().query, u"caf"_s);
         QCOMPARE(sent.first().element(u"Entity"), u"1"_s);
         // The customer's own price.
-        QCOMPARE(state->products().first().precoVenda, u"0.70"_s);
+        QCOMPARE(state->order().products().first().precoVenda, u"0.70"_s);
 
-        state->editProductSearch(u"agua"_s);
-        run(state->submitProductSearch(u"agua"_s));
+        state->order().editProductSearch(u"agua"_s);
+        run(state->order().submitProductSearch(u"agua"_s));
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
         clock.advance(350ms);
         POS_TRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 3);
     }
 
+    // The newest search is the one shown: a reply for an earlier term that
+    // comes after it changes nothing.
+    void anOvertakenSearchShowsNothing_data() {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a longer term") << u"tosta"_s << QStringList{u"TOSTA"_s};
+        QTest::newRow("a term too short to send") << u"t"_s << QStringList();
+    }
+    void anOvertakenSearchShowsNothing() {
+        QFETCH(QString, later);
+        QFETCH(QStringList, shown);
+        auto state = orderFor();
+        const auto references = [&state] {
+            QStringList out;
+            for (const ProdutoPos& product : state->order().products()) {
+                out.append(product.referencia);
+            }
+            return out;
+        };
+        server().holdNext(u"Mob:POS.ReadProduct"_s);
+        QCoro::Task<> first = state->order().searchProducts(u"ta"_s);
+        POS_TRY_COMPARE(server().heldCount(), 1);
+        QVERIFY(state->order().searchingProducts());
+
+        run(state->order().searchProducts(later));
+        QCOMPARE(references(), shown);
+        QVERIFY(!state->order().searchingProducts());
+
+        QVERIFY(server().releaseOne());
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(references(), shown);
+        QVERIFY(!state->order().searchingProducts());
+        QVERIFY(!state->noticeText());
+        // The reply held was the earlier term's.
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).first().query, u"ta"_s);
+    }
+
     void aTapSendsTheLineAsTyped() {
         auto state = orderFor();
-        state->editQuantity(u"2,5"_s);
-        state->editDiscount(u"0"_s);
-        state->editUnit(QString());
-        QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
-        run(state->prepareAndSendProduct({.referencia = u"CAFE"_s,
-                                          .descricao = u"Café"_s,
-                                          .precoVenda = u" 3,20 "_s,
-                                          .unidade = u"Un"_s}));
+        state->order().editQuantity(u"2,5"_s);
+        state->order().editDiscount(u"0"_s);
+        state->order().editUnit(QString());
+        QSignalSpy ready(&state->order(), &VendorOrderState::nextLineReady);
+        run(state->order().prepareAndSendProduct({.referencia = u"CAFE"_s,
+                                                  .descricao = u"Café"_s,
+                                                  .precoVenda = u" 3,20 "_s,
+                                                  .unidade = u"Un"_s}));
         QCOMPARE(ready.size(), 1);
-        QCOMPARE(state->productSearchText(), u"CAFE"_s);
-        QCOMPARE(state->priceText(), u"3.20"_s);
+        QCOMPARE(state->order().productSearchText(), u"CAFE"_s);
+        QCOMPARE(state->order().priceText(), u"3.20"_s);
         const RecordedRequest sent = requestsOn(u"Mob:SaveRequest"_s).value(0);
         QCOMPARE(sent.query, u"Encomenda"_s);
         QCOMPARE(sent.element(u"Entity"), u"1"_s);
@@ -197,12 +204,12 @@ class TstPosVendedorOrder : public QObject {
         QCOMPARE(sent.element(u"Price"), u"3.20"_s);
         QCOMPARE(sent.element(u"Type"), u"Un"_s);
         QCOMPARE(sent.element(u"Discount"), u"0"_s);
-        QCOMPARE(state->lines(),
+        QCOMPARE(state->order().lines(),
                  (QList<VendorLine>{{u"CAFE"_s, u"Café"_s, u"2,5"_s, u"3.20"_s, {}}}));
         QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
         // The tap set the search field without searching.
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 0);
-        QCOMPARE(state->quantityText(), u"2,5"_s);
+        QCOMPARE(state->order().quantityText(), u"2,5"_s);
     }
 
     void thePriceSent_data() {
@@ -217,41 +224,42 @@ class TstPosVendedorOrder : public QObject {
         QFETCH(QString, salePrice);
         QFETCH(QString, sent);
         auto state = orderFor();
-        state->editPrice(typed);
+        state->order().editPrice(typed);
         ProdutoPos product = kCafe;
         product.precoVenda = salePrice;
-        run(state->prepareAndSendProduct(product));
-        QCOMPARE(state->priceText(), sent);
+        run(state->order().prepareAndSendProduct(product));
+        QCOMPARE(state->order().priceText(), sent);
         QCOMPARE(requestsOn(u"Mob:SaveRequest"_s).value(0).element(u"Price"), sent);
     }
 
     void aSecondTapWhileALineTravelsSendsNothing() {
         auto state = orderFor();
         holdReplies(u"Mob:SaveRequest"_s);
-        QCoro::Task<> first = state->prepareAndSendProduct(kCafe);
+        QCoro::Task<> first = state->order().prepareAndSendProduct(kCafe);
         QVERIFY(state->isSaving());
-        run(state->prepareAndSendProduct({.referencia = u"AGUA"_s, .descricao = u"Água"_s}));
-        QCOMPARE(state->productSearchText(), u"CAFE"_s);
+        run(state->order().prepareAndSendProduct(
+            {.referencia = u"AGUA"_s, .descricao = u"Água"_s}));
+        QCOMPARE(state->order().productSearchText(), u"CAFE"_s);
         QCoro::waitFor(std::move(first));
         QCOMPARE(requestsOn(u"Mob:SaveRequest"_s).size(), 1);
-        QCOMPARE(state->lines().size(), 1);
+        QCOMPARE(state->order().lines().size(), 1);
     }
 
     void aTapNeedsACustomerAndAnAddress() {
         auto state = makeState();
-        run(state->sendProduct(kCafe));
+        run(state->order().sendProduct(kCafe));
         QCOMPARE(state->noticeText(), std::optional(u"Escolha o cliente antes de lançar."_s));
         world().addresses.removeIf(
             [](const BackOfficeWorld::Address& a) { return a.entity == u"5"; });
         state = orderFor(u"5"_s);
-        QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
-        run(state->prepareAndSendProduct(kCafe));
+        QSignalSpy ready(&state->order(), &VendorOrderState::nextLineReady);
+        run(state->order().prepareAndSendProduct(kCafe));
         QCOMPARE(state->noticeText(), std::optional(u"Escolha a morada do cliente."_s));
         // Nothing went: the user is still on the line they started.
         QVERIFY(ready.isEmpty());
-        QCOMPARE(state->productSearchText(), u"CAFE"_s);
-        QCOMPARE(state->priceText(), u"0.80"_s);
-        run(state->closeRequest());
+        QCOMPARE(state->order().productSearchText(), u"CAFE"_s);
+        QCOMPARE(state->order().priceText(), u"0.80"_s);
+        run(state->order().closeRequest());
         QVERIFY(requestsOn(u"Mob:SaveRequest"_s).isEmpty());
         QVERIFY(requestsOn(u"Mob:CloseRequest"_s).isEmpty());
         QVERIFY(!state->isSaving());
@@ -259,30 +267,30 @@ class TstPosVendedorOrder : public QObject {
 
     void aCloseSummarisesTheOrderAndTheCustomerStays() {
         auto state = orderFor();
-        QVERIFY(!state->canCloseRequest());
-        state->editQuantity(u"2"_s);
-        run(state->prepareAndSendProduct(
+        QVERIFY(!state->order().canCloseRequest());
+        state->order().editQuantity(u"2"_s);
+        run(state->order().prepareAndSendProduct(
             {.referencia = u"TOSTA"_s, .descricao = u"Tosta mista"_s, .precoVenda = u"3,50"_s}));
-        QVERIFY(state->canCloseRequest());
-        run(state->closeRequest());
+        QVERIFY(state->order().canCloseRequest());
+        run(state->order().closeRequest());
         QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
-        QCOMPARE(state->closeSummary(),
+        QCOMPARE(state->order().closeSummary(),
                  std::optional(u"Talão/Documento gerado · ENC · 1 · Total 7.00"_s));
-        QVERIFY(state->lines().isEmpty());
-        QVERIFY(!state->canCloseRequest());
+        QVERIFY(state->order().lines().isEmpty());
+        QVERIFY(!state->order().canCloseRequest());
         const RecordedRequest close = requestsOn(u"Mob:CloseRequest"_s).value(0);
         QCOMPARE(close.element(u"Entity"), u"1"_s);
         QCOMPARE(close.element(u"Address"), u"1"_s);
 
-        run(state->prepareAndSendProduct(kCafe));
-        QCOMPARE(state->lines().size(), 1);
+        run(state->order().prepareAndSendProduct(kCafe));
+        QCOMPARE(state->order().lines().size(), 1);
         QCOMPARE(world().orderLines.last().entity, u"1"_s);
         QCOMPARE(world().orderLines.last().order, QString());
         // Entering the order again from the card clears the summary, not the lines.
         state->goBack();
         state->startRequest();
-        QVERIFY(!state->closeSummary());
-        QCOMPARE(state->lines().size(), 1);
+        QVERIFY(!state->order().closeSummary());
+        QCOMPARE(state->order().lines().size(), 1);
     }
 
     void closeSummary_data() {
@@ -337,21 +345,21 @@ class TstPosVendedorOrder : public QObject {
         auto state = orderFor();
         const QString unknown = PosChangeUncertainException::kText;
         if (closing) {
-            run(state->prepareAndSendProduct(kCafe));
+            run(state->order().prepareAndSendProduct(kCafe));
             server().enqueue(reply, u"Mob:CloseRequest"_s);
-            run(state->closeRequest());
+            run(state->order().closeRequest());
             QCOMPARE(state->noticeText(),
                      std::optional(refused ? u"Não foi possível fechar a encomenda."_s : unknown));
-            QCOMPARE(state->lines().size(), 1);
-            QVERIFY(!state->closeSummary());
+            QCOMPARE(state->order().lines().size(), 1);
+            QVERIFY(!state->order().closeSummary());
         } else {
             server().enqueue(reply, u"Mob:SaveRequest"_s);
-            QSignalSpy ready(state.get(), &PosVendedorState::nextLineReady);
-            run(state->prepareAndSendProduct(kCafe));
+            QSignalSpy ready(&state->order(), &VendorOrderState::nextLineReady);
+            run(state->order().prepareAndSendProduct(kCafe));
             QCOMPARE(ready.size(), 1);
             QCOMPARE(state->noticeText(),
                      std::optional(refused ? u"Não foi possível lançar a linha."_s : unknown));
-            QVERIFY(state->lines().isEmpty());
+            QVERIFY(state->order().lines().isEmpty());
         }
         QVERIFY(!state->isSaving());
     }
@@ -370,26 +378,26 @@ class TstPosVendedorOrder : public QObject {
         const QString route = u"Mob:SaveRequest"_s;
         loseNextReply(server(), lost, route);
         runLosing(server(), lost, route, clock,
-                  [&] { return state->prepareAndSendProduct(kCafe); });
+                  [&] { return state->order().prepareAndSendProduct(kCafe); });
         QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
-        QVERIFY(state->lines().isEmpty());
+        QVERIFY(state->order().lines().isEmpty());
         QVERIFY(!state->isSaving());
         QCOMPARE(world().executions.orderLines, actedBeforeLosing(lost) ? 1 : 0);
 
         // The salesperson taps it again: the same line, carried out once.
-        run(state->prepareAndSendProduct(kCafe));
+        run(state->order().prepareAndSendProduct(kCafe));
         QCOMPARE(world().executions.orderLines, 1);
         QCOMPARE(world().orderLines.size(), 1);
-        QCOMPARE(state->lines().size(), 1);
+        QCOMPARE(state->order().lines().size(), 1);
         QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
         const QList<RecordedRequest> sent = requestsOn(route);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).comId, sent.at(0).comId);
 
         // Once answered, the next tap is a line of its own.
-        run(state->prepareAndSendProduct(kCafe));
+        run(state->order().prepareAndSendProduct(kCafe));
         QCOMPARE(world().executions.orderLines, 2);
-        QCOMPARE(state->lines().size(), 2);
+        QCOMPARE(state->order().lines().size(), 2);
         QVERIFY(requestsOn(route).at(2).comId != sent.at(0).comId);
     }
 
@@ -404,23 +412,23 @@ class TstPosVendedorOrder : public QObject {
         ManualClock clock;
         const ScopedClock installed(clock);
         auto state = orderFor();
-        run(state->prepareAndSendProduct(kCafe));
+        run(state->order().prepareAndSendProduct(kCafe));
         const QString route = u"Mob:CloseRequest"_s;
         loseNextReply(server(), lost, route);
-        runLosing(server(), lost, route, clock, [&] { return state->closeRequest(); });
+        runLosing(server(), lost, route, clock, [&] { return state->order().closeRequest(); });
         QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
-        QVERIFY(!state->closeSummary());
+        QVERIFY(!state->order().closeSummary());
         QCOMPARE(world().executions.orders, actedBeforeLosing(lost) ? 1 : 0);
         // The lines stay, and so may the close be asked for again.
-        QCOMPARE(state->lines().size(), 1);
-        QVERIFY(state->canCloseRequest());
+        QCOMPARE(state->order().lines().size(), 1);
+        QVERIFY(state->order().canCloseRequest());
 
-        run(state->closeRequest());
+        run(state->order().closeRequest());
         QCOMPARE(world().executions.orders, 1);
         QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
-        QCOMPARE(state->closeSummary(),
+        QCOMPARE(state->order().closeSummary(),
                  std::optional(u"Talão/Documento gerado · ENC · 1 · Total 0.80"_s));
-        QVERIFY(state->lines().isEmpty());
+        QVERIFY(state->order().lines().isEmpty());
         const QList<RecordedRequest> sent = requestsOn(route);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).comId, sent.at(0).comId);
@@ -439,14 +447,14 @@ class TstPosVendedorOrder : public QObject {
         ManualClock clock;
         const ScopedClock installed(clock);
         auto state = orderFor();
-        run(state->prepareAndSendProduct(kCafe));
+        run(state->order().prepareAndSendProduct(kCafe));
         const QString route = u"Mob:CloseRequest"_s;
         loseNextReply(server(), lost, route);
-        runLosing(server(), lost, route, clock, [&] { return state->closeRequest(); });
-        run(state->prepareAndSendProduct(
+        runLosing(server(), lost, route, clock, [&] { return state->order().closeRequest(); });
+        run(state->order().prepareAndSendProduct(
             {.referencia = u"AGUA"_s, .descricao = u"Água 50cl"_s, .precoVenda = u"1.00"_s}));
-        QCOMPARE(state->lines().size(), 2);
-        run(state->closeRequest());
+        QCOMPARE(state->order().lines().size(), 2);
+        run(state->order().closeRequest());
         QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
         QVERIFY(requestsOn(route).at(1).comId != requestsOn(route).at(0).comId);
         // Nothing is left open on the server: one order or two, as it acted.
@@ -464,33 +472,33 @@ class TstPosVendedorOrder : public QObject {
     void aFailureIsNotShownUnderTheLastOrdersSummary() {
         QFETCH(bool, closing);
         auto state = orderFor();
-        run(state->prepareAndSendProduct(kCafe));
-        run(state->closeRequest());
-        QVERIFY(state->closeSummary());
+        run(state->order().prepareAndSendProduct(kCafe));
+        run(state->order().closeRequest());
+        QVERIFY(state->order().closeSummary());
         if (closing) {
-            run(state->prepareAndSendProduct(kCafe));
+            run(state->order().prepareAndSendProduct(kCafe));
             server().enqueue(ScriptedReply::fault(u"Recusado"_s), u"Mob:CloseRequest"_s);
-            run(state->closeRequest());
+            run(state->order().closeRequest());
         } else {
             server().enqueue(ScriptedReply::fault(u"Recusado"_s), u"Mob:SaveRequest"_s);
-            run(state->prepareAndSendProduct(kCafe));
+            run(state->order().prepareAndSendProduct(kCafe));
         }
         QCOMPARE(state->noticeText(),
                  std::optional(closing ? u"Não foi possível fechar a encomenda."_s
                                        : u"Não foi possível lançar a linha."_s));
-        QVERIFY(!state->closeSummary());
+        QVERIFY(!state->order().closeSummary());
     }
 
     void aLineIsListedAsItWasSent() {
         auto state = orderFor();
         holdReplies(u"Mob:SaveRequest"_s);
-        state->editQuantity(u"2"_s);
-        QCoro::Task<> sending = state->prepareAndSendProduct(kCafe);
-        state->editQuantity(u"7"_s);
-        state->editUnit(u"Cx"_s);
+        state->order().editQuantity(u"2"_s);
+        QCoro::Task<> sending = state->order().prepareAndSendProduct(kCafe);
+        state->order().editQuantity(u"7"_s);
+        state->order().editUnit(u"Cx"_s);
         QCoro::waitFor(std::move(sending));
-        QCOMPARE(state->lines().value(0).quantity, u"2"_s);
-        QCOMPARE(state->lines().value(0).unit, u"Un"_s);
+        QCOMPARE(state->order().lines().value(0).quantity, u"2"_s);
+        QCOMPARE(state->order().lines().value(0).unit, u"Un"_s);
         QCOMPARE(world().orderLines.value(0).quantity, u"2"_s);
     }
 
@@ -503,23 +511,24 @@ class TstPosVendedorOrder : public QObject {
     void anotherCustomerWhileARequestIsHeld() {
         QFETCH(QString, held);
         auto state = orderFor();
-        run(state->prepareAndSendProduct(kCafe));
+        run(state->order().prepareAndSendProduct(kCafe));
         holdReplies(held, 500ms);
-        QCoro::Task<> request = held == u"Mob:SaveRequest"    ? state->sendProduct(kCafe)
-                                : held == u"Mob:CloseRequest" ? state->closeRequest()
-                                                              : state->searchProducts(u"cafe"_s);
-        run(state->selectClient({.code = u"5"_s, .name = u"Costa"_s}));
+        QCoro::Task<> request = held == u"Mob:SaveRequest" ? state->order().sendProduct(kCafe)
+                                : held == u"Mob:CloseRequest"
+                                    ? state->order().closeRequest()
+                                    : state->order().searchProducts(u"cafe"_s);
+        run(state->search().selectClient({.code = u"5"_s, .name = u"Costa"_s}));
         state->startRequest();
         QCOMPARE(state->entityCode(), u"5"_s);
         QCoro::waitFor(std::move(request));
         QVERIFY(!state->isSaving());
-        QVERIFY(state->lines().isEmpty());
-        QVERIFY(state->products().isEmpty());
-        QVERIFY(!state->closeSummary());
+        QVERIFY(state->order().lines().isEmpty());
+        QVERIFY(state->order().products().isEmpty());
+        QVERIFY(!state->order().closeSummary());
         QVERIFY(!state->noticeText());
         // The new customer's own prices.
-        run(state->searchProducts(u"cafe"_s));
-        QCOMPARE(state->products().value(0).precoVenda, u"0.80"_s);
+        run(state->order().searchProducts(u"cafe"_s));
+        QCOMPARE(state->order().products().value(0).precoVenda, u"0.80"_s);
     }
 };
 

@@ -1,7 +1,7 @@
 // The salesperson screen as a person sees it: screenshots of its sections at
-// tablet and phone size in both directions, and the exit to sign-in.
+// tablet and phone size in both directions, what a save shows and where,
+// the way back with Escape, and the exit to sign-in.
 #include "backoffice/pos_vendedor_screen.h"
-#include "backoffice/produto_list_tile.h"
 #include "backoffice/vendor_lookup_field.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/backstop.h"
@@ -11,20 +11,17 @@
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
-#include "ui/titled_card.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(ProdutoPos)
 
 class TstPosVendedorScreen : public QObject {
     Q_OBJECT
@@ -58,25 +55,27 @@ class TstPosVendedorScreen : public QObject {
 
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
-        POS_TRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
-        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
+        QCoro::waitFor(
+            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         state.showSection(VendorSection::menu);
         snapshots(screen.get(), u"vendedor-menu"_s);
 
         state.showSection(VendorSection::pesquisarEntidade);
-        QCoro::waitFor(state.searchClients(u"a"_s + u"l"_s));
+        QCoro::waitFor(state.search().searchClients(u"a"_s + u"l"_s));
         snapshots(screen.get(), u"vendedor-search"_s);
 
-        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        QCoro::waitFor(
+            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         snapshots(screen.get(), u"vendedor-card-saved"_s);
 
         state.newClient();
-        POS_TRY_VERIFY(!state.loadingStates());
+        POS_TRY_VERIFY(!state.lookups().loadingStates());
         snapshots(screen.get(), u"vendedor-card-new"_s);
 
-        state.chooseCountry(u"BR"_s);
-        state.editTaxId(u"123"_s);
-        POS_TRY_VERIFY(!state.taxIdChecking() && !state.loadingStates());
+        state.lookups().chooseCountry(u"BR"_s);
+        state.card().taxId().edit(u"123"_s);
+        POS_TRY_VERIFY(!state.card().taxId().checking() && !state.lookups().loadingStates());
         snapshots(screen.get(), u"vendedor-card-brazil"_s);
         QVERIFY(screen->findChild<QWidget*>(u"vendor-tax-id"_s));
         QVERIFY(screen->findChild<QWidget*>(u"vendor-color-0-Green"_s));
@@ -84,23 +83,24 @@ class TstPosVendedorScreen : public QObject {
         m_world->office().server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s,
                                                             u"0,90"_s, u"Un"_s, u"Bebidas"_s, true,
                                                             false, u"1234,5"_s});
-        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        QCoro::waitFor(
+            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         state.startRequest();
-        QCoro::waitFor(state.searchProducts(u"ca"_s));
+        QCoro::waitFor(state.order().searchProducts(u"ca"_s));
         snapshots(screen.get(), u"vendedor-order-products"_s);
-        state.editQuantity(u"2,5"_s);
-        QCoro::waitFor(state.prepareAndSendProduct(state.products().first()));
-        QCoro::waitFor(state.prepareAndSendProduct(state.products().last()));
+        state.order().editQuantity(u"2,5"_s);
+        QCoro::waitFor(state.order().prepareAndSendProduct(state.order().products().first()));
+        QCoro::waitFor(state.order().prepareAndSendProduct(state.order().products().last()));
         snapshots(screen.get(), u"vendedor-order-lines"_s);
-        QCoro::waitFor(state.closeRequest());
+        QCoro::waitFor(state.order().closeRequest());
         snapshots(screen.get(), u"vendedor-order-closed"_s);
-        QVERIFY(state.closeSummary());
+        QVERIFY(state.order().closeSummary());
         // A line whose answer is lost: the word that it may be on the server,
         // and no summary of the order before it above it.
         m_world->office().server().enqueueAfterActing(ScriptedReply::closeConnection(),
                                                       u"Mob:SaveRequest"_s);
-        QCoro::waitFor(state.prepareAndSendProduct(state.products().first()));
-        QVERIFY(!state.closeSummary());
+        QCoro::waitFor(state.order().prepareAndSendProduct(state.order().products().first()));
+        QVERIFY(!state.order().closeSummary());
         snapshots(screen.get(), u"vendedor-order-unconfirmed"_s);
     }
 
@@ -136,19 +136,19 @@ class TstPosVendedorScreen : public QObject {
         }
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
-        POS_TRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
         state.newClient();
-        POS_TRY_VERIFY(!state.loadingStates());
+        POS_TRY_VERIFY(!state.lookups().loadingStates());
         auto* field = screen->findChild<QLineEdit*>(u"vendor-tax-id"_s);
         auto* line = screen->findChild<QLabel*>(u"vendorTaxIdMessage"_s);
         auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
-        state.editTaxId(taxId);
+        state.card().taxId().edit(taxId);
         renderPage(screen.get(), size);
         const QPoint before = name->mapTo(screen.get(), QPoint());
         QVERIFY(line->text().isEmpty());
         QVERIFY(!field->property("error").toBool());
 
-        QCoro::waitFor(state.validateVat());
+        QCoro::waitFor(state.card().taxId().validate());
         const QString shot = u"vendedor-tax-id-"_s + QTest::currentDataTag();
         saveSnapshot(screen.get(), size,
                      shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
@@ -185,19 +185,21 @@ class TstPosVendedorScreen : public QObject {
         QFETCH(QString, notice);
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
         PosVendedorState& state = screen->state();
-        POS_TRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+        POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
         state.newClient();
-        POS_TRY_VERIFY(!state.loadingStates());
-        state.editCard([&](VendorCard& card) { card.name = name; });
-        state.editTaxId(taxId);
+        POS_TRY_VERIFY(!state.lookups().loadingStates());
+        state.card().edit([&](VendorCard& card) { card.name = name; });
+        state.card().taxId().edit(taxId);
         renderPage(screen.get(), size);
         auto* save = screen->findChild<QPushButton*>(u"vendorSave"_s);
         screen->findChild<QScrollArea*>()->ensureWidgetVisible(save);
         auto* target = screen->findChild<QWidget*>(shown);
-        QVERIFY(!shownWhole(target));
+        // The notice stands over the buttons, in sight with them; the tax-id
+        // field, at the top of the card, is out of sight with the save.
+        QCOMPARE(shownWhole(target), shown == u"vendorNotice");
 
         QVERIFY(save->isEnabled());
-        QCoro::waitFor(state.saveClient());
+        QCoro::waitFor(state.card().saveClient());
         QCOMPARE(state.noticeText(), std::optional(notice));
         POS_TRY_VERIFY(shownWhole(target));
         const QString shot = u"vendedor-save-"_s + QTest::currentDataTag();
@@ -206,104 +208,84 @@ class TstPosVendedorScreen : public QObject {
         QVERIFY(shownWhole(target));
     }
 
-    void theOrderFromTheCard() {
+    // After a new customer is saved, no button comes to the place of the
+    // one just tapped: a second tap there opens nothing.
+    void aSaveMovesNoButtonUnderTheFinger_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("margin");
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            const QByteArray wide = QByteArray::number(size.width());
+            for (const int margin : {0, 50, 100, 200}) {
+                QTest::addRow("save %d px clear of the edge, %s", margin, wide.constData())
+                    << size << margin;
+            }
+        }
+    }
+    void aSaveMovesNoButtonUnderTheFinger() {
+        QFETCH(QSize, size);
+        QFETCH(int, margin);
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
-        screen->resize(1280, 800);
+        screen->resize(size);
         screen->show();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get(), kBackstopMs));
         PosVendedorState& state = screen->state();
+        POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
         state.newClient();
+        POS_TRY_VERIFY(!state.lookups().loadingStates());
+        auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
+        name->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(name, u"Nova Loja"_s);
+        auto* save = screen->findChild<QPushButton*>(u"vendorSave"_s);
+        screen->findChild<QScrollArea*>()->ensureWidgetVisible(save, margin, margin);
+        QVERIFY(shownWhole(save));
+        const QRect tapped(save->mapTo(screen.get(), QPoint()), save->size());
+
+        QTest::mouseClick(save, Qt::LeftButton);
+        POS_TRY_COMPARE(state.noticeText(), std::optional(u"Cliente gravado."_s));
+        POS_TRY_VERIFY(!state.isSaving());
         auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
-        QVERIFY(createOrder && createOrder->isHidden());
-        QCoro::waitFor(state.selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
-        createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
-        QVERIFY(!createOrder->isHidden());
-        createOrder->click();
+        POS_TRY_VERIFY(createOrder->isVisible());
+        QVERIFY(shownWhole(screen->findChild<QWidget*>(u"vendorNotice"_s)));
+        // Whatever a tap acts on: a button, or a list that opens.
+        QList<QWidget*> tappable;
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
+            tappable.append(button);
+        }
+        for (QComboBox* box : screen->findChildren<QComboBox*>()) {
+            tappable.append(box);
+        }
+        for (QWidget* control : tappable) {
+            if (control == save || !control->isVisible()) {
+                continue;
+            }
+            const QRect at(control->mapTo(screen.get(), QPoint()), control->size());
+            QVERIFY2(!at.intersects(tapped),
+                     qPrintable(control->objectName() + u" now stands where the save was"_s));
+        }
+    }
+
+    // Escape does what the section's back button does, section after section.
+    void escapeGoesBackASection() {
+        Navigator navigator;
+        navigator.registerRoute(Routes::login, [] { return new NavigatorPage; });
+        PosVendedorScreen* screen = m_world->makeScreen(m_world->session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.resize(1280, 800);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        PosVendedorState& state = screen->state();
+        QCoro::waitFor(
+            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        state.startRequest();
         QCOMPARE(state.section(), VendorSection::encomenda);
-        auto* card = screen->findChild<TitledCard*>(u"vendor-order-client-name"_s);
-        QVERIFY(card);
-        POS_TRY_COMPARE(card->titleLabel()->text(), u"Silva & Filhos, Lda"_s);
-        auto* close = screen->findChild<QPushButton*>(u"vendorCloseOrder"_s);
-        QVERIFY(!close->isEnabled());
+        QVERIFY(QApplication::focusWidget());
 
-        QCoro::waitFor(state.searchProducts(u"ca"_s));
-        auto* tile = screen->findChild<ProdutoListTile*>(u"product-CAFE"_s);
-        QVERIFY(tile);
-        QTest::mouseClick(tile, Qt::LeftButton);
-        POS_TRY_COMPARE(state.lines().size(), 1);
-        // The next line starts where the next product is typed.
-        auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
-        POS_TRY_COMPARE(QApplication::focusWidget(), search);
-        QCOMPARE(search->selectedText(), u"CAFE"_s);
-        QVERIFY(screen->findChild<QWidget*>(u"vendor-order-line-CAFE"_s));
-        QVERIFY(close->isEnabled());
-        QCOMPARE(screen->findChild<QLineEdit*>(u"vendorPrice"_s)->text(), u"0.80"_s);
-    }
-
-    void productTile_data() {
-        QTest::addColumn<ProdutoPos>("produto");
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("stock");
-        const ProdutoPos stocked{.referencia = u"CC1"_s,
-                                 .descricao = u"CAFE_CHEIO"_s,
-                                 .precoVenda = u"0,90"_s,
-                                 .unidade = u"Un"_s,
-                                 .stock = u"1"_s,
-                                 .servico = u"0"_s,
-                                 .existencias = u"1234,5"_s};
-        QTest::newRow("blanks for underscores, Portuguese grouping")
-            << stocked << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 1\u00a0234,5 Un"_s;
-        ProdutoPos decimals = stocked;
-        decimals.existencias = u"1234567,12345"_s;
-        QTest::newRow("English grouping, three decimals")
-            << decimals << u"en"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 1,234,567.123 Un"_s;
-        ProdutoPos whole = stocked;
-        whole.existencias = u"48,000"_s;
-        whole.unidade = QString();
-        QTest::newRow("a whole number, no unit")
-            << whole << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 48"_s;
-        ProdutoPos service = stocked;
-        service.servico = u"1"_s;
-        QTest::newRow("a service")
-            << service << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
-        ProdutoPos flagOff = stocked;
-        flagOff.stock = u"0"_s;
-        QTest::newRow("stock flag off")
-            << flagOff << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
-        ProdutoPos word = stocked;
-        word.existencias = u"muito"_s;
-        QTest::newRow("not a number")
-            << word << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
-        ProdutoPos unnamed = stocked;
-        unnamed.descricao = QString();
-        unnamed.stock = u"0"_s;
-        QTest::newRow("no description")
-            << unnamed << u"pt-PT"_s << u"CC1"_s << QString() << QString();
-    }
-    void productTile() {
-        QFETCH(ProdutoPos, produto);
-        QFETCH(QString, locale);
-        QFETCH(QString, title);
-        QFETCH(QString, reference);
-        QFETCH(QString, stock);
-        const PosLocaleTag before = FrameLocale::tag();
-        FrameLocale::set(PosLocaleTag::fromQLocale(QLocale(locale)));
-        int added = 0;
-        ProdutoListTile tile(produto, [&added] { ++added; });
-        FrameLocale::set(before);
-        tile.resize(400, tile.sizeHint().height());
-        QCOMPARE(tile.findChild<QLabel*>(u"productTitle"_s)->text(), title);
-        auto* referenceLine = tile.findChild<QLabel*>(u"productReference"_s);
-        QCOMPARE(referenceLine ? referenceLine->text() : QString(), reference);
-        auto* stockLine = tile.findChild<QLabel*>(u"product-stock-"_s + produto.referencia);
-        QCOMPARE(stockLine ? stockLine->text() : QString(), stock);
-        QCOMPARE(tile.findChild<QLabel*>(u"productPrice"_s)->text(),
-                 produto.precoVenda + u" / "_s + produto.unidade);
-        tile.click();
-        tile.findChild<QToolButton*>(u"productAction"_s)->click();
-        QCOMPARE(added, 2);
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
+        POS_TRY_COMPARE(state.section(), VendorSection::criarEntidade);
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
+        POS_TRY_COMPARE(state.section(), VendorSection::menu);
+        QCOMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.currentPage(), screen);
     }
 
     void exitLeavesOnlyTheSignIn() {

@@ -5,6 +5,7 @@
 // row redraws it alone; tiles fill the width they are given.
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
+#include "ui/card_painter.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list.h"
 #include "ui/record_list_view.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -456,6 +458,72 @@ class TstRecordList : public QObject {
         QVERIFY(page.verticalScrollBar()->value() > 0);
         QVERIFY2(page.viewport()->rect().contains(shown),
                  qPrintable(u"row at %1..%2"_s.arg(shown.top()).arg(shown.bottom())));
+    }
+
+    // A card of a list row is drawn as its rounded outline and fill would be,
+    // whatever its size and place, from the smallest card that has straight
+    // edges to one wider than the page: each pixel within what the eye cannot
+    // tell (a curve's edge pixels are rounded a little differently in a
+    // larger card).
+    void aCardLooksAsItsPath_data() {
+        QTest::addColumn<QRect>("card");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<int>("outline");
+        using Colour = PosTheme::Colour;
+        const int surface = int(Colour::surface);
+        const int variant = int(Colour::outlineVariant);
+        QTest::newRow("too small for straight edges") << QRect(3, 4, 20, 26) << surface << variant;
+        QTest::newRow("the smallest with straight edges")
+            << QRect(0, 0, 27, 27) << surface << variant;
+        QTest::newRow("one pixel of edge") << QRect(5, 2, 28, 28) << surface << variant;
+        QTest::newRow("a line's row") << QRect(7, 9, 718, 57) << int(Colour::background) << variant;
+        QTest::newRow("pressed") << QRect(1, 1, 300, 120) << int(Colour::primaryContainer)
+                                 << int(Colour::outline);
+        QTest::newRow("chosen") << QRect(2, 3, 401, 33) << int(Colour::chosenSurface)
+                                << int(Colour::primary);
+    }
+    void aCardLooksAsItsPath() {
+        QFETCH(QRect, card);
+        QFETCH(int, fill);
+        QFETCH(int, outline);
+        const auto fillColour = PosTheme::Colour(fill);
+        const auto outlineColour = PosTheme::Colour(outline);
+        // Room around the card, where nothing may be drawn.
+        const QSize canvas(card.right() + 13, card.bottom() + 13);
+        const auto ground = [&canvas] {
+            QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+            image.fill(PosTheme::colour(PosTheme::Colour::background).darker(110));
+            return image;
+        };
+        const auto painted = [&] {
+            QImage image = ground();
+            QPainter painter(&image);
+            CardPainter::paintCard(painter, card, fillColour, outlineColour);
+            return image;
+        };
+        // The second from what the first kept, if anything.
+        const QImage first = painted();
+        const QImage drawn = painted();
+        QCOMPARE(drawn, first);
+        QImage path = ground();
+        {
+            QPainter painter(&path);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(PosTheme::colour(outlineColour), 1));
+            painter.setBrush(PosTheme::colour(fillColour));
+            const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.drawRoundedRect(edge, CardPainter::kRadius, CardPainter::kRadius);
+        }
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = path.pixel(x, y);
+                const int off = std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                                          qAbs(qBlue(a) - qBlue(b))});
+                QVERIFY2(off <= 3, qPrintable(u"at %1, %2: %3 for %4"_s.arg(x).arg(y).arg(
+                                       QColor(a).name(), QColor(b).name())));
+            }
+        }
     }
 };
 

@@ -1,0 +1,414 @@
+// The salesperson's order as a person uses it, in a real window against the
+// test back office: the products found and the lines taken as kit lists,
+// where the focus stands and what the next keystroke changes, and what
+// comes into view.
+#include "backoffice/pos_vendedor_screen.h"
+#include "backoffice/produto_list_tile.h"
+#include "backoffice/vendor_order_view.h"
+#include "i18n/pos_translation_assets.h"
+#include "support/backstop.h"
+#include "support/page_snapshot.h"
+#include "support/vendedor_back_office.h"
+#include "ui/frame_locale.h"
+#include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
+#include "ui/record_row_delegate.h"
+#include "ui/titled_card.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ProdutoPos)
+
+namespace {
+
+const VendorEntity kSilva{.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s};
+
+QModelIndex rowOf(const RecordListView* list, int row) {
+    return list->model()->index(row, 0);
+}
+
+QStringList titles(const RecordListView* list) {
+    QStringList out;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        out.append(rowOf(list, row).data(RecordListModel::TitleRole).toString());
+    }
+    return out;
+}
+
+// Where a part of a product's row stands in the list's viewport.
+ProdutoListTile::Parts productParts(const RecordListView* list, int row) {
+    const auto* tile = qobject_cast<const ProdutoListTile*>(list->recordDelegate());
+    const QModelIndex index = rowOf(list, row);
+    return tile->parts(list->visualRect(index), index, list->layoutDirection());
+}
+
+}  // namespace
+
+class TstPosVendedorOrderScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<VendedorBackOffice> m_world;
+
+    TestBackOfficeServer& server() { return m_world->office().server(); }
+
+    // The screen in a window of that size, in the order of the customer
+    // chosen in the search.
+    std::unique_ptr<PosVendedorScreen> orderScreen(QSize size = {1280, 800}) {
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        screen->resize(size);
+        screen->show();
+        if (!QTest::qWaitForWindowActive(screen.get(), kBackstopMs)) {
+            return nullptr;
+        }
+        QCoro::waitFor(screen->state().search().selectClient(kSilva));
+        screen->state().startRequest();
+        return screen;
+    }
+
+    static VendorOrderView* orderView(PosVendedorScreen* screen) {
+        return qobject_cast<VendorOrderView*>(screen->sectionView());
+    }
+
+    // A press and release where a finger would put them, at a point of the
+    // list's viewport.
+    static void tapAt(RecordListView* list, const QPoint& point) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+    }
+
+    // Keys as the keyboard sends them: to whatever has the focus.
+    static void typeIn(PosVendedorScreen* screen, const QString& text) {
+        for (const QChar key : text) {
+            QTest::keyClick(screen->windowHandle(), key.toLatin1());
+        }
+    }
+
+    // Searches through the screen's state and waits for the rows.
+    static void listProducts(PosVendedorScreen* screen, const QString& term) {
+        QCoro::waitFor(screen->state().order().searchProducts(term));
+    }
+
+    void addLine(PosVendedorScreen* screen, int row) {
+        PosVendedorState& state = screen->state();
+        const qsizetype before = state.order().lines().size();
+        RecordListView* products = orderView(screen)->products();
+        tapAt(products, productParts(products, row).title.center());
+        POS_TRY_COMPARE(state.order().lines().size(), before + 1);
+        POS_TRY_VERIFY(!state.isSaving());
+    }
+
+  private slots:
+    void initTestCase() {
+        PosTheme::apply(*qApp);
+        QCoro::waitFor(PosTranslationAssets::load());
+    }
+    void init() {
+        m_world = std::make_unique<VendedorBackOffice>();
+        QVERIFY(m_world->start());
+        server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s, u"0,90"_s, u"Un"_s,
+                                          u"Bebidas"_s, true, false, u"1234,5"_s});
+    }
+    void cleanup() { m_world.reset(); }
+
+    void theOrderFromTheCard() {
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        screen->resize(1280, 800);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
+        PosVendedorState& state = screen->state();
+        state.newClient();
+        auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
+        QVERIFY(createOrder && createOrder->isHidden());
+        QCoro::waitFor(state.search().selectClient(kSilva));
+        createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
+        QVERIFY(!createOrder->isHidden());
+        createOrder->click();
+        QCOMPARE(state.section(), VendorSection::encomenda);
+        auto* card = screen->findChild<TitledCard*>(u"vendor-order-client-name"_s);
+        QVERIFY(card);
+        POS_TRY_COMPARE(card->titleLabel()->text(), u"Silva & Filhos, Lda"_s);
+        auto* close = screen->findChild<QPushButton*>(u"vendorCloseOrder"_s);
+        QVERIFY(!close->isEnabled());
+
+        listProducts(screen.get(), u"ca"_s);
+        RecordListView* products = orderView(screen.get())->products();
+        QCOMPARE(titles(products), QStringList({u"Café"_s, u"CAFE CHEIO"_s}));
+        addLine(screen.get(), 0);
+        // The next line starts where the next product is typed.
+        auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
+        POS_TRY_COMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->selectedText(), u"CAFE"_s);
+        RecordListView* lines = orderView(screen.get())->lines();
+        QCOMPARE(titles(lines), QStringList{u"Café"_s});
+        QCOMPARE(rowOf(lines, 0).data(RecordListModel::DetailRole).toString(), u"CAFE"_s);
+        QVERIFY(close->isEnabled());
+        QCOMPARE(screen->findChild<QLineEdit*>(u"vendorPrice"_s)->text(), u"0.80"_s);
+    }
+
+    // The order opens with the focus in its product search: the first keys
+    // typed search.
+    void theOrderOpensAtTheProductSearch() {
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        screen->resize(1280, 800);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
+        PosVendedorState& state = screen->state();
+        QCoro::waitFor(state.search().selectClient(kSilva));
+        auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
+        QTest::mouseClick(createOrder, Qt::LeftButton);
+        QCOMPARE(state.section(), VendorSection::encomenda);
+        auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
+        QCOMPARE(QApplication::focusWidget(), search);
+
+        typeIn(screen.get(), u"caf"_s);
+        QCOMPARE(search->text(), u"caf"_s);
+        QCOMPARE(state.order().productSearchText(), u"caf"_s);
+        POS_TRY_COMPARE(server().requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QCOMPARE(server().requestsOn(u"Mob:POS.ReadProduct"_s).first().query, u"caf"_s);
+    }
+
+    // A product is added by a tap on its row or on its add button, or by
+    // Return on the row the keyboard is on; each the product of that row.
+    void aProductIsAddedFromItsRow_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("sent");
+        for (const QString& how : {u"tap"_s, u"add button"_s, u"return"_s}) {
+            QTest::addRow("%s, first row", qPrintable(how)) << how << 0 << u"CAFE"_s;
+            QTest::addRow("%s, second row", qPrintable(how)) << how << 1 << u"CAFE_CHEIO"_s;
+        }
+    }
+    void aProductIsAddedFromItsRow() {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        QFETCH(QString, sent);
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen();
+        QVERIFY(screen);
+        listProducts(screen.get(), u"ca"_s);
+        RecordListView* products = orderView(screen.get())->products();
+        QCOMPARE(products->model()->rowCount(), 2);
+        if (how == u"tap") {
+            tapAt(products, productParts(products, row).title.center());
+        } else if (how == u"add button") {
+            tapAt(products, productParts(products, row).add.center());
+        } else {
+            products->setFocus(Qt::TabFocusReason);
+            products->setCurrentIndex(rowOf(products, row));
+            QTest::keyClick(screen->windowHandle(), Qt::Key_Return);
+        }
+        POS_TRY_COMPARE(server().requestsOn(u"Mob:SaveRequest"_s).size(), 1);
+        QCOMPARE(server().requestsOn(u"Mob:SaveRequest"_s).first().element(u"Product"), sent);
+        POS_TRY_COMPARE(screen->state().order().lines().size(), 1);
+        QCOMPARE(screen->state().order().lines().first().productCode, sent);
+    }
+
+    // What a product's row reads, in the screen's number conventions.
+    void productRows_data() {
+        QTest::addColumn<ProdutoPos>("produto");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("stock");
+        const ProdutoPos stocked{.referencia = u"CC1"_s,
+                                 .descricao = u"CAFE_CHEIO"_s,
+                                 .precoVenda = u"0,90"_s,
+                                 .unidade = u"Un"_s,
+                                 .stock = u"1"_s,
+                                 .servico = u"0"_s,
+                                 .existencias = u"1234,5"_s};
+        QTest::newRow("blanks for underscores, Portuguese grouping")
+            << stocked << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 1\u00a0234,5 Un"_s;
+        ProdutoPos decimals = stocked;
+        decimals.existencias = u"1234567,12345"_s;
+        QTest::newRow("English grouping, three decimals")
+            << decimals << u"en"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 1,234,567.123 Un"_s;
+        ProdutoPos whole = stocked;
+        whole.existencias = u"48,000"_s;
+        whole.unidade = QString();
+        QTest::newRow("a whole number, no unit")
+            << whole << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << u"Stock: 48"_s;
+        ProdutoPos service = stocked;
+        service.servico = u"1"_s;
+        QTest::newRow("a service")
+            << service << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
+        ProdutoPos flagOff = stocked;
+        flagOff.stock = u"0"_s;
+        QTest::newRow("stock flag off")
+            << flagOff << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
+        ProdutoPos word = stocked;
+        word.existencias = u"muito"_s;
+        QTest::newRow("not a number")
+            << word << u"pt-PT"_s << u"CAFE CHEIO"_s << u"CC1"_s << QString();
+        ProdutoPos unnamed = stocked;
+        unnamed.descricao = QString();
+        unnamed.stock = u"0"_s;
+        QTest::newRow("no description")
+            << unnamed << u"pt-PT"_s << u"CC1"_s << QString() << QString();
+    }
+    void productRows() {
+        QFETCH(ProdutoPos, produto);
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        QFETCH(QString, reference);
+        QFETCH(QString, stock);
+        const PosLocaleTag before = FrameLocale::tag();
+        FrameLocale::set(PosLocaleTag::fromQLocale(QLocale(locale)));
+        RecordListView view;
+        view.setRecordDelegate(new ProdutoListTile(&view));
+        RecordList<ProdutoPos>* model = ProdutoListTile::list(&view);
+        FrameLocale::set(before);
+        view.setModel(model);
+        model->setRecords({produto});
+        const QModelIndex index = rowOf(&view, 0);
+        QCOMPARE(index.data(RecordListModel::TitleRole).toString(), title);
+        QCOMPARE(index.data(RecordListModel::DetailRole).toString(), reference);
+        QCOMPARE(index.data(ProdutoListTile::StockRole).toString(), stock);
+        QCOMPARE(index.data(RecordListModel::TrailingRole).toString(),
+                 produto.precoVenda + u" / "_s + produto.unidade);
+
+        // The card and its button both add it, each a finger's size.
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kBackstopMs));
+        QSignalSpy tapped(&view, &RecordListView::tapped);
+        const ProdutoListTile::Parts parts = productParts(&view, 0);
+        QCOMPARE(parts.reference.isEmpty(), reference.isEmpty());
+        QCOMPARE(parts.stock.isEmpty(), stock.isEmpty());
+        QVERIFY(parts.card.height() >= PosTheme::minimumTouch);
+        tapAt(&view, parts.title.center());
+        tapAt(&view, parts.add.center());
+        QCOMPARE(tapped.size(), 2);
+        QCOMPARE(tapped.at(0), QVariantList({0, int(RecordListView::kRowPart)}));
+        QCOMPARE(tapped.at(1), QVariantList({0, ProdutoListTile::kAddPart}));
+    }
+
+    // A product's name from the server that looks like markup is drawn as
+    // its characters, in the products found and in the line taken.
+    void markupShowsAsItsCharacters() {
+        server().world().products.append(
+            {u"BOLO"_s, u"<b>Bolo</b>_de_mel"_s, u"2,10"_s, u"Un"_s, u"Doces"_s, false});
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen();
+        QVERIFY(screen);
+        listProducts(screen.get(), u"bolo"_s);
+        VendorOrderView* view = orderView(screen.get());
+        QCOMPARE(titles(view->products()), QStringList{u"<b>Bolo</b> de mel"_s});
+        addLine(screen.get(), 0);
+        QCOMPARE(titles(view->lines()), QStringList{u"<b>Bolo</b>_de_mel"_s});
+
+        const QFontMetrics title(RecordDelegate::fontOf(PosTheme::Font::body, QFont::Bold));
+        const auto drawnWidth = [](RecordListView* list, const QRect& area) {
+            list->viewport()->repaint();
+            const QImage shot = list->viewport()->grab().toImage();
+            const QColor ground = shot.pixelColor(area.topLeft() - QPoint(2, 2));
+            return inkedBounds(shot, area, ground).width();
+        };
+        const int product = drawnWidth(view->products(), productParts(view->products(), 0).title);
+        QVERIFY2(qAbs(product - title.horizontalAdvance(u"<b>Bolo</b> de mel"_s)) <= 4,
+                 qPrintable(u"drawn %1 px"_s.arg(product)));
+        RecordListView* lines = view->lines();
+        const auto* lineDelegate = qobject_cast<const RecordRowDelegate*>(lines->recordDelegate());
+        const QRect lineTitle = lineDelegate
+                                    ->parts(lines->visualRect(rowOf(lines, 0)), rowOf(lines, 0),
+                                            lines->layoutDirection())
+                                    .title;
+        const int line = drawnWidth(lines, lineTitle);
+        QVERIFY2(qAbs(line - title.horizontalAdvance(u"<b>Bolo</b>_de_mel"_s)) <= 4,
+                 qPrintable(u"drawn %1 px"_s.arg(line)));
+    }
+
+    // A line added comes into view, however long the order already is.
+    void aLineAddedComesIntoView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tablet") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(390, 844);
+    }
+    void aLineAddedComesIntoView() {
+        QFETCH(QSize, size);
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen(size);
+        QVERIFY(screen);
+        PosVendedorState& state = screen->state();
+        listProducts(screen.get(), u"ca"_s);
+        for (int i = 0; i < 30; ++i) {
+            QCoro::waitFor(state.order().sendProduct(state.order().products().first()));
+        }
+        auto* area = screen->findChild<QScrollArea*>();
+        RecordListView* lines = orderView(screen.get())->lines();
+        // The page scrolled back to the products, as a person does for the next one.
+        area->ensureWidgetVisible(orderView(screen.get())->products(), 0, 0);
+        const QRect last = lines->visualRect(rowOf(lines, 29));
+        QVERIFY(!area->viewport()->rect().contains(
+            QRect(lines->viewport()->mapTo(area->viewport(), last.topLeft()), last.size())));
+
+        addLine(screen.get(), 1);
+        QCOMPARE(lines->model()->rowCount(), 31);
+        const QRect added = lines->visualRect(rowOf(lines, 30));
+        const QRect shown(lines->viewport()->mapTo(area->viewport(), added.topLeft()),
+                          added.size());
+        QVERIFY2(area->viewport()->rect().contains(shown),
+                 qPrintable(u"the line at %1, %2 in a view %3 high"_s.arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(area->viewport()->height())));
+    }
+
+    // After a close the next order starts at the product search: what is
+    // typed searches, and no value of the next line changes with it.
+    void afterACloseTheKeysSearch() {
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen();
+        QVERIFY(screen);
+        PosVendedorState& state = screen->state();
+        listProducts(screen.get(), u"ca"_s);
+        addLine(screen.get(), 0);
+        auto* close = screen->findChild<QPushButton*>(u"vendorCloseOrder"_s);
+        auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
+        const QList<QLineEdit*> values = {screen->findChild<QLineEdit*>(u"vendorQuantity"_s),
+                                          screen->findChild<QLineEdit*>(u"vendorPrice"_s),
+                                          screen->findChild<QLineEdit*>(u"vendorDiscount"_s),
+                                          screen->findChild<QLineEdit*>(u"vendorUnit"_s)};
+        const auto texts = [&values] {
+            QStringList out;
+            for (const QLineEdit* value : values) {
+                out.append(value->text());
+            }
+            return out;
+        };
+        const QStringList lineValues = texts();
+        QCOMPARE(lineValues.last(), u"Un"_s);
+
+        // A finger on the close; its answer is held.
+        server().holdNext(u"Mob:CloseRequest"_s);
+        close->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(close, Qt::LeftButton);
+        POS_TRY_COMPARE(server().heldCount(), 1);
+        QVERIFY(!close->isEnabled());
+        typeIn(screen.get(), u"caf"_s);
+        QCOMPARE(texts(), lineValues);
+        QCOMPARE(search->text(), u"CAFE"_s);
+        for (const QLineEdit* value : values) {
+            QVERIFY(!value->hasSelectedText());
+        }
+
+        QVERIFY(server().releaseOne());
+        POS_TRY_VERIFY(state.order().closeSummary().has_value());
+        POS_TRY_COMPARE(QApplication::focusWidget(), search);
+        typeIn(screen.get(), u"caf"_s);
+        QCOMPARE(search->text(), u"caf"_s);
+        QCOMPARE(texts(), lineValues);
+        POS_TRY_COMPARE(server().requestsOn(u"Mob:POS.ReadProduct"_s).last().query, u"caf"_s);
+        POS_TRY_VERIFY(!state.order().searchingProducts());
+        addLine(screen.get(), 0);
+        const RecordedRequest next = server().requestsOn(u"Mob:SaveRequest"_s).last();
+        QCOMPARE(next.element(u"Product"), u"CAFE"_s);
+        QCOMPARE(next.element(u"Type"), u"Un"_s);
+        QCOMPARE(next.element(u"Qty"), u"1"_s);
+    }
+};
+
+QTEST_MAIN(TstPosVendedorOrderScreen)
+#include "tst_pos_vendedor_order_screen.moc"

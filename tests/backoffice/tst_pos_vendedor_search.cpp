@@ -1,0 +1,176 @@
+// The salesperson's client search against the test back office over TLS:
+// the pause while typing, the newest search's reply alone, the rows of a
+// reply, and a customer chosen and read whole.
+#include "vendedor_state_test.h"
+
+#include "client/back_office_rows.h"
+#include "client/vendor_reply.h"
+#include "support/backstop.h"
+#include "support/manual_clock.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+class TstPosVendedorSearch : public VendedorStateTest {
+    Q_OBJECT
+
+  private slots:
+    void init() { QVERIFY(startWorld()); }
+    void cleanup() { stopWorld(); }
+
+    void typingSearchesOnceAfterThePause() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        state->search().edit(u"s"_s);
+        clock.advance(100ms);
+        state->search().edit(u"si"_s);
+        clock.advance(100ms);
+        state->search().edit(u"sil"_s);
+        clock.advance(349ms);
+        // No search has begun: none is under way, none was sent.
+        QVERIFY(!state->search().searching());
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 0);
+        clock.advance(1ms);
+        POS_TRY_VERIFY(!state->search().searching());
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).first().query, u"sil"_s);
+        QCOMPARE(state->search().clients().size(), 1);
+        QCOMPARE(state->search().clients().first().name, u"Silva & Filhos, Lda"_s);
+    }
+
+    void aLateReplyAfterAnEditIsDropped() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        m_office->server().enqueue(
+            tableRows(u"Mob"_s, {row({{u"Entidade"_s, u"9"_s}, {u"Nome"_s, u"Antigo"_s}})})
+                .after(300ms),
+            u"Mob:ReadEntity"_s);
+        QCoro::Task<> first = state->search().searchClients(u"silva"_s);
+        QVERIFY(state->search().searching());
+        state->search().edit(u"silva"_s);
+        QCoro::waitFor(std::move(first));
+        QVERIFY(state->search().clients().isEmpty());
+        QVERIFY(state->search().searching());
+
+        // The edit's pause still runs: it ends with the state gone, asking nothing.
+        state.reset();
+        clock.advance(1s);
+        QCOMPARE(clock.pendingDelays(), 0);
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+    }
+
+    void theRunningTermAgainSendsNothing() {
+        auto state = makeState(session());
+        m_office->server().enqueue(tableRows(u"Mob"_s, {}).after(200ms), u"Mob:ReadEntity"_s);
+        QCoro::Task<> running = state->search().searchClients(u"Silva"_s);
+        run(state->search().submit(u"  sILVA "_s));
+        QCoro::waitFor(std::move(running));
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+    }
+
+    void aSearchReplyThatCannotBeReadSaysSo_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("blank") << ScriptedReply::text(QString()) << true;
+        QTest::newRow("blanks only") << ScriptedReply::text(u" \n "_s) << true;
+        QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << true;
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << false;
+        QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << false;
+        // A fault is a failed search, never "no such customer".
+        QTest::newRow("fault") << ScriptedReply::fault(u"Base de dados indisponível"_s) << true;
+    }
+    void aSearchReplyThatCannotBeReadSaysSo() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, said);
+        auto state = makeState(session());
+        run(state->search().searchClients(u"silva"_s));
+        QCOMPARE(state->search().clients().size(), 1);
+        m_office->server().enqueue(reply, u"Mob:ReadEntity"_s);
+        run(state->search().searchClients(u"silva"_s));
+        QVERIFY(state->search().clients().isEmpty());
+        QVERIFY(!state->search().searching());
+        QCOMPARE(state->noticeText(),
+                 said ? std::optional(u"Não foi possível pesquisar clientes."_s) : std::nullopt);
+    }
+
+    void rowsOfCarriedDocuments_data() {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("plain") << 0 << 1;
+        QTest::newRow("three levels") << 3 << 1;
+        QTest::newRow("four levels") << 4 << 0;
+    }
+    void rowsOfCarriedDocuments() {
+        QFETCH(int, levels);
+        QFETCH(int, rows);
+        QString text = u"<Table><Codigo>1</Codigo></Table>"_s;
+        for (int i = 0; i < levels; ++i) {
+            // A carried document is looked into only when it names a Table.
+            text = u"<TableSet><s>"_s + text.toHtmlEscaped() + u"</s></TableSet>"_s;
+        }
+        QCOMPARE(backOfficeRows(text).size(), rows);
+        // An Empresa holds rows only when it has children.
+        QCOMPARE(backOfficeRows(u"<a><Empresa>01</Empresa></a>"_s).size(), 0);
+    }
+
+    void firstMatchDecidesEvenWhenEmpty() {
+        const EntitySearchRows rows =
+            backOfficeRows(u"<Table><Nome/><name>Ana</name><Morada1>A</Morada1></Table>"_s);
+        QCOMPARE(VendorReply::first(rows.rows().first(), {u"Name"_s, u"Nome"_s}), QString());
+        QCOMPARE(VendorReply::first(rows.rows().first(), {u"Morada"_s, u"Morada1"_s}), u"A"_s);
+        QCOMPARE(VendorReply::first(rows.rows().first(), {u"Telefone"_s}), QString());
+    }
+
+    void selectionFillsTheCardAndChoosesTheFirstAddress() {
+        auto state = openedState();
+        m_office->server().enqueue(
+            tableRows(u"Mob"_s, {row({{u"Entidade"_s, u"7"_s}, {u"Nome"_s, u"Outro"_s}}),
+                                 row({{u"Entidade"_s, u"1"_s},
+                                      {u"Nome"_s, u"Silva Detalhe"_s},
+                                      {u"Pais"_s, u""_s},
+                                      {u"Cor"_s, u""_s},
+                                      {u"Telefone"_s, u"210000000"_s},
+                                      {u"Estado"_s, u"lisboa"_s}})}),
+            u"Mob:ReadEntity"_s);
+        VendorEntity row0{.code = u"1"_s,
+                          .name = u"Silva"_s,
+                          .alias = u"Silvas"_s,
+                          .country = u"ES"_s,
+                          .color = u"Red"_s};
+        run(state->search().selectClient(row0));
+        QCOMPARE(state->entityName(), u"Silva Detalhe"_s);
+        QCOMPARE(state->card().fields().alias, u"Silvas"_s);
+        QCOMPARE(state->card().fields().phone, u"210000000"_s);
+        QCOMPARE(state->lookups().country(), u"ES"_s);
+        QCOMPARE(state->card().color(), u"Red"_s);
+        QCOMPARE(state->section(), VendorSection::criarEntidade);
+        QCOMPARE(state->noticeText(), std::optional(u"Pode alterar os dados do cliente."_s));
+        QCOMPARE(state->addresses().size(), 2);
+        QCOMPARE(state->addressCode(), std::optional(u"1"_s));
+    }
+
+    void aLaterSelectionWins() {
+        auto state = openedState();
+        m_office->server().enqueue(
+            tableRows(u"Mob"_s, {row({{u"Entidade"_s, u"1"_s}, {u"Nome"_s, u"Silva"_s}})})
+                .after(400ms),
+            u"Mob:ReadEntity"_s);
+        world().entities.append({u"5"_s, u"Costa"_s, u"123456789"_s});
+        world().addresses.append({u"5"_s, u"9"_s, u"Rua da Costa"_s});
+        QCoro::Task<> slow = state->search().selectClient({.code = u"1"_s, .name = u"Silva"_s});
+        run(state->search().selectClient({.code = u"5"_s, .name = u"Costa"_s}));
+        QCoro::waitFor(std::move(slow));
+        QCOMPARE(state->entityCode(), u"5"_s);
+        QCOMPARE(state->entityName(), u"Costa"_s);
+        QCOMPARE(state->addresses(), (QList<VendorAddress>{{u"9"_s, u"Rua da Costa"_s}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPosVendedorSearch)
+#include "tst_pos_vendedor_search.moc"

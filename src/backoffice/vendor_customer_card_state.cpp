@@ -107,7 +107,7 @@ bool VendorCustomerCardState::canSave() const {
     return !m_screen.isSaving() && !m_taxId.checking() && !m_taxId.refused();
 }
 
-PosService::CustomerRecord VendorCustomerCardState::customerRecord() const {
+PosCustomerRecord VendorCustomerCardState::customerRecord() const {
     const VendorLookupsState& lookups = m_screen.lookups();
     return {
         .entity = m_screen.entityCode(),

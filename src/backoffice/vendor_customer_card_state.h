@@ -2,7 +2,7 @@
 
 #include "backoffice/vendor_card.h"
 #include "backoffice/vendor_tax_id_check.h"
-#include "client/pos_service.h"
+#include "client/pos_customer_record.h"
 #include "client/vendor_entity.h"
 #include "ui/screen_state.h"
 
@@ -57,7 +57,7 @@ class VendorCustomerCardState : public ScreenState {
 
   private:
     void showSaveOutcome(SaveOutcomePlace place);
-    PosService::CustomerRecord customerRecord() const;
+    PosCustomerRecord customerRecord() const;
     // The customers the register holds under the VAT number; none when the
     // search cannot tell.
     QCoro::Task<std::optional<QList<VendorEntity>>> customersWithVat(QString vat);

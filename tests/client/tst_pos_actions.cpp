@@ -69,8 +69,8 @@ QString sxHead(const QString& action, const QString& query) {
         .arg(action, query);
 }
 
-PosService::CustomerRecord customer() {
-    PosService::CustomerRecord record;
+PosCustomerRecord customer() {
+    PosCustomerRecord record;
     record.entity = QStringLiteral(" 42 ");
     record.country = QStringLiteral("PT");
     record.name = QStringLiteral(" Silva & Filhos ");

@@ -457,6 +457,50 @@ class TstRecordList : public QObject {
         QVERIFY2(page.viewport()->rect().contains(shown),
                  qPrintable(u"row at %1..%2"_s.arg(shown.top()).arg(shown.bottom())));
     }
+
+    // A tap on a row that the page shows only in part leaves the page where
+    // it is, so that a second tap lands on the same row; the keyboard's row
+    // is brought into sight.
+    void aTapLeavesThePageWhereItIs() {
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        auto* view = new RecordListView(column);
+        auto* model = new RecordList<Supplier>(
+            [](const Supplier& s) {
+                return RecordRow{s.name, s.code, s.balance};
+            },
+            view);
+        view->setRecordDelegate(new RecordRowDelegate(cardLook(), view));
+        view->setModel(model);
+        view->setFitsRows(true);
+        model->setRecords(suppliers(60));
+        layout->addWidget(view);
+        page.setWidget(column);
+        page.resize(420, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page, kBackstopMs));
+        // The first row that runs past the bottom of the page.
+        int cut = 0;
+        while (view->viewport()
+                   ->mapTo(page.viewport(), view->visualRect(model->index(cut, 0)).bottomLeft())
+                   .y() < page.viewport()->height()) {
+            ++cut;
+        }
+        const QPoint spot = view->visualRect(model->index(cut, 0)).topLeft() + QPoint(40, 4);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, spot);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), cut);
+        QCOMPARE(page.verticalScrollBar()->value(), 0);
+
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), cut + 1);
+        const QRect row = view->visualRect(model->index(cut + 1, 0));
+        const QRect shown(view->viewport()->mapTo(page.viewport(), row.topLeft()), row.size());
+        QVERIFY(page.verticalScrollBar()->value() > 0);
+        QVERIFY(page.viewport()->rect().contains(shown));
+    }
 };
 
 QTEST_MAIN(TstRecordList)

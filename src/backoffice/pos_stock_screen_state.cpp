@@ -181,8 +181,11 @@ QCoro::Task<> PosStockScreenState::searchProducts(QString text) {
 QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) {
     const AliveGuard alive = aliveGuard();
     const QString term = text.trimmed();
+    const int search = ++m_searchGeneration;
     if (term.size() < 2) {
         m_products.clear();
+        // A search still waiting for its reply is overtaken and shows nothing.
+        m_loading = false;
         update();
         co_return {};
     }
@@ -206,7 +209,9 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
     } catch (...) {
         failed = true;
     }
-    if (!alive || company != m_companyGeneration) {
+    // A reply overtaken by a later search, or by a company switch, is not
+    // shown; the caller still has the products of its own search.
+    if (!alive || company != m_companyGeneration || search != m_searchGeneration) {
         co_return list;
     }
     m_products = failed ? QList<ProdutoPos>() : list;

@@ -1,10 +1,12 @@
 #include "backoffice/pos_stock_screen.h"
 
+#include "backoffice/stock_product_delegate.h"
+#include "backoffice/stock_product_list.h"
+#include "backoffice/stock_status_line.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
 #include "shell/session_company_footer.h"
 #include "ui/busy_strip.h"
-#include "ui/card_button.h"
 #include "ui/centred_scroll_column.h"
 #include "ui/clamped_label.h"
 #include "ui/labelled_choice.h"
@@ -12,6 +14,7 @@
 #include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/segmented_choice.h"
 #include "ui/submitting_text_edit.h"
 #include "ui/touch_combo_box.h"
@@ -133,6 +136,14 @@ void PosStockScreen::build() {
     m_body->addWidget(m_workspace);
     m_locked = buildLocked(body);
     m_body->addWidget(m_locked);
+    // The navigator focuses the page it shows: the search takes what is typed.
+    setFocusProxy(m_search);
+}
+
+void PosStockScreen::showEvent(QShowEvent* event) {
+    NavigatorPage::showEvent(event);
+    // Shown inside another page, or again over the pages it opened.
+    focusFirstInput(m_search);
 }
 
 QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
@@ -168,14 +179,26 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     m_voiceItemsBox = buildVoiceItemsBox(column);
     list->addWidget(m_voiceItemsBox);
 
-    m_status = noticeBox(column, u"stockStatus"_s);
+    m_status = new StockStatusLine(column);
     list->addWidget(m_status);
     m_loading = new BusyStrip(column);
     m_loading->setObjectName(u"stockLoading"_s);
     list->addWidget(m_loading);
-    m_cards = new QVBoxLayout;
-    m_cards->setSpacing(8);
-    list->addLayout(m_cards);
+    // The page scrolls the cards: the list is as tall as they are.
+    m_products = new RecordListView(column);
+    m_products->setObjectName(u"stockProducts"_s);
+    m_products->setUniformItemSizes(false);
+    m_productCards = new StockProductDelegate(m_products);
+    m_products->setRecordDelegate(m_productCards);
+    m_productList = new StockProductList(m_products);
+    m_products->setModel(m_productList);
+    m_products->setFitsRows(true);
+    connect(m_products, &RecordListView::tapped, this, [this](int row) {
+        if (m_productCards->sends(m_productList->index(row))) {
+            send(m_productList->record(row));
+        }
+    });
+    list->addWidget(m_products);
     list->addStretch(1);
     outer->addWidget(scroll, 1);
 
@@ -322,6 +345,7 @@ void PosStockScreen::retranslate() {
     m_voiceItemsTitle->setText(uiText(this, u"readByVoice"_s));
     m_shownListening.reset();
     m_shownVoiceItems.clear();
+    keepStatusRoom();
     redraw();
 }
 
@@ -350,10 +374,8 @@ void PosStockScreen::redraw() {
     m_unit->setEntries({{u"Un"_s, u"Un"_s}, {u"Br"_s, u"Br"_s}}, m_state.unit());
 
     redrawVoice();
-    m_status->setText(m_state.statusMessage().value_or(QString()));
-    m_status->setVisible(m_state.statusMessage().has_value());
-    m_loading->setVisible(m_state.loading());
     redrawProducts();
+    m_status->setMessage(m_state.statusMessage());
     redrawFooter();
 }
 
@@ -370,69 +392,22 @@ void PosStockScreen::redrawCompanies() {
     m_company->setEnabled(!m_state.sending());
 }
 
-void PosStockScreen::redrawProducts() {
-    const bool sending = m_state.sending();
-    for (QWidget* card : m_cardButtons) {
-        card->setVisible(!m_state.loading());
-    }
-    if (m_shownProducts == m_state.products() && m_shownSending == sending) {
-        return;
-    }
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_cardButtons.clear();
-    m_cardSends.clear();
-    m_shownProducts = m_state.products();
-    m_shownSending = sending;
-    for (qsizetype i = 0; i < m_shownProducts.size(); ++i) {
-        QPushButton* card = productCard(m_shownProducts.at(i), int(i));
-        card->setVisible(!m_state.loading());
-        m_cards->addWidget(card);
-        m_cardButtons.append(card);
-    }
+// While products are listed, the status line keeps the room of every status
+// that may come without the list changing.
+void PosStockScreen::keepStatusRoom() {
+    m_status->keepRoomFor(m_state.products().isEmpty() ? QStringList()
+                                                       : m_state.statusesWhileListed());
 }
 
-QPushButton* PosStockScreen::productCard(const ProdutoPos& product, int index) {
-    const bool stocked = product.hasStockEnabled();
-    const bool usable = stocked && !m_state.sending();
-    const QString name = u"stockProduct%1"_s.arg(index);
-    auto* card = new CardButton(name, CardButton::Look::plain, this);
-    if (!stocked) {
-        card->setStyleSheet(
-            card->styleSheet() +
-            PosTheme::styleSheet(u" #%1 { background: @disabledSurface; }"_s.arg(name)));
+void PosStockScreen::redrawProducts() {
+    const bool loading = m_state.loading();
+    const bool listed = !loading && !m_state.products().isEmpty();
+    m_loading->setVisible(loading);
+    if (m_productList->setRecords(m_state.products())) {
+        keepStatusRoom();
     }
-    card->setEnabled(usable);
-    auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(16, 10, 10, 10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new QLabel(PosStockScreenState::productDescription(product), card);
-    title->setWordWrap(true);
-    title->setStyleSheet(u"font-weight: 700;"_s);
-    texts->addWidget(title);
-    auto* subtitle =
-        new QLabel(product.referencia + (stocked ? u" · Stock"_s : u" · sem Stock=1"_s), card);
-    subtitle->setProperty("role", "muted");
-    texts->addWidget(subtitle);
-    line->addLayout(texts, 1);
-    auto* sendButton = new QToolButton(card);
-    sendButton->setObjectName(name + u"Send"_s);
-    const QColor colour =
-        PosTheme::colour(stocked ? PosTheme::Colour::success : PosTheme::Colour::disabledIcon);
-    sendButton->setIcon(PosIcon::icon(
-        m_state.sending() ? PosIcon::Kind::Hourglass : PosIcon::Kind::Upload, colour));
-    sendButton->setIconSize(QSize(24, 24));
-    sendButton->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
-    sendButton->setAutoRaise(true);
-    sendButton->setEnabled(usable);
-    line->addWidget(sendButton);
-    connect(card, &QPushButton::clicked, this, [this, product] { send(product); });
-    connect(sendButton, &QToolButton::clicked, this, [this, product] { send(product); });
-    m_cardSends.append(sendButton);
-    return card;
+    m_products->setVisible(listed);
+    m_productCards->setSending(m_state.sending());
 }
 
 void PosStockScreen::send(const ProdutoPos& product) {

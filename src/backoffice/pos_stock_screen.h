@@ -15,12 +15,17 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
+class RecordListView;
 class SegmentedChoice;
+class StockProductDelegate;
+class StockProductList;
+class StockStatusLine;
 class SubmittingTextEdit;
 
 // The stock terminal's working screen: the mode, the company, the supplier,
-// the product search with quantities and one card per product found, over the
-// session footer; or the locked view for a user the stock rule refuses.
+// the product search with quantities and a card per product found, over the
+// session footer; or the locked view for a user the stock rule refuses. The
+// product search takes what is typed as the screen opens.
 class PosStockScreen : public NavigatorPage {
     Q_OBJECT
 
@@ -30,8 +35,12 @@ class PosStockScreen : public NavigatorPage {
                    QWidget* parent = nullptr);
 
     PosStockScreenState& state() { return m_state; }
+    RecordListView* products() const { return m_products; }
 
     void retranslate() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void build();
@@ -46,8 +55,8 @@ class PosStockScreen : public NavigatorPage {
     void redraw();
     void redrawCompanies();
     void redrawProducts();
+    void keepStatusRoom();
     void redrawFooter();
-    QPushButton* productCard(const ProdutoPos& product, int index);
     void send(const ProdutoPos& product);
 
     PosStockScreenState m_state;
@@ -86,13 +95,11 @@ class PosStockScreen : public NavigatorPage {
     QLabel* m_voiceItemsTitle = nullptr;
     QVBoxLayout* m_voiceItems = nullptr;
     QList<StockVoiceItem> m_shownVoiceItems;
-    QLabel* m_status = nullptr;
+    StockStatusLine* m_status = nullptr;
     BusyStrip* m_loading = nullptr;
-    QVBoxLayout* m_cards = nullptr;
-    QList<QPushButton*> m_cardButtons;
-    QList<QToolButton*> m_cardSends;
-    QList<ProdutoPos> m_shownProducts;
-    std::optional<bool> m_shownSending;
+    RecordListView* m_products = nullptr;
+    StockProductList* m_productList = nullptr;
+    StockProductDelegate* m_productCards = nullptr;
     QFrame* m_footer = nullptr;
     QHBoxLayout* m_footerRow = nullptr;
     QWidget* m_footerLine = nullptr;

@@ -29,6 +29,16 @@ namespace {
 
 const QString kDefaultSpeechLocale = u"pt-PT"_s;
 const QString kSupplierRequired = u"Na entrada, informe o fornecedor."_s;
+const QString kQuantityRequired = u"Informe uma quantidade."_s;
+const QString kSpeechUnavailable = u"O reconhecimento de voz não está disponível."_s;
+const QString kListening = u"A ouvir stock..."_s;
+const QString kUnreadableVoice =
+    u"Não consegui ler. Use por exemplo: 45 do L50 ou 1200 do por1234 cor 0."_s;
+const QString kCloseNotOffered =
+    u"Falta expor no Soap_Mob a action oficial de fecho de documentos de stock. "
+    "Não fechei por SQL direto."_s;
+// As long as the stock quantities a server writes, for the room kept for them.
+const QString kLongQuantity = u"-0000000.000"_s;
 
 QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
@@ -46,6 +56,19 @@ std::optional<double> decimalOf(const QString& text) {
 
 QString pointed(const QString& text) {
     return text.trimmed().replace(u',', u'.');
+}
+
+QString notSentText(const QString& description) {
+    return u"Não foi possível enviar "_s + description + u"."_s;
+}
+
+QString stockOnServerText(const QString& description, const QString& quantity) {
+    return PosChangeUncertainException::kText + u" Stock de "_s + description +
+           u" no servidor: "_s + quantity + u"."_s;
+}
+
+QString voiceLinesText(qsizetype count) {
+    return QString::number(count) + u" linha(s) adicionada(s) por voz/texto."_s;
 }
 
 }  // namespace
@@ -230,6 +253,28 @@ QString PosStockScreenState::productDescription(const ProdutoPos& product) {
     return description.isEmpty() ? product.referencia.trimmed() : description;
 }
 
+QStringList PosStockScreenState::statusesWhileListed() const {
+    QStringList statuses{
+        kSupplierRequired,
+        kQuantityRequired,
+        kSpeechUnavailable,
+        kListening,
+        kUnreadableVoice,
+        kCloseNotOffered,
+        voiceLinesText(999),
+        PosChangeUncertainException::kText,
+        PosText(QLocale()).inventoryWebCloseAfterSend(),
+        ui(u"barcodeNoProduct"_s),
+        ui(u"barcodeMultipleProducts"_s),
+    };
+    // Of the statuses that name a product, the read-back after a lost send
+    // is the longest: it holds the others' words and more.
+    for (const ProdutoPos& product : m_products) {
+        statuses.append(stockOnServerText(productDescription(product), kLongQuantity));
+    }
+    return statuses;
+}
+
 // --- quantities ----------------------------------------------------------------
 
 void PosStockScreenState::editQuantity(const QString& text) {
@@ -271,7 +316,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     const QString quantity = normalizeNumber(ownQuantity.value_or(m_quantity), u"1"_s);
     const QString gross = normalizeNumber(m_grossQuantity, u"0"_s);
     if (!(parseNumber(quantity) > 0) && !(parseNumber(gross) > 0)) {
-        setStatus(u"Informe uma quantidade."_s);
+        setStatus(kQuantityRequired);
         co_return;
     }
     m_sending = true;
@@ -306,7 +351,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         co_return;
     }
     if (!outcome || !outcome->done()) {
-        setStatus(u"Não foi possível enviar "_s + description + u"."_s);
+        setStatus(notSentText(description));
         co_return;
     }
     m_status = description + u" enviado com sucesso."_s;
@@ -340,8 +385,7 @@ QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString 
         const QString quantity = product.existencias.trimmed();
         if (product.referencia.trimmed().compare(reference, Qt::CaseInsensitive) == 0 &&
             !quantity.isEmpty()) {
-            setStatus(PosChangeUncertainException::kText + u" Stock de "_s + description +
-                      u" no servidor: "_s + quantity + u"."_s);
+            setStatus(stockOnServerText(description, quantity));
             co_return;
         }
     }
@@ -364,9 +408,7 @@ QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {
     QCoro::Task<std::optional<int>> asking = navigator->showDialog<int>(dialog);
     const std::optional<int> answer = co_await asking;
     if (alive && answer == 1) {
-        setStatus(
-            u"Falta expor no Soap_Mob a action oficial de fecho de documentos de stock. "
-            "Não fechei por SQL direto."_s);
+        setStatus(kCloseNotOffered);
     }
 }
 
@@ -419,7 +461,7 @@ QCoro::Task<> PosStockScreenState::toggleStockVoice() {
         co_return;
     }
     if (!m_speechAvailable) {
-        setStatus(u"O reconhecimento de voz não está disponível."_s);
+        setStatus(kSpeechUnavailable);
         co_return;
     }
     SpeechListenOptions options{
@@ -439,7 +481,7 @@ QCoro::Task<> PosStockScreenState::toggleStockVoice() {
         co_return;
     }
     if (alive) {
-        setStatus(u"A ouvir stock..."_s);
+        setStatus(kListening);
     }
 }
 
@@ -491,14 +533,14 @@ QList<StockVoiceItem> PosStockScreenState::parseVoiceStock(const QString& text) 
 void PosStockScreenState::addVoiceText(bool clearInput) {
     const QList<StockVoiceItem> items = parseVoiceStock(m_voiceText);
     if (items.isEmpty()) {
-        setStatus(u"Não consegui ler. Use por exemplo: 45 do L50 ou 1200 do por1234 cor 0."_s);
+        setStatus(kUnreadableVoice);
         return;
     }
     m_voiceItems.append(items);
     if (clearInput) {
         m_voiceText.clear();
     }
-    setStatus(QString::number(items.size()) + u" linha(s) adicionada(s) por voz/texto."_s);
+    setStatus(voiceLinesText(items.size()));
 }
 
 void PosStockScreenState::removeVoiceItem(const QString& id) {

@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cmath>
+#include <map>
+#include <tuple>
+
 namespace {
 
 // Three box passes of this radius come close to a Gaussian of the reach.
@@ -96,15 +100,76 @@ const ShadowPieces& shadowPieces() {
     return pieces;
 }
 
+// Past the corner's curve: what lies beyond it along an edge is straight.
+constexpr int kCardCorner = CardPainter::kRadius + 1;
+
+void drawRoundedCard(QPainter& painter, const QRectF& card, const QColor& fill,
+                     const QColor& outline) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), CardPainter::kRadius,
+                            CardPainter::kRadius);
+}
+
+// The smallest card with these colours at a pixel ratio, drawn once: its
+// four corners are every card's.
+const QPixmap& cardCorners(const QColor& fill, const QColor& outline, int ratio) {
+    static std::map<std::tuple<QRgb, QRgb, int>, QPixmap> drawn;
+    const std::tuple key{fill.rgba(), outline.rgba(), ratio};
+    if (const auto known = drawn.find(key); known != drawn.end()) {
+        return known->second;
+    }
+    const int side = 2 * kCardCorner + 1;
+    QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        drawRoundedCard(painter, QRectF(0, 0, side, side), fill, outline);
+    }
+    return drawn.emplace(key, QPixmap::fromImage(image)).first->second;
+}
+
 }  // namespace
 
 void CardPainter::paintCard(QPainter& painter, const QRect& card, PosTheme::Colour fill,
                             PosTheme::Colour outline) {
+    const QColor fillColour = PosTheme::colour(fill);
+    const QColor outlineColour = PosTheme::colour(outline);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const int c = kCardCorner;
+    const bool pieces = card.width() > 2 * c && card.height() > 2 * c &&
+                        painter.transform().type() <= QTransform::TxTranslate &&
+                        ratio == std::round(ratio);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(PosTheme::colour(outline), 1));
-    painter.setBrush(PosTheme::colour(fill));
-    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    if (!pieces) {
+        drawRoundedCard(painter, QRectF(card), fillColour, outlineColour);
+        painter.restore();
+        return;
+    }
+    // Only the corners are curves: the straight edges and the middle are
+    // plain rows of pixels, far cheaper to fill than the antialiased path.
+    const int left = card.left();
+    const int top = card.top();
+    const int right = card.right() + 1;
+    const int bottom = card.bottom() + 1;
+    const int across = card.width() - 2 * c;
+    const int down = card.height() - 2 * c;
+    painter.fillRect(left + c, top, across, card.height(), fillColour);
+    painter.fillRect(left, top + c, c, down, fillColour);
+    painter.fillRect(right - c, top + c, c, down, fillColour);
+    painter.fillRect(left + c, top, across, 1, outlineColour);
+    painter.fillRect(left + c, bottom - 1, across, 1, outlineColour);
+    painter.fillRect(left, top + c, 1, down, outlineColour);
+    painter.fillRect(right - 1, top + c, 1, down, outlineColour);
+    const QPixmap& corners = cardCorners(fillColour, outlineColour, int(ratio));
+    const int p = c * int(ratio);
+    const int far = (c + 1) * int(ratio);
+    painter.drawPixmap(QRect(left, top, c, c), corners, QRect(0, 0, p, p));
+    painter.drawPixmap(QRect(right - c, top, c, c), corners, QRect(far, 0, p, p));
+    painter.drawPixmap(QRect(left, bottom - c, c, c), corners, QRect(0, far, p, p));
+    painter.drawPixmap(QRect(right - c, bottom - c, c, c), corners, QRect(far, far, p, p));
     painter.restore();
 }
 

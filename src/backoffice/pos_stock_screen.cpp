@@ -151,9 +151,9 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     auto* outer = new QVBoxLayout(workspace);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new CentredScrollColumn(kMaxContentWidth, 12, workspace);
-    QWidget* column = scroll->column();
-    QVBoxLayout* list = scroll->columnLayout();
+    m_page = new CentredScrollColumn(kMaxContentWidth, 12, workspace);
+    QWidget* column = m_page->column();
+    QVBoxLayout* list = m_page->columnLayout();
 
     m_mode = new SegmentedChoice(column);
     m_mode->setObjectName(u"stockMode"_s);
@@ -200,7 +200,7 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     });
     list->addWidget(m_products);
     list->addStretch(1);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(m_page, 1);
 
     m_footer = new QFrame(workspace);
     m_footer->setObjectName(u"stockFooter"_s);
@@ -393,20 +393,38 @@ void PosStockScreen::redrawCompanies() {
 }
 
 // While products are listed, the status line keeps the room of every status
-// that may come without the list changing.
+// that may come without the list changing. Of those that name a product, the
+// ones naming the widest description are the tallest.
 void PosStockScreen::keepStatusRoom() {
-    m_status->keepRoomFor(m_state.products().isEmpty() ? QStringList()
-                                                       : m_state.statusesWhileListed());
+    const QList<ProdutoPos>& listed = m_productList->records();
+    if (listed.isEmpty()) {
+        m_status->keepRoomFor({});
+        return;
+    }
+    m_status->notice()->ensurePolished();
+    const QFontMetrics metrics(m_status->notice()->font());
+    QString widest;
+    int widestAdvance = -1;
+    for (const ProdutoPos& product : listed) {
+        const QString description = PosStockScreenState::productDescription(product);
+        const int advance = metrics.horizontalAdvance(description);
+        if (advance > widestAdvance) {
+            widest = description;
+            widestAdvance = advance;
+        }
+    }
+    m_status->keepRoomFor(m_state.statusesWhileListed(widest));
 }
 
 void PosStockScreen::redrawProducts() {
     const bool loading = m_state.loading();
-    const bool listed = !loading && !m_state.products().isEmpty();
     m_loading->setVisible(loading);
-    if (m_productList->setRecords(m_state.products())) {
+    // The strip stands in the cards' place while a search runs. The list
+    // itself never hides, which would lay out the whole window at once.
+    if (m_productList->setRecords(loading ? QList<ProdutoPos>() : m_state.products())) {
         keepStatusRoom();
+        m_page->fitColumn();
     }
-    m_products->setVisible(listed);
     m_productCards->setSending(m_state.sending());
 }
 

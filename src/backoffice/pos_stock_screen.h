@@ -4,6 +4,7 @@
 #include "ui/navigator_page.h"
 
 class BusyStrip;
+class CentredScrollColumn;
 class ClampedLabel;
 class QAction;
 class LabelledChoice;
@@ -95,6 +96,7 @@ class PosStockScreen : public NavigatorPage {
     QLabel* m_voiceItemsTitle = nullptr;
     QVBoxLayout* m_voiceItems = nullptr;
     QList<StockVoiceItem> m_shownVoiceItems;
+    CentredScrollColumn* m_page = nullptr;
     StockStatusLine* m_status = nullptr;
     BusyStrip* m_loading = nullptr;
     RecordListView* m_products = nullptr;

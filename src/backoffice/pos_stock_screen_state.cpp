@@ -58,8 +58,20 @@ QString pointed(const QString& text) {
     return text.trimmed().replace(u',', u'.');
 }
 
+QString sendingText(const QString& description) {
+    return u"A enviar "_s + description + u"..."_s;
+}
+
+QString sentText(const QString& description) {
+    return description + u" enviado com sucesso."_s;
+}
+
 QString notSentText(const QString& description) {
     return u"Não foi possível enviar "_s + description + u"."_s;
+}
+
+QString noStockText(const QString& description) {
+    return ui(u"productNoStock"_s, {{u"product"_s, description}});
 }
 
 QString stockOnServerText(const QString& description, const QString& quantity) {
@@ -253,8 +265,8 @@ QString PosStockScreenState::productDescription(const ProdutoPos& product) {
     return description.isEmpty() ? product.referencia.trimmed() : description;
 }
 
-QStringList PosStockScreenState::statusesWhileListed() const {
-    QStringList statuses{
+QStringList PosStockScreenState::statusesWhileListed(const QString& description) const {
+    return {
         kSupplierRequired,
         kQuantityRequired,
         kSpeechUnavailable,
@@ -266,13 +278,12 @@ QStringList PosStockScreenState::statusesWhileListed() const {
         PosText(QLocale()).inventoryWebCloseAfterSend(),
         ui(u"barcodeNoProduct"_s),
         ui(u"barcodeMultipleProducts"_s),
+        sendingText(description),
+        sentText(description),
+        notSentText(description),
+        noStockText(description),
+        stockOnServerText(description, kLongQuantity),
     };
-    // Of the statuses that name a product, the read-back after a lost send
-    // is the longest: it holds the others' words and more.
-    for (const ProdutoPos& product : m_products) {
-        statuses.append(stockOnServerText(productDescription(product), kLongQuantity));
-    }
-    return statuses;
 }
 
 // --- quantities ----------------------------------------------------------------
@@ -306,7 +317,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     const AliveGuard alive = aliveGuard();
     const QString description = productDescription(product);
     if (!product.hasStockEnabled()) {
-        setStatus(ui(u"productNoStock"_s, {{u"product"_s, description}}));
+        setStatus(noStockText(description));
         co_return;
     }
     if (m_mode == PosStockMode::entrance && m_supplierNumber.trimmed().isEmpty()) {
@@ -320,7 +331,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         co_return;
     }
     m_sending = true;
-    setStatus(u"A enviar "_s + description + u"..."_s);
+    setStatus(sendingText(description));
 
     const bool entrance = m_mode == PosStockMode::entrance;
     const PosService::StockEntry entry{
@@ -354,7 +365,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         setStatus(notSentText(description));
         co_return;
     }
-    m_status = description + u" enviado com sucesso."_s;
+    m_status = sentText(description);
     if (!askClose) {
         update();
         co_return;
@@ -601,7 +612,7 @@ QCoro::Task<> PosStockScreenState::applyStockBarcodeScan(StockBarcodeScanResult 
     if (found.size() == 1) {
         const ProdutoPos& product = found.first();
         if (!product.hasStockEnabled()) {
-            setStatus(ui(u"productNoStock"_s, {{u"product"_s, productDescription(product)}}));
+            setStatus(noStockText(productDescription(product)));
             co_return;
         }
         // The read's own quantity: a later read may have changed the field meanwhile.

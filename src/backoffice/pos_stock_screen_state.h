@@ -80,9 +80,10 @@ class PosStockScreenState : public ScreenState {
     const QList<ProdutoPos>& products() const { return m_products; }
 
     static QString productDescription(const ProdutoPos& product);
-    // Every status that may show while the products are listed, for the
-    // view to keep the room of the tallest above them.
-    QStringList statusesWhileListed() const;
+    // Every status that may show while products are listed, those that name
+    // a product naming the one described so, for the view to keep the room
+    // of the tallest above them.
+    QStringList statusesWhileListed(const QString& description) const;
 
     // Quantity, gross quantity and unit, kept as typed until a send.
     const QString& quantityText() const { return m_quantity; }

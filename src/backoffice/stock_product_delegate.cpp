@@ -20,6 +20,8 @@ constexpr int kLineGap = 2;
 constexpr int kTitleLines = 2;
 constexpr int kIconSize = 24;
 constexpr int kPressedRadius = 8;
+// Descriptions kept broken into lines: the lists of a few searches.
+constexpr qsizetype kWrappedKept = 1024;
 
 QPixmap iconOf(PosIcon::Kind kind, bool stocked) {
     return PosIcon::pixmap(
@@ -58,11 +60,19 @@ int StockProductDelegate::textWidth(int cardWidth) const {
 }
 
 QStringList StockProductDelegate::titleLines(const QModelIndex& index, int width) const {
-    QStringList lines = wrappedLines(index.data(RecordListModel::TitleRole).toString(), m_title,
-                                     width, kTitleLines);
+    if (width != m_wrappedWidth || m_wrapped.size() >= kWrappedKept) {
+        m_wrapped.clear();
+        m_wrappedWidth = width;
+    }
+    const QString title = index.data(RecordListModel::TitleRole).toString();
+    if (const auto known = m_wrapped.constFind(title); known != m_wrapped.cend()) {
+        return *known;
+    }
+    QStringList lines = wrappedLines(title, m_title, width, kTitleLines);
     if (lines.isEmpty()) {
         lines.append(QString());
     }
+    m_wrapped.insert(title, lines);
     return lines;
 }
 

@@ -3,7 +3,9 @@
 #include "ui/record_delegate.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
+#include <QStringList>
 
 // Draws each product found as the stock screen's card: the description in
 // bold, two lines at most, over the reference with its stock word, and at the
@@ -56,6 +58,10 @@ class StockProductDelegate : public RecordDelegate {
     QFont m_title;
     QFont m_detail;
     bool m_sending = false;
+    // The descriptions broken into lines at one text width: every row's
+    // height, every place asked of a row and every paint needs them.
+    mutable int m_wrappedWidth = -1;
+    mutable QHash<QString, QStringList> m_wrapped;
     // Upload and hourglass, each green and grey.
     QPixmap m_upload[2];
     QPixmap m_hourglass[2];

@@ -4,22 +4,34 @@
 
 #include <algorithm>
 
+namespace {
+
+// Messages measured at one width before those measured go: a few lists' worth.
+constexpr qsizetype kHeightsKept = 256;
+// Widths measured at before those go: a window resized a few times.
+constexpr qsizetype kWidthsKept = 32;
+
+}  // namespace
+
 StockStatusLine::StockStatusLine(QWidget* parent)
     : QWidget(parent),
       m_notice(new NoticeLabel(NoticeLabel::Tone::chosen, this)),
       m_measure(new NoticeLabel(NoticeLabel::Tone::chosen, this)) {
     m_notice->setObjectName(QStringLiteral("stockStatus"));
     m_measure->hide();
+    m_notice->hide();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setMessage(std::nullopt);
 }
 
 void StockStatusLine::setMessage(const std::optional<QString>& message) {
+    if (message.has_value() == !m_notice->isHidden() &&
+        message.value_or(QString()) == m_notice->text()) {
+        return;
+    }
     m_notice->setText(message.value_or(QString()));
     m_notice->setVisible(message.has_value());
-    showWhenNeeded();
     placeNotice();
     updateGeometry();
 }
@@ -30,12 +42,7 @@ void StockStatusLine::keepRoomFor(QStringList messages) {
     }
     m_kept = std::move(messages);
     m_roomByWidth.clear();
-    showWhenNeeded();
     updateGeometry();
-}
-
-void StockStatusLine::showWhenNeeded() {
-    setVisible(!m_kept.isEmpty() || !m_notice->isHidden());
 }
 
 int StockStatusLine::keptRoom(int width) const {
@@ -45,14 +52,34 @@ int StockStatusLine::keptRoom(int width) const {
     if (const auto known = m_roomByWidth.constFind(width); known != m_roomByWidth.cend()) {
         return *known;
     }
-    m_measure->ensurePolished();
     int tallest = 0;
     for (const QString& message : m_kept) {
-        m_measure->setText(message);
-        tallest = std::max(tallest, m_measure->heightForWidth(width));
+        tallest = std::max(tallest, heightOf(message, width));
     }
     m_roomByWidth.insert(width, tallest);
     return tallest;
+}
+
+int StockStatusLine::heightOf(const QString& message, int width) const {
+    // What each message measured at each width in the notice's font, for
+    // the lists and screens to come: most messages come back with each.
+    static QHash<QString, QHash<QString, int>> heights;
+    m_measure->ensurePolished();
+    if (heights.size() >= kWidthsKept) {
+        heights.clear();
+    }
+    QHash<QString, int>& known =
+        heights[m_measure->font().key() + QLatin1Char('@') + QString::number(width)];
+    if (const auto found = known.constFind(message); found != known.cend()) {
+        return *found;
+    }
+    if (known.size() >= kHeightsKept) {
+        known.clear();
+    }
+    m_measure->setText(message);
+    const int height = m_measure->heightForWidth(width);
+    known.insert(message, height);
+    return height;
 }
 
 int StockStatusLine::heightForWidth(int width) const {

@@ -12,8 +12,9 @@ class NoticeLabel;
 // products found. While it keeps room, it is as tall as the tallest of the
 // messages it may say, shown or not, so that a message coming, changing or
 // going moves no card under the user's finger; a message taller still takes
-// the room it needs. Without room kept, it is as tall as its message, and
-// takes no room without one.
+// the room it needs. Without room kept, it is as tall as its message, and no
+// taller than nothing without one. It never hides: a widget shown lays out
+// the whole window there and then, and the line changes with every reply.
 class StockStatusLine : public QWidget {
     Q_OBJECT
 
@@ -35,8 +36,8 @@ class StockStatusLine : public QWidget {
 
   private:
     int keptRoom(int width) const;
+    int heightOf(const QString& message, int width) const;
     void placeNotice();
-    void showWhenNeeded();
 
     NoticeLabel* m_notice;
     // Never shown: the notice's twin, to measure the messages it may say.

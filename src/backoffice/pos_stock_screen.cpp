@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +75,29 @@ QWidget* captioned(QWidget* parent, QLabel** label, QWidget* content) {
     content->setParent(box);
     column->addWidget(content);
     return box;
+}
+
+// Whether the items are those shown with some taken out, in their order.
+bool isLeftOf(const QList<StockVoiceItem>& items, const QList<StockVoiceItem>& shown) {
+    qsizetype next = 0;
+    for (const StockVoiceItem& item : items) {
+        while (next < shown.size() && !(shown.at(next) == item)) {
+            ++next;
+        }
+        if (next == shown.size()) {
+            return false;
+        }
+        ++next;
+    }
+    return items.size() < shown.size();
+}
+
+// Hides a widget that keeps its room in the layout.
+void keepRoomOf(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    widget->hide();
 }
 
 // Keeps the cursor where it is unless the text really changed.
@@ -373,10 +397,29 @@ void PosStockScreen::redraw() {
     setTextKept(m_gross, m_state.grossQuantityText());
     m_unit->setEntries({{u"Un"_s, u"Un"_s}, {u"Br"_s, u"Br"_s}}, m_state.unit());
 
-    redrawVoice();
+    // A box above the cards that comes, grows or goes while they stay
+    // listed moves the page instead, so that no card moves under the finger.
+    const QList<ProdutoPos> listed = m_productList->records();
+    const std::optional<int> cardsTop =
+        listed.isEmpty() ? std::nullopt : std::optional(topOfCards());
+    const bool voiceChanged = redrawVoice();
     redrawProducts();
-    m_status->setMessage(m_state.statusMessage());
+    const bool statusChanged = m_status->setMessage(m_state.statusMessage());
+    if (cardsTop && (voiceChanged || statusChanged) &&
+        m_productList->records().constData() == listed.constData()) {
+        keepCardsAt(*cardsTop);
+    }
     redrawFooter();
+}
+
+int PosStockScreen::topOfCards() const {
+    return m_products->mapTo(m_page->viewport(), QPoint()).y();
+}
+
+void PosStockScreen::keepCardsAt(int top) {
+    m_page->fitColumn();
+    QScrollBar* bar = m_page->verticalScrollBar();
+    bar->setValue(bar->value() + topOfCards() - top);
 }
 
 void PosStockScreen::redrawCompanies() {
@@ -579,7 +622,7 @@ QWidget* PosStockScreen::voiceItemTile(const StockVoiceItem& item, QWidget* pare
     return tile;
 }
 
-void PosStockScreen::redrawVoice() {
+bool PosStockScreen::redrawVoice() {
     const bool listening = m_state.listening();
     if (m_shownListening != listening) {
         m_shownListening = listening;
@@ -587,22 +630,46 @@ void PosStockScreen::redrawVoice() {
             PosIcon::icon(listening ? PosIcon::Kind::Stop : PosIcon::Kind::Microphone));
         m_voiceToggle->setToolTip(uiText(this, listening ? u"stop"_s : u"speak"_s));
     }
-    if (m_voiceText->toPlainText() != m_state.voiceText()) {
+    // The field grows and shrinks with its lines.
+    const bool retyped = m_voiceText->toPlainText() != m_state.voiceText();
+    if (retyped) {
         m_voiceText->setPlainText(m_state.voiceText());
         m_voiceText->moveCursor(QTextCursor::End);
     }
     m_voiceAdd->setEnabled(!m_state.voiceText().trimmed().isEmpty());
     m_voiceClear->setEnabled(!m_state.voiceItems().isEmpty());
-    m_voiceItemsBox->setVisible(!m_state.voiceItems().isEmpty());
-    if (m_shownVoiceItems == m_state.voiceItems()) {
-        return;
+    const QList<StockVoiceItem>& items = m_state.voiceItems();
+    const bool boxShown = !m_voiceItemsBox->isHidden();
+    m_voiceItemsBox->setVisible(!items.isEmpty());
+    const bool boxChanged = retyped || boxShown == m_voiceItemsBox->isHidden();
+    if (m_shownVoiceItems == items) {
+        return boxChanged;
+    }
+    if (!items.isEmpty() && isLeftOf(items, m_shownVoiceItems)) {
+        // A removed item leaves its row's room, so that the buttons of the
+        // next do not slide under the finger that removed it.
+        for (const StockVoiceItem& item : m_shownVoiceItems) {
+            if (!items.contains(item)) {
+                keepRoomOf(m_voiceItemsBox->findChild<QWidget*>(u"stockVoiceItem-"_s + item.id,
+                                                                Qt::FindDirectChildrenOnly));
+            }
+        }
+        m_shownVoiceItems = items;
+        return boxChanged;
     }
     while (QLayoutItem* entry = m_voiceItems->takeAt(0)) {
         delete entry->widget();
         delete entry;
     }
-    m_shownVoiceItems = m_state.voiceItems();
+    m_shownVoiceItems = items;
     for (const StockVoiceItem& item : m_shownVoiceItems) {
-        m_voiceItems->addWidget(voiceItemTile(item, m_voiceItemsBox));
+        QWidget* tile = voiceItemTile(item, m_voiceItemsBox);
+        m_voiceItems->addWidget(tile);
+        // Shown now, not once the event loop turns, and its page learns the
+        // box's new height now, not once the box's own layout has run.
+        tile->show();
     }
+    m_voiceItemsBox->layout()->activate();
+    m_voiceItemsBox->updateGeometry();
+    return true;
 }

@@ -51,12 +51,16 @@ class PosStockScreen : public NavigatorPage {
     QWidget* buildSearchBox(QWidget* parent);
     QWidget* buildVoiceBox(QWidget* parent);
     QWidget* buildVoiceItemsBox(QWidget* parent);
-    void redrawVoice();
+    // Whether anything of the voice boxes changed that may change their height.
+    bool redrawVoice();
     QWidget* voiceItemTile(const StockVoiceItem& item, QWidget* parent);
     void redraw();
     void redrawCompanies();
     void redrawProducts();
     void keepStatusRoom();
+    int topOfCards() const;
+    // Scrolls the page back to the cards' place in the window, as far as it goes.
+    void keepCardsAt(int top);
     void redrawFooter();
     void send(const ProdutoPos& product);
 

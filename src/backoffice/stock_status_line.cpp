@@ -25,15 +25,16 @@ StockStatusLine::StockStatusLine(QWidget* parent)
     setSizePolicy(policy);
 }
 
-void StockStatusLine::setMessage(const std::optional<QString>& message) {
+bool StockStatusLine::setMessage(const std::optional<QString>& message) {
     if (message.has_value() == !m_notice->isHidden() &&
         message.value_or(QString()) == m_notice->text()) {
-        return;
+        return false;
     }
     m_notice->setText(message.value_or(QString()));
     m_notice->setVisible(message.has_value());
     placeNotice();
     updateGeometry();
+    return true;
 }
 
 void StockStatusLine::keepRoomFor(QStringList messages) {

@@ -21,7 +21,8 @@ class StockStatusLine : public QWidget {
   public:
     explicit StockStatusLine(QWidget* parent = nullptr);
 
-    void setMessage(const std::optional<QString>& message);
+    // Whether the message shown changed.
+    bool setMessage(const std::optional<QString>& message);
     // The messages whose room is kept, from now on; none keeps no room.
     void keepRoomFor(QStringList messages);
     NoticeLabel* notice() const { return m_notice; }

@@ -383,6 +383,10 @@ class TstPosStockScreen : public QObject {
         settleLayout();
         const QList<QRect> before = cardsInWindow(list);
         const QPoint spot = cardCentre(list, 0);
+        const QString shot = u"stock-notice-"_s + QString::fromLatin1(QTest::currentDataTag())
+                                                      .replace(u", "_s, u"-"_s)
+                                                      .replace(u' ', u'-');
+        saveSnapshot(&navigator, size, shot + u"-before"_s);
 
         if (lost) {
             m_office->server().enqueueAfterActing(ScriptedReply::closeConnection(),
@@ -394,10 +398,7 @@ class TstPosStockScreen : public QObject {
         settleLayout();
         QCOMPARE(cardsInWindow(list), before);
         QVERIFY(screen->findChild<QLabel*>(u"stockStatus"_s)->isVisibleTo(screen));
-        saveSnapshot(&navigator, size,
-                     u"stock-notice-"_s + QString::fromLatin1(QTest::currentDataTag())
-                                              .replace(u", "_s, u"-"_s)
-                                              .replace(u' ', u'-'));
+        saveSnapshot(&navigator, size, shot);
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spot);
         POS_TRY_VERIFY(!state.sending());
@@ -407,6 +408,75 @@ class TstPosStockScreen : public QObject {
             QCOMPARE(request.element(u"Product"), u"AGUA"_s);
         }
         settleLayout();
+        QCOMPARE(cardsInWindow(list), before);
+    }
+
+    void theVoiceCardMovesNoProductCard_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("wide") << QSize(1280, 800) << u"gua"_s;
+        QTest::newRow("phone") << QSize(390, 844) << u"gua"_s;
+        QTest::newRow("phone, nothing listed") << QSize(390, 844) << QString();
+    }
+
+    // The lines read by voice come above the cards listed and go again: the
+    // page moves, the cards stay where they stood in the window, and no
+    // button comes under the finger that removed a line.
+    void theVoiceCardMovesNoProductCard() {
+        QFETCH(QSize, size);
+        QFETCH(QString, search);
+        m_office->server().world().products.append({u"AGUA2"_s, u"Água 1,5l"_s, u"1.50"_s});
+        Navigator navigator;
+        navigator.resize(size);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        if (!search.isEmpty()) {
+            QCoro::waitFor(state.submitSearch(search));
+            QCOMPARE(state.products().size(), 2);
+        }
+        RecordListView* list = screen->products();
+        settleLayout();
+        const QList<QRect> before = cardsInWindow(list);
+
+        state.editVoiceText(u"2 do AGUA; 3 do AGUA2; 4 do AGUA"_s);
+        auto* add = screen->findChild<QPushButton*>(u"stockVoiceAdd"_s);
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QCOMPARE(state.voiceItems().size(), 3);
+        settleLayout();
+        auto* box = screen->findChild<QWidget*>(u"stockVoiceItems"_s);
+        QVERIFY(box->isVisibleTo(screen));
+        QCOMPARE(cardsInWindow(list), before);
+
+        const auto removeButtons = [box] {
+            QList<QToolButton*> shown;
+            for (QToolButton* button : box->findChildren<QToolButton*>(u"stockVoiceRemove"_s)) {
+                if (button->isVisibleTo(box)) {
+                    shown.append(button);
+                }
+            }
+            return shown;
+        };
+        QToolButton* first = removeButtons().first();
+        const QPoint spot = first->mapTo(&navigator, first->rect().center());
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        QCOMPARE(state.voiceItems().size(), 2);
+        settleLayout();
+        QCOMPARE(cardsInWindow(list), before);
+        QCOMPARE(removeButtons().size(), 2);
+        QVERIFY(!qobject_cast<QAbstractButton*>(navigator.childAt(spot)));
+        saveSnapshot(&navigator, size,
+                     u"stock-voice-lines-"_s + QString::fromLatin1(QTest::currentDataTag())
+                                                   .replace(u", "_s, u"-"_s)
+                                                   .replace(u' ', u'-'));
+
+        auto* clear = screen->findChild<QPushButton*>(u"stockVoiceClear"_s);
+        QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+        QVERIFY(state.voiceItems().isEmpty());
+        settleLayout();
+        QVERIFY(!box->isVisibleTo(screen));
         QCOMPARE(cardsInWindow(list), before);
     }
 

@@ -90,13 +90,13 @@ void resetTickets(BackOfficeWorld& world) {
 // The requests the queue sends for one tap on table 0, posted in turn.
 QCoro::Task<> postDirectly(GlobalData session) {
     for (int i = 0; i < kTaps; ++i) {
-        QCoro::Task<std::optional<QString>> inserting = PosService::insertPOS(
-            session, PosService::LineChange{.command = QStringLiteral("I"),
-                                            .table = QStringLiteral("0"),
-                                            .position = QStringLiteral("00"),
-                                            .quantity = 1,
-                                            .reference = QStringLiteral("CAFE"),
-                                            .version = QStringLiteral("1.0")});
+        QCoro::Task<std::optional<QString>> inserting =
+            PosService::insertPOS(session, PosLineChange{.command = QStringLiteral("I"),
+                                                         .table = QStringLiteral("0"),
+                                                         .position = QStringLiteral("00"),
+                                                         .quantity = 1,
+                                                         .reference = QStringLiteral("CAFE"),
+                                                         .version = QStringLiteral("1.0")});
         co_await inserting;
         QCoro::Task<std::optional<QString>> tickets =
             PosService::getMesaTalao(session, QStringLiteral("0"), false);

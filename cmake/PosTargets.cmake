@@ -54,7 +54,8 @@ endfunction()
 # How long CTest lets a test program run before it calls it hung: far beyond
 # what the slowest program needs in a loaded two-core run under the
 # sanitizers, and beyond a wait's own backstop (tests/support/backstop.h), so
-# that a missing outcome is reported by the wait that missed it.
+# that a missing outcome is reported by the wait that missed it. The program
+# learns its limit from POS_TEST_TIMEOUT_S and fits its waits within it.
 set(POS_TEST_TIMEOUT 600)
 
 # pos_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
@@ -80,7 +81,7 @@ function(pos_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POS_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POS_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;POS_TEST_TIMEOUT_S=${ARG_TIMEOUT}"
         LABELS "${ARG_LABELS}")
 endfunction()
 

@@ -18,8 +18,8 @@
 
 // The sales terminal's reader of the server's catalogue and ticket replies.
 // An instance keeps the categories and articles of the last catalogue read;
-// the static operations read rows, numbers, the open ticket of a table and
-// the confirmation of a change from replies fetched elsewhere.
+// the static operations read rows, numbers and the open ticket of a table
+// from replies fetched elsewhere.
 class ClassicPosRepository {
   public:
     explicit ClassicPosRepository(GlobalData session);
@@ -73,10 +73,6 @@ class ClassicPosRepository {
     // compared by canonicalTable.
     static std::optional<PosFieldMap> openTicket(const QList<PosFieldMap>& rows,
                                                  const QString& table, const QString& documentType);
-
-    // Raises StateError unless the reply confirms a change: no reply, a SOAP
-    // fault, or a Status of error, in the reply or in a document it carries.
-    static void requireNoFault(const std::optional<QString>& reply);
 
   private:
     struct State {

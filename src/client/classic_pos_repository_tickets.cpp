@@ -1,9 +1,5 @@
 #include "client/classic_pos_repository.h"
 
-#include "client/pos_reply_check.h"
-#include "foundation/pos_exception.h"
-#include "foundation/xml_tree.h"
-
 #include <QDateTime>
 
 #include <algorithm>
@@ -100,20 +96,4 @@ std::optional<PosFieldMap> ClassicPosRepository::openTicket(const QList<PosField
         }
     }
     return newest ? std::optional<PosFieldMap>(*newest) : std::nullopt;
-}
-
-void ClassicPosRepository::requireNoFault(const std::optional<QString>& reply) {
-    if (!reply || reply->trimmed().isEmpty()) {
-        throw StateError(
-            QStringLiteral("Sem confirmação do Soap_Mob. Atualize o talão antes de repetir."));
-    }
-    // The reply itself must parse; a carried text that does not is no
-    // document and says nothing about the change.
-    const XmlDocument document = XmlDocument::parse(*reply, XmlDocument::BlankText::KeepInLeaves);
-    if (const std::optional<PosReplyCheck::Finding> found =
-            PosReplyCheck::check(document, PosReplyCheck::ticketChange)) {
-        throw StateError(found->kind == PosReplyCheck::Finding::Kind::fault
-                             ? QStringLiteral("O Soap_Mob devolveu um erro.")
-                             : QStringLiteral("O Soap_Mob recusou a operação."));
-    }
 }

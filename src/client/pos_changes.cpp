@@ -64,7 +64,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::closeOrder(GlobalData session, QString
 }
 
 QCoro::Task<PosChangeOutcome> PosChanges::stockEntry(GlobalData session,
-                                                     PosService::StockEntry entry) const {
+                                                     PosStockEntry entry) const {
     QCoro::Task<PosChangeOutcome> sending = send(
         session,
         [session, entry](const QString& comId) {
@@ -75,7 +75,7 @@ QCoro::Task<PosChangeOutcome> PosChanges::stockEntry(GlobalData session,
 }
 
 QCoro::Task<PosChangeOutcome> PosChanges::customer(GlobalData session,
-                                                   PosService::CustomerRecord record) const {
+                                                   PosCustomerRecord record) const {
     QCoro::Task<PosChangeOutcome> sending = send(
         session,
         [session, record](const QString& comId) {

@@ -2,9 +2,11 @@
 
 #include "client/pos_change_outcome.h"
 #include "client/pos_change_reply.h"
+#include "client/pos_customer_record.h"
 #include "client/pos_pending_changes.h"
 #include "client/pos_request.h"
 #include "client/pos_service.h"
+#include "client/pos_stock_entry.h"
 #include "client/pos_sx_entity_service.h"
 #include "client/soap_transport.h"
 #include "settings/global_data.h"
@@ -33,11 +35,9 @@ class PosChanges {
     QCoro::Task<PosChangeOutcome> closeOrder(GlobalData session, QString address, QString entity,
                                              QString order) const;
     // saveStock (SaveStock): one line of a count or of goods received.
-    QCoro::Task<PosChangeOutcome> stockEntry(GlobalData session,
-                                             PosService::StockEntry entry) const;
+    QCoro::Task<PosChangeOutcome> stockEntry(GlobalData session, PosStockEntry entry) const;
     // saveEntity (SaveEntity): the salesperson's customer, new when its entity is blank or "0".
-    QCoro::Task<PosChangeOutcome> customer(GlobalData session,
-                                           PosService::CustomerRecord record) const;
+    QCoro::Task<PosChangeOutcome> customer(GlobalData session, PosCustomerRecord record) const;
     // saveEntityValues (Soap_Sx.Criar_Entidade or Soap_Sx.Alterar_Entidade).
     QCoro::Task<PosChangeOutcome> registerEntity(GlobalData session, bool isNew,
                                                  PosEntityValues values) const;

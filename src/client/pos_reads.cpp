@@ -3,7 +3,9 @@
 #include "client/back_office_rows.h"
 #include "client/classic_pos_repository.h"
 #include "client/delivery_addresses.h"
+#include "client/emails_from_xml_response.h"
 #include "client/entity_register_rows.h"
+#include "client/entity_vat_numbers.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_history_reply.h"
 #include "client/pos_iva_parser.h"
@@ -139,6 +141,18 @@ QList<ClassicDeliveryAddress> readDeliveryAddresses(const QString& reply) {
 
 EntitySearchRows readBackOfficeRows(const QString& reply) {
     return backOfficeRows(reply);
+}
+
+PosDocumentEmailPayload readEmailPayload(const QString& reply) {
+    return PosDocumentEmailPayload::fromSoapResponse(reply);
+}
+
+QStringList readEmails(const QString& reply) {
+    return emailsFromXmlResponse(reply);
+}
+
+QList<PosEntitySearchResult> readEntityVatNumbers(const QString& reply) {
+    return entityVatNumbers(reply);
 }
 
 QList<PosFieldMap> readRegisterEntities(const QString& reply) {
@@ -300,6 +314,35 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::vendorLookup(
         PosService::readVendorLookupRequest(session, PosService::newComId(session), action, query,
                                             includeVersion, state),
         m_transport, &readBackOfficeRows);
+}
+
+QCoro::Task<std::optional<PosDocumentEmailPayload>> PosReads::documentEmailPayload(
+    GlobalData session, QString documentId, QString language) const {
+    co_return co_await sendAndRead(
+        PosService::getDocumentEmailPayloadRequest(session, PosService::newComId(session),
+                                                   documentId, language),
+        m_transport, &readEmailPayload);
+}
+
+QCoro::Task<std::optional<QStringList>> PosReads::entityEmails(GlobalData session,
+                                                               QString entity) const {
+    co_return co_await sendAndRead(
+        PosService::readEntityDetailRequest(session, PosService::newComId(session), entity),
+        m_transport, &readEmails);
+}
+
+QCoro::Task<std::optional<QList<PosEntitySearchResult>>> PosReads::entitiesByVat(
+    GlobalData session, QString vat) const {
+    co_return co_await sendAndRead(
+        PosService::searchEntitiesRequest(session, PosService::newComId(session), vat), m_transport,
+        &readEntityVatNumbers);
+}
+
+QCoro::Task<std::optional<QStringList>> PosReads::documentEmails(GlobalData session,
+                                                                 QString vat) const {
+    co_return co_await sendAndRead(
+        PosService::searchDocumentEmailsByVatRequest(session, PosService::newComId(session), vat),
+        m_transport, &readEmails);
 }
 
 QCoro::Task<std::optional<QList<PosFieldMap>>> PosReads::registerEntities(GlobalData session,

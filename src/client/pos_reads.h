@@ -2,6 +2,7 @@
 
 #include "client/classic_delivery_address.h"
 #include "client/entity_search_rows.h"
+#include "client/pos_document_email_payload.h"
 #include "client/pos_entity_search_result.h"
 #include "client/pos_field_map.h"
 #include "client/pos_history_document.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -112,6 +114,24 @@ class PosReads {
     QCoro::Task<std::optional<EntitySearchRows>> vendorLookup(GlobalData session, QString action,
                                                               QString query, bool includeVersion,
                                                               std::optional<QString> state) const;
+
+    // The mail of a document.
+
+    // getDocumentEmailPayload (ReadDocumentEmailPayload), read with
+    // PosDocumentEmailPayload::fromSoapResponse, which raises what the server
+    // said and what the reply lacks.
+    QCoro::Task<std::optional<PosDocumentEmailPayload>> documentEmailPayload(
+        GlobalData session, QString documentId, QString language) const;
+    // readEntityDetail (ReadEntity 1.0), the addresses of a customer's
+    // record, read with emailsFromXmlResponse.
+    QCoro::Task<std::optional<QStringList>> entityEmails(GlobalData session, QString entity) const;
+    // searchEntities (ReadEntity 2.0), the customers a VAT number finds, by
+    // code and VAT number, read with entityVatNumbers.
+    QCoro::Task<std::optional<QList<PosEntitySearchResult>>> entitiesByVat(GlobalData session,
+                                                                           QString vat) const;
+    // searchDocumentEmailsByVat (POS.Email.Candidates), the addresses of the
+    // server's documents for a VAT number, read with emailsFromXmlResponse.
+    QCoro::Task<std::optional<QStringList>> documentEmails(GlobalData session, QString vat) const;
 
     // The entity register over SX, read with entityRegisterRows.
 

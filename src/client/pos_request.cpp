@@ -54,6 +54,12 @@ QCoro::Task<std::optional<QString>> PosRequest::send(PosRequest request,
                                           options);
 }
 
+QCoro::Task<std::optional<QString>> PosRequest::send(
+    PosRequest request, std::shared_ptr<const SoapTransport> transport) {
+    QCoro::Task<std::optional<QString>> posting = send(std::move(request), *transport);
+    co_return co_await posting;
+}
+
 QCoro::Task<std::optional<QByteArray>> PosRequest::sendUtf8(PosRequest request,
                                                             const SoapTransport& transport) {
     QCoro::Task<std::optional<QByteArray>> posting =

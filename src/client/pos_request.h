@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // One server action ready to post: built in full before anything goes out,
@@ -40,6 +41,10 @@ struct PosRequest {
     // The same through a given transport, which must outlive the post.
     static QCoro::Task<std::optional<QString>> send(PosRequest request,
                                                     const SoapTransport& transport);
+    // The same through a transport it holds until the post ends, also when
+    // nobody waits for the answer any more.
+    static QCoro::Task<std::optional<QString>> send(PosRequest request,
+                                                    std::shared_ptr<const SoapTransport> transport);
     // The same, the reply as UTF-8 for a reader that parses the bytes.
     static QCoro::Task<std::optional<QByteArray>> sendUtf8(PosRequest request,
                                                            const SoapTransport& transport);

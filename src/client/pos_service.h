@@ -1,16 +1,21 @@
 #pragma once
 
 #include "client/pos_close_attempt_store.h"
+#include "client/pos_customer_record.h"
+#include "client/pos_document_close.h"
 #include "client/pos_invoice_payment_part.h"
+#include "client/pos_line_change.h"
 #include "client/pos_partial_close_ack.h"
 #include "client/pos_partial_close_contract.h"
 #include "client/pos_request.h"
+#include "client/pos_stock_entry.h"
 #include "settings/global_data.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 // The back-office actions of the Mob operation, one static operation each,
@@ -39,30 +44,6 @@ class PosService {
     // identifier; the action of the same name builds it with a new identifier
     // and posts it once. A table that _formatMesa refuses, or a document that
     // needs a customer VAT number it lacks, fails before anything is sent.
-
-    // A ticket line change: the line-change code, the article and where it goes.
-    struct LineChange {
-        QString command{};
-        QString table{};
-        QString position{};  // "00" when blank
-        int quantity = 0;
-        QString reference{};
-        QString version{};  // "1.0", or "2.0" for a command
-        QString price = QStringLiteral("0");
-        QString discount = QStringLiteral("0");
-    };
-
-    // The closing of a ticket as a document.
-    struct DocumentClose {
-        QString ticket{};
-        QString docType{};  // sent as given; a credit or debit note gets the reference elements
-        QString series{};
-        QString paymentType{};
-        QString amount{};
-        QString vatNumber{};
-        std::optional<QString> name = std::nullopt;
-        std::optional<QString> email = std::nullopt;
-    };
 
     static PosRequest getMesasAbertasRequest(const GlobalData& session, const QString& comId);
     static QCoro::Task<std::optional<QString>> getMesasAbertas(GlobalData session);
@@ -123,27 +104,21 @@ class PosService {
                                                                      QString ticket);
 
     static PosRequest insertPOSRequest(const GlobalData& session, const QString& comId,
-                                       const LineChange& change);
-    static QCoro::Task<std::optional<QString>> insertPOS(GlobalData session, LineChange change);
+                                       const PosLineChange& change);
+    static QCoro::Task<std::optional<QString>> insertPOS(GlobalData session, PosLineChange change);
 
     // Waits up to 120 seconds; a lost reply may still have closed the ticket,
     // so it is never repeated here.
     static PosRequest closePOSRequest(const GlobalData& session, const QString& comId,
-                                      const DocumentClose& close);
-    static QCoro::Task<std::optional<QString>> closePOS(GlobalData session, DocumentClose close);
+                                      const PosDocumentClose& close);
+    static QCoro::Task<std::optional<QString>> closePOS(GlobalData session, PosDocumentClose close);
 
     // Back-office actions. Every value is trimmed; quantities and prices go
     // with a decimal point.
 
-    // One line of a stock count ("Stock") or of goods received ("Entrance").
-    struct StockEntry {
-        QString entity{};  // "0" when blank
-        QString grossQuantity{};
-        QString quantity{};
-        QString mode{};
-        QString product{};
-        QString unit{};  // "Un" when blank
-    };
+    // The records of the stock and salesperson screens, under their former names.
+    using StockEntry = PosStockEntry;
+    using CustomerRecord = PosCustomerRecord;
 
     // One line of a customer order.
     struct OrderLine {
@@ -154,31 +129,6 @@ class PosService {
         QString product{};
         QString quantity{};
         QString unit{};  // "Un" when blank
-    };
-
-    // The salesperson's customer form; an empty entity is a new customer.
-    struct CustomerRecord {
-        QString entity{};
-        QString country{};
-        QString name{};
-        QString alias{};
-        QString activity{};
-        QString vatNumber{};
-        QString address{};
-        QString number{};
-        QString district{};
-        QString state{};
-        QString city{};
-        QString zipCode{};
-        QString zip{};
-        QString contact{};
-        QString phone{};
-        QString mobile{};
-        QString email{};
-        QString note{};
-        QString stateRegistration{};
-        QString municipalRegistration{};
-        QString color{};
     };
 
     static PosRequest readEntityAddressesRequest(const GlobalData& session, const QString& comId,
@@ -225,8 +175,8 @@ class PosService {
                                                                          QString vatNumber);
 
     static PosRequest saveStockRequest(const GlobalData& session, const QString& comId,
-                                       const StockEntry& entry);
-    static QCoro::Task<std::optional<QString>> saveStock(GlobalData session, StockEntry entry);
+                                       const PosStockEntry& entry);
+    static QCoro::Task<std::optional<QString>> saveStock(GlobalData session, PosStockEntry entry);
 
     static PosRequest saveRequestRequest(const GlobalData& session, const QString& comId,
                                          const OrderLine& line);
@@ -238,9 +188,9 @@ class PosService {
                                                             QString entity);
 
     static PosRequest saveEntityRequest(const GlobalData& session, const QString& comId,
-                                        const CustomerRecord& customer);
+                                        const PosCustomerRecord& customer);
     static QCoro::Task<std::optional<QString>> saveEntity(GlobalData session,
-                                                          CustomerRecord customer);
+                                                          PosCustomerRecord customer);
 
     // A document for some lines of a table's ticket, sent through the
     // close-attempt store and waiting up to 120 seconds: the same request
@@ -249,5 +199,6 @@ class PosService {
     // document type or table fails before anything is stored or sent.
     static QCoro::Task<std::optional<PosPartialCloseAck>> partialClosePOS(
         GlobalData session, QString attemptText, PosPartialCloseContract::Document close,
-        PosCloseAttemptStore store = PosCloseAttemptStore());
+        PosCloseAttemptStore store = PosCloseAttemptStore(),
+        std::shared_ptr<const SoapTransport> transport = SoapTransport::standard());
 };

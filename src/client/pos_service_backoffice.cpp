@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> PosService::searchDocumentEmailsByVat(Global
 }
 
 PosRequest PosService::saveStockRequest(const GlobalData& session, const QString& comId,
-                                        const StockEntry& entry) {
+                                        const PosStockEntry& entry) {
     return PosRequest::mobAction(
         session, comId, QStringLiteral("SaveStock"), QStringLiteral("2.0"), entry.mode.trimmed(),
         {trimmedField("Entity", trimmedOr(entry.entity, QStringLiteral("0"))),
@@ -146,7 +146,7 @@ PosRequest PosService::saveStockRequest(const GlobalData& session, const QString
          trimmedField("Type", trimmedOr(entry.unit, QStringLiteral("Un")))});
 }
 
-QCoro::Task<std::optional<QString>> PosService::saveStock(GlobalData session, StockEntry entry) {
+QCoro::Task<std::optional<QString>> PosService::saveStock(GlobalData session, PosStockEntry entry) {
     co_return co_await PosRequest::send(saveStockRequest(session, newComId(session), entry));
 }
 
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<QString>> PosService::closeRequest(GlobalData session,
 }
 
 PosRequest PosService::saveEntityRequest(const GlobalData& session, const QString& comId,
-                                         const CustomerRecord& customer) {
+                                         const PosCustomerRecord& customer) {
     const QString entity = customer.entity.trimmed();
     return PosRequest::mobAction(
         session, comId, QStringLiteral("SaveEntity"), QStringLiteral("2.0"),
@@ -216,6 +216,6 @@ PosRequest PosService::saveEntityRequest(const GlobalData& session, const QStrin
 }
 
 QCoro::Task<std::optional<QString>> PosService::saveEntity(GlobalData session,
-                                                           CustomerRecord customer) {
+                                                           PosCustomerRecord customer) {
     co_return co_await PosRequest::send(saveEntityRequest(session, newComId(session), customer));
 }

@@ -3,10 +3,11 @@
 #include "foundation/pos_exception.h"
 
 #include <memory>
+#include <utility>
 
 QCoro::Task<std::optional<PosPartialCloseAck>> PosService::partialClosePOS(
     GlobalData session, QString attemptText, PosPartialCloseContract::Document close,
-    PosCloseAttemptStore store) {
+    PosCloseAttemptStore store, std::shared_ptr<const SoapTransport> transport) {
     if (!CustomerDocumentPolicy::canIssue(close.docType, close.vatNumber)) {
         throw FormatException(QStringLiteral("TAX_ID_REQUIRED"));
     }
@@ -36,10 +37,10 @@ QCoro::Task<std::optional<PosPartialCloseAck>> PosService::partialClosePOS(
                 }
             },
         .transport =
-            [endpoint](QString envelope) {
+            [endpoint, transport](QString envelope) {
                 PosRequest request{PosEnvelope::soapAction(u"Mob"), std::move(envelope), endpoint,
                                    SoapPostOptions::kCloseTimeout};
-                return PosRequest::send(std::move(request));
+                return PosRequest::send(std::move(request), transport);
             },
     };
     QCoro::Task<QString> sending = store.send(std::move(attempt));

@@ -171,7 +171,7 @@ QCoro::Task<std::optional<QString>> PosService::clearTalaoPaymentsPOS(GlobalData
 }
 
 PosRequest PosService::insertPOSRequest(const GlobalData& session, const QString& comId,
-                                        const LineChange& change) {
+                                        const PosLineChange& change) {
     const QString table = _formatMesa(change.table);
     const QString position = change.position.trimmed();
     return PosRequest::mobAction(
@@ -184,12 +184,13 @@ PosRequest PosService::insertPOSRequest(const GlobalData& session, const QString
          fieldAsGiven("Position", position.isEmpty() ? QStringLiteral("00") : position)});
 }
 
-QCoro::Task<std::optional<QString>> PosService::insertPOS(GlobalData session, LineChange change) {
+QCoro::Task<std::optional<QString>> PosService::insertPOS(GlobalData session,
+                                                          PosLineChange change) {
     co_return co_await PosRequest::send(insertPOSRequest(session, newComId(session), change));
 }
 
 PosRequest PosService::closePOSRequest(const GlobalData& session, const QString& comId,
-                                       const DocumentClose& close) {
+                                       const PosDocumentClose& close) {
     if (!CustomerDocumentPolicy::canIssue(close.docType, close.vatNumber)) {
         throw FormatException(QStringLiteral("TAX_ID_REQUIRED"));
     }
@@ -213,6 +214,7 @@ PosRequest PosService::closePOSRequest(const GlobalData& session, const QString&
     return request;
 }
 
-QCoro::Task<std::optional<QString>> PosService::closePOS(GlobalData session, DocumentClose close) {
+QCoro::Task<std::optional<QString>> PosService::closePOS(GlobalData session,
+                                                         PosDocumentClose close) {
     co_return co_await PosRequest::send(closePOSRequest(session, newComId(session), close));
 }

@@ -3,10 +3,13 @@
 #include "client/email_address.h"
 #include "client/pos_document_email_payload.h"
 #include "client/pos_document_reference.h"
-#include "client/pos_service.h"
+#include "client/pos_reads.h"
 #include "foundation/pos_exception.h"
 #include "platform/smtp_client.h"
 #include "settings/build_settings.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -69,12 +72,14 @@ QCoro::Task<void> PosEmailDeliveryService::sendInvoice(GlobalData session, PosIn
     if (!isValidEmailAddress(to)) {
         throw PlainException(QStringLiteral("O email do destinatário não é válido."));
     }
-    auto asking = PosService::getDocumentEmailPayload(session, *internalId, languageCode);
-    const std::optional<QString> reply = co_await asking;
-    if (!reply || reply->trimmed().isEmpty()) {
+    const PosReads reads;
+    QCoro::Task<std::optional<PosDocumentEmailPayload>> asking =
+        reads.documentEmailPayload(session, *internalId, languageCode);
+    std::optional<PosDocumentEmailPayload> read = co_await asking;
+    if (!read) {
         throw PlainException(QStringLiteral("O servidor não devolveu os dados para envio."));
     }
-    PosDocumentEmailPayload payload = PosDocumentEmailPayload::fromSoapResponse(*reply);
+    PosDocumentEmailPayload payload = std::move(*read);
     if (!isValidEmailAddress(payload.fromEmail)) {
         throw PlainException(QStringLiteral("O email do remetente não é válido."));
     }

@@ -1,10 +1,11 @@
 #include "documents/pos_email_suggestion_service.h"
 
 #include "client/email_address.h"
-#include "client/emails_from_xml_response.h"
-#include "client/entity_vat_numbers.h"
-#include "client/pos_service.h"
+#include "client/pos_reads.h"
 #include "documents/email_candidate_collector.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,10 +17,11 @@ const QString kRememberedSource = QStringLiteral("Guardado no POS");
 const QString kFinalConsumerVat = QStringLiteral("999999990");
 
 // The addresses a server read offers; a failed or missing reply offers none.
-QCoro::Task<QStringList> addressesFrom(QCoro::Task<std::optional<QString>> request) {
+QCoro::Task<QStringList> addressesFrom(QCoro::Task<std::optional<QStringList>> read) {
     try {
-        const std::optional<QString> reply = co_await std::move(request);
-        co_return emailsFromXmlResponse(reply.value_or(QString()));
+        QCoro::Task<std::optional<QStringList>> reading = std::move(read);
+        std::optional<QStringList> addresses = co_await reading;
+        co_return std::move(addresses).value_or(QStringList());
     } catch (const std::exception&) {
         co_return QStringList();
     }
@@ -58,12 +60,14 @@ QString PosEmailSuggestionService::rememberedKey(const QString& vat) {
 
 QCoro::Task<QString> PosEmailSuggestionService::_findEntityByVat(GlobalData session, QString vat) {
     try {
-        auto searching = PosService::searchEntities(session, vat);
-        const std::optional<QString> reply = co_await searching;
-        if (!reply || reply->trimmed().isEmpty()) {
+        const PosReads reads;
+        QCoro::Task<std::optional<QList<PosEntitySearchResult>>> searching =
+            reads.entitiesByVat(session, vat);
+        const std::optional<QList<PosEntitySearchResult>> entities = co_await searching;
+        if (!entities) {
             co_return QString();
         }
-        for (const PosEntitySearchResult& entity : entityVatNumbers(*reply)) {
+        for (const PosEntitySearchResult& entity : *entities) {
             if (normalizeVat(entity.vatNumber) == vat) {
                 co_return entity.code;
             }
@@ -80,7 +84,8 @@ QCoro::Task<PosEmailSuggestionResult> PosEmailSuggestionService::resolve(GlobalD
     EmailCandidateCollector collector;
     collector.add(session.utilizador(), kUserSource);
 
-    auto entityZero = addressesFrom(PosService::readEntityDetail(session, QStringLiteral("0")));
+    const PosReads reads;
+    auto entityZero = addressesFrom(reads.entityEmails(session, QStringLiteral("0")));
     collector.addAll(co_await entityZero, kEntityZeroSource);
 
     if (_hasRealVat(result.vat)) {
@@ -88,11 +93,10 @@ QCoro::Task<PosEmailSuggestionResult> PosEmailSuggestionService::resolve(GlobalD
         const QString code = (co_await finding).trimmed();
         result.entityFound = !code.isEmpty() && code != u"0";
         if (result.entityFound) {
-            auto record = addressesFrom(PosService::readEntityDetail(session, code));
+            auto record = addressesFrom(reads.entityEmails(session, code));
             collector.addAll(co_await record, kCustomerRecordSource);
         } else {
-            auto documents =
-                addressesFrom(PosService::searchDocumentEmailsByVat(session, result.vat));
+            auto documents = addressesFrom(reads.documentEmails(session, result.vat));
             collector.addAll(co_await documents, kDocumentsSource);
             collector.addAll(
                 m_preferences->getStringList(rememberedKey(result.vat)).value_or(QStringList()),

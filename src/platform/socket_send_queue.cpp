@@ -20,11 +20,14 @@ std::optional<qint64> SocketSendQueue::unsentBytes(qintptr descriptor) {
     if (domain != AF_BLUETOOTH) {
         return answer;
     }
-    // Bluetooth sockets answer with the room left in the send buffer instead.
     int buffer = 0;
     length = sizeof buffer;
     if (::getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &buffer, &length) != 0) {
         return std::nullopt;
     }
-    return std::max(0, buffer - answer);
+    return bluetoothUnsent(buffer, answer);
+}
+
+qint64 SocketSendQueue::bluetoothUnsent(int sendBuffer, int roomLeft) {
+    return std::max<qint64>(0, qint64(sendBuffer) - roomLeft);
 }

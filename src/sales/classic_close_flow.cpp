@@ -2,71 +2,42 @@
 
 #include "client/classic_pos_repository.h"
 #include "client/customer_document_policy.h"
-#include "client/pos_close_unanswered_exception.h"
+#include "client/pos_document_close.h"
 #include "client/pos_money.h"
-#include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
+#include "client/pos_ticket_change_outcome.h"
 #include "documents/pos_invoice_builder.h"
 #include "documents/pos_invoice_preview_screen.h"
 #include "foundation/clock.h"
-#include "foundation/first_within.h"
 #include "foundation/ordered_json.h"
 #include "foundation/pos_exception.h"
 #include "sales/classic_close_payments.h"
-#include "sales/classic_close_replies.h"
 #include "sales/classic_payment_screen.h"
 #include "sales/classic_workspace_state.h"
 #include "ui/alive_guard.h"
 #include "ui/navigator.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <initializer_list>
 #include <utility>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
-
-// Off by default: close replies are logged only when asked for.
-Q_LOGGING_CATEGORY(lcClose, "pos.sales.close", QtInfoMsg)
 
 const QString kNothingToClose = u"Selecione um talão com artigos."_s;
 const QString kChanged =
     u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. Novo total: "_s;
 const QString kNeedsTaxId = u"O documento requer contribuinte válido."_s;
-const QString kVatTimeout = u"Tempo esgotado: Pos.Vat não respondeu em 15 segundos."_s;
-const QString kNoCloseReply = u"ClosePOS sem resposta"_s;
 const QString kPending = u"Fecho pendente de confirmação. Consulte o histórico."_s;
 const QString kFiscalPending =
     u"Documento fechado, mas os dados fiscais definitivos ainda não estão disponíveis. Consulte "
     u"o histórico antes de imprimir."_s;
 
-constexpr auto kVatLimit = 15s;
-
 QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
-}
-
-bool blank(const std::optional<QString>& reply) {
-    return !reply || reply->trimmed().isEmpty();
-}
-
-// The first of Pos.Vat and its time limit; a late answer is dropped.
-QCoro::Task<std::optional<QString>> vatWithin(GlobalData session, QString table,
-                                              QString vatNumber) {
-    QCoro::Task<std::optional<std::optional<QString>>> racing = firstWithin(
-        PosService::posVat(std::move(session), std::move(table), std::move(vatNumber)), kVatLimit);
-    std::optional<std::optional<QString>> reply = co_await racing;
-    if (!reply) {
-        throw PlainException(kVatTimeout);
-    }
-    co_return std::move(*reply);
 }
 
 }  // namespace
@@ -189,11 +160,10 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
     bool sentSinceTheCheck = false;
     if (!taxId.isEmpty()) {
         sentSinceTheCheck = true;
-        QCoro::Task<std::optional<QString>> checking = vatWithin(session, table, taxId);
-        const std::optional<QString> reply = co_await checking;
-        if (blank(reply) || !ClassicCloseReplies::_soapOk(*reply)) {
-            throw PlainException(u"Pos.Vat retornou erro: "_s + reply.value_or(u"sem resposta"_s));
-        }
+        QCoro::Task<PosTicketChangeOutcome> checking =
+            m_workspace.changes().vatCheck(session, table, taxId);
+        const PosTicketChangeOutcome checked = co_await checking;
+        checked.requireDone();
         if (!alive) {
             co_return;
         }
@@ -206,13 +176,13 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
     if (!run.quick && !partial && documentType.trimmed().toUpper() != u"VM") {
         sentSinceTheCheck = true;
         if (!parts.isEmpty()) {
-            QCoro::Task<> recording =
-                ClassicClosePayments::_prepareTicketPayments(session, parts, ticket);
+            QCoro::Task<> recording = ClassicClosePayments::_prepareTicketPayments(
+                m_workspace.changes(), session, parts, ticket);
             co_await recording;
             paymentCode = parts.first().typeCode;
         } else {
-            QCoro::Task<> recording =
-                ClassicClosePayments::_prepareTicketPayment(session, amount, paymentCode, ticket);
+            QCoro::Task<> recording = ClassicClosePayments::_prepareTicketPayment(
+                m_workspace.changes(), session, amount, paymentCode, ticket);
             co_await recording;
         }
         sentAmount = u"0"_s;
@@ -228,67 +198,55 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
         }
     }
 
-    std::optional<QString> reply;
-    std::optional<PosPartialCloseAck> ack;
+    PosTicketChangeOutcome closed;
     if (partial) {
         const QList<LinhaPos> before = m_workspace.rawLines();
-        bool unanswered = false;
-        QCoro::Task<std::optional<PosPartialCloseAck>> sending =
-            PosService::partialClosePOS(session, u"classic-partial|"_s + run.snapshot,
-                                        PosPartialCloseContract::Document{
-                                            .ticket = ticket,
-                                            .table = table,
-                                            .docType = documentType,
-                                            .series = series,
-                                            .paymentType = paymentCode,
-                                            .amount = sentAmount,
-                                            .vatNumber = taxId,
-                                            .name = customerName,
-                                            .email = email,
-                                            .lines = partialLines,
-                                            .parts = parts,
-                                        });
-        try {
-            ack = co_await sending;
-        } catch (const PosCloseUnansweredException&) {
-            unanswered = true;
-        }
-        if (unanswered) {
+        QCoro::Task<PosTicketChangeOutcome> sending =
+            m_workspace.changes().partialClose(session, u"classic-partial|"_s + run.snapshot,
+                                               PosPartialCloseContract::Document{
+                                                   .ticket = ticket,
+                                                   .table = table,
+                                                   .docType = documentType,
+                                                   .series = series,
+                                                   .paymentType = paymentCode,
+                                                   .amount = sentAmount,
+                                                   .vatNumber = taxId,
+                                                   .name = customerName,
+                                                   .email = email,
+                                                   .lines = partialLines,
+                                                   .parts = parts,
+                                               });
+        closed = co_await sending;
+        if (closed.lost) {
             QCoro::Task<> telling =
                 m_readBack.readBackLostPartialClose(session, ticket, before, partialLines);
             co_await telling;
             co_return;
         }
-        if (ack) {
-            reply = ack->rawResponse;
+        if (closed.issuedTicket) {
             // The document exists: its record must not outlive this close,
             // or the rest of the ticket could never be closed in part again.
             QCoro::Task<> forgetting = m_readBack.forgetPartialAttempt(session, ticket);
             co_await forgetting;
         }
     } else {
-        QCoro::Task<std::optional<QString>> sending =
-            PosService::closePOS(session, PosService::DocumentClose{
-                                              .ticket = ticket,
-                                              .docType = documentType,
-                                              .series = series,
-                                              .paymentType = paymentCode,
-                                              .amount = sentAmount,
-                                              .vatNumber = taxId,
-                                              .name = customerName,
-                                              .email = email,
-                                          });
-        reply = co_await sending;
+        QCoro::Task<PosTicketChangeOutcome> sending =
+            m_workspace.changes().close(session, PosDocumentClose{
+                                                     .ticket = ticket,
+                                                     .docType = documentType,
+                                                     .series = series,
+                                                     .paymentType = paymentCode,
+                                                     .amount = sentAmount,
+                                                     .vatNumber = taxId,
+                                                     .name = customerName,
+                                                     .email = email,
+                                                 });
+        closed = co_await sending;
     }
-    // A whole close whose reply is lost may still have been carried out: the
-    // reads that confirm an accepted close tell whether it was.
-    const bool lost = blank(reply);
-    if (lost && partial) {
-        throw PlainException(kNoCloseReply);
-    }
-    if (!lost && ClassicCloseReplies::_temErroFecho(*reply)) {
-        qCDebug(lcClose).noquote().nospace() << "Classic POS.Close erro: " << *reply;
-        throw PlainException(ClassicCloseReplies::_mensagemErroFecho(*reply));
+    // A whole close whose answer is lost or tells nothing may still have been
+    // carried out: the reads that confirm an accepted close tell whether it was.
+    if (partial || closed.status == PosTicketChangeOutcome::Status::refused) {
+        closed.requireDone();
     }
     if (!alive) {
         co_return;
@@ -301,9 +259,9 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
         if (!alive) {
             co_return;
         }
-        if (lost && confirmation == ClassicCloseReadBack::Confirmation::stillOpen) {
+        if (closed.lost && confirmation == ClassicCloseReadBack::Confirmation::stillOpen) {
             // Nothing was done: a new close of the ticket is safe.
-            throw PlainException(kNoCloseReply);
+            closed.requireDone();
         }
         if (confirmation != ClassicCloseReadBack::Confirmation::closed) {
             throw PlainException(kPending);
@@ -316,7 +274,7 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
         }
     }
 
-    const QString documentId = partial && ack ? ack->issuedTicket : ticket;
+    const QString documentId = partial ? closed.issuedTicket.value_or(ticket) : ticket;
     QCoro::Task<PosIssuedDocument> fetching = m_readBack._buscarDadosFiscaisAposFecho(documentId);
     const PosIssuedDocument issued = co_await fetching;
     if (!alive) {

@@ -1,50 +1,33 @@
 #include "sales/classic_close_payments.h"
 
-#include "client/pos_service.h"
-#include "foundation/pos_exception.h"
-#include "sales/classic_close_replies.h"
+#include "client/pos_ticket_change_outcome.h"
 
-#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool blank(const std::optional<QString>& reply) {
-    return !reply || reply->trimmed().isEmpty();
-}
-
-}  // namespace
-
-QCoro::Task<> ClassicClosePayments::_prepareTicketPayments(GlobalData session,
+QCoro::Task<> ClassicClosePayments::_prepareTicketPayments(PosTicketChanges changes,
+                                                           GlobalData session,
                                                            QList<PosInvoicePaymentPart> parts,
                                                            QString ticket) {
     if (parts.isEmpty()) {
         co_return;
     }
-    QCoro::Task<std::optional<QString>> clearing =
-        PosService::clearTalaoPaymentsPOS(session, ticket);
-    const std::optional<QString> cleared = co_await clearing;
-    if (blank(cleared) || !ClassicCloseReplies::_soapOk(*cleared)) {
-        throw PlainException(u"Não foi possível limpar os pagamentos do talão. "_s +
-                             cleared.value_or(QString()));
-    }
+    QCoro::Task<PosTicketChangeOutcome> clearing = changes.clearPayments(session, ticket);
+    const PosTicketChangeOutcome cleared = co_await clearing;
+    cleared.requireDone();
     for (const PosInvoicePaymentPart& part : parts) {
-        QCoro::Task<std::optional<QString>> adding =
-            PosService::addTalaoPaymentPOS(session, part, ticket);
-        const std::optional<QString> added = co_await adding;
-        if (blank(added) || !ClassicCloseReplies::_soapOk(*added)) {
-            throw PlainException(u"Não foi possível adicionar o pagamento "_s + part.methodLabel +
-                                 u". "_s + added.value_or(QString()));
-        }
+        QCoro::Task<PosTicketChangeOutcome> adding = changes.addPayment(session, part, ticket);
+        const PosTicketChangeOutcome added = co_await adding;
+        added.requireDone();
     }
 }
 
-QCoro::Task<> ClassicClosePayments::_prepareTicketPayment(GlobalData session, QString amount,
+QCoro::Task<> ClassicClosePayments::_prepareTicketPayment(PosTicketChanges changes,
+                                                          GlobalData session, QString amount,
                                                           QString paymentCode, QString ticket) {
     QCoro::Task<> recording = _prepareTicketPayments(
-        std::move(session),
+        std::move(changes), std::move(session),
         {PosInvoicePaymentPart{paymentCode, _paymentLabel(paymentCode), amount}},
         std::move(ticket));
     co_await recording;

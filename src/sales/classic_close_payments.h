@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/pos_invoice_payment_part.h"
+#include "client/pos_ticket_changes.h"
 #include "settings/global_data.h"
 
 #include <QCoroTask>
@@ -16,11 +17,11 @@ class ClassicClosePayments {
     ClassicClosePayments() = delete;
 
     // Nothing for no parts.
-    static QCoro::Task<> _prepareTicketPayments(GlobalData session,
+    static QCoro::Task<> _prepareTicketPayments(PosTicketChanges changes, GlobalData session,
                                                 QList<PosInvoicePaymentPart> parts, QString ticket);
     // One part of the amount, under the label of the payment code.
-    static QCoro::Task<> _prepareTicketPayment(GlobalData session, QString amount,
-                                               QString paymentCode, QString ticket);
+    static QCoro::Task<> _prepareTicketPayment(PosTicketChanges changes, GlobalData session,
+                                               QString amount, QString paymentCode, QString ticket);
     // The method label of a payment code.
     static QString _paymentLabel(const QString& code);
 };

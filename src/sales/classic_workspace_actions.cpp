@@ -3,11 +3,11 @@
 #include "backoffice/pos_entity_search_screen.h"
 #include "backoffice/pos_history_screen.h"
 #include "backoffice/pos_report_screen.h"
-#include "client/classic_pos_repository.h"
+#include "client/pos_line_change.h"
 #include "client/pos_reads.h"
-#include "client/pos_service.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_temporary_service.h"
+#include "client/pos_ticket_change_outcome.h"
 #include "sales/classic_article_search_dialog.h"
 #include "sales/classic_copy_document_dialog.h"
 #include "sales/classic_delivery_screen.h"
@@ -191,18 +191,18 @@ QCoro::Task<> ClassicWorkspaceActions::_eliminateAll() {
                 }
                 co_return;
             }
-            QCoro::Task<std::optional<QString>> removing =
-                PosService::insertPOS(session, PosService::LineChange{
-                                                   .command = u"R"_s,
-                                                   .table = table,
-                                                   .position = m_workspace.positionCode(),
-                                                   .quantity = 0,
-                                                   .reference = QString(),
-                                                   .version = m_workspace.insertVersion(),
-                                               });
-            const std::optional<QString> reply = co_await removing;
-            unanswered = !reply || reply->trimmed().isEmpty();
-            ClassicPosRepository::requireNoFault(reply);
+            QCoro::Task<PosTicketChangeOutcome> removing =
+                m_workspace.changes().line(session, PosLineChange{
+                                                        .command = u"R"_s,
+                                                        .table = table,
+                                                        .position = m_workspace.positionCode(),
+                                                        .quantity = 0,
+                                                        .reference = QString(),
+                                                        .version = m_workspace.insertVersion(),
+                                                    });
+            const PosTicketChangeOutcome removed = co_await removing;
+            unanswered = removed.lost;
+            removed.requireDone();
         } catch (const PosSessionExpiredException&) {
             throw;
         } catch (const std::exception&) {
@@ -336,10 +336,10 @@ QCoro::Task<> ClassicWorkspaceActions::_editVat() {
 
 QCoro::Task<> ClassicWorkspaceActions::_saveVat() {
     QCoro::Task<> step = m_workspace._run([this]() -> QCoro::Task<> {
-        QCoro::Task<std::optional<QString>> saving = PosService::posVat(
+        QCoro::Task<PosTicketChangeOutcome> saving = m_workspace.changes().vatNumber(
             m_workspace.session(), m_workspace._activeMesa(), m_workspace.taxId());
-        const std::optional<QString> reply = co_await saving;
-        ClassicPosRepository::requireNoFault(reply);
+        const PosTicketChangeOutcome saved = co_await saving;
+        saved.requireDone();
     });
     co_await step;
 }

@@ -1,6 +1,6 @@
 #include "sales/classic_workspace_state.h"
 
-#include "client/pos_service.h"
+#include "client/pos_line_change.h"
 #include "client/pos_session_expired_exception.h"
 #include "client/pos_temporary_service.h"
 #include "foundation/edge_runner.h"
@@ -379,13 +379,14 @@ void ClassicWorkspaceState::_insert(const ClassicArticle& article, ClassicKeypad
 
 void ClassicWorkspaceState::_enqueueServerMutation(ClassicPendingMutation mutation) {
     m_queue->enqueue([state = QPointer<ClassicWorkspaceState>(this), session = m_session,
-                      mutation = std::move(mutation)]() {
-        return _sendServerMutation(state, session, mutation);
+                      changes = m_changes, mutation = std::move(mutation)]() {
+        return _sendServerMutation(state, session, changes, mutation);
     });
 }
 
 QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspaceState> state,
                                                          GlobalData session,
+                                                         PosTicketChanges changes,
                                                          ClassicPendingMutation mutation) {
     std::optional<QString> failure;
     // The ticket is read back after every change but an entry that answered
@@ -407,19 +408,19 @@ QCoro::Task<> ClassicWorkspaceState::_sendServerMutation(QPointer<ClassicWorkspa
                 state->m_ticket.applyEntryLines(result.lines(), *mark);
             }
         } else {
-            QCoro::Task<std::optional<QString>> sending =
-                PosService::insertPOS(session, PosService::LineChange{
-                                                   .command = mutation.command,
-                                                   .table = mutation.table,
-                                                   .position = mutation.position,
-                                                   .quantity = mutation.quantity,
-                                                   .reference = mutation.article.reference,
-                                                   .version = mutation.insertVersion,
-                                                   .price = mutation.price,
-                                                   .discount = mutation.discount,
-                                               });
-            const std::optional<QString> reply = co_await sending;
-            ClassicPosRepository::requireNoFault(reply);
+            QCoro::Task<PosTicketChangeOutcome> sending =
+                changes.line(session, PosLineChange{
+                                          .command = mutation.command,
+                                          .table = mutation.table,
+                                          .position = mutation.position,
+                                          .quantity = mutation.quantity,
+                                          .reference = mutation.article.reference,
+                                          .version = mutation.insertVersion,
+                                          .price = mutation.price,
+                                          .discount = mutation.discount,
+                                      });
+            const PosTicketChangeOutcome outcome = co_await sending;
+            outcome.requireDone();
         }
     } catch (const PosSessionExpiredException& error) {
         // A read would only meet the expiry again.

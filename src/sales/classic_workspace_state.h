@@ -6,6 +6,7 @@
 #include "client/linha_pos.h"
 #include "client/pos_entity_search_result.h"
 #include "client/pos_reads.h"
+#include "client/pos_ticket_changes.h"
 #include "sales/classic_brand.h"
 #include "sales/classic_close_flow.h"
 #include "sales/classic_entry_commit.h"
@@ -87,6 +88,9 @@ class ClassicWorkspaceState : public ScreenState {
     std::optional<double> tax() const { return m_ticket.tax(); }
     std::optional<double> total() const { return m_ticket.total(); }
 
+    // The changes this workspace sends to the open ticket.
+    const PosTicketChanges& changes() const { return m_changes; }
+
     // The parts that work on this state.
     ClassicTicketReader& ticket() { return m_ticket; }
     ClassicWorkspaceActions& actions() { return m_actions; }
@@ -131,7 +135,8 @@ class ClassicWorkspaceState : public ScreenState {
 
   private:
     static QCoro::Task<> _sendServerMutation(QPointer<ClassicWorkspaceState> state,
-                                             GlobalData session, ClassicPendingMutation mutation);
+                                             GlobalData session, PosTicketChanges changes,
+                                             ClassicPendingMutation mutation);
 
     void setError(std::optional<QString> error);
     ClassicPosRepository& repository();
@@ -141,6 +146,7 @@ class ClassicWorkspaceState : public ScreenState {
     GlobalData m_session;
     PosTerminal m_kind;
     PosReads m_reads;
+    PosTicketChanges m_changes;
     QPointer<NavigatorPage> m_page;
 
     std::unique_ptr<ClassicPosRepository> m_repository;

@@ -12,7 +12,6 @@
 #include "ui/record_list_view.h"
 
 #include <QCoroTask>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +21,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -65,21 +62,6 @@ class DemoBackOffice {
     QByteArray m_output;
 };
 
-// Waits for the condition, running the event loop until it is idle between
-// checks, as QTest::qWait does. The Secret Service answers through callbacks of
-// the GLib loop, which one pass of the loop per check (QTest::qWaitFor, under
-// POS_TRY_VERIFY) did not reach while the sign-in screen was loading.
-bool until(const std::function<bool()>& condition) {
-    const QDeadlineTimer backstop(kBackstop);
-    while (!condition()) {
-        if (backstop.hasExpired()) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 template <typename Page>
 Page* current(MyApp& app) {
     return qobject_cast<Page*>(app.navigator()->currentPage());
@@ -118,7 +100,10 @@ class TestDemo : public QObject {
 
     void signsInAndReadsATable() {
         DemoBackOffice office;
-        QVERIFY(until(
+        // Each wait runs the event loop until it is idle between its looks:
+        // the Secret Service answers the sign-in through callbacks of the GLib
+        // loop, which a single pass per look did not reach.
+        QVERIFY(waitUntil(
             [&] { return office.ready() || office.process().state() == QProcess::NotRunning; }));
         QVERIFY(office.ready());
         QCOMPARE(office.printed(u"user"_s), u"caixa"_s);
@@ -127,7 +112,7 @@ class TestDemo : public QObject {
         MyApp app;
         app.resize(1280, 800);
         app.show();
-        QVERIFY(until([&] {
+        QVERIFY(waitUntil([&] {
             return current<LoginScreen>(app) && current<LoginScreen>(app)->state().loaded();
         }));
         LoginScreen* login = current<LoginScreen>(app);
@@ -143,12 +128,12 @@ class TestDemo : public QObject {
 
         // A table terminal: the session start opens the workspace, whose
         // table selector lists the café's tables with their open amounts.
-        QVERIFY(until([&] {
+        QVERIFY(waitUntil([&] {
             return current<ClassicTerminalSelectorScreen>(app) &&
                    !current<ClassicTerminalSelectorScreen>(app)->state().loading();
         }));
         // What the back office printed of it reaches this process on its own time.
-        QVERIFY(until([&] { return office.logged(u"Access"_s) > 0; }));
+        QVERIFY(waitUntil([&] { return office.logged(u"Access"_s) > 0; }));
         QCOMPARE(office.logged(u"Access"_s), 1);
         ClassicTerminalSelectorScreen* selector = current<ClassicTerminalSelectorScreen>(app);
         QCOMPARE(selector->state().tables().size(), 11);
@@ -166,18 +151,18 @@ class TestDemo : public QObject {
         QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {},
                           tiles->tileRect(tiles->visualRect(tableTwo)).center());
 
-        QVERIFY(until([&] { return current<SessionStartScreen>(app) != nullptr; }));
+        QVERIFY(waitUntil([&] { return current<SessionStartScreen>(app) != nullptr; }));
         auto* workspace =
             qobject_cast<ClassicWorkspace*>(current<SessionStartScreen>(app)->workingScreen());
         QVERIFY(workspace);
         ClassicWorkspaceState& state = workspace->state();
-        QVERIFY(until([&] {
+        QVERIFY(waitUntil([&] {
             return state.tableText() == u"2"_s && !state.busy() && !state.lines().isEmpty();
         }));
         QCOMPARE(shown(state.lines()),
                  (QStringList{u"1 × Tosta mista"_s, u"1 × Água 50cl"_s, u"2 × Café"_s}));
         QVERIFY(!state.error());
-        QVERIFY(until([&] { return office.logged(u"Mob:POS.Get 1.0"_s) > 0; }));
+        QVERIFY(waitUntil([&] { return office.logged(u"Mob:POS.Get 1.0"_s) > 0; }));
     }
 
     // The demo writes its settings into a profile of its own, never over one

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "client/pos_session_expired_exception.h"
+#include "client/pos_session_navigation.h"
 #include "client/shared_functions.h"
 #include "i18n/pos_translation_assets.h"
 #include "platform/memory_preference_store.h"
@@ -71,8 +72,8 @@ class TestSessionExpiry : public QObject {
                                  post(server.endpoint(), &outcomes[1]),
                                  post(server.endpoint(), &outcomes[2])};
         POS_TRY_COMPARE(server.requests().size(), 3);
-        POS_TRY_VERIFY(app.navigator()->currentDialog() != nullptr);
-        QTest::qWait(200);
+        // All three wait for the one warning.
+        POS_TRY_COMPARE(PosSessionNavigation::waitingRequests(), 3);
         QCOMPARE(app.navigator()->dialogCount(), 1);
         QVERIFY(!outcomes[0].done && !outcomes[1].done && !outcomes[2].done);
 

@@ -6,6 +6,7 @@
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/manual_clock.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -30,6 +31,9 @@ class TstPosEntitySearchScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignedInBackOffice> m_office;
+    // The typing pauses wait on a clock that stands still: no search starts
+    // by itself during a test, and none is left waiting when the program ends.
+    std::unique_ptr<ManualClock> m_clock;
 
     GlobalData session() const {
         GlobalData::Fields fields = SignedInBackOffice::signedInFields();
@@ -50,6 +54,8 @@ class TstPosEntitySearchScreen : public QObject {
         QCoro::waitFor(PosTranslationAssets::load());
     }
     void init() {
+        m_clock = std::make_unique<ManualClock>();
+        Clock::setInstance(m_clock.get());
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
         BackOfficeActions::install(m_office->server());
@@ -59,7 +65,13 @@ class TstPosEntitySearchScreen : public QObject {
         entities.append({u"15"_s, u"Mercearia da Sé"_s, u"504567890"_s, u"F"_s});
         entities.append({u"16"_s, u"Papelaria Lda"_s, QString()});
     }
-    void cleanup() { m_office.reset(); }
+    void cleanup() {
+        // The screens closed last are gone before the clock lets their pauses end.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Clock::setInstance(nullptr);
+        m_clock.reset();
+        m_office.reset();
+    }
 
     void usarNifClosesWithTheEntity() {
         Navigator navigator;

@@ -108,10 +108,9 @@ class TstPosEntitySearchState : public QObject {
     EntityFormDialogState* openedForm(PosEntitySearchScreenState& state, const Fields& fields) {
         run(state.edit(record(fields)));
         EntityFormDialogState* form = state.form();
-        const bool read =
-            form && QTest::qWaitFor(
-                        [&] { return !form->lookupsLoading() && !requestsOn(kStates).isEmpty(); },
-                        kBackstopMs);
+        const bool read = form && waitUntil([&] {
+                              return !form->lookupsLoading() && !requestsOn(kStates).isEmpty();
+                          });
         return read ? form : nullptr;
     }
 
@@ -217,6 +216,10 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void searchFailuresKeepTheRows() {
+        // Each edit's typing pause waits on a clock that stands still: none
+        // starts a search of its own, nor is left waiting at the end.
+        ManualClock clock;
+        ScopedClock scoped(clock);
         PosEntitySearchScreenState state(session());
         search(state, u"silva"_s);
         server().enqueue(ScriptedReply::closeConnection(), kSearch);
@@ -279,6 +282,8 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(QString, row);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, result);
+        ManualClock clock;  // as in searchFailuresKeepTheRows
+        ScopedClock scoped(clock);
         server().enqueue(
             ScriptedReply::result(u"SX"_s, u"<NewDataSet>"_s + row + u"</NewDataSet>"_s), kSearch);
         PosEntitySearchScreenState state(session());

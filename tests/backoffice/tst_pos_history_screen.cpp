@@ -110,7 +110,7 @@ class TstPosHistoryScreen : public QObject {
     }
 
     bool waitLoaded() {
-        return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, kBackstopMs);
+        return waitUntil([this] { return !m_screen->state().loading(); });
     }
 
     RecordListView* list() const { return m_screen->findChild<RecordListView*>(u"historyList"_s); }
@@ -177,7 +177,7 @@ class TstPosHistoryScreen : public QObject {
             return false;
         }
         tapCard(0);
-        return QTest::qWaitFor([this] { return !m_screen->state().reopening(); }, kBackstopMs);
+        return waitUntil([this] { return !m_screen->state().reopening(); });
     }
 
   private slots:
@@ -257,6 +257,7 @@ class TstPosHistoryScreen : public QObject {
         m_office->server().enqueue(ScriptedReply::text(writtenList()), u"Mob:POS.Get"_s);
         PosHistoryState& state = open();
         QVERIFY(waitLoaded());
+        const QStringList whole = cardTexts();
         type(search);
         QCOMPARE(state.searchText(), search);
         QList<int> passing;
@@ -265,6 +266,12 @@ class TstPosHistoryScreen : public QObject {
         }
         QCOMPARE(passing, shown);
         QCOMPARE(shownCards(), shown.size());
+        // The cards are the documents found, in the list's order.
+        QStringList found;
+        for (const int index : shown) {
+            found.append(whole.value(index));
+        }
+        QCOMPARE(cardTexts(), found);
         QVERIFY(searchField()->isVisibleTo(m_screen));
         auto* none = m_screen->findChild<QLabel*>(u"historyNoneFound"_s);
         QCOMPARE(none->isVisibleTo(m_screen), shown.isEmpty());
@@ -273,6 +280,14 @@ class TstPosHistoryScreen : public QObject {
         QCOMPARE(clear->isVisible(), !search.trimmed().isEmpty());
         if (QTest::currentDataTag() == QByteArray("a total with a comma")) {
             saveSnapshot(m_nav.get(), {1280, 800}, u"history_filtered"_s);
+        }
+        if (!shown.isEmpty()) {
+            // A tap on the first card opens the first document found.
+            tapCard(0);
+            QVERIFY(waitUntil([this] { return !m_screen->state().reopening(); }));
+            const QList<RecordedRequest> reads = requestsOf(u"Mob:POS.Get"_s);
+            QCOMPARE(reads.size(), 2);
+            QCOMPARE(reads[1].query, state.documents()[shown.first()].ticket);
         }
         clear->trigger();
         QCOMPARE(searchField()->text(), QString());

@@ -3,11 +3,13 @@
 #include "backoffice/pos_report_print_layout.h"
 #include "backoffice/report_column.h"
 #include "backoffice/report_heading.h"
+#include "backoffice/report_sheet_model.h"
 #include "client/pos_report_row.h"
 #include "foundation/pos_exception.h"
 #include "foundation/xml_tree.h"
 #include "i18n/pos_locale_catalog.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +56,61 @@ class TstPosReport : public QObject {
     Q_OBJECT
 
   private slots:
+    // The sheet keeps what it shows only while it is handed the very report
+    // it shows: another one of the same columns and as many rows, or a new
+    // heading over another report, shows its own cells.
+    void sheetShowsTheCellsOfTheReportItIsGiven_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("the same report, a new heading")
+            << u"same"_s << false << QStringList{u"FS | 5.10"_s, u"FT | 3.00"_s};
+        QTest::newRow("another report of the same columns and rows")
+            << u"other"_s << true << QStringList{u"NC | -1.00"_s, u"VD | 7.25"_s};
+        QTest::newRow("a copy of the report shown")
+            << u"copy"_s << true << QStringList{u"FS | 5.10"_s, u"FT | 3.00"_s};
+    }
+    void sheetShowsTheCellsOfTheReportItIsGiven() {
+        QFETCH(QString, second);
+        QFETCH(bool, reset);
+        QFETCH(QStringList, cells);
+        const QList<ReportColumn> columns = ReportColumn::forReport(u"1"_s, portuguese());
+        const QStringList heading{u"Resumo por documento"_s, u"Loja"_s, u"---"_s,
+                                  u"NIF : 509999999"_s,      u"POS"_s,  u"2024-05-01 09:05:07"_s};
+        const QList<PosReportRow> shown{
+            rowOf({{u"Descricao_Tipo_Documento"_s, u"FS"_s}, {u"Total"_s, u"5.10"_s}}),
+            rowOf({{u"Descricao_Tipo_Documento"_s, u"FT"_s}, {u"Total"_s, u"3.00"_s}})};
+        ReportSheetModel model;
+        model.setSheet(heading, columns, shown, u"Sem resultados."_s);
+        const QList<PosReportRow> next =
+            second == u"same" ? shown
+            : second == u"copy"
+                ? QList<PosReportRow>{shown[0], shown[1]}
+                : QList<PosReportRow>{
+                      rowOf({{u"Descricao_Tipo_Documento"_s, u"NC"_s}, {u"Total"_s, u"-1.00"_s}}),
+                      rowOf({{u"Descricao_Tipo_Documento"_s, u"VD"_s}, {u"Total"_s, u"7.25"_s}})};
+        QStringList later = heading;
+        later.last() = u"2024-05-01 09:05:08"_s;
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setSheet(later, columns, next, u"Sem resultados."_s);
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        if (!reset) {
+            // Only the line of the time is told to change.
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(changes.first().first().toModelIndex().row(), 5);
+        }
+        QStringList drawn;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            if (model.line(i) == ReportSheetModel::Line::row) {
+                drawn.append(
+                    model.index(i).data(ReportSheetModel::CellsRole).toStringList().join(u" | "_s));
+            }
+        }
+        QCOMPARE(drawn, cells);
+        QCOMPARE(model.index(5).data().toString(), later.last());
+    }
+
     void parseRows_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QStringList>("rows");

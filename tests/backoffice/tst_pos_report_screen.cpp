@@ -156,17 +156,15 @@ class TstPosReportScreen : public QObject {
     }
 
     bool waitLoaded() {
-        return QTest::qWaitFor([this] { return !m_screen->state().loading(); }, kBackstopMs);
+        return waitUntil([this] { return !m_screen->state().loading(); });
     }
 
     // Moves the clock through the printer link's pauses until the print ends.
     bool waitPrinted() {
-        return QTest::qWaitFor(
-            [this] {
-                m_clock->advance(100ms);
-                return !m_screen->state().printing();
-            },
-            kBackstopMs);
+        return waitUntil([this] {
+            m_clock->advance(100ms);
+            return !m_screen->state().printing();
+        });
     }
 
     QPushButton* chip(const QString& id) const {
@@ -210,7 +208,7 @@ class TstPosReportScreen : public QObject {
         }
         // All the job sent is in once the printer sees the connection closed.
         const int last = m_printer->connectionCount() - 1;
-        (void)QTest::qWaitFor([&] { return m_printer->closedByPeer(last); }, kBackstopMs);
+        (void)waitUntil([&] { return m_printer->closedByPeer(last); });
         return printedTexts(m_printer->received().constLast(), paper);
     }
 
@@ -360,10 +358,17 @@ class TstPosReportScreen : public QObject {
         m_office->server().enqueue(ScriptedReply::fault(u"Sessão expirada"_s), u"Mob:Pos.Report"_s);
         PosReportState& state = open(session());
         POS_TRY_COMPARE(warnings, 1);
-        QTest::qWait(50);
+        // The warning is over and the request has raised: what the load did
+        // with it has happened by the time the loop has run.
+        POS_TRY_VERIFY(!PosSessionNavigation::hasPendingWarning());
+        runQueuedEvents();
         PosSessionNavigation::setWarningHook({});
         QCOMPARE(state.errorText(), std::nullopt);
         QCOMPARE(m_notes, QStringList());
+        // The load has ended: the next one goes out.
+        QCoro::waitFor(state.reload());
+        QCOMPARE(reportRequests().size(), 2);
+        QCOMPARE(state.errorText(), std::nullopt);
     }
 
     void rowsAreWholeOnScreen_data() {

@@ -174,8 +174,10 @@ class TstPosStockScreenState : public QObject {
         auto state = makeState(session());
         state->editSearch(u"c"_s);
         state->editSearch(u"ca"_s);
+        // A pause that ended would have begun its search inside the step.
         clock.advance(349ms);
-        QTest::qWait(50);
+        QCOMPARE(clock.pendingDelays(), 2);
+        QVERIFY(!state->loading());
         QVERIFY(requestsOn(u"Mob:POS.ReadProduct"_s).isEmpty());
         clock.advance(1ms);
         POS_TRY_COMPARE(state->products().size(), 1);
@@ -580,6 +582,11 @@ class TstPosStockScreenState : public QObject {
     }
 
     void companySwitch() {
+        // The edits' typing pauses wait on a clock that stands still: the
+        // searches come from the company switch alone, and no pause is left
+        // waiting at the end.
+        ManualClock clock;
+        ScopedClock scoped(clock);
         world().products.append({u"ABACATE"_s, u"Abacate"_s, u"1.00"_s});
         world().products.last().company = u"01"_s;
         world().products.append({u"ABOBORA"_s, u"Abóbora"_s, u"2.00"_s});

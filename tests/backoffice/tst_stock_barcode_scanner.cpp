@@ -131,8 +131,18 @@ class TstStockBarcodeScanner : public QObject {
             QCOMPARE(page.state().lastReadMessage(),
                      std::optional(u"Lido "_s + text + u" · qtd. 1"_s));
         } else {
-            QTest::qWait(300);
-            QVERIFY(reads.isEmpty());
+            // The decoder is free, so it reads this first frame; a readable one
+            // is offered after it until taken (a frame that comes while another
+            // is read is dropped): the first read is the second frame's.
+            const QString next = u"STK-128"_s;
+            QVERIFY(waitUntil([&] {
+                if (reads.isEmpty()) {
+                    m_frames->setVideoFrame(
+                        videoFrameOf(barcodePicture(BarcodeFormat::Code128, next)));
+                }
+                return !reads.isEmpty();
+            }));
+            QCOMPARE(reads.first(), (StockBarcodeScanResult{next, u"1"_s}));
         }
     }
 

@@ -34,7 +34,7 @@ QString childText(const XmlElement& row, std::string_view name) {
     return child ? child.innerText().trimmed() : QString();
 }
 
-PosService::LineChange line(const QString& command, const QString& reference, int quantity) {
+PosLineChange line(const QString& command, const QString& reference, int quantity) {
     return {.command = command,
             .table = QStringLiteral("02"),
             .quantity = quantity,

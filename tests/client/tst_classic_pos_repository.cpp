@@ -1,6 +1,5 @@
 // The sales terminal's readers of replies: the layout's families, picture
-// addresses, numbers, the open ticket of a table and the confirmation of a
-// change.
+// addresses, numbers and the open ticket of a table.
 #include "client/classic_pos_repository.h"
 #include "foundation/pos_exception.h"
 #include "foundation/xml_text.h"
@@ -262,49 +261,6 @@ class TstClassicPosRepository : public QObject {
         const std::optional<PosFieldMap> open =
             ClassicPosRepository::openTicket(rows, table, QStringLiteral("FS"));
         QCOMPARE(open ? open->value(u"Talao").value_or("?") : QString(), ticket);
-    }
-
-    void requireNoFault_data() {
-        QTest::addColumn<std::optional<QString>>("reply");
-        QTest::addColumn<QString>("error");
-        const QString unconfirmed = QStringLiteral(
-            "Bad state: Sem confirmação do Soap_Mob. Atualize o talão antes de repetir.");
-        const QString fault = QStringLiteral("Bad state: O Soap_Mob devolveu um erro.");
-        const QString refused = QStringLiteral("Bad state: O Soap_Mob recusou a operação.");
-        const auto reply = [](const QString& text) { return std::optional<QString>(text); };
-        QTest::newRow("accepted") << reply(soapResult(
-                                         "<Table><Status>OK</Status><Talao>5</Talao></Table>"))
-                                  << QString();
-        QTest::newRow("no reply") << std::optional<QString>() << unconfirmed;
-        QTest::newRow("blank reply") << reply(" \r\n") << unconfirmed;
-        QTest::newRow("Erro in any case")
-            << reply(soapResult("<Status> eRRo </Status>")) << refused;
-        QTest::newRow("FAIL") << reply(soapResult("<Status>FAIL</Status>")) << refused;
-        QTest::newRow("another word") << reply(soapResult("<Status>ERRORS</Status>")) << QString();
-        QTest::newRow("fault before refusal")
-            << reply(soapResult("<Status>ERROR</Status><soap:Fault xmlns:soap=\"urn:s\"/>"))
-            << fault;
-        QTest::newRow("refusal carried as escaped text")
-            << reply(soapResult(escaped("<Table><Status>ERROR</Status></Table>"))) << refused;
-        QTest::newRow("refusal carried twice escaped")
-            << reply(soapResult(escaped(escaped("<Table><Status>ERROR</Status></Table>"))))
-            << refused;
-        QTest::newRow("refusal carried in XML_ pieces, one of them blank")
-            << reply(soapResult(
-                   piecesAroundBlank("<Table Estado=\"1\"><Status>ERROR</Status></Table>")))
-            << refused;
-        QTest::newRow("fault carried as escaped text")
-            << reply(soapResult(escaped("<Fault><faultstring>x</faultstring></Fault>"))) << fault;
-        QTest::newRow("text that only looks like markup")
-            << reply(soapResult(escaped("<Table><Status>OK</Status><Descricao>&lt;Promo</Descricao>"
-                                        "</Table>")))
-            << QString();
-        QTest::newRow("not XML") << reply("Service Unavailable") << "parser";
-    }
-    void requireNoFault() {
-        QFETCH(std::optional<QString>, reply);
-        QFETCH(QString, error);
-        QCOMPARE(errorOf([&] { ClassicPosRepository::requireNoFault(reply); }), error);
     }
 };
 

@@ -3,10 +3,11 @@
 #include "client/entity_tax_id_service.h"
 #include "client/vies_check_vat.h"
 #include "support/backstop.h"
+#include "support/manual_clock.h"
+#include "support/task_outcome.h"
 #include "support/test_certificates.h"
 #include "support/vies_stand_in.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -488,32 +489,49 @@ class TstEntityTaxIdService : public QObject {
         QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
     }
 
+    // The limit runs on the process clock: the check waits for the answer up
+    // to it and not a moment longer.
     void noAnswerWithinTheLimit() {
-        // Long enough for the request to reach the server in a slow (sanitized) build.
-        constexpr auto kLimit = 1500ms;
-        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), kLimit);
-        // The answer comes at twice the limit: a check that waited past its limit
-        // would take it. The limit, started first and shorter, runs first in the
-        // event loop however late both come on a loaded machine.
-        m_vies->enqueue(ScriptedReply::text(answerOf(QStringLiteral("true"))).after(2 * kLimit));
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
-        // Qt's coarse timers may fire up to 5 % early.
-        QVERIFY2(clock.elapsed() >= 1425, QByteArray::number(clock.elapsed()).constData());
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 1500ms);
+        m_vies->registerNumber(QStringLiteral("PT"), kNumber, kName, kAddress);
+        m_vies->holdNext();
+        const auto check = startTask(m_service->validate(QStringLiteral("PT"), kNumber));
+        POS_TRY_VERIFY(m_vies->holding());
+        clock.advance(1499ms);
+        runQueuedEvents();
+        QVERIFY(!check->done);
+        clock.advance(1ms);
+        POS_TRY_VERIFY(check->done);
+        QCOMPARE(check->value->status, EntityTaxIdStatus::unavailable);
         QCOMPARE(m_vies->requests().size(), 1);
 
         // The check that ran out is no longer in flight: the next one asks again.
-        m_vies->registerNumber(QStringLiteral("PT"), kNumber, kName, kAddress);
         QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::checked);
         QCOMPARE(m_vies->requests().size(), 2);
     }
 
+    // A check that ran out hangs up: the answer that comes later reaches no
+    // connection, and what it says changes nothing.
     void answerAfterTheLimit() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
         m_service = std::make_unique<EntityTaxIdService>(m_vies->endpoint(), 200ms);
-        m_vies->enqueue(ScriptedReply::text(answerOf(QStringLiteral("true"))).after(600ms));
-        QCOMPARE(validate(QStringLiteral("PT"), kNumber).status, EntityTaxIdStatus::unavailable);
-        QTest::qWait(600);
+        m_vies->registerNumber(QStringLiteral("PT"), kNumber, kName, kAddress);
+        m_vies->holdNext();
+        const auto check = startTask(m_service->validate(QStringLiteral("PT"), kNumber));
+        POS_TRY_VERIFY(m_vies->holding());
+        QVERIFY(m_vies->heldConnectionOpen());
+        clock.advance(200ms);
+        POS_TRY_VERIFY(check->done);
+        QCOMPARE(check->value->status, EntityTaxIdStatus::unavailable);
+
+        POS_TRY_VERIFY(!m_vies->heldConnectionOpen());
+        QVERIFY(!m_vies->releaseHeld());
+        runQueuedEvents();
+        QCOMPARE(check->value->status, EntityTaxIdStatus::unavailable);
+        QCOMPARE(m_vies->requests().size(), 1);
     }
 
     void overlappingChecksShareOneRequest() {
@@ -551,10 +569,15 @@ class TstEntityTaxIdService : public QObject {
         QUrl endpoint = m_vies->endpoint();
         endpoint.setScheme(QStringLiteral("http"));
         endpoint.setPort(listener.serverPort());
+        // With the clock standing still, a check that asked the listener would
+        // wait for its answer or its limit; this one ends without asking.
+        ManualClock clock;
+        ScopedClock scoped(clock);
         EntityTaxIdService service(endpoint, 300ms);
-        QCOMPARE(QCoro::waitFor(service.validate(QStringLiteral("PT"), kNumber)).status,
-                 EntityTaxIdStatus::unavailable);
-        QTest::qWait(50);
+        const auto check = startTask(service.validate(QStringLiteral("PT"), kNumber));
+        runQueuedEvents();
+        QVERIFY(check->done);
+        QCOMPARE(check->value->status, EntityTaxIdStatus::unavailable);
         QVERIFY(!listener.hasPendingConnections());
     }
 

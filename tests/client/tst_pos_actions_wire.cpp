@@ -5,7 +5,10 @@
 #include "client/pos_sx_entity_service.h"
 #include "foundation/pos_exception.h"
 #include "foundation/xml_text.h"
+#include "support/backstop.h"
+#include "support/manual_clock.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 
 #include <QTest>
@@ -34,7 +37,7 @@ QCoro::Task<Outcome> outcomeOf(Call call, GlobalData session) {
     co_return outcome;
 }
 
-PosService::DocumentClose creditNote() {
+PosDocumentClose creditNote() {
     return {.ticket = QStringLiteral("88"),
             .docType = QStringLiteral("NC"),
             .series = QStringLiteral("A"),
@@ -195,11 +198,15 @@ class TstPosActionsWire : public QObject {
     void unsendableInputSendsNothing() {
         QFETCH(Call, call);
         QFETCH(QString, error);
-        const Outcome outcome = run(call);
-        QCOMPARE(outcome.error, error);
-        QCOMPARE(outcome.reply, std::nullopt);
-        // A request already on its way would be recorded by now.
-        QTest::qWait(100);
+        // A request sent would get no answer, and with the clock standing
+        // still no time-out either: the call ends only because it sent nothing.
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        m_office->server().enqueue(ScriptedReply::silence());
+        const auto ran = startTask(outcomeOf(call, session()));
+        POS_TRY_VERIFY(ran->done);
+        QCOMPARE(ran->value->error, error);
+        QCOMPARE(ran->value->reply, std::nullopt);
         QVERIFY(m_office->server().requests().isEmpty());
     }
 };

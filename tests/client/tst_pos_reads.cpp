@@ -6,6 +6,7 @@
 #include "support/task_outcome.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -280,6 +281,101 @@ class TstPosReads : public QObject {
             envelope("<Table><Entidade>1</Entidade><Nome>NullReferenceException</Nome></Table>"));
         const auto detail = awaitOutcome(reads().entityDetail(session(), QStringLiteral("1")));
         QCOMPARE(detail.error, u"Exception: O servidor devolveu um erro SOAP. exception");
+    }
+
+    // The reads of a document's mail: what each yields of a reply, that a
+    // blank reply is as good as none, and what the reader refuses.
+    void mailReads_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<std::optional<QString>>("reply");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("error");
+        const QString payload = envelope(
+            "<Table><SmtpHost>smtp.example.com</SmtpHost><SmtpUser>pos</SmtpUser>"
+            "<SmtpPassword>s</SmtpPassword><FromEmail>loja@example.com</FromEmail>"
+            "<DocumentXml>&lt;D/&gt;</DocumentXml><DocumentLabel>FS A/12</DocumentLabel></Table>");
+        const QString customers = envelope(
+            "<Table><Entidade>31</Entidade><Contribuinte>PT 501 234 567</Contribuinte></Table>"
+            "<Table><Numero>9</Numero><NIF>999999990</NIF></Table>");
+        const QString addresses = envelope(
+            "<Table><E_Mail>ana@example.com</E_Mail><Notas>rui@example.com</Notas>"
+            "<SmtpMail>ANA@example.com; joao@example.com</SmtpMail></Table>");
+        const std::optional<QString> none;
+        const std::optional<QString> blank(u" \n"_s);
+        for (const char* read :
+             {"payload", "entity emails", "entities by VAT", "document emails"}) {
+            const QString name = QString::fromLatin1(read);
+            QTest::newRow(qPrintable(name + u", no reply"_s))
+                << name << none << u"none"_s << QString();
+            QTest::newRow(qPrintable(name + u", blank"_s)) << name << blank << u"none"_s << QString();
+        }
+        QTest::newRow("payload") << u"payload"_s << std::optional(payload)
+                                 << u"smtp.example.com FS A/12"_s << QString();
+        QTest::newRow("payload the server refused")
+            << u"payload"_s
+            << std::optional(envelope("<Table><Erro>Documento inexistente.</Erro></Table>"))
+            << QString() << u"Exception: Documento inexistente."_s;
+        QTest::newRow("entity emails") << u"entity emails"_s << std::optional(addresses)
+                                       << u"ana@example.com joao@example.com"_s << QString();
+        QTest::newRow("document emails") << u"document emails"_s << std::optional(addresses)
+                                         << u"ana@example.com joao@example.com"_s << QString();
+        QTest::newRow("entities by VAT") << u"entities by VAT"_s << std::optional(customers)
+                                         << u"31=PT 501 234 567 9=999999990"_s << QString();
+        // The search of a VAT number reads what it finds, a fault's rows
+        // being none, as a customer not found.
+        QTest::newRow("entities by VAT, a fault")
+            << u"entities by VAT"_s << std::optional(fixture(u"replies/fault.xml"_s)) << u""_s
+            << QString();
+    }
+    void mailReads() {
+        QFETCH(QString, read);
+        QFETCH(std::optional<QString>, reply);
+        QFETCH(QString, result);
+        QFETCH(QString, error);
+        const QMap<QString, QString> routes = {
+            {u"payload"_s, u"Mob:ReadDocumentEmailPayload"_s},
+            {u"entity emails"_s, u"Mob:ReadEntity"_s},
+            {u"entities by VAT"_s, u"Mob:ReadEntity"_s},
+            {u"document emails"_s, u"Mob:POS.Email.Candidates"_s}};
+        m_transport->script(routes.value(read), reply);
+        // What the read gave, as text: "none" for nothing.
+        QString got;
+        QString failed;
+        if (read == u"payload") {
+            const auto outcome =
+                awaitOutcome(reads().documentEmailPayload(session(), u"42"_s, u"EN"_s));
+            failed = outcome.error;
+            if (outcome.value) {
+                got = *outcome.value
+                          ? (*outcome.value)->smtpHost + u' ' + (*outcome.value)->documentLabel
+                          : u"none"_s;
+            }
+            QVERIFY(m_transport->requests().first().envelope.contains(
+                u"<Codigo_Lingua>EN</Codigo_Lingua>"));
+        } else if (read == u"entities by VAT") {
+            const auto outcome = awaitOutcome(reads().entitiesByVat(session(), u"501234567"_s));
+            failed = outcome.error;
+            if (outcome.value) {
+                QStringList found;
+                for (const PosEntitySearchResult& entity :
+                     outcome.value->value_or(QList<PosEntitySearchResult>{{.code = u"none"_s}})) {
+                    found.append(entity.code == u"none" ? entity.code
+                                                        : entity.code + u'=' + entity.vatNumber);
+                }
+                got = found.join(u' ');
+            }
+        } else {
+            const auto outcome = awaitOutcome(
+                read == u"entity emails" ? reads().entityEmails(session(), u"31"_s)
+                                         : reads().documentEmails(session(), u"501234567"_s));
+            failed = outcome.error;
+            if (outcome.value) {
+                got = outcome.value->value_or(QStringList{u"none"_s}).join(u' ');
+            }
+        }
+        QCOMPARE(failed, error);
+        QCOMPARE(got, result);
+        QCOMPARE(m_transport->requestsOn(routes.value(read)).size(), 1);
     }
 
     void faultFailsTheRead() {

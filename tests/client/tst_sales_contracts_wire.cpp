@@ -5,7 +5,8 @@
 #include "client/pos_temporary_service.h"
 #include "foundation/pos_exception.h"
 #include "support/back_office_actions.h"
-#include "support/back_office_sales_contracts.h"
+#include "support/backstop.h"
+#include "support/manual_clock.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
@@ -62,25 +63,35 @@ class TstSalesContractsWire : public QObject {
     // client sends the very same request again, the server recognises it by
     // its RequestId, and the line is in the entry once.
     void unansweredEntryIsSentOnceMoreUnchanged() {
-        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kEntryRoute, 3000ms);
-
-        const TaskOutcome<PosTemporaryResult> outcome =
-            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 2, 1500ms);
-        QCOMPARE(outcome.error, QString());
-        QCOMPARE(referencesAndQuantities(outcome.value->lines()), QStringList{"CAFEx2"});
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        TestBackOfficeServer& server = m_office->server();
+        server.holdNext(kEntryRoute);
+        const auto outcome = startTask(PosTemporaryService::insertTemporary(
+            QStringLiteral("I"), session(), QStringLiteral("007"), QStringLiteral("01"), 2,
+            QStringLiteral("CAFE"), QStringLiteral("0"), QStringLiteral("0"), 1500ms));
+        POS_TRY_COMPARE(server.heldCount(), 1);
+        clock.advance(1500ms);
+        POS_TRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+        QCOMPARE(referencesAndQuantities(outcome->value->lines()), QStringList{"CAFEx2"});
 
         const QList<RecordedRequest> sent = requestsOn(kEntryRoute);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].body, sent[0].body);
         QCOMPARE(sent[0].element(u"RequestId"), sent[0].comId);
         QCOMPARE(sent[1].comId, sent[0].comId);
-        QCOMPARE(m_office->server().world().entryLines.size(), 1);
-        QCOMPARE(m_office->server().world().contractAnswers.first().received, 2);
+        QCOMPARE(server.world().entryLines.size(), 1);
+        QCOMPARE(server.world().contractAnswers.first().received, 2);
+        QCOMPARE(server.answersSent(), 1);
 
-        // The first request was aborted at its time-out: its late answer finds
-        // no connection, and nothing is sent a third time.
-        QTest::qWait(2500);
-        QCOMPARE(m_office->server().answersSent(), 1);
+        // The first request was aborted at its time-out: once the server has
+        // seen its connection close, the late answer finds no connection, and
+        // nothing is sent a third time.
+        POS_TRY_VERIFY(server.openConnections() <= 1);
+        QVERIFY(server.releaseOne());
+        runQueuedEvents();
+        QCOMPARE(server.answersSent(), 1);
         QCOMPARE(requestsOn(kEntryRoute).size(), 2);
     }
 
@@ -89,9 +100,17 @@ class TstSalesContractsWire : public QObject {
         m_office->server().enqueue(ScriptedReply::silence(), kEntryRoute);
         m_office->server().enqueue(ScriptedReply::fault(QStringLiteral("third")), kEntryRoute);
 
-        const TaskOutcome<PosTemporaryResult> outcome =
-            insert(QStringLiteral("I"), QStringLiteral("CAFE"), 1, 1500ms);
-        QCOMPARE(outcome.error,
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        const auto outcome = startTask(PosTemporaryService::insertTemporary(
+            QStringLiteral("I"), session(), QStringLiteral("007"), QStringLiteral("01"), 1,
+            QStringLiteral("CAFE"), QStringLiteral("0"), QStringLiteral("0"), 1500ms));
+        POS_TRY_COMPARE(requestsOn(kEntryRoute).size(), 1);
+        clock.advance(1500ms);
+        POS_TRY_COMPARE(requestsOn(kEntryRoute).size(), 2);
+        clock.advance(1500ms);
+        POS_TRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error,
                  QStringLiteral("FormatException: Sem confirmação da entrada pelo servidor."));
         QCOMPARE(requestsOn(kEntryRoute).size(), 2);
     }
@@ -239,11 +258,15 @@ class TstSalesContractsWire : public QObject {
     }
 
     void unansweredCommandIsSentOnceMore() {
-        BackOfficeSalesContracts::holdBackFirstAnswer(m_office->server(), kCommandRoute, 3000ms);
-        const TaskOutcome<PosCommandRegistration> outcome =
-            awaitOutcome(PosCommandService::registerCommand(
-                session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 1500ms));
-        QCOMPARE(outcome.error, QString());
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        m_office->server().holdNext(kCommandRoute);
+        const auto outcome = startTask(PosCommandService::registerCommand(
+            session(), QStringLiteral("8"), QStringLiteral("Ana"), QString(), 1500ms));
+        POS_TRY_COMPARE(m_office->server().heldCount(), 1);
+        clock.advance(1500ms);
+        POS_TRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
         const QList<RecordedRequest> sent = requestsOn(kCommandRoute);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].body, sent[0].body);

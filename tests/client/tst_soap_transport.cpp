@@ -5,13 +5,14 @@
 #include "platform/memory_preference_store.h"
 #include "settings/config_service.h"
 #include "support/backstop.h"
+#include "support/manual_clock.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
 #include "settings/build_settings.h"
 
 #include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
@@ -287,11 +288,15 @@ class TstSoapTransport : public QObject {
             endpoint.isEmpty() ? std::nullopt
                                : std::optional<QUrl>(QUrl(endpoint.replace(
                                      QStringLiteral("%1"), QString::number(m_server->port()))));
-        const Outcome outcome =
-            QCoro::waitFor(outcomeOf(transport().soapPost(kAction, kEnvelope, url)));
-        QVERIFY(!outcome.reply);
-        QVERIFY(!outcome.expired);
-        QTest::qWait(50);
+        // A request sent would get no answer, and with the clock standing
+        // still no time-out either: the call ends only because it sent nothing.
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        m_server->enqueue(ScriptedReply::silence());
+        const auto call = startTask(outcomeOf(transport().soapPost(kAction, kEnvelope, url)));
+        POS_TRY_VERIFY(call->done);
+        QVERIFY(!call->value->reply);
+        QVERIFY(!call->value->expired);
         QVERIFY(m_server->requests().isEmpty());
     }
 
@@ -304,9 +309,13 @@ class TstSoapTransport : public QObject {
     }
 
     void actionThatWouldWriteHeadersIsNotSent() {
-        const Outcome outcome = post({}, std::nullopt, kAction + QStringLiteral("\r\nX-Extra: 1"));
-        QVERIFY(!outcome.reply);
-        QTest::qWait(50);
+        ManualClock clock;  // as above
+        ScopedClock scoped(clock);
+        m_server->enqueue(ScriptedReply::silence());
+        const auto call = startTask(outcomeOf(transport().soapPost(
+            kAction + QStringLiteral("\r\nX-Extra: 1"), kEnvelope, m_server->endpoint())));
+        POS_TRY_VERIFY(call->done);
+        QVERIFY(!call->value->reply);
         QVERIFY(m_server->requests().isEmpty());
     }
 
@@ -440,6 +449,8 @@ class TstSoapTransport : public QObject {
     // says the session expired, never reaches the client. The answer is held
     // until the client has given up, however slow the machine.
     void timeoutAbortsTheRequest() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
         int warnings = 0;
         PosSessionNavigation::setWarningHook([&warnings]() -> QCoro::Task<> {
             ++warnings;
@@ -447,33 +458,24 @@ class TstSoapTransport : public QObject {
         });
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<late>session expired</late>")));
         m_server->holdNext(QStringLiteral("Mob:POS.Get"));
-        constexpr auto kTimeout = 1000ms;
-        // Its time-out ends it before the server has held it half as long again:
-        // started before the server took the request, and shorter, it runs first
-        // in the event loop however late both come on a loaded machine.
-        constexpr auto kHalfAgain = kTimeout + kTimeout / 2;
-        QTimer halfAgain;
-        halfAgain.setSingleShot(true);
-        connect(m_server.get(), &TestBackOfficeServer::requestRecorded, &halfAgain,
-                [&halfAgain] { halfAgain.start(kHalfAgain); });
-        bool outlasted = false;
-        const Outcome outcome = QCoro::waitFor([&]() -> QCoro::Task<Outcome> {
-            Outcome ended = co_await outcomeOf(
-                transport().soapPost(kAction, kEnvelope, m_server->endpoint(),
-                                     {.returnBodyOnError = true, .timeout = kTimeout}));
-            outlasted = !halfAgain.isActive();
-            co_return ended;
-        }());
-        QVERIFY(!outcome.reply);
-        QVERIFY(!outcome.expired);
-        QVERIFY2(!outlasted, "the wait outlasted its time-out");
+        const auto call = startTask(
+            outcomeOf(transport().soapPost(kAction, kEnvelope, m_server->endpoint(),
+                                           {.returnBodyOnError = true, .timeout = 1000ms})));
+        POS_TRY_COMPARE(m_server->heldCount(), 1);
+        clock.advance(999ms);
+        runQueuedEvents();
+        QVERIFY(!call->done);
+        clock.advance(1ms);
+        POS_TRY_VERIFY(call->done);
+        QVERIFY(!call->value->reply);
+        QVERIFY(!call->value->expired);
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->heldCount(), 1);
         // The client closed the connection: the server sees it before it answers.
         POS_TRY_COMPARE(m_server->openConnections(), 0);
         m_server->releaseHeld();
-        QTest::qWait(300);
         QCOMPARE(m_server->answersSent(), 0);
+        runQueuedEvents();
         QCOMPARE(warnings, 0);
 
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<next/>")));
@@ -484,19 +486,20 @@ class TstSoapTransport : public QObject {
     // the server: each gives nothing at its time-out, none leaves after it (a
     // queued one is dropped, not sent late), and the connections are free again.
     void heldRequestsLeaveNothingBehind() {
-        constexpr int kRequests = 8;
-        constexpr auto kTimeout = 1000ms;
-        // Late answers free the connections, which would let queued requests out.
-        constexpr auto kLate = 1500ms;
-        QSet<QString> answerDue;
-        m_server->setHandler(
-            QStringLiteral("Mob:POS.Get"), [&](const RecordedRequest& request, BackOfficeWorld&) {
-                QTimer::singleShot(kLate, this,
-                                   [&answerDue, request] { answerDue.insert(request.comId); });
-                return ScriptedReply::text(QStringLiteral("<late/>")).after(kLate);
-            });
+        // Qt's HTTP/1.1 client opens six connections to one host; the rest wait
+        // in the client for one to be free.
+        constexpr int kConnections = 6;
+        constexpr int kRequests = kConnections + 2;
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        m_server->setHandler(QStringLiteral("Mob:POS.Get"),
+                             [](const RecordedRequest&, BackOfficeWorld&) {
+                                 return ScriptedReply::text(QStringLiteral("<late/>"));
+                             });
+        for (int i = 0; i < kConnections; ++i) {
+            m_server->holdNext(QStringLiteral("Mob:POS.Get"));
+        }
         QSet<QString> givenUp;
-        QStringList outlasted;
         QStringList sentAfterTimeout;
         connect(m_server.get(), &TestBackOfficeServer::requestRecorded, this, [&](int index) {
             const QString comId = m_server->requests().at(index).comId;
@@ -509,37 +512,38 @@ class TstSoapTransport : public QObject {
             QString envelope = kEnvelope;
             envelope.replace(QStringLiteral("K1001"), comId);
             Outcome outcome = co_await outcomeOf(
-                client.soapPost(kAction, envelope, m_server->endpoint(), {.timeout = kTimeout}));
+                client.soapPost(kAction, envelope, m_server->endpoint(), {.timeout = 1000ms}));
             givenUp.insert(comId);
-            // Its time-out ran from before the server took it and is the shorter: the
-            // event loop runs it first, however late both come on a loaded machine.
-            if (answerDue.contains(comId)) {
-                outlasted.append(comId);
-            }
             co_return outcome;
         };
-        std::vector<QCoro::Task<Outcome>> requests;
+        std::vector<std::shared_ptr<RunningTask<Outcome>>> calls;
         for (int i = 0; i < kRequests; ++i) {
-            requests.push_back(timed(QString::number(i)));
+            calls.push_back(startTask(timed(QString::number(i))));
         }
-        for (QCoro::Task<Outcome>& request : requests) {
-            const Outcome outcome = QCoro::waitFor(request);
-            QVERIFY(!outcome.reply);
-            QVERIFY(!outcome.expired);
+        POS_TRY_COMPARE(m_server->heldCount(), kConnections);
+        runQueuedEvents();
+        QCOMPARE(m_server->requests().size(), kConnections);
+
+        clock.advance(1000ms);
+        for (const auto& call : calls) {
+            POS_TRY_VERIFY(call->done);
+            QVERIFY(!call->value->reply);
+            QVERIFY(!call->value->expired);
         }
-        QVERIFY2(outlasted.isEmpty(),
-                 qPrintable(QStringLiteral("outlasted its time-out: ") + outlasted.join(u' ')));
-        // Past the late answers, when queued requests would have gone out.
-        POS_TRY_COMPARE(answerDue.size(), m_server->requests().size());
-        QTest::qWait(1000);
-        QVERIFY2(sentAfterTimeout.isEmpty(), qPrintable(sentAfterTimeout.join(u' ')));
+        // Every connection is closed and free again; the late answers reach none.
+        POS_TRY_COMPARE(m_server->openConnections(), 0);
+        m_server->releaseHeld();
         QCOMPARE(m_server->answersSent(), 0);
 
-        // Every connection is free again: the ninth request need not wait for one.
-        POS_TRY_COMPARE(m_server->openConnections(), 0);
+        // A queued request not dropped would go out as the connections came
+        // free, ahead of the ninth, which the client queues behind it.
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<ninth/>")));
-        QCOMPARE(post({.returnBodyOnError = true, .timeout = kBackstop}).reply,
-                 QStringLiteral("<ninth/>"));
+        const auto ninth = startTask(outcomeOf(transport().soapPost(
+            kAction, kEnvelope, m_server->endpoint(), {.returnBodyOnError = true})));
+        POS_TRY_VERIFY(ninth->done);
+        QCOMPARE(ninth->value->reply, QStringLiteral("<ninth/>"));
+        QVERIFY2(sentAfterTimeout.isEmpty(), qPrintable(sentAfterTimeout.join(u' ')));
+        QCOMPARE(m_server->requests().size(), kConnections + 1);
     }
 
     // A body past the cap is refused as it comes, from its declared length or
@@ -555,14 +559,16 @@ class TstSoapTransport : public QObject {
         BuildSettings::instance().maxReplyBytes = kCap;
         const auto restore = qScopeGuard([] { BuildSettings::instance() = BuildSettings{}; });
         m_server->enqueue(ScriptedReply::stream(bytes));
+        // The clock stands still: an endless reply taken in until its
+        // time-out would never end.
+        ManualClock clock;
+        ScopedClock scoped(clock);
         const PeakMemory memory;
-        QElapsedTimer clock;
-        clock.start();
-        const Outcome outcome = post({.returnBodyOnError = true, .timeout = kBackstop});
-        QVERIFY(!outcome.reply);
-        QVERIFY(!outcome.expired);
-        QVERIFY2(clock.elapsed() < kBackstop.count() / 2,
-                 "the reply was taken in until the time-out");
+        const auto call = startTask(outcomeOf(transport().soapPost(
+            kAction, kEnvelope, m_server->endpoint(), {.returnBodyOnError = true})));
+        POS_TRY_VERIFY(call->done);
+        QVERIFY(!call->value->reply);
+        QVERIFY(!call->value->expired);
         QVERIFY2(memory.grown() < 8 * kCap, qPrintable(QString::number(memory.grown())));
 
         // Just within the cap is a reply like any other.

@@ -19,7 +19,7 @@ QString replyOf(QCoro::Task<std::optional<QString>> action) {
     return QCoro::waitFor(std::move(action)).value_or(QString());
 }
 
-PosService::LineChange sell(const QString& reference, int quantity) {
+PosLineChange sell(const QString& reference, int quantity) {
     return {.command = QStringLiteral("I"),
             .table = QStringLiteral("2"),
             .quantity = quantity,

@@ -135,7 +135,13 @@ class TstInvoicePdfBuilder : public QObject {
         const DocumentLayout content =
             InvoicePdfBuilder(fixtures::longDocument(30), PosDocumentLanguage::none)
                 ._content(true, 164.41 - 20);
-        QVERIFY(std::abs(size.height() - content.height() - 28) < 1);
+        // Rounded up to whole points: the last line and the whole bottom
+        // margin fit, and less than a point is added.
+        const qreal needed = content.height() + 28;
+        QVERIFY2(needed != std::floor(needed), "a content of whole points cannot tell");
+        QCOMPARE(size.height(), std::ceil(needed));
+        const QStringList box = mediaBox(pdf);
+        QCOMPARE(box.value(1).toDouble(), std::ceil(needed));
         const QString text = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")});
         QVERIFY(text.contains(QStringLiteral("A01 - Café expresso")));
         QVERIFY(text.contains(QStringLiteral("A30 - Café expresso")));

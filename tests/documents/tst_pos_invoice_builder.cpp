@@ -388,6 +388,15 @@ class TstPosInvoiceBuilder : public QObject {
             << QList<PosInvoiceTaxSummary>{{"", "", "8,00", "2,00"}};
         QTest::newRow("no rows and no taxes")
             << Pedido{.taxes = "0", .net = "10", .total = "10"} << QList<PosInvoiceTaxSummary>{};
+        QTest::newRow("no rows, taxes and a total that is all taxes")
+            << Pedido{.taxes = "2,3",
+                      .lines = {line("1", "2,3", "", "23")},
+                      .net = "0",
+                      .total = "2,3"}
+            << QList<PosInvoiceTaxSummary>{};
+        QTest::newRow("no rows, taxes and a net below zero")
+            << Pedido{.taxes = "2,3", .lines = {line("1", "-5", "", "23")}, .net = "-5"}
+            << QList<PosInvoiceTaxSummary>{};
     }
     void taxSummary() {
         QFETCH(Pedido, pedido);

@@ -17,6 +17,7 @@
 #include "support/page_snapshot.h"
 #include "support/smtp_stand_in.h"
 #include "support/stand_in_printer.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 #include "support/test_printer_link.h"
@@ -410,8 +411,10 @@ class TstPosInvoicePreview : public QObject {
         QVERIFY(page->state().printing());
 
         page->finish();
+        // The job is over once the link is let go: a notice it raised for the
+        // page that left would be queued by now.
         POS_TRY_COMPARE(m_link->log.last(), u"disconnect");
-        QTest::qWait(100);
+        runQueuedEvents();
         QCOMPARE(notice(), QString());
         QCOMPARE(m_link->log.count(QStringLiteral("permission")), 1);
     }
@@ -452,13 +455,14 @@ class TstPosInvoicePreview : public QObject {
         PosInvoice invoice = document();
         invoice.internalId = internalId;
         PosInvoicePreviewScreen* page = open(invoice);
-        QTest::mouseClick(page->emailPill(), Qt::LeftButton);
+        const auto sending = startTask(page->state()._sendPdfByEmail());
         if (accepted) {
             POS_TRY_VERIFY(addressDialog());
             QCOMPARE(notice(), QString());
         } else {
-            POS_TRY_COMPARE(notice(), PosInvoicePreviewState::kMissingInternalId);
-            QTest::qWait(50);
+            // Over at once, or asking for an address it should not.
+            POS_TRY_VERIFY(sending->done || m_navigator->dialogCount() > 0);
+            QCOMPARE(notice(), PosInvoicePreviewState::kMissingInternalId);
             QCOMPARE(m_navigator->dialogCount(), 0);
             QVERIFY(m_server->requests().isEmpty());
         }
@@ -507,7 +511,8 @@ class TstPosInvoicePreview : public QObject {
 
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QCOMPARE(m_navigator->dialogCount(), 0);
-        QTest::qWait(50);
+        // The flow has the dialog's empty answer from the event loop.
+        runQueuedEvents();
         QVERIFY(!page->state().sending());
         QCOMPARE(notice(), QString());
     }

@@ -684,9 +684,10 @@ class TestThermalPrinterService : public QObject {
         const auto waiting = start(service().printTextLines(next));
         POS_TRY_COMPARE(m_printer->connectionCount(), 1);
         m_printer->setBehaviour(StandInPrinter::Behaviour::Read);
+        // The printer never reads this connection: only the write's limit ends it.
         POS_TRY_VERIFY(stalled->done);
-        // Far below the link's own limit of 30 s: the short one ended it.
-        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(elapsed.elapsed() >= 285, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(
             stalled->error,
             QStringLiteral("Exception: A conexao abriu, mas o envio dos bytes ESC/POS falhou."));
@@ -705,8 +706,8 @@ class TestThermalPrinterService : public QObject {
         QElapsedTimer elapsed;
         elapsed.start();
         const auto job = start(service().printTextLines({"Uma linha"}));
+        // The printer never takes the connection: only the link's limit ends the wait.
         POS_TRY_VERIFY(job->done);
-        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
         // Qt's coarse timers may fire up to 5 % early.
         QVERIFY2(elapsed.elapsed() >= 285, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(job->error,

@@ -575,18 +575,26 @@ void TstThermalTicketBuilder::qrCodeFitsThePaper() {
     const qsizetype qr = indexOfKind(lines, PrintedLine::Kind::qrCode);
     QVERIFY(qr > 0);
     QCOMPARE(lines[qr].qrModuleSize, moduleSize);
-    const int width = EscPosTicketPicture::qrWidth(lines[qr]);
-    QVERIFY2(width <= EscPosGenerator::paperDots(paper), qPrintable(QString::number(width)));
-    // 30 mm at 8 dots a millimetre.
-    QVERIFY2(type == u"VM" || width >= 240, qPrintable(QString::number(width)));
+    // Printed at the head's width, the symbol is read back whole (a wider one
+    // loses its edges) and measured from the paper.
     const QImage picture = EscPosTicketPicture::draw(lines, paper);
     if (type == u"FS") {
-        EscPosTicketPicture::save(lines, paper,
-                                  QStringLiteral("thermal_ticket_qr_%1mm_%2_bytes")
-                                      .arg(paper == PrinterPaperSize::mm58 ? 58 : 80)
-                                      .arg(bytes));
+        QVERIFY(!EscPosTicketPicture::save(lines, paper,
+                                           QStringLiteral("thermal_ticket_qr_%1mm_%2_bytes")
+                                               .arg(paper == PrinterPaperSize::mm58 ? 58 : 80)
+                                               .arg(bytes))
+                     .isEmpty());
     }
-    QCOMPARE(readQrCode(picture), *invoice.qrText);
+    const QrSymbol read = readQrSymbol(picture);
+    QCOMPARE(read.text, *invoice.qrText);
+    const QString seen = QStringLiteral("%1 dots from %2").arg(read.width).arg(read.left);
+    QVERIFY2(read.left >= EscPosTicketPicture::kPaperLeft &&
+                 read.left + read.width <=
+                     EscPosTicketPicture::kPaperLeft + EscPosGenerator::paperDots(paper),
+             qPrintable(seen));
+    // Whole modules of the size sent; 30 mm at 8 dots a millimetre.
+    QCOMPARE(read.width % moduleSize, 0);
+    QVERIFY2(type == u"VM" || read.width >= 240, qPrintable(seen));
 }
 
 void TstThermalTicketBuilder::qrCodeShrunkToFitKeepsThirtyMillimetres() {
@@ -597,11 +605,13 @@ void TstThermalTicketBuilder::qrCodeShrunkToFitKeepsThirtyMillimetres() {
             invoice.qrText = fiscalQrText(bytes);
             const QList<PrintedLine> lines = print(invoice, paper);
             const PrintedLine& qr = lines[indexOfKind(lines, PrintedLine::Kind::qrCode)];
-            const int width = EscPosTicketPicture::qrWidth(qr);
+            const QrSymbol read = readQrSymbol(EscPosTicketPicture::draw(lines, paper));
+            const int width = read.width;
             const QString seen = QStringLiteral("%1 bytes: %2 dots at %3")
                                      .arg(bytes)
                                      .arg(width)
                                      .arg(qr.qrModuleSize);
+            QVERIFY2(read.text == *invoice.qrText, qPrintable(seen));
             QVERIFY2(width <= EscPosGenerator::paperDots(paper), qPrintable(seen));
             QVERIFY2(width >= 240, qPrintable(seen));
             QVERIFY2(qr.qrModuleSize == 8 ||

@@ -10,8 +10,11 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QTest>
 
+#include <coroutine>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -23,6 +26,8 @@ class Bell : public QObject {
 
   public:
     void ring() { emit rung(); }
+    // Whether anything still listens to the bell.
+    bool heard() const { return isSignalConnected(QMetaMethod::fromSignal(&Bell::rung)); }
 
   signals:
     void rung();
@@ -39,6 +44,26 @@ QCoro::Task<> job(TurnQueue& queue, QStringList& log, QString name, Bell& go) {
     auto going = qCoro(&go, &Bell::rung);
     co_await going;
     log.append(name + QStringLiteral(" ends"));
+}
+
+// A coroutine the test owns: it starts at once, stops at its end and is
+// destroyed by the test, so a waiter that is never resumed leaks nothing.
+struct OwnedCoroutine {
+    struct promise_type {
+        OwnedCoroutine get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+OwnedCoroutine awaitNext(SignalWait& wait, bool& resumed) {
+    co_await wait.next();
+    resumed = true;
 }
 
 QCoro::Task<bool> waitFor(SignalWait& wait, const bool& condition) {
@@ -142,14 +167,14 @@ class TestWaits : public QObject {
         std::optional<std::optional<int>> first;
         noteFirst(&bell, 15s, &first);
         clock.advance(14s);
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QVERIFY(!first);
         bell.ring();
         POS_TRY_VERIFY(first.has_value());
         QCOMPARE(*first, std::optional<int>(7));
         // The limit that passes later changes nothing.
         clock.advance(2s);
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QCOMPARE(*first, std::optional<int>(7));
     }
 
@@ -160,13 +185,13 @@ class TestWaits : public QObject {
         std::optional<std::optional<int>> first;
         noteFirst(&bell, 15s, &first);
         clock.advance(14999ms);
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QVERIFY(!first);
         clock.advance(1ms);
         POS_TRY_VERIFY(first.has_value());
         QCOMPARE(*first, std::nullopt);
         bell.ring();
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         QCOMPARE(*first, std::nullopt);
     }
 
@@ -212,15 +237,53 @@ class TestWaits : public QObject {
         QCOMPARE(came, std::optional<bool>(true));
     }
 
-    // A signal queued for a wait that is gone reaches nothing.
+    // A signal for a wait that is gone reaches nothing.
     void goneWaitIsNotWoken() {
         Bell bell;
         {
             SignalWait wait(10s);
             wait.wakeOn(&bell, &Bell::rung);
+            QVERIFY(bell.heard());
         }
+        QVERIFY(!bell.heard());
+    }
+
+    // A waiter woken by a signal resumes from the event loop; if its wait
+    // is gone before the loop gets there, the waiter is not resumed.
+    void waiterOfAGoneWaitIsNotResumed() {
+        Bell bell;
+        bool resumed = false;
+        auto wait = std::make_unique<SignalWait>(10s);
+        wait->wakeOn(&bell, &Bell::rung);
+        const OwnedCoroutine waiter = awaitNext(*wait, resumed);
+        QVERIFY(!waiter.handle.done());
         bell.ring();
-        QTest::qWait(10);
+        QVERIFY(!resumed);  // not inside the signal
+        wait.reset();
+        // Events run in the order they were posted: once this one has run,
+        // the wake-up posted by the ring has had its turn.
+        bool markerRan = false;
+        QTimer::singleShot(0, [&] { markerRan = true; });
+        POS_TRY_VERIFY(markerRan);
+        QVERIFY(!resumed);
+        waiter.handle.destroy();
+    }
+
+    // The same wake-up reaches a waiter whose wait is still there.
+    void waiterOfALiveWaitIsResumedFromTheLoop() {
+        Bell bell;
+        bool resumed = false;
+        SignalWait wait(10s);
+        wait.wakeOn(&bell, &Bell::rung);
+        const OwnedCoroutine waiter = awaitNext(wait, resumed);
+        bell.ring();
+        QVERIFY(!resumed);
+        bool markerRan = false;
+        QTimer::singleShot(0, [&] { markerRan = true; });
+        POS_TRY_VERIFY(markerRan);
+        QVERIFY(resumed);
+        QVERIFY(waiter.handle.done());
+        waiter.handle.destroy();
     }
 };
 

@@ -1,10 +1,10 @@
 #include "platform/bluetooth_rfcomm_link.h"
+#include "platform/socket_send_queue.h"
 #include "support/backstop.h"
 #include "support/stand_in_bluez.h"
 #include "support/task_outcome.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -114,11 +114,32 @@ class TestBluetoothRfcommLink : public QObject {
     // at the connection limit, and leaves no connection behind.
     void absentDeviceEndsByTheConnectLimit() {
         BluetoothRfcommLink subject = link({.connect = 400ms, .write = 400ms});
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QVERIFY(!QCoro::waitFor(subject.connect(QStringLiteral("66:22:33:44:55:01"))));
-        QVERIFY2(elapsed.elapsed() < kBackstopMs, qPrintable(QString::number(elapsed.elapsed())));
+        const auto attempt = startTask(subject.connect(QStringLiteral("66:22:33:44:55:01")));
+        POS_TRY_VERIFY(attempt->done);
+        QCOMPARE(attempt->error, QString());
+        QCOMPARE(attempt->value, false);
         QVERIFY(!QCoro::waitFor(subject.isConnected()));
+    }
+
+    // What a Bluetooth socket still holds for the printer, from its send
+    // buffer and the room its kernel says is left; no test reaches a real
+    // Bluetooth socket here, so the reckoning is held on its own.
+    void bluetoothSendQueue_data() {
+        QTest::addColumn<int>("sendBuffer");
+        QTest::addColumn<int>("roomLeft");
+        QTest::addColumn<qint64>("unsent");
+        QTest::newRow("all the room left: nothing held") << 8192 << 8192 << qint64(0);
+        QTest::newRow("part of the room taken") << 8192 << 5192 << qint64(3000);
+        QTest::newRow("one byte held") << 8192 << 8191 << qint64(1);
+        QTest::newRow("no room left: the whole buffer held") << 8192 << 0 << qint64(8192);
+        QTest::newRow("more room than the buffer: nothing held") << 8192 << 9000 << qint64(0);
+    }
+
+    void bluetoothSendQueue() {
+        QFETCH(int, sendBuffer);
+        QFETCH(int, roomLeft);
+        QFETCH(qint64, unsent);
+        QCOMPARE(SocketSendQueue::bluetoothUnsent(sendBuffer, roomLeft), unsent);
     }
 };
 

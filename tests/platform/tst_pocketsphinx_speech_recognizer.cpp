@@ -4,8 +4,9 @@
 #include "platform/pocketsphinx_speech_recognizer.h"
 #include "support/backstop.h"
 #include "support/spoken_recording.h"
+#include "support/task_outcome.h"
 
-#include <QElapsedTimer>
+#include <QCoroTask>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -61,11 +62,10 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         QCoro::waitFor(recognizer.listen({true, u"en-US"_s},
                                          [&results](const SpeechResult& r) { results.append(r); }));
         POS_TRY_VERIFY(!results.isEmpty());
-        QElapsedTimer clock;
-        clock.start();
-        QCoro::waitFor(recognizer.stop());
         // The stop ends by itself, its final wait at the latest.
-        QVERIFY2(clock.elapsed() < kBackstopMs, qPrintable(QString::number(clock.elapsed())));
+        const auto stopping = startTask(recognizer.stop());
+        POS_TRY_VERIFY(stopping->done);
+        QCOMPARE(stopping->error, QString());
         QVERIFY(!results.isEmpty() && results.last().final);
         QCOMPARE(std::count_if(results.cbegin(), results.cend(),
                                [](const SpeechResult& r) { return r.final; }),

@@ -1,7 +1,7 @@
 // The close of a ticket from "Fechar" and "Quick" against the test back office
 // over HTTPS, with the real payment screen, partial-close view and preview, on
 // a manual clock: what is sent in which order, the restart after a change on
-// another terminal, the payments recorded and the tests of the replies, the
+// another terminal, the payments recorded and what the replies tell, the
 // faults after an accepted close and what the reads after it tell, and the
 // partial close and its attempt record.
 #include "backoffice/entity_form_dialog.h"
@@ -15,7 +15,6 @@
 #include "foundation/edge_runner.h"
 #include "platform/keychain_secure_store.h"
 #include "sales/classic_close_payments.h"
-#include "sales/classic_close_replies.h"
 #include "sales/classic_keypad.h"
 #include "sales/classic_partial_close_read_back.h"
 #include "sales/classic_payment_screen.h"
@@ -36,7 +35,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -115,6 +113,16 @@ void onPaymentScreen(ClassicPaymentState& state, const QStringList& script) {
     }
 }
 
+// When the client made the request, by the process clock, in microseconds:
+// its identifier ends in the time to the microsecond and a counter of three.
+qint64 madeAtMicros(const RecordedRequest& request) {
+    const QString stamp = request.comId.right(23).left(20);
+    const QDateTime at = QDateTime::fromString(stamp.left(14), u"yyyyMMddHHmmss"_s);
+    return at.toMSecsSinceEpoch() * 1000 + stamp.mid(14).toLongLong();
+}
+constexpr qint64 kCloseTimeoutMicros =
+    std::chrono::duration_cast<std::chrono::microseconds>(SoapPostOptions::kCloseTimeout).count();
+
 }  // namespace
 
 class TstClassicClose : public QObject {
@@ -178,6 +186,18 @@ class TstClassicClose : public QObject {
         }
         return reads;
     }
+    // The requests on the route that came after the first POS.Close.
+    QList<RecordedRequest> requestsAfterTheClose(const QString& route) const {
+        QList<RecordedRequest> found;
+        bool closed = false;
+        for (const RecordedRequest& request : m_office->server().requests()) {
+            closed = closed || request.route() == u"Mob:POS.Close";
+            if (closed && request.route() == route) {
+                found.append(request);
+            }
+        }
+        return found;
+    }
     // The tickets the server closed: each POS.Close it carried out.
     int closedTickets() {
         return int(
@@ -187,22 +207,14 @@ class TstClassicClose : public QObject {
 
     // Waits for the condition, moving the manual clock through every pause
     // the workspace waits on meanwhile.
-    bool settle(const std::function<bool()>& done, int limitMs = kBackstopMs) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > limitMs) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (m_clock->pendingDelays() > 0) {
+    bool settle(const std::function<bool()>& done) {
+        return waitUntil([&] {
+            if (!done() && m_clock->pendingDelays() > 0) {
                 m_clock->advance(50ms);
                 m_advanced += 50ms;
-            } else {
-                QTest::qWait(2);
             }
-        }
-        return true;
+            return done();
+        });
     }
     template <typename Page>
     Page* page() const {
@@ -525,9 +537,26 @@ class TstClassicClose : public QObject {
         QCOMPARE(state()._entityLabel(), u"Maria Silva · 503504564"_s);
     }
 
+    // Neither a table without a ticket nor a ticket still open whose lines are
+    // all gone goes to payment or to the close.
+    void nothingToClose_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("no ticket, Fechar") << false << u"Fechar"_s;
+        QTest::newRow("no ticket, Quick") << false << u"Quick"_s;
+        QTest::newRow("a ticket without lines, Fechar") << true << u"Fechar"_s;
+        QTest::newRow("a ticket without lines, Quick") << true << u"Quick"_s;
+    }
     void nothingToClose() {
+        QFETCH(bool, named);
+        QFETCH(QString, label);
+        if (named) {
+            world().tickets.append({u"1001"_s, u"0"_s, false, u"2026-02-03 09:00:00"_s});
+        }
         open(PosTerminal::mesaZero);
-        act(u"Fechar"_s);
+        QCOMPARE(state().ticketNumber(), named ? u"1001"_s : QString());
+        QVERIFY(state().lines().isEmpty());
+        act(label);
         QVERIFY(settle([this] { return m_navigator->currentDialog() != nullptr; }));
         auto* title = m_navigator->currentDialog()->findChild<QLabel*>(u"dialogTitle"_s);
         QVERIFY(title);
@@ -536,6 +565,7 @@ class TstClassicClose : public QObject {
         QVERIFY(text);
         QCOMPARE(text->text(), u"Selecione um talão com artigos."_s);
         QCOMPARE(page<ClassicPaymentScreen>(), nullptr);
+        QVERIFY(requestsOf(u"Mob:POS.Close"_s).isEmpty());
     }
 
     // The snapshot the close compares and the partial close's attempt names:
@@ -577,30 +607,6 @@ class TstClassicClose : public QObject {
         open(PosTerminal::restaurante);
         QVERIFY(settle([this] { return page<ClassicTerminalSelectorScreen>() != nullptr; }));
         QCOMPARE(state().close()._paymentTicketSnapshot(), u"[\"\",\"\",null,[]]"_s);
-    }
-
-    void replyChecks_data() {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<bool>("closeError");
-        QTest::newRow("a status element") << u"<Status>OK</Status>"_s << true << false;
-        QTest::newRow("an escaped status") << u"&lt;Status&gt;ok&lt;/Status&gt;"_s << true << false;
-        QTest::newRow("a Mob response")
-            << u"<MobResponse><MobResult/></MobResponse>"_s << true << false;
-        QTest::newRow("ok as a word") << u"Pagamento ok."_s << true << false;
-        QTest::newRow("ok inside a word") << u"token"_s << false << false;
-        QTest::newRow("NOK before ok") << u"<Status>NOK</Status>"_s << false << false;
-        QTest::newRow("an error beside ok")
-            << u"<Status>OK</Status><Error>x</Error>"_s << false << true;
-        QTest::newRow("a fault") << u"<soap:Fault>ERRO</soap:Fault>"_s << false << true;
-        QTest::newRow("an exception") << u"System.Exception"_s << false << true;
-    }
-    void replyChecks() {
-        QFETCH(QString, reply);
-        QFETCH(bool, ok);
-        QFETCH(bool, closeError);
-        QCOMPARE(ClassicCloseReplies::_soapOk(reply), ok);
-        QCOMPARE(ClassicCloseReplies::_temErroFecho(reply), closeError);
     }
 
     // The label of the one payment recorded for a close without parts.
@@ -1106,9 +1112,9 @@ class TstClassicClose : public QObject {
         QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
     }
 
-    // A close whose reply is lost, after or before the server carried it
-    // out: the reads that confirm a close tell which, and the close is never
-    // sent again on its own.
+    // A close whose reply is lost, or answered by a gateway in its place,
+    // after or before the server carried it out: the reads that confirm a
+    // close tell which, and the close is never sent again on its own.
     void lostCloseReply_data() {
         QTest::addColumn<QString>("lost");
         QTest::addColumn<bool>("acted");
@@ -1126,6 +1132,10 @@ class TstClassicClose : public QObject {
             << u"silent"_s << false << kNoReply << 3;
         QTest::newRow("dropped after the document was issued, every read dropped")
             << u"unread"_s << true << kPending << 3;
+        QTest::newRow("a gateway's page after the document was issued")
+            << u"gateway"_s << true << QString() << 1;
+        QTest::newRow("a gateway's page before the server acted")
+            << u"gateway"_s << false << kPending << 3;
     }
     void lostCloseReply() {
         QFETCH(QString, lost);
@@ -1135,7 +1145,13 @@ class TstClassicClose : public QObject {
         openWithTicket();
         const ScriptedReply reply = lost == u"silent"  ? ScriptedReply::silence()
                                     : lost == u"blank" ? ScriptedReply::text(u"  "_s)
-                                                       : ScriptedReply::closeConnection();
+                                    : lost == u"gateway"
+                                        ? ScriptedReply::bytes(
+                                              "<html><head><title>502 Bad Gateway</title>"
+                                              "</head><body><h1>502 Bad Gateway</h1><hr>"
+                                              "</body></html>",
+                                              "text/html", 502)
+                                        : ScriptedReply::closeConnection();
         if (acted) {
             server().enqueueAfterActing(reply, u"Mob:POS.Close"_s);
         } else {
@@ -1148,12 +1164,12 @@ class TstClassicClose : public QObject {
             }
         }
         act(u"Quick"_s);
+        qint64 closeMade = 0;
         if (lost == u"silent") {
             QVERIFY(settle([this] { return !requestsOf(u"Mob:POS.Close"_s).isEmpty(); }));
+            closeMade = madeAtMicros(requestsOf(u"Mob:POS.Close"_s).constFirst());
             m_clock->advance(SoapPostOptions::kCloseTimeout - 1ms);
-            QTest::qWait(20);
             QVERIFY(state().busy());
-            QCOMPARE(readsAfterTheClose(), 0);
             m_clock->advance(1ms);
         }
         if (error.isEmpty()) {
@@ -1174,6 +1190,13 @@ class TstClassicClose : public QObject {
         QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
         QCOMPARE(closedTickets(), acted ? 1 : 0);
         QCOMPARE(readsAfterTheClose(), reads);
+        if (lost == u"silent") {
+            // Each read was made once the close's whole time-out had passed.
+            for (const RecordedRequest& read : requestsAfterTheClose(u"Mob:POS.Get"_s)) {
+                QVERIFY2(madeAtMicros(read) >= closeMade + kCloseTimeoutMicros,
+                         qPrintable(read.comId));
+            }
+        }
         if (!acted) {
             // Nothing was done: the ticket shows as it is, and closing it again is safe.
             QCOMPARE(state().lines().size(), 2);
@@ -1262,10 +1285,11 @@ class TstClassicClose : public QObject {
         server().enqueue(ScriptedReply::silence(), u"Mob:Pos.Vat"_s);
         act(u"Quick"_s);
         QVERIFY(settle([this] { return !requestsOf(u"Mob:Pos.Vat"_s).isEmpty(); }));
-        QTest::qWait(50);
+        // The limit resumes the close from the event loop: what it queued has run.
+        runQueuedEvents();
         QVERIFY(state().busy());
         m_clock->advance(14999ms);
-        QTest::qWait(20);
+        runQueuedEvents();
         QVERIFY(state().busy());
         m_clock->advance(1ms);
         QVERIFY(settle([this] { return !state().busy(); }));

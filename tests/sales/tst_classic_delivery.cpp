@@ -15,6 +15,7 @@
 #include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/classic_button.h"
 #include "ui/classic_label.h"
 #include "ui/navigator.h"
@@ -370,13 +371,27 @@ class TstClassicDelivery : public QObject {
             }
         }
         POS_TRY_VERIFY(navigator.currentPage() != screen);
+        // The state goes with the closed view, before its read is answered:
+        // the late answer finds nothing to fill.
+        POS_TRY_VERIFY(!alive);
         const int answered = server().answersSent();
         server().releaseHeld();
         POS_TRY_VERIFY(server().answersSent() > answered);
-        QTest::qWait(100);
-        if (alive) {
-            QVERIFY(state->addresses().isEmpty());
-        }
+    }
+
+    // A state closed while its read is held keeps nothing of the late answer.
+    void aClosedStateDropsItsLateAddresses() {
+        server().holdNext(u"Mob:ReadAddress"_s);
+        ClassicDeliveryState state(m_office->session(),
+                                   PosEntitySearchResult{u"1"_s, u"Silva"_s, {}},
+                                   std::make_shared<RecordingUrlLauncher>());
+        const auto load = startTask(state._load());
+        POS_TRY_COMPARE(server().heldCount(), 1);
+        state.close();
+        server().releaseHeld();
+        POS_TRY_VERIFY(load->done);
+        QCOMPARE(server().answersSent(), 1);
+        QVERIFY(state.addresses().isEmpty());
     }
 
     // --- the field and the map --------------------------------------------------

@@ -218,15 +218,15 @@ class TstClassicDeliveryMap : public QObject {
             u"text/html"_s, u"utf8"_s);
         POS_TRY_VERIFY(!loaded.isEmpty());
         const QUrl shown = view.page()->url();
+        // Counted after the page's own handler has had the request.
+        int requests = 0;
+        connect(view.page(), &QWebEnginePage::newWindowRequested, this,
+                [&requests](QWebEngineNewWindowRequest&) { ++requests; });
         QWidget* surface = view.view()->focusProxy();
         QVERIFY(surface);
         QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
-        if (opened) {
-            POS_TRY_COMPARE(launcher->opened, QList<QUrl>{QUrl(link)});
-        } else {
-            QTest::qWait(500);
-            QVERIFY(launcher->opened.isEmpty());
-        }
+        POS_TRY_COMPARE(requests, 1);
+        QCOMPARE(launcher->opened, opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
         // Nothing opened inside: the page still shows its document.
         QCOMPARE(view.page()->url(), shown);
         const QWidgetList windows = QApplication::topLevelWidgets();

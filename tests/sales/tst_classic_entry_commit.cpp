@@ -15,12 +15,12 @@
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/classic_button.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -60,21 +60,13 @@ class TstClassicEntryCommit : public QObject {
     }
     // Waits for the condition, moving the manual clock through every pause
     // the workspace waits on meanwhile.
-    bool settle(const std::function<bool()>& done, int limitMs = kBackstopMs) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > limitMs) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (m_clock->pendingDelays() > 0) {
+    bool settle(const std::function<bool()>& done) {
+        return waitUntil([&] {
+            if (!done() && m_clock->pendingDelays() > 0) {
                 m_clock->advance(50ms);
-            } else {
-                QTest::qWait(2);
             }
-        }
-        return true;
+            return done();
+        });
     }
     template <typename Page>
     Page* page() const {
@@ -96,6 +88,10 @@ class TstClassicEntryCommit : public QObject {
     }
     void act(const QString& label, const QString& position = {}) {
         run(state()._action(label, keypad(), position));
+    }
+    // An action started as the screen starts it, followed to its end.
+    std::shared_ptr<RunningTask<void>> follow(const QString& label) {
+        return startTask(state()._action(label, keypad(), {}));
     }
 
   private slots:
@@ -141,17 +137,21 @@ class TstClassicEntryCommit : public QObject {
         const QString table = state()._activeMesa();
         server().clearRequests();
 
-        act(u"Fechar"_s);
-        act(u"Quick"_s);
-        QTest::qWait(50);
+        const auto closing = follow(u"Fechar"_s);
+        const auto quick = follow(u"Quick"_s);
+        QVERIFY(settle([&] {
+            return (closing->done && quick->done) || m_navigator->currentDialog() != nullptr ||
+                   !server().requests().isEmpty();
+        }));
         QVERIFY(server().requests().isEmpty());
         QCOMPARE(m_navigator->currentDialog(), nullptr);
 
         const ClassicArticle cafe{u"CAFE"_s, u"Café"_s, u"Bebidas"_s};
         state()._insert(cafe, keypad(), {});
         QVERIFY(settle([this] { return state().pendingCount() == 0 && !state().busy(); }));
-        act(u"Quick"_s);
-        QTest::qWait(50);
+        const auto quickWithLines = follow(u"Quick"_s);
+        QVERIFY(settle(
+            [&] { return quickWithLines->done || page<ClassicEntryReviewScreen>() != nullptr; }));
         QCOMPARE(page<ClassicEntryReviewScreen>(), nullptr);
 
         // A refused commit keeps everything; "Fechar" may go again.

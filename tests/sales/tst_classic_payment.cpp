@@ -163,6 +163,14 @@ class TstClassicPayment : public QObject {
         QTest::newRow("a part, one above what is left, then the rest typed")
             << 10.0 << QStringList{"4", "efectua", "falta=6,00", "box=6,00", "7", "efectua"}
             << QStringList{kRefusedAbove} << Req(request("N", "FT", "11.00", {cash4, cash7}));
+        QTest::newRow("a part one cent above what is left")
+            << 10.0 << QStringList{"4", "efectua", "6", ",", "0", "1", "efectua", "box=6,01"}
+            << QStringList{kRefusedAbove}
+            << Req(request("N", "FT", "10.01", {cash4, {"N", "Dinheiro", "6.01"}}));
+        QTest::newRow("a part of just what is left")
+            << 10.0 << QStringList{"4", "efectua", "6", ",", "0", "0", "efectua", "falta=0,00"}
+            << QStringList{}
+            << Req(request("N", "FT", "10.00", {cash4, {"N", "Dinheiro", "6.00"}}));
         QTest::newRow("Efectua with nothing typed")
             << 10.0 << QStringList{"efectua", ",", "efectua", "C"}
             << QStringList{kRefusedNothing, kRefusedNothing} << Req(request("N", "FT", "10.00"));

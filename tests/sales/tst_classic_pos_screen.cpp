@@ -6,6 +6,7 @@
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/manual_animation_clock.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -86,6 +87,24 @@ QByteArray png(const QColor& colour) {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// The pixels of the picture near the colour: a drawn article picture holds
+// thousands, a screen without it none.
+int inkOf(const QImage& picture, const QColor& colour) {
+    int near = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            near += std::abs(seen.red() - colour.red()) < 24 &&
+                            std::abs(seen.green() - colour.green()) < 24 &&
+                            std::abs(seen.blue() - colour.blue()) < 24
+                        ? 1
+                        : 0;
+        }
+    }
+    return near;
+}
+constexpr int kPictureInk = 200;
 
 }  // namespace
 
@@ -350,15 +369,19 @@ class TstClassicPosScreen : public QObject {
         QCOMPARE(scrollUp->isEnabled(), up);
         saveSnapshot(&screen, QSize(970, 600),
                      u"classic_pos_screen_scroll_"_s + QString::fromUtf8(QTest::currentDataTag()));
-        // A key with nothing its way does nothing.
+        // A key with nothing its way does nothing: with the animations on a
+        // clock of the test's, a scroll it started would have run to its end.
         const int before = screen.lineScroll();
-        for (QWidget* key : {scrollUp, scrollDown}) {
-            if (!key->isEnabled()) {
-                QTest::mouseClick(key, Qt::LeftButton);
+        {
+            ManualAnimationClock animations;
+            for (QWidget* key : {scrollUp, scrollDown}) {
+                if (!key->isEnabled()) {
+                    QTest::mouseClick(key, Qt::LeftButton);
+                }
             }
+            animations.advance(std::chrono::milliseconds(2 * ClassicPosScreen::kScrollMs));
+            QCOMPARE(screen.lineScroll(), before);
         }
-        QTest::qWait(2 * ClassicPosScreen::kScrollMs);
-        QCOMPARE(screen.lineScroll(), before);
         // Lines added at the table's end: the first lines of a table show from
         // the top and wake the down arrow; lines added to a ticket come into
         // view, and wake the up arrow instead.
@@ -718,12 +741,14 @@ class TstClassicPosScreen : public QObject {
         BackOfficeActions::seedSampleShop(office.server().world());
         QVERIFY(office.server().start());
         BackOfficeWorld& world = office.server().world();
-        const QColor colours[] = {QColor(0xc0, 0x39, 0x2b), QColor(0x27, 0xae, 0x60),
+        // Colours the screen has none of; the pictures wait until the screen without them is seen.
+        const QColor colours[] = {QColor(0xc0, 0x39, 0x2b), QColor(0x80, 0x80, 0x00),
                                   QColor(0x29, 0x80, 0xb9)};
         for (int i = 0; i < 3; ++i) {
             const QString path = u"/img/shot-%1.png"_s.arg(i);
             world.products[i].image = path.mid(1);
-            office.server().setPicture(path, ScriptedReply::bytes(png(colours[i]), "image/png"));
+            office.server().setPicture(path, ScriptedReply::bytes(png(colours[i]), "image/png"),
+                                       true);
         }
         const bool entry = kind == PosTerminal::restaurante2 || kind == PosTerminal::varejo;
         const QString table = kind == PosTerminal::mesaZero ? u"0"_s : u"12"_s;
@@ -769,14 +794,26 @@ class TstClassicPosScreen : public QObject {
         workspace->state()._insert({u"AGUA"_s, u"Água"_s}, workspace->screen()->state().keypad(),
                                    workspace->screen()->state().position());
         POS_TRY_VERIFY(workspace->state().error().has_value());
-        POS_TRY_VERIFY(office.server().pictureRequests(u"/img/shot-0.png"_s) > 0);
-        QTest::qWait(300);
-        const QString name = u"classic_pos_screen_"_s + QString::fromUtf8(QTest::currentDataTag());
-        const QString saved = saveSnapshot(&navigator, size, name);
-        QVERIFY(!saved.isEmpty());
+        POS_TRY_VERIFY(office.server().pictureRequests(u"/img/shot-1.png"_s) > 0);
+        const QImage without = renderPage(&navigator, size);
+        QCOMPARE(inkOf(without, colours[0]), 0);
+        QCOMPARE(inkOf(without, colours[1]), 0);
+        // The first family's two articles show their own pictures.
+        office.server().releasePictures();
+        POS_TRY_VERIFY(inkOf(renderPage(&navigator, size), colours[0]) > kPictureInk &&
+                       inkOf(renderPage(&navigator, size), colours[1]) > kPictureInk);
         const QImage shot = renderPage(&navigator, size);
-        QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), size);
+        // The ticket's lines, and the refusal on the error line, are drawn.
+        auto* lines = navigator.findChild<QWidget*>(u"ticketLines"_s);
+        QVERIFY(lines && shownWhole(lines));
+        QVERIFY(inked(shot, QRect(lines->mapTo(&navigator, QPoint()), lines->size())));
+        auto* error = navigator.findChild<QWidget*>(u"errorLine"_s);
+        QVERIFY(error && shownWhole(error));
+        QCOMPARE(error->accessibleName(), workspace->state().error().value_or(QString()));
+        QVERIFY(inked(shot, QRect(error->mapTo(&navigator, QPoint()), error->size())));
+        const QString name = u"classic_pos_screen_"_s + QString::fromUtf8(QTest::currentDataTag());
+        QVERIFY(!saveSnapshot(&navigator, size, name).isEmpty());
     }
 };
 

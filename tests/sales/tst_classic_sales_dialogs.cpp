@@ -12,6 +12,7 @@
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
@@ -115,9 +116,11 @@ class TstClassicSalesDialogs : public QObject {
         QCOMPARE(
             dialog->state().message(),
             std::optional<QString>("Indique o código, a descrição ou leia o código de barras."));
-        QTest::qWait(100);
-        QCOMPARE(productSearches(), 0);
+        // A search would have begun at once; a close would come from the event loop.
+        QVERIFY(!dialog->state().searching());
+        runQueuedEvents();
         QVERIFY(!result.done());
+        QCOMPARE(productSearches(), 0);
     }
 
     // Typed at once, the keys reach the dialog's first field: what the window
@@ -248,30 +251,24 @@ class TstClassicSalesDialogs : public QObject {
     }
 
     void onlyTheNewestSearchIsShown() {
-        const auto real = m_office->server().handler("Mob:POS.ReadProduct");
-        QVERIFY(real);
-        int answered = 0;
-        m_office->server().setHandler(
-            "Mob:POS.ReadProduct",
-            [real, &answered](const RecordedRequest& request, BackOfficeWorld& world) {
-                // The first search's answer comes last.
-                return real(request, world).after(answered++ == 0 ? 700ms : 0ms);
-            });
         PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
-        auto* field = dialog->findChild<QLineEdit*>("searchField");
-        QTest::keyClicks(field, "Caf");
-        QTest::keyClick(field, Qt::Key_Return);
+        // The first search's answer is held until the second one is shown.
+        m_office->server().holdNext("Mob:POS.ReadProduct");
+        dialog->state().setQuery("Caf");
+        const auto first = startTask(dialog->state().runSearch());
         QVERIFY(dialog->state().searching());
-        POS_TRY_COMPARE(productSearches(), 1);
+        POS_TRY_COMPARE(m_office->server().heldCount(), 1);
+        auto* field = dialog->findChild<QLineEdit*>("searchField");
         field->clear();
         QTest::keyClicks(field, "Tosta");
         QTest::keyClick(field, Qt::Key_Return);
         POS_TRY_VERIFY(!dialog->state().results().isEmpty());
         QCOMPARE(dialog->state().results().first().referencia, QString("TOSTA"));
         QVERIFY(!dialog->state().searching());
-        QTest::qWait(900);
-        QCOMPARE(answered, 2);
+        m_office->server().releaseHeld();
+        POS_TRY_VERIFY(first->done);
+        QCOMPARE(productSearches(), 2);
         QCOMPARE(dialog->state().results().size(), 1);
         QCOMPARE(dialog->state().results().first().referencia, QString("TOSTA"));
     }

@@ -308,9 +308,11 @@ class TstClassicTicketReader : public QObject {
         run(state()._choosePosition());
         choose(u"7"_s);
         QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
+        // The held read belongs to the change's step: once the queue is idle
+        // the workspace has had its late answer.
+        QVERIFY(state().pendingCount() > 0);
         server().releaseHeld();
         waitIdle();
-        QTest::qWait(100);
         QCOMPARE(state().tableText(), u"7"_s);
         QCOMPARE(state().ticketNumber(), seven);
         QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
@@ -348,9 +350,11 @@ class TstClassicTicketReader : public QObject {
         POS_TRY_COMPARE(server().heldCount(), 1);
         run(state()._choosePosition());
         choose(u"7"_s);
+        // The held entry is the change itself: once the queue is idle the
+        // workspace has had its late answer.
+        QVERIFY(state().pendingCount() > 0);
         server().releaseHeld();
         waitIdle();
-        QTest::qWait(100);
         QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
         QCOMPARE(state().total(), std::optional<double>(1.0));
     }

@@ -14,6 +14,7 @@
 #include "support/manual_clock.h"
 #include "support/named_page.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +58,11 @@ QStringList descriptions(const QList<ClassicTicketLine>& lines) {
     return out;
 }
 
+bool allDone(const QList<std::shared_ptr<RunningTask<void>>>& tasks) {
+    return std::all_of(tasks.cbegin(), tasks.cend(),
+                       [](const std::shared_ptr<RunningTask<void>>& task) { return task->done; });
+}
+
 }  // namespace
 
 class TstClassicWorkspace : public QObject {
@@ -64,6 +71,9 @@ class TstClassicWorkspace : public QObject {
     std::unique_ptr<SignedInBackOffice> m_office;
     std::unique_ptr<Navigator> m_navigator;
     QPointer<ClassicWorkspace> m_workspace;
+    // The answers the server held as each line change arrived: a change sent
+    // while an earlier one still waits for its answer arrives beside it.
+    QList<int> m_heldAtChange;
 
     TestBackOfficeServer& server() { return m_office->server(); }
     BackOfficeWorld& world() { return server().world(); }
@@ -102,6 +112,10 @@ class TstClassicWorkspace : public QObject {
     void act(const QString& label, const QString& position = {}) {
         run(state()._action(label, keypad(), position));
     }
+    // An action started as the screen starts it, followed to its end.
+    std::shared_ptr<RunningTask<void>> follow(const QString& label, const QString& position = {}) {
+        return startTask(state()._action(label, keypad(), position));
+    }
     // Taps the dialog's button of that text.
     void answer(const QString& text) {
         POS_TRY_VERIFY(m_navigator->currentDialog() != nullptr);
@@ -130,6 +144,12 @@ class TstClassicWorkspace : public QObject {
         BackOfficeActions::install(server());
         BackOfficeActions::seedSampleShop(world());
         QVERIFY(server().start());
+        m_heldAtChange.clear();
+        connect(&server(), &TestBackOfficeServer::requestRecorded, this, [this](int index) {
+            if (server().requests().at(index).route() == u"Mob:POS.Insert") {
+                m_heldAtChange.append(server().heldCount());
+            }
+        });
         m_navigator = std::make_unique<Navigator>();
         m_navigator->resize(1280, 800);
         m_navigator->registerRoute(Routes::login, [] { return namedPage(u"login"_s); });
@@ -194,7 +214,8 @@ class TstClassicWorkspace : public QObject {
             POS_TRY_VERIFY(this->selector() != nullptr);
             // Leaving the selector without a choice leaves no table.
             QVERIFY(m_navigator->pop());
-            QTest::qWait(50);
+            // The navigator hands the workspace its empty answer from the event loop.
+            runQueuedEvents();
             QCOMPARE(state()._activeMesa(), QString());
             QCOMPARE(m_navigator->currentPage(), m_workspace.data());
         } else {
@@ -259,11 +280,12 @@ class TstClassicWorkspace : public QObject {
         tap(kAgua);
         QCOMPARE(state().pendingCount(), 3);
         POS_TRY_COMPARE(server().heldCount(), 1);
-        QTest::qWait(100);
         QCOMPARE(changes(), QStringList{u"I CAFE 1"_s});
         server().releaseHeld();
         waitIdle();
         QCOMPARE(changes(), (QStringList{u"I CAFE 1"_s, u"E TOSTA 1"_s, u"I AGUA 1"_s}));
+        // Each went out once the one before had its answer.
+        QCOMPARE(m_heldAtChange, (QList<int>{0, 0, 0}));
         QCOMPARE(state().error(),
                  std::optional<QString>(u"Bad state: O Soap_Mob devolveu um erro."_s));
         QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Água 50cl"_s}));
@@ -401,6 +423,40 @@ class TstClassicWorkspace : public QObject {
         QCOMPARE(state().error(), std::optional<QString>(error));
     }
 
+    // A change that met an expired session is not read back: the read would
+    // only meet the expiry again. A refused change whose read fails too keeps
+    // its own error on the screen, not the read's.
+    void aChangeWhoseReadCannotHelpKeepsItsError_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("readDropped");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the session expired")
+            << u"Sessão expirada"_s << false << 0 << u"A sessão terminou. Volte a entrar."_s;
+        QTest::newRow("refused, and the read dropped")
+            << u"Artigo bloqueado."_s << true << 1 << u"Bad state: O Soap_Mob devolveu um erro."_s;
+    }
+    void aChangeWhoseReadCannotHelpKeepsItsError() {
+        QFETCH(QString, fault);
+        QFETCH(bool, readDropped);
+        QFETCH(int, reads);
+        QFETCH(QString, error);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
+        open(PosTerminal::mesaZero);
+        const qsizetype before = requestsOf(u"Mob:POS.Get"_s).size();
+        server().enqueue(ScriptedReply::fault(fault), u"Mob:POS.Insert"_s);
+        if (readDropped) {
+            server().enqueue(ScriptedReply::closeConnection(), u"Mob:POS.Get"_s);
+        }
+        tap(kCafe);
+        // The change's step, the read after it included, is over.
+        waitIdle();
+        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), 1);
+        QCOMPARE(requestsOf(u"Mob:POS.Get"_s).size() - before, reads);
+        QCOMPARE(state().error(), std::optional<QString>(error));
+        QCOMPARE(descriptions(state().lines()), QStringList{u"Água 50cl"_s});
+    }
+
     void commandsAreTheDigitsAsTyped() {
         BackOfficeActions::sellAsAnotherTerminal(world(), u"57"_s,
                                                  {.reference = u"AGUA"_s,
@@ -443,14 +499,20 @@ class TstClassicWorkspace : public QObject {
         const qsizetype before = server().requests().size();
         m_navigator->pushNamedAndRemoveAll(Routes::login);
         POS_TRY_VERIFY(m_workspace.isNull());
-        server().releaseHeld();
+        // The second change, held too, goes out only once the first one's step
+        // is over, the read that would follow it included.
+        server().holdNext(u"Mob:POS.Insert"_s);
+        QVERIFY(server().releaseOne());
         POS_TRY_COMPARE(changes(), (QStringList{u"I CAFE 1"_s, u"I AGUA 1"_s}));
-        QTest::qWait(150);
+        POS_TRY_COMPARE(server().heldCount(), 1);
         // No ticket read follows a change once the workspace is gone.
         for (qsizetype i = before; i < server().requests().size(); ++i) {
             QCOMPARE(server().requests().at(i).route(), u"Mob:POS.Insert"_s);
         }
         QCOMPARE(world().lines.size(), 2);
+        const int answered = server().answersSent();
+        server().releaseHeld();
+        POS_TRY_VERIFY(server().answersSent() > answered);
     }
 
     // --- "Elim. tudo" -----------------------------------------------------
@@ -471,11 +533,12 @@ class TstClassicWorkspace : public QObject {
         POS_TRY_COMPARE(state().error(),
                         std::optional<QString>(u"A terminar pedidos pendentes..."_s));
         QVERIFY(state().busy());
-        QTest::qWait(100);
         QCOMPARE(changes(), QStringList{u"I AGUA 1"_s});
         server().releaseHeld();
         waitIdle();
         QCOMPARE(changes(), (QStringList{u"I AGUA 1"_s, u"R  0"_s}));
+        // "Elim. tudo" went out once the change before it had its answer.
+        QCOMPARE(m_heldAtChange, (QList<int>{0, 0}));
         QCOMPARE(state().lines(), QList<ClassicTicketLine>());
         QCOMPARE(state().error(), std::nullopt);
         QVERIFY(world().lines.isEmpty());
@@ -604,19 +667,23 @@ class TstClassicWorkspace : public QObject {
 
     void eliminateAllAsksOnlyWithLinesAndSendsNothingOnCancel() {
         open(PosTerminal::balcao);
-        act(u"Elim. tudo"_s);  // no command
-        QTest::qWait(50);
+        // Each action is followed to its end, and a change it queued to its answer.
+        const auto noCommand = follow(u"Elim. tudo"_s);
+        POS_TRY_VERIFY(noCommand->done || m_navigator->dialogCount() > 0);
+        waitIdle();
         QCOMPARE(m_navigator->dialogCount(), 0);
         run(state()._submitPosition(u"9"_s));
         waitIdle();
-        act(u"Elim. tudo"_s);  // a command without lines
-        QTest::qWait(50);
+        const auto noLines = follow(u"Elim. tudo"_s);
+        POS_TRY_VERIFY(noLines->done || m_navigator->dialogCount() > 0);
+        waitIdle();
         QCOMPARE(m_navigator->dialogCount(), 0);
         tap(kCafe);
         waitIdle();
-        act(u"Elim. tudo"_s);
+        const auto cancelled = follow(u"Elim. tudo"_s);
         answer(u"Cancelar"_s);
-        QTest::qWait(50);
+        POS_TRY_VERIFY(cancelled->done);
+        waitIdle();
         QCOMPARE(changes(), QStringList{u"I CAFE 1"_s});
     }
 
@@ -631,13 +698,15 @@ class TstClassicWorkspace : public QObject {
         // it would stay held until the transport gives up.
         POS_TRY_COMPARE(server().heldCount(), 1);
         keypad().setReference(u"TOSTA"_s);
+        QList<std::shared_ptr<RunningTask<void>>> actions;
         for (const QString& label :
              {u"Inserir"_s, u"Eliminar"_s, u"Inserir referência"_s, u"Elim. tudo"_s, u"Artigos"_s,
               u"Ler código de barras"_s, u"Copiar"_s, u"Outros"_s}) {
-            act(label);
+            actions.append(follow(label));
         }
-        run(state()._editVat());
-        QTest::qWait(50);
+        actions.append(startTask(state()._editVat()));
+        POS_TRY_VERIFY(allDone(actions) || m_navigator->dialogCount() > 0 ||
+                       m_navigator->depth() > 1);
         QCOMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(m_navigator->depth(), 1);
         QCOMPARE(state().nextCommand(), u"I"_s);
@@ -648,12 +717,15 @@ class TstClassicWorkspace : public QObject {
 
     void entryOnlyIgnoresCustomerAndDocumentActions() {
         open(PosTerminal::varejo);
+        QList<std::shared_ptr<RunningTask<void>>> actions;
         for (const QString& label : {u"Copiar"_s, u"Entidades"_s, u"Quick"_s, u"Entrega"_s,
                                      u"Relatórios"_s, u"Histórico"_s}) {
-            act(label);
+            actions.append(follow(label));
         }
-        run(state()._editVat());
-        QTest::qWait(50);
+        actions.append(startTask(state()._editVat()));
+        POS_TRY_VERIFY(allDone(actions) || m_navigator->dialogCount() > 0 ||
+                       m_navigator->depth() > 1);
+        waitIdle();
         QCOMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(m_navigator->depth(), 1);
     }
@@ -713,11 +785,11 @@ class TstClassicWorkspace : public QObject {
             server().enqueue(ScriptedReply::closeConnection(), u"Mob:POS.ReadProduct"_s);
         }
         open(PosTerminal::mesaZero);
-        act(u"Ler código de barras"_s);
+        const auto reading = follow(u"Ler código de barras"_s);
         POS_TRY_COMPARE(m_navigator->currentPage()->objectName(), u"scanner"_s);
         m_navigator->currentPage()->finish(code);
-        POS_TRY_VERIFY(!requestsOf(u"Mob:POS.ReadProduct"_s).isEmpty());
-        QTest::qWait(200);
+        // Over, or waiting on its notice; a change it queued has had its answer.
+        POS_TRY_VERIFY(reading->done || m_navigator->dialogCount() > 0);
         waitIdle();
         if (!notice.isEmpty()) {
             POS_TRY_COMPARE(dialogTitle(), u"Código de barras"_s);

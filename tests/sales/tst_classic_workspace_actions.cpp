@@ -29,7 +29,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,21 +113,13 @@ class TstClassicWorkspaceActions : public QObject {
 
     // Waits for the condition without fixed sleeps, moving the manual clock
     // through every pause the flows wait on meanwhile.
-    bool settle(const std::function<bool()>& done, int limitMs = kBackstopMs) {
-        const QDeadlineTimer deadline(limitMs);
-        while (!done()) {
-            if (deadline.hasExpired()) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (m_clock->pendingDelays() > 0) {
+    bool settle(const std::function<bool()>& done) {
+        return waitUntil([&] {
+            if (!done() && m_clock->pendingDelays() > 0) {
                 m_clock->advance(50ms);
-            } else if (!done()) {
-                QTest::qWait(1);
             }
-        }
-        return true;
+            return done();
+        });
     }
     // The workspace has no step running, no change queued, and the screen
     // draws what it holds.

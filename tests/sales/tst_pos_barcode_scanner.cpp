@@ -145,13 +145,17 @@ class TstPosBarcodeScanner : public QObject {
 
     void qrCodeIsNeverReturned() {
         PageResult<std::optional<QString>> result;
-        PosBarcodeScannerScreen* page = open(&result);
+        open(&result);
+        // The decoder is free, so it reads this first frame; the next one is
+        // offered until it takes it (a frame that comes while another is read
+        // is dropped). The code of the page is the second frame's.
         feed(BarcodeFormat::QrCode, "https://loja.example.com/artigo/7");
-        QTest::qWait(400);
-        QVERIFY(!result.done());
-        QVERIFY(!page->state().handled());
-        feed(BarcodeFormat::Ean8, "96385074");
-        POS_TRY_VERIFY(result.done());
+        QVERIFY(waitUntil([&] {
+            if (!result.done()) {
+                feed(BarcodeFormat::Ean8, "96385074");
+            }
+            return result.done();
+        }));
         QCOMPARE(result.value(), std::optional<QString>("96385074"));
     }
 
@@ -228,7 +232,8 @@ class TstPosBarcodeScanner : public QObject {
         QVERIFY(preview);
         QVERIFY(preview->unavailable());
         QCOMPARE(preview->noticeText(), QString("Câmara indisponível."));
-        QTest::qWait(200);
+        // What the page does about it it has queued by now.
+        runQueuedEvents();
         QVERIFY(!result.done());
         QCOMPARE(m_navigator->currentPage(), page);
         saveSnapshot(m_navigator.get(), QSize(480, 800), "barcode_scanner_no_camera");

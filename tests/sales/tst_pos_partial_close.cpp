@@ -301,13 +301,37 @@ class TstPosPartialClose : public QObject {
         tapStep(*screen, 0, +1);
         tapStep(*screen, 0, +1);
         tapStep(*screen, 1, +1);
-        QCOMPARE(screen->lines()->model()->index(0, 0).data(PartialCloseLines::ChosenQuantityRole),
-                 QVariant(QStringLiteral("2")));
-        // "+" is at the end of the line the language reads: the right, or the left.
-        const QRect minus = screen->stepRect(0, -1);
-        const QRect plus = screen->stepRect(0, +1);
-        QCOMPARE(plus.center().x() > minus.center().x(), direction == Qt::LeftToRight);
-        saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language);
+        const QImage shot = renderPage(&navigator, QSize(1280, 800));
+        QVERIFY(!saveSnapshot(&navigator, QSize(1280, 800), "partial_close_" + language).isEmpty());
+        // Every line whole, its chosen quantity as stepped; "−" where the text
+        // starts and "+" at the end of the line the language reads (the right,
+        // or the left); the quantity drawn beside "−" and the texts after it.
+        const RecordListView* list = screen->lines();
+        QCOMPARE(list->model()->rowCount(), 4);
+        const QPoint origin = list->viewport()->mapTo(&navigator, QPoint());
+        const QStringList chosen{"2", "1", "0", "0"};
+        for (int i = 0; i < chosen.size(); ++i) {
+            const QModelIndex index = list->model()->index(i, 0);
+            QVERIFY(list->viewport()->rect().contains(list->paintedRect(index)));
+            QCOMPARE(index.data(PartialCloseLines::ChosenQuantityRole).toString(), chosen[i]);
+            const QRect minus = screen->stepRect(i, -1);
+            const QRect plus = screen->stepRect(i, +1);
+            const bool leftToRight = direction == Qt::LeftToRight;
+            QCOMPARE(plus.center().x() > minus.center().x(), leftToRight);
+            // The quantity's column lies within this much of "−"; the texts beyond it.
+            constexpr int kBesideMinus = 90;
+            const int start = leftToRight ? minus.right() + 1 : minus.left() - kBesideMinus;
+            const QRect quantity(start, minus.top(), kBesideMinus, minus.height());
+            const QRect texts = leftToRight ? QRect(QPoint(quantity.right() + 1, minus.top()),
+                                                    QPoint(plus.left() - 1, minus.bottom()))
+                                            : QRect(QPoint(plus.right() + 1, minus.top()),
+                                                    QPoint(quantity.left() - 1, minus.bottom()));
+            QVERIFY2(inked(shot, quantity.translated(origin)), qPrintable(chosen[i]));
+            QVERIFY2(inked(shot, texts.translated(origin)),
+                     qPrintable(index.data(RecordListModel::TitleRole).toString()));
+        }
+        QVERIFY(shownWhole(screen->continueButton()));
+        QVERIFY(screen->continueButton()->isEnabled());
         qApp->setLayoutDirection(Qt::LeftToRight);
         PosLocaleController::followDevice();
     }

@@ -62,7 +62,7 @@ class TestConfigScreen : public QObject {
         }
         m_screen = new ConfigScreen(m_fakes.dependencies());
         m_navigator->push(m_screen);
-        if (!QTest::qWaitFor([this] { return !m_screen->state().loading(); }, kBackstopMs)) {
+        if (!waitUntil([this] { return !m_screen->state().loading(); })) {
             qFatal("settings did not load");
         }
         return m_screen;
@@ -233,7 +233,7 @@ class TestConfigScreen : public QObject {
         emit qApp->applicationStateChanged(Qt::ApplicationHidden);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
-        QTest::qWait(10);
+        runQueuedEvents();  // where the entry opened by itself after loading
         QCOMPARE(m_navigator->dialogCount(), 0);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
     }

@@ -4,6 +4,7 @@
 #include "shell/config_fakes.h"
 #include "shell/config_state.h"
 #include "shell/voice_preview.h"
+#include "support/backstop.h"
 #include "support/manual_clock.h"
 
 #include <QCoroTask>
@@ -117,8 +118,9 @@ class TestConfigState : public QObject {
         return m_notifications->isEmpty() ? QString() : m_notifications->last().first().toString();
     }
 
-    // Lets the PIN entry that loading schedules open.
-    static void settle() { QTest::qWait(1); }
+    // Runs what the state handed to the event loop: the PIN entry that
+    // loading schedules has opened after it, if it is to open at all.
+    static void settle() { runQueuedEvents(); }
 
   private slots:
     void initTestCase() { BuildSettings::instance().defaultServiceHost = "default.example"; }
@@ -374,8 +376,9 @@ class TestConfigState : public QObject {
         ConfigState& state = open();
         QVERIFY(state.pinEnabled());
         QVERIFY(state.locked());
-        settle();
         // Opened once by itself after loading; refused keeps the lock.
+        POS_TRY_COMPARE(m_pins.calls, QStringList({"verify"}));
+        settle();
         QCOMPARE(m_pins.calls, QStringList({"verify"}));
         QVERIFY(state.locked());
         QCoro::waitFor(state.unlockConfiguration());
@@ -400,8 +403,7 @@ class TestConfigState : public QObject {
         QCoro::waitFor(pinService().setPin(kPin));
         m_pins.answers = {Answer::yes};
         ConfigState& state = open();
-        settle();
-        QVERIFY(!state.locked());
+        POS_TRY_VERIFY(!state.locked());
         state.handleApplicationState(appState);
         QCOMPARE(state.locked(), locks);
         settle();
@@ -419,8 +421,7 @@ class TestConfigState : public QObject {
         ConfigState& state = open();
         QVERIFY(state.pinEnabled());
         QVERIFY(state.locked());
-        settle();
-        QCOMPARE(m_pins.calls, QStringList({"verify"}));
+        POS_TRY_COMPARE(m_pins.calls, QStringList({"verify"}));
     }
 
     void enablingAndDisablingThePin() {
@@ -501,8 +502,7 @@ class TestConfigState : public QObject {
         QCoro::waitFor(pinService().setPin(kPin));
         m_pins.answers = {Answer::yes};
         ConfigState& state = open();
-        settle();
-        QVERIFY(!state.locked());
+        POS_TRY_VERIFY(!state.locked());
 
         // Removing the PIN fails in the vault: the PIN stays on, the switch free.
         m_fakes.secrets->failWrites = true;

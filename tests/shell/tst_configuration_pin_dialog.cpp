@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -104,8 +105,8 @@ class TestConfigurationPinDialog : public QObject {
     }
 
     bool closedWith(const PageResult<bool>& answer, bool expected) const {
-        return QTest::qWaitFor([&] { return answer.done(); }, kBackstopMs) &&
-               answer.value() == expected && m_navigator->dialogCount() == 0;
+        return waitUntil([&] { return answer.done(); }) && answer.value() == expected &&
+               m_navigator->dialogCount() == 0;
     }
 
   private slots:
@@ -283,9 +284,10 @@ class TestConfigurationPinDialog : public QObject {
             ConfigurationPinDialog::verify(m_screen, {m_preferences, slow}, portuguese()), &answer);
         tap(QStringLiteral("1111"));
         confirm();
+        const QPointer<NavigatorDialog> closed = dialog();
         m_navigator->closeDialog(dialog());
         QVERIFY(closedWith(answer, false));
-        QTest::qWait(0);  // the dialog is deleted
+        POS_TRY_VERIFY(closed.isNull());  // the check goes on past its dialog
         clock.advance(1s);
         clock.advance(1s);
         QCOMPARE(m_preferences->getInt(ConfigurationPinService::kFailedKey), 1);

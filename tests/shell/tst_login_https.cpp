@@ -153,8 +153,7 @@ class TstLoginHttps : public QObject {
     // Waits for the attempt to end and gives what it showed.
     QStringList notesAfterAttempt() {
         QStringList texts;
-        if (!QTest::qWaitFor([this] { return !m_screen || !m_screen->state().busy(); },
-                             kBackstopMs)) {
+        if (!waitUntil([this] { return !m_screen || !m_screen->state().busy(); })) {
             texts.append(QStringLiteral("(still busy)"));
         }
         for (const QList<QVariant>& args : *m_notes) {

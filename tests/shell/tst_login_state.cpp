@@ -157,8 +157,9 @@ class TstLoginState : public QObject {
         QCOMPARE(m_state->username(), u"ana");
         QCOMPARE(m_state->password(), u"");
         QVERIFY(m_state->biometricAvailable());
-        // Button mode: nothing starts by itself.
-        QTest::qWait(20);
+        // Button mode: nothing starts by itself, not even from the event loop,
+        // where the automatic mode starts it.
+        runQueuedEvents();
         QCOMPARE(m_biometric->prompts, 0);
     }
 
@@ -311,7 +312,7 @@ class TstLoginState : public QObject {
 
         // Filling the form again on this screen does not start it again.
         QCoro::waitFor(m_state->selectServer("api_1"));
-        QTest::qWait(20);
+        runQueuedEvents();
         QCOMPARE(m_biometric->prompts, 1);
     }
 

@@ -528,7 +528,7 @@ class TestProductImageCache : public QObject {
         auto task = outcomeOf(m_cache->load(kScope, m_server->address("/lento.png")));
         POS_TRY_COMPARE(m_server->requests(), 1);
         clock.advance(19'999ms);
-        QTest::qWait(20);
+        runQueuedEvents();  // where a reply given up on ends its task
         QVERIFY(!task.isReady());
         clock.advance(1ms);
         QCOMPARE(QCoro::waitFor(task).error, "Exception: Tempo esgotado ao obter a imagem");

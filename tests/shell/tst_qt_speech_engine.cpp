@@ -3,19 +3,21 @@
 // null sound sink.
 #include "shell/pos_tts_service.h"
 #include "shell/qt_speech_engine.h"
+#include "shell/speech_thread.h"
 #include "shell/voice_matcher.h"
 #include "shell/voice_preview.h"
 #include "shell/voice_sample.h"
+#include "support/backstop.h"
 #include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -70,29 +72,37 @@ class TestQtSpeechEngine : public QObject {
     }
 
     // First: the listing that starts the engines, speech-dispatcher listing
-    // its thousands of voices, leaves the interface thread turning.
+    // its thousands of voices, runs in the speech thread and leaves the
+    // interface thread turning. (How long the interface thread may stall
+    // meanwhile is bench/bench_voice_listing's to measure.)
     void firstListingKeepsTheLoopTurning() {
         QtSpeechEngine engine;
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        int ticks = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            ++ticks;
-            longestGap = std::max(longestGap, sinceTick.restart());
+        // The speech thread takes its jobs in order: this one holds it until
+        // the test lets it go (or the backstop runs out: a listing that held
+        // the interface thread would otherwise never come back), so the
+        // listing cannot have run before then.
+        const auto go = std::make_shared<QSemaphore>();
+        bool let = false;
+        const auto release = qScopeGuard([&] {
+            if (!let) {
+                go->release();
+            }
         });
-        QElapsedTimer listing;
-        listing.start();
-        sinceTick.start();
-        ticker.start();
-        const QList<SpeechVoice> voices = QCoro::waitFor(engine.voices());
-        ticker.stop();
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        qInfo("%lld voices in %lld ms; %d ticks, longest gap %lld ms", qlonglong(voices.size()),
-              listing.elapsed(), ticks, longestGap);
-        QVERIFY(!VoiceMatcher::listed(voices, QStringLiteral("pt-PT")).isEmpty());
-        QVERIFY2(ticks > 0, "the interface thread stood still while the engines started");
+        const int limit = backstopMs();
+        const QFuture<void> gate = SpeechThread::run([go, limit] { go->tryAcquire(1, limit); });
+        const auto listing = startTask(engine.voices());
+        QVERIFY(!listing->done);  // the call came back without listing
+        bool turned = false;
+        QTimer::singleShot(0, this, [&turned] { turned = true; });
+        POS_TRY_VERIFY(turned);
+        QVERIFY(!listing->done);
+
+        let = true;
+        go->release();
+        POS_TRY_VERIFY(listing->done);
+        QCOMPARE(listing->error, QString());
+        qInfo("%lld voices", qlonglong(listing->value->size()));
+        QVERIFY(!VoiceMatcher::listed(*listing->value, QStringLiteral("pt-PT")).isEmpty());
     }
 
     void speaksASampleToTheEnd() {

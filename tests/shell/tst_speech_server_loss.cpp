@@ -4,6 +4,7 @@
 // as the server ends by itself after its idle time or by a fault.
 #include "shell/qt_speech_engine.h"
 #include "shell/voice_preview.h"
+#include "support/backstop.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -72,7 +73,7 @@ class OwnSpeechServer {
                        return QFile::exists(socketPath()) ||
                               m_process->state() == QProcess::NotRunning;
                    },
-                   120000) &&
+                   backstopMs()) &&
                m_process->state() == QProcess::Running;
     }
 
@@ -82,7 +83,7 @@ class OwnSpeechServer {
             return false;
         }
         ::kill(pid_t(m_process->processId()), signal);
-        const bool ended = m_process->waitForFinished(30000);
+        const bool ended = m_process->waitForFinished(backstopMs());
         m_process.reset();
         return ended;
     }
@@ -102,7 +103,7 @@ bool canPlayAudio(QString* why) {
     QSignalSpy states(&probe, &QTextToSpeech::stateChanged);
     probe.say(QStringLiteral("ok"));
     const bool answered = QTest::qWaitFor(
-        [&] { return probe.state() == QTextToSpeech::Error || states.count() >= 2; }, 10000);
+        [&] { return probe.state() == QTextToSpeech::Error || states.count() >= 2; }, backstopMs());
     *why = probe.errorString();
     return answered && !(probe.state() == QTextToSpeech::Error &&
                          probe.errorReason() == QTextToSpeech::ErrorReason::Playback);

@@ -349,18 +349,3 @@ void BackOfficeSalesContracts::install(TestBackOfficeServer& server) {
         server.setHandler(route, handlerFor(route));
     }
 }
-
-void BackOfficeSalesContracts::holdBackFirstAnswer(TestBackOfficeServer& server,
-                                                   const QString& route,
-                                                   std::chrono::milliseconds wait) {
-    auto held = std::make_shared<bool>(false);
-    server.setHandler(route, [handler = handlerFor(route), held, wait](
-                                 const RecordedRequest& request, World& world) {
-        ScriptedReply reply = handler(request, world);
-        if (*held) {
-            return reply;
-        }
-        *held = true;
-        return reply.after(wait);
-    });
-}

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <chrono>
-
 // The test back office's answers to the sales terminal's catalogue (POS.XML
 // with the families and their products, POS.Catalog with the pictures) and
 // to its two contracts: the temporary entry (POS.Entry: lines kept per table
@@ -16,10 +14,4 @@
 class BackOfficeSalesContracts {
   public:
     static void install(TestBackOfficeServer& server);
-
-    // The next request on that route ("Mob:POS.Entry", ...) is carried out at
-    // once but answered only after the wait, as by a server slower than the
-    // client's patience; later ones are answered at once.
-    static void holdBackFirstAnswer(TestBackOfficeServer& server, const QString& route,
-                                    std::chrono::milliseconds wait);
 };

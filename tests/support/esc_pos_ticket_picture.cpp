@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QPainter>
+#include <QTest>
 
 #include <qrencode.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kMargin = 24;
+constexpr int kMargin = EscPosTicketPicture::kPaperLeft;
 constexpr int kLineGap = 6;
 
 int cellWidth(EscPosFont font) {
@@ -112,11 +113,6 @@ void drawQr(QPainter& painter, const PrintedLine& line, int top, int paperDots) 
 
 }  // namespace
 
-int EscPosTicketPicture::qrWidth(const PrintedLine& line) {
-    const QrSymbol symbol = encode(line);
-    return symbol.code ? symbol.code->width * line.qrModuleSize : 0;
-}
-
 QImage EscPosTicketPicture::draw(const QList<PrintedLine>& lines, PrinterPaperSize paper) {
     const int paperDots = paper == PrinterPaperSize::mm80 ? 576 : 384;
     int total = kMargin;
@@ -150,6 +146,10 @@ QString EscPosTicketPicture::save(const QList<PrintedLine>& lines, PrinterPaperS
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    draw(lines, paper).save(path);
+    if (!draw(lines, paper).save(path)) {
+        // A picture that was not kept fails the test that drew it.
+        QTest::qFail(qPrintable(QStringLiteral("could not save ") + path), __FILE__, __LINE__);
+        return QString();
+    }
     return path;
 }

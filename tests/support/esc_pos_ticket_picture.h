@@ -10,12 +10,12 @@
 // prints no further), the cut as a dashed line.
 class EscPosTicketPicture {
   public:
-    // The dots a QR code line spans across the paper, quiet zone aside; 0 when
-    // its data makes no symbol.
-    static int qrWidth(const PrintedLine& line);
+    // Where the paper starts across the picture, in dots: a grey edge lies beside it.
+    static constexpr int kPaperLeft = 24;
     static QImage draw(const QList<PrintedLine>& lines, PrinterPaperSize paper);
     // Saves it as <build dir>/screenshots/<name>.png, beside the screen
-    // snapshots; returns the path.
+    // snapshots; returns the path. A picture it cannot save fails the running
+    // test, and gives "".
     static QString save(const QList<PrintedLine>& lines, PrinterPaperSize paper,
                         const QString& name);
 };

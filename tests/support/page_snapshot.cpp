@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,8 +26,28 @@ QString saveSnapshot(QWidget* page, QSize size, const QString& name) {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    renderPage(page, size).save(path);
+    if (!renderPage(page, size).save(path)) {
+        // A picture that was not kept fails the test that took it.
+        QTest::qFail(qPrintable(QStringLiteral("could not save ") + path), __FILE__, __LINE__);
+        return QString();
+    }
     return path;
+}
+
+bool inked(const QImage& picture, const QRect& area) {
+    const QRect inside = area & picture.rect();
+    if (inside.isEmpty()) {
+        return false;
+    }
+    const QRgb ground = picture.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (picture.pixel(x, y) != ground) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 double contrastRatio(const QColor& a, const QColor& b) {

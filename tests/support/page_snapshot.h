@@ -12,7 +12,12 @@ class QWidget;
 QImage renderPage(QWidget* page, QSize size);
 
 // Renders and saves it as <build>/screenshots/<name>.png; returns the path.
+// A picture it cannot save fails the running test, and gives "".
 QString saveSnapshot(QWidget* page, QSize size, const QString& name);
+
+// Whether the picture holds more than one colour in the area: something is
+// drawn there.
+bool inked(const QImage& picture, const QRect& area);
 
 // The contrast ratio of two colours as the accessibility rules count it.
 double contrastRatio(const QColor& a, const QColor& b);

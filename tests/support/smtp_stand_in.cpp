@@ -141,21 +141,44 @@ void SmtpStandIn::readEvents(int waitMs) {
             m_mails.append(event.value(u"address").toString());
         } else if (kind == u"message") {
             m_messages.append(messageFrom(event));
+        } else if (kind == u"quit") {
+            ++m_quits;
+        } else if (kind == u"connected") {
+            ++m_opened;
+        } else if (kind == u"closed") {
+            ++m_closed;
         }
     }
 }
 
+void SmtpStandIn::settle() {
+    readEvents(0);
+    const QDeadlineTimer deadline(backstopMs());
+    while (m_closed < m_opened && !deadline.hasExpired() &&
+           m_process.state() == QProcess::Running) {
+        readEvents(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    if (m_closed < m_opened) {
+        qWarning("the mail server still holds %d connections", m_opened - m_closed);
+    }
+}
+
 QList<SmtpStandIn::Message> SmtpStandIn::messages() {
-    readEvents(200);
+    settle();
     return m_messages;
 }
 
 QList<SmtpStandIn::AuthAttempt> SmtpStandIn::authAttempts() {
-    readEvents(200);
+    settle();
     return m_auths;
 }
 
 QStringList SmtpStandIn::mailCommands() {
-    readEvents(200);
+    settle();
     return m_mails;
+}
+
+int SmtpStandIn::quitCommands() {
+    settle();
+    return m_quits;
 }

@@ -85,13 +85,18 @@ class SmtpStandIn : public QObject {
     bool start(const Options& options);
     quint16 port() const { return m_port; }
 
-    // What the server saw so far (waits briefly for lines still on their way).
+    // What the server saw over the connections it took, once each of them has
+    // closed (up to the backstop): a client whose send is over has said all
+    // it will.
     QList<Message> messages();
     QList<AuthAttempt> authAttempts();
     QStringList mailCommands();
+    int quitCommands();
 
   private:
     void readEvents(int waitMs);
+    // Reads what the server says until every connection it took has closed.
+    void settle();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_process;
@@ -100,4 +105,7 @@ class SmtpStandIn : public QObject {
     QList<Message> m_messages;
     QList<AuthAttempt> m_auths;
     QStringList m_mails;
+    int m_quits = 0;
+    int m_opened = 0;
+    int m_closed = 0;
 };

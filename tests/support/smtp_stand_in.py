@@ -1,8 +1,9 @@
 """An SMTP server on loopback for the mail tests, on Debian's aiosmtpd.
 
 Started by SmtpStandIn. It prints one JSON object per line on stdout: first
-{"event": "ready", "port": N}, then one per AUTH attempt, MAIL command and
-message taken (the message as Python's e-mail parser reads it). The
+{"event": "ready", "port": N}, then one as each connection opens and closes,
+and one per AUTH attempt, MAIL command, message taken (the message as
+Python's e-mail parser reads it) and QUIT, in the order they happen. The
 password is never printed. A stalling server never answers a recipient, the
 end of the message it took, or the QUIT; a dropping one takes the message and
 drops the connection without answering it.
@@ -101,6 +102,41 @@ class Handler:
         return "221 Bye"
 
 
+class RecordedSMTP(SMTP):
+    """Says when a connection opens (not again when STARTTLS wraps it), when a
+    QUIT arrives and when it closes.
+
+    The QUIT is told as its line arrives: a client that closes right after it
+    ends the session before the server has read it, yet it was said.
+    """
+
+    def data_received(self, data):
+        self._stand_in_lines = getattr(self, "_stand_in_lines", b"") + data
+        while b"\r\n" in self._stand_in_lines:
+            line, self._stand_in_lines = self._stand_in_lines.split(b"\r\n", 1)
+            command = line.strip().upper()
+            if getattr(self, "_stand_in_in_data", False):
+                self._stand_in_in_data = line != b"."
+            elif command == b"DATA":
+                self._stand_in_in_data = True
+            elif command == b"QUIT":
+                emit({"event": "quit"})
+        super().data_received(data)
+
+    # Names of their own: the stream protocol beneath has a "_closed" of its own.
+    def connection_made(self, transport):
+        if not getattr(self, "_stand_in_opened", False):
+            self._stand_in_opened = True
+            emit({"event": "connected"})
+        super().connection_made(transport)
+
+    def connection_lost(self, error):
+        super().connection_lost(error)
+        if not getattr(self, "_stand_in_closed", False):
+            self._stand_in_closed = True
+            emit({"event": "closed"})
+
+
 def authenticator(user, password):
     def check(server, session, envelope, mechanism, auth_data):
         login = auth_data.login.decode("utf-8", "replace")
@@ -120,12 +156,13 @@ async def serve(arguments):
 
     def factory():
         if mode == "starttls":
-            return SMTP(handler, tls_context=context, require_starttls=True,
+            return RecordedSMTP(handler, tls_context=context, require_starttls=True,
                         auth_require_tls=True, authenticator=check, auth_required=True)
         if mode == "implicit":
-            return SMTP(handler, authenticator=check, auth_required=True,
-                        auth_require_tls=False)
-        return SMTP(handler, authenticator=check, auth_required=True, auth_require_tls=False)
+            return RecordedSMTP(handler, authenticator=check, auth_required=True,
+                                auth_require_tls=False)
+        return RecordedSMTP(handler, authenticator=check, auth_required=True,
+                            auth_require_tls=False)
 
     loop = asyncio.get_running_loop()
     server = await loop.create_server(

@@ -8,6 +8,8 @@
 #include <QMetaEnum>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace {
 
 const QString kPath = QStringLiteral("/taxation_customs/vies/services/checkVatService");
@@ -93,8 +95,21 @@ bool ViesStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     const ScriptedReply reply = replyFor(recorded);
     m_requests.append(std::move(recorded));
 
+    if (std::exchange(m_holdNext, false)) {
+        m_held = Held{socket, reply};
+        return true;
+    }
     reply.deliver(socket, this);
     return true;
+}
+
+bool ViesStandIn::heldConnectionOpen() const {
+    return m_held && m_held->socket && m_held->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool ViesStandIn::releaseHeld() {
+    const std::optional<Held> held = std::exchange(m_held, std::nullopt);
+    return held && held->socket && held->reply.writeTo(held->socket);
 }
 
 void ViesStandIn::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {

@@ -6,9 +6,11 @@
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrl>
 
-class QTcpSocket;
+#include <optional>
 
 // The EU VIES checkVat service on loopback, over TLS. It records every request
 // and answers as VIES does from a small register: valid with the registered
@@ -39,6 +41,16 @@ class ViesStandIn : public QAbstractHttpServer {
     void enqueue(ScriptedReply reply);
     const QList<RecordedRequest>& requests() const { return m_requests; }
 
+    // The next request is recorded and answered only at releaseHeld(), as by
+    // a service slower than the client's patience.
+    void holdNext() { m_holdNext = true; }
+    // Whether a request is held, and whether its connection is still open as
+    // the stand-in sees it: a client that gave up on it has closed it.
+    bool holding() const { return m_held.has_value(); }
+    bool heldConnectionOpen() const;
+    // Writes the held answer; false when it reached no open connection.
+    bool releaseHeld();
+
     // The country code and number a request asks about, as sent.
     static Asked askedIn(const RecordedRequest& request);
     // A whole checkVat answer as VIES writes it; "---" stands for a missing name or address.
@@ -58,7 +70,14 @@ class ViesStandIn : public QAbstractHttpServer {
 
     ScriptedReply replyFor(const RecordedRequest& request);
 
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        ScriptedReply reply;
+    };
+
     quint16 m_port = 0;
+    bool m_holdNext = false;
+    std::optional<Held> m_held;
     QList<ScriptedReply> m_queue;
     QHash<QString, Registered> m_register;
     QList<RecordedRequest> m_requests;

@@ -115,6 +115,42 @@ class TstRecordList : public QObject {
     void initTestCase() { QVERIFY(PosTheme::apply(*static_cast<QApplication*>(qApp))); }
     void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
+    void aLineIsCutWhereItDoesNotFit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("fits") << u"Fornecedor 12, Lda"_s << 300;
+        QTest::newRow("too long") << u"Distribuidora Alimentar do Norte e Centro & Filhos"_s << 200;
+        QTest::newRow("few letters, wide ones") << u"WWWWWWWWWWWW"_s << 90;
+        QTest::newRow("accented") << u"Lacticínios do Vale, São João da Madeira"_s << 180;
+        QTest::newRow("beyond Latin") << u"東京都中央区銀座株式会社"_s << 90;
+        QTest::newRow("right to left") << u"شركة التوزيع الغذائي الشمالية"_s << 110;
+        QTest::newRow("one wide sign") << u"\uFDFD\uFDFD\uFDFD"_s << 100;
+    }
+
+    // A line draws as Qt cuts it, ellipsis and all, whatever its script.
+    void aLineIsCutWhereItDoesNotFit() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const QFont font = RecordDelegate::fontOf(PosTheme::Font::body, QFont::DemiBold);
+        const QRect rect(4, 4, width, 24);
+        const auto drawn = [&](bool kit) {
+            QImage image(width + 8, 32, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (kit) {
+                RecordDelegate::drawLine(painter, rect, text, font, Qt::black, Qt::AlignLeft,
+                                         Qt::LeftToRight);
+            } else {
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+            }
+            return image;
+        };
+        QCOMPARE(drawn(true), drawn(false));
+    }
+
     // What a screen reader reads of each row is what the record holds, in
     // the records' order; the chosen row is the one set, and only it.
     void rowsShowTheRecords() {

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readExpectingOnlyOwnErrors([&] {
         QSet<QString> codes;
-        for (const PosEntitySearchResult& supplier : supplierSearchResults(fuzzReply(data, size))) {
+        for (const PosEntitySearchResult& supplier :
+             supplierSearchResults(fuzzReply(data, size).toUtf8())) {
             bool whole = false;
             require(supplier.code.toLongLong(&whole) >= 1 && whole);
             require(!codes.contains(supplier.code));

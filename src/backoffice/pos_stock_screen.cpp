@@ -1,10 +1,12 @@
 #include "backoffice/pos_stock_screen.h"
 
+#include "backoffice/stock_product_delegate.h"
+#include "backoffice/stock_product_list.h"
+#include "backoffice/stock_status_line.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
 #include "shell/session_company_footer.h"
 #include "ui/busy_strip.h"
-#include "ui/card_button.h"
 #include "ui/centred_scroll_column.h"
 #include "ui/clamped_label.h"
 #include "ui/labelled_choice.h"
@@ -12,6 +14,7 @@
 #include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_list_view.h"
 #include "ui/segmented_choice.h"
 #include "ui/submitting_text_edit.h"
 #include "ui/touch_combo_box.h"
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +75,29 @@ QWidget* captioned(QWidget* parent, QLabel** label, QWidget* content) {
     content->setParent(box);
     column->addWidget(content);
     return box;
+}
+
+// Whether the items are those shown with some taken out, in their order.
+bool isLeftOf(const QList<StockVoiceItem>& items, const QList<StockVoiceItem>& shown) {
+    qsizetype next = 0;
+    for (const StockVoiceItem& item : items) {
+        while (next < shown.size() && !(shown.at(next) == item)) {
+            ++next;
+        }
+        if (next == shown.size()) {
+            return false;
+        }
+        ++next;
+    }
+    return items.size() < shown.size();
+}
+
+// Hides a widget that keeps its room in the layout.
+void keepRoomOf(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    widget->hide();
 }
 
 // Keeps the cursor where it is unless the text really changed.
@@ -133,6 +160,14 @@ void PosStockScreen::build() {
     m_body->addWidget(m_workspace);
     m_locked = buildLocked(body);
     m_body->addWidget(m_locked);
+    // The navigator focuses the page it shows: the search takes what is typed.
+    setFocusProxy(m_search);
+}
+
+void PosStockScreen::showEvent(QShowEvent* event) {
+    NavigatorPage::showEvent(event);
+    // Shown inside another page, or again over the pages it opened.
+    focusFirstInput(m_search);
 }
 
 QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
@@ -140,9 +175,9 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     auto* outer = new QVBoxLayout(workspace);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new CentredScrollColumn(kMaxContentWidth, 12, workspace);
-    QWidget* column = scroll->column();
-    QVBoxLayout* list = scroll->columnLayout();
+    m_page = new CentredScrollColumn(kMaxContentWidth, 12, workspace);
+    QWidget* column = m_page->column();
+    QVBoxLayout* list = m_page->columnLayout();
 
     m_mode = new SegmentedChoice(column);
     m_mode->setObjectName(u"stockMode"_s);
@@ -168,16 +203,28 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     m_voiceItemsBox = buildVoiceItemsBox(column);
     list->addWidget(m_voiceItemsBox);
 
-    m_status = noticeBox(column, u"stockStatus"_s);
+    m_status = new StockStatusLine(column);
     list->addWidget(m_status);
     m_loading = new BusyStrip(column);
     m_loading->setObjectName(u"stockLoading"_s);
     list->addWidget(m_loading);
-    m_cards = new QVBoxLayout;
-    m_cards->setSpacing(8);
-    list->addLayout(m_cards);
+    // The page scrolls the cards: the list is as tall as they are.
+    m_products = new RecordListView(column);
+    m_products->setObjectName(u"stockProducts"_s);
+    m_products->setUniformItemSizes(false);
+    m_productCards = new StockProductDelegate(m_products);
+    m_products->setRecordDelegate(m_productCards);
+    m_productList = new StockProductList(m_products);
+    m_products->setModel(m_productList);
+    m_products->setFitsRows(true);
+    connect(m_products, &RecordListView::tapped, this, [this](int row) {
+        if (m_productCards->sends(m_productList->index(row))) {
+            send(m_productList->record(row));
+        }
+    });
+    list->addWidget(m_products);
     list->addStretch(1);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(m_page, 1);
 
     m_footer = new QFrame(workspace);
     m_footer->setObjectName(u"stockFooter"_s);
@@ -322,6 +369,7 @@ void PosStockScreen::retranslate() {
     m_voiceItemsTitle->setText(uiText(this, u"readByVoice"_s));
     m_shownListening.reset();
     m_shownVoiceItems.clear();
+    keepStatusRoom();
     redraw();
 }
 
@@ -349,12 +397,29 @@ void PosStockScreen::redraw() {
     setTextKept(m_gross, m_state.grossQuantityText());
     m_unit->setEntries({{u"Un"_s, u"Un"_s}, {u"Br"_s, u"Br"_s}}, m_state.unit());
 
-    redrawVoice();
-    m_status->setText(m_state.statusMessage().value_or(QString()));
-    m_status->setVisible(m_state.statusMessage().has_value());
-    m_loading->setVisible(m_state.loading());
+    // A box above the cards that comes, grows or goes while they stay
+    // listed moves the page instead, so that no card moves under the finger.
+    const QList<ProdutoPos> listed = m_productList->records();
+    const std::optional<int> cardsTop =
+        listed.isEmpty() ? std::nullopt : std::optional(topOfCards());
+    const bool voiceChanged = redrawVoice();
     redrawProducts();
+    const bool statusChanged = m_status->setMessage(m_state.statusMessage());
+    if (cardsTop && (voiceChanged || statusChanged) &&
+        m_productList->records().constData() == listed.constData()) {
+        keepCardsAt(*cardsTop);
+    }
     redrawFooter();
+}
+
+int PosStockScreen::topOfCards() const {
+    return m_products->mapTo(m_page->viewport(), QPoint()).y();
+}
+
+void PosStockScreen::keepCardsAt(int top) {
+    m_page->fitColumn();
+    QScrollBar* bar = m_page->verticalScrollBar();
+    bar->setValue(bar->value() + topOfCards() - top);
 }
 
 void PosStockScreen::redrawCompanies() {
@@ -370,69 +435,40 @@ void PosStockScreen::redrawCompanies() {
     m_company->setEnabled(!m_state.sending());
 }
 
-void PosStockScreen::redrawProducts() {
-    const bool sending = m_state.sending();
-    for (QWidget* card : m_cardButtons) {
-        card->setVisible(!m_state.loading());
-    }
-    if (m_shownProducts == m_state.products() && m_shownSending == sending) {
+// While products are listed, the status line keeps the room of every status
+// that may come without the list changing. Of those that name a product, the
+// ones naming the widest description are the tallest.
+void PosStockScreen::keepStatusRoom() {
+    const QList<ProdutoPos>& listed = m_productList->records();
+    if (listed.isEmpty()) {
+        m_status->keepRoomFor({});
         return;
     }
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    m_status->notice()->ensurePolished();
+    const QFontMetrics metrics(m_status->notice()->font());
+    QString widest;
+    int widestAdvance = -1;
+    for (const ProdutoPos& product : listed) {
+        const QString description = PosStockScreenState::productDescription(product);
+        const int advance = metrics.horizontalAdvance(description);
+        if (advance > widestAdvance) {
+            widest = description;
+            widestAdvance = advance;
+        }
     }
-    m_cardButtons.clear();
-    m_cardSends.clear();
-    m_shownProducts = m_state.products();
-    m_shownSending = sending;
-    for (qsizetype i = 0; i < m_shownProducts.size(); ++i) {
-        QPushButton* card = productCard(m_shownProducts.at(i), int(i));
-        card->setVisible(!m_state.loading());
-        m_cards->addWidget(card);
-        m_cardButtons.append(card);
-    }
+    m_status->keepRoomFor(m_state.statusesWhileListed(widest));
 }
 
-QPushButton* PosStockScreen::productCard(const ProdutoPos& product, int index) {
-    const bool stocked = product.hasStockEnabled();
-    const bool usable = stocked && !m_state.sending();
-    const QString name = u"stockProduct%1"_s.arg(index);
-    auto* card = new CardButton(name, CardButton::Look::plain, this);
-    if (!stocked) {
-        card->setStyleSheet(
-            card->styleSheet() +
-            PosTheme::styleSheet(u" #%1 { background: @disabledSurface; }"_s.arg(name)));
+void PosStockScreen::redrawProducts() {
+    const bool loading = m_state.loading();
+    m_loading->setVisible(loading);
+    // The strip stands in the cards' place while a search runs. The list
+    // itself never hides, which would lay out the whole window at once.
+    if (m_productList->setRecords(loading ? QList<ProdutoPos>() : m_state.products())) {
+        keepStatusRoom();
+        m_page->fitColumn();
     }
-    card->setEnabled(usable);
-    auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(16, 10, 10, 10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new QLabel(PosStockScreenState::productDescription(product), card);
-    title->setWordWrap(true);
-    title->setStyleSheet(u"font-weight: 700;"_s);
-    texts->addWidget(title);
-    auto* subtitle =
-        new QLabel(product.referencia + (stocked ? u" · Stock"_s : u" · sem Stock=1"_s), card);
-    subtitle->setProperty("role", "muted");
-    texts->addWidget(subtitle);
-    line->addLayout(texts, 1);
-    auto* sendButton = new QToolButton(card);
-    sendButton->setObjectName(name + u"Send"_s);
-    const QColor colour =
-        PosTheme::colour(stocked ? PosTheme::Colour::success : PosTheme::Colour::disabledIcon);
-    sendButton->setIcon(PosIcon::icon(
-        m_state.sending() ? PosIcon::Kind::Hourglass : PosIcon::Kind::Upload, colour));
-    sendButton->setIconSize(QSize(24, 24));
-    sendButton->setMinimumSize(PosTheme::minimumTouch, PosTheme::minimumTouch);
-    sendButton->setAutoRaise(true);
-    sendButton->setEnabled(usable);
-    line->addWidget(sendButton);
-    connect(card, &QPushButton::clicked, this, [this, product] { send(product); });
-    connect(sendButton, &QToolButton::clicked, this, [this, product] { send(product); });
-    m_cardSends.append(sendButton);
-    return card;
+    m_productCards->setSending(m_state.sending());
 }
 
 void PosStockScreen::send(const ProdutoPos& product) {
@@ -586,7 +622,7 @@ QWidget* PosStockScreen::voiceItemTile(const StockVoiceItem& item, QWidget* pare
     return tile;
 }
 
-void PosStockScreen::redrawVoice() {
+bool PosStockScreen::redrawVoice() {
     const bool listening = m_state.listening();
     if (m_shownListening != listening) {
         m_shownListening = listening;
@@ -594,22 +630,46 @@ void PosStockScreen::redrawVoice() {
             PosIcon::icon(listening ? PosIcon::Kind::Stop : PosIcon::Kind::Microphone));
         m_voiceToggle->setToolTip(uiText(this, listening ? u"stop"_s : u"speak"_s));
     }
-    if (m_voiceText->toPlainText() != m_state.voiceText()) {
+    // The field grows and shrinks with its lines.
+    const bool retyped = m_voiceText->toPlainText() != m_state.voiceText();
+    if (retyped) {
         m_voiceText->setPlainText(m_state.voiceText());
         m_voiceText->moveCursor(QTextCursor::End);
     }
     m_voiceAdd->setEnabled(!m_state.voiceText().trimmed().isEmpty());
     m_voiceClear->setEnabled(!m_state.voiceItems().isEmpty());
-    m_voiceItemsBox->setVisible(!m_state.voiceItems().isEmpty());
-    if (m_shownVoiceItems == m_state.voiceItems()) {
-        return;
+    const QList<StockVoiceItem>& items = m_state.voiceItems();
+    const bool boxShown = !m_voiceItemsBox->isHidden();
+    m_voiceItemsBox->setVisible(!items.isEmpty());
+    const bool boxChanged = retyped || boxShown == m_voiceItemsBox->isHidden();
+    if (m_shownVoiceItems == items) {
+        return boxChanged;
+    }
+    if (!items.isEmpty() && isLeftOf(items, m_shownVoiceItems)) {
+        // A removed item leaves its row's room, so that the buttons of the
+        // next do not slide under the finger that removed it.
+        for (const StockVoiceItem& item : m_shownVoiceItems) {
+            if (!items.contains(item)) {
+                keepRoomOf(m_voiceItemsBox->findChild<QWidget*>(u"stockVoiceItem-"_s + item.id,
+                                                                Qt::FindDirectChildrenOnly));
+            }
+        }
+        m_shownVoiceItems = items;
+        return boxChanged;
     }
     while (QLayoutItem* entry = m_voiceItems->takeAt(0)) {
         delete entry->widget();
         delete entry;
     }
-    m_shownVoiceItems = m_state.voiceItems();
+    m_shownVoiceItems = items;
     for (const StockVoiceItem& item : m_shownVoiceItems) {
-        m_voiceItems->addWidget(voiceItemTile(item, m_voiceItemsBox));
+        QWidget* tile = voiceItemTile(item, m_voiceItemsBox);
+        m_voiceItems->addWidget(tile);
+        // Shown now, not once the event loop turns, and its page learns the
+        // box's new height now, not once the box's own layout has run.
+        tile->show();
     }
+    m_voiceItemsBox->layout()->activate();
+    m_voiceItemsBox->updateGeometry();
+    return true;
 }

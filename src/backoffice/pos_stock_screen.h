@@ -4,6 +4,7 @@
 #include "ui/navigator_page.h"
 
 class BusyStrip;
+class CentredScrollColumn;
 class ClampedLabel;
 class QAction;
 class LabelledChoice;
@@ -15,12 +16,17 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
+class RecordListView;
 class SegmentedChoice;
+class StockProductDelegate;
+class StockProductList;
+class StockStatusLine;
 class SubmittingTextEdit;
 
 // The stock terminal's working screen: the mode, the company, the supplier,
-// the product search with quantities and one card per product found, over the
-// session footer; or the locked view for a user the stock rule refuses.
+// the product search with quantities and a card per product found, over the
+// session footer; or the locked view for a user the stock rule refuses. The
+// product search takes what is typed as the screen opens.
 class PosStockScreen : public NavigatorPage {
     Q_OBJECT
 
@@ -30,8 +36,12 @@ class PosStockScreen : public NavigatorPage {
                    QWidget* parent = nullptr);
 
     PosStockScreenState& state() { return m_state; }
+    RecordListView* products() const { return m_products; }
 
     void retranslate() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void build();
@@ -41,13 +51,17 @@ class PosStockScreen : public NavigatorPage {
     QWidget* buildSearchBox(QWidget* parent);
     QWidget* buildVoiceBox(QWidget* parent);
     QWidget* buildVoiceItemsBox(QWidget* parent);
-    void redrawVoice();
+    // Whether anything of the voice boxes changed that may change their height.
+    bool redrawVoice();
     QWidget* voiceItemTile(const StockVoiceItem& item, QWidget* parent);
     void redraw();
     void redrawCompanies();
     void redrawProducts();
+    void keepStatusRoom();
+    int topOfCards() const;
+    // Scrolls the page back to the cards' place in the window, as far as it goes.
+    void keepCardsAt(int top);
     void redrawFooter();
-    QPushButton* productCard(const ProdutoPos& product, int index);
     void send(const ProdutoPos& product);
 
     PosStockScreenState m_state;
@@ -86,13 +100,12 @@ class PosStockScreen : public NavigatorPage {
     QLabel* m_voiceItemsTitle = nullptr;
     QVBoxLayout* m_voiceItems = nullptr;
     QList<StockVoiceItem> m_shownVoiceItems;
-    QLabel* m_status = nullptr;
+    CentredScrollColumn* m_page = nullptr;
+    StockStatusLine* m_status = nullptr;
     BusyStrip* m_loading = nullptr;
-    QVBoxLayout* m_cards = nullptr;
-    QList<QPushButton*> m_cardButtons;
-    QList<QToolButton*> m_cardSends;
-    QList<ProdutoPos> m_shownProducts;
-    std::optional<bool> m_shownSending;
+    RecordListView* m_products = nullptr;
+    StockProductList* m_productList = nullptr;
+    StockProductDelegate* m_productCards = nullptr;
     QFrame* m_footer = nullptr;
     QHBoxLayout* m_footerRow = nullptr;
     QWidget* m_footerLine = nullptr;

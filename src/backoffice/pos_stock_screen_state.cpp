@@ -29,6 +29,16 @@ namespace {
 
 const QString kDefaultSpeechLocale = u"pt-PT"_s;
 const QString kSupplierRequired = u"Na entrada, informe o fornecedor."_s;
+const QString kQuantityRequired = u"Informe uma quantidade."_s;
+const QString kSpeechUnavailable = u"O reconhecimento de voz não está disponível."_s;
+const QString kListening = u"A ouvir stock..."_s;
+const QString kUnreadableVoice =
+    u"Não consegui ler. Use por exemplo: 45 do L50 ou 1200 do por1234 cor 0."_s;
+const QString kCloseNotOffered =
+    u"Falta expor no Soap_Mob a action oficial de fecho de documentos de stock. "
+    "Não fechei por SQL direto."_s;
+// As long as the stock quantities a server writes, for the room kept for them.
+const QString kLongQuantity = u"-0000000.000"_s;
 
 QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
@@ -46,6 +56,31 @@ std::optional<double> decimalOf(const QString& text) {
 
 QString pointed(const QString& text) {
     return text.trimmed().replace(u',', u'.');
+}
+
+QString sendingText(const QString& description) {
+    return u"A enviar "_s + description + u"..."_s;
+}
+
+QString sentText(const QString& description) {
+    return description + u" enviado com sucesso."_s;
+}
+
+QString notSentText(const QString& description) {
+    return u"Não foi possível enviar "_s + description + u"."_s;
+}
+
+QString noStockText(const QString& description) {
+    return ui(u"productNoStock"_s, {{u"product"_s, description}});
+}
+
+QString stockOnServerText(const QString& description, const QString& quantity) {
+    return PosChangeUncertainException::kText + u" Stock de "_s + description +
+           u" no servidor: "_s + quantity + u"."_s;
+}
+
+QString voiceLinesText(qsizetype count) {
+    return QString::number(count) + u" linha(s) adicionada(s) por voz/texto."_s;
 }
 
 }  // namespace
@@ -181,8 +216,11 @@ QCoro::Task<> PosStockScreenState::searchProducts(QString text) {
 QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) {
     const AliveGuard alive = aliveGuard();
     const QString term = text.trimmed();
+    const int search = ++m_searchGeneration;
     if (term.size() < 2) {
         m_products.clear();
+        // A search still waiting for its reply is overtaken and shows nothing.
+        m_loading = false;
         update();
         co_return {};
     }
@@ -206,7 +244,9 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
     } catch (...) {
         failed = true;
     }
-    if (!alive || company != m_companyGeneration) {
+    // A reply overtaken by a later search, or by a company switch, is not
+    // shown; the caller still has the products of its own search.
+    if (!alive || company != m_companyGeneration || search != m_searchGeneration) {
         co_return list;
     }
     m_products = failed ? QList<ProdutoPos>() : list;
@@ -223,6 +263,27 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
 QString PosStockScreenState::productDescription(const ProdutoPos& product) {
     const QString description = QString(product.descricao).replace(u'_', u' ').trimmed();
     return description.isEmpty() ? product.referencia.trimmed() : description;
+}
+
+QStringList PosStockScreenState::statusesWhileListed(const QString& description) const {
+    return {
+        kSupplierRequired,
+        kQuantityRequired,
+        kSpeechUnavailable,
+        kListening,
+        kUnreadableVoice,
+        kCloseNotOffered,
+        voiceLinesText(999),
+        PosChangeUncertainException::kText,
+        PosText(QLocale()).inventoryWebCloseAfterSend(),
+        ui(u"barcodeNoProduct"_s),
+        ui(u"barcodeMultipleProducts"_s),
+        sendingText(description),
+        sentText(description),
+        notSentText(description),
+        noStockText(description),
+        stockOnServerText(description, kLongQuantity),
+    };
 }
 
 // --- quantities ----------------------------------------------------------------
@@ -256,7 +317,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     const AliveGuard alive = aliveGuard();
     const QString description = productDescription(product);
     if (!product.hasStockEnabled()) {
-        setStatus(ui(u"productNoStock"_s, {{u"product"_s, description}}));
+        setStatus(noStockText(description));
         co_return;
     }
     if (m_mode == PosStockMode::entrance && m_supplierNumber.trimmed().isEmpty()) {
@@ -266,11 +327,11 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     const QString quantity = normalizeNumber(ownQuantity.value_or(m_quantity), u"1"_s);
     const QString gross = normalizeNumber(m_grossQuantity, u"0"_s);
     if (!(parseNumber(quantity) > 0) && !(parseNumber(gross) > 0)) {
-        setStatus(u"Informe uma quantidade."_s);
+        setStatus(kQuantityRequired);
         co_return;
     }
     m_sending = true;
-    setStatus(u"A enviar "_s + description + u"..."_s);
+    setStatus(sendingText(description));
 
     const bool entrance = m_mode == PosStockMode::entrance;
     const PosService::StockEntry entry{
@@ -301,10 +362,10 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         co_return;
     }
     if (!outcome || !outcome->done()) {
-        setStatus(u"Não foi possível enviar "_s + description + u"."_s);
+        setStatus(notSentText(description));
         co_return;
     }
-    m_status = description + u" enviado com sucesso."_s;
+    m_status = sentText(description);
     if (!askClose) {
         update();
         co_return;
@@ -335,8 +396,7 @@ QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString 
         const QString quantity = product.existencias.trimmed();
         if (product.referencia.trimmed().compare(reference, Qt::CaseInsensitive) == 0 &&
             !quantity.isEmpty()) {
-            setStatus(PosChangeUncertainException::kText + u" Stock de "_s + description +
-                      u" no servidor: "_s + quantity + u"."_s);
+            setStatus(stockOnServerText(description, quantity));
             co_return;
         }
     }
@@ -359,9 +419,7 @@ QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {
     QCoro::Task<std::optional<int>> asking = navigator->showDialog<int>(dialog);
     const std::optional<int> answer = co_await asking;
     if (alive && answer == 1) {
-        setStatus(
-            u"Falta expor no Soap_Mob a action oficial de fecho de documentos de stock. "
-            "Não fechei por SQL direto."_s);
+        setStatus(kCloseNotOffered);
     }
 }
 
@@ -414,7 +472,7 @@ QCoro::Task<> PosStockScreenState::toggleStockVoice() {
         co_return;
     }
     if (!m_speechAvailable) {
-        setStatus(u"O reconhecimento de voz não está disponível."_s);
+        setStatus(kSpeechUnavailable);
         co_return;
     }
     SpeechListenOptions options{
@@ -434,7 +492,7 @@ QCoro::Task<> PosStockScreenState::toggleStockVoice() {
         co_return;
     }
     if (alive) {
-        setStatus(u"A ouvir stock..."_s);
+        setStatus(kListening);
     }
 }
 
@@ -486,14 +544,14 @@ QList<StockVoiceItem> PosStockScreenState::parseVoiceStock(const QString& text) 
 void PosStockScreenState::addVoiceText(bool clearInput) {
     const QList<StockVoiceItem> items = parseVoiceStock(m_voiceText);
     if (items.isEmpty()) {
-        setStatus(u"Não consegui ler. Use por exemplo: 45 do L50 ou 1200 do por1234 cor 0."_s);
+        setStatus(kUnreadableVoice);
         return;
     }
     m_voiceItems.append(items);
     if (clearInput) {
         m_voiceText.clear();
     }
-    setStatus(QString::number(items.size()) + u" linha(s) adicionada(s) por voz/texto."_s);
+    setStatus(voiceLinesText(items.size()));
 }
 
 void PosStockScreenState::removeVoiceItem(const QString& id) {
@@ -554,7 +612,7 @@ QCoro::Task<> PosStockScreenState::applyStockBarcodeScan(StockBarcodeScanResult 
     if (found.size() == 1) {
         const ProdutoPos& product = found.first();
         if (!product.hasStockEnabled()) {
-            setStatus(ui(u"productNoStock"_s, {{u"product"_s, productDescription(product)}}));
+            setStatus(noStockText(productDescription(product)));
             co_return;
         }
         // The read's own quantity: a later read may have changed the field meanwhile.

@@ -36,7 +36,8 @@ struct StockScreenDependencies {
 // The stock terminal's working screen: who may use it, the mode, the company
 // switch, the supplier of a receipt, the product search and the send of one
 // product at a time. Every asynchronous step stops when the state has gone,
-// and a search reply for a company switched away from changes nothing.
+// and a search reply for a company switched away from, or overtaken by a
+// later search, changes nothing.
 class PosStockScreenState : public ScreenState {
     Q_OBJECT
 
@@ -79,6 +80,10 @@ class PosStockScreenState : public ScreenState {
     const QList<ProdutoPos>& products() const { return m_products; }
 
     static QString productDescription(const ProdutoPos& product);
+    // Every status that may show while products are listed, those that name
+    // a product naming the one described so, for the view to keep the room
+    // of the tallest above them.
+    QStringList statusesWhileListed(const QString& description) const;
 
     // Quantity, gross quantity and unit, kept as typed until a send.
     const QString& quantityText() const { return m_quantity; }
@@ -151,6 +156,9 @@ class PosStockScreenState : public ScreenState {
     // Advanced by every company switch: a search reply for an earlier company
     // is dropped, so nothing of it can be booked on the current one.
     int m_companyGeneration = 0;
+    // Advanced by every product search: a reply overtaken by a later search
+    // is not shown (the newest search wins).
+    int m_searchGeneration = 0;
 
     QString m_voiceText;
     bool m_speechAvailable = false;

@@ -119,8 +119,8 @@ PosHistoryTicket readHistoryTicket(const QString& reply) {
     return PosHistoryReply::ticket(reply);
 }
 
-QList<PosEntitySearchResult> readSuppliers(const QString& reply) {
-    return supplierSearchResults(reply);
+QList<PosEntitySearchResult> readSuppliers(QByteArray reply) {
+    return supplierSearchResults(std::move(reply));
 }
 
 // A search that a fault answered found nothing: it failed, and must not read as no such entity.
@@ -273,7 +273,7 @@ QCoro::Task<std::optional<EntitySearchRows>> PosReads::entities(GlobalData sessi
 
 QCoro::Task<std::optional<QList<PosEntitySearchResult>>> PosReads::suppliers(GlobalData session,
                                                                              QString text) const {
-    co_return co_await sendAndRead(
+    co_return co_await sendAndReadUtf8(
         PosService::searchSuppliersRequest(session, PosService::newComId(session), text),
         m_transport, &readSuppliers);
 }

@@ -2,6 +2,7 @@
 
 #include "client/entity_search_rows.h"
 #include "client/pos_reply_check.h"
+#include "client/soap_payload.h"
 #include "foundation/pos_exception.h"
 
 #include <QHash>
@@ -20,37 +21,56 @@ bool isSupplierCode(const QString& code) {
     return ok && value >= 1;
 }
 
-// The trimmed texts of the row's direct children of that local name, joined.
-QString supplierField(XmlElement row, std::string_view name) {
-    QString joined;
+// The trimmed inner text, read in place where the document holds it in one
+// piece, as nearly every field is.
+QString trimmedText(XmlElement element) {
+    if (const std::optional<std::string_view> text = element.innerTextInPlace()) {
+        return utf8ToQString(SoapPayload::trimmed(*text));
+    }
+    return element.innerText().trimmed();
+}
+
+// A row's number, name and VAT number: the trimmed texts of its direct
+// children of each local name, joined, read in one pass over the children.
+PosEntitySearchResult supplierOf(XmlElement row) {
+    PosEntitySearchResult supplier;
     row.forEachChild([&](XmlElement child) {
-        if (child.localNameView() == name) {
-            joined += child.innerText().trimmed();
+        const std::string_view name = child.localNameView();
+        QString* field = name == "Entidade"       ? &supplier.code
+                         : name == "Nome"         ? &supplier.name
+                         : name == "Contribuinte" ? &supplier.vatNumber
+                                                  : nullptr;
+        if (field) {
+            *field += trimmedText(child);
         }
     });
-    return joined;
+    return supplier;
 }
 
 }  // namespace
 
-QList<PosEntitySearchResult> supplierSearchResults(const QString& reply) {
-    auto document = std::make_shared<const XmlDocument>(XmlDocument::parse(reply));
-    if (PosReplyCheck::check(*document, PosReplyCheck::replyFault)) {
+QList<PosEntitySearchResult> supplierSearchResults(QByteArray utf8) {
+    // An element named Fault needs the word in the text: without it, the
+    // walk that looks for one is spared.
+    const bool mayHoldFault = utf8.contains("Fault");
+    auto document = std::make_shared<const XmlDocument>(XmlDocument::parseUtf8(std::move(utf8)));
+    if (mayHoldFault && PosReplyCheck::check(*document, PosReplyCheck::replyFault)) {
         throw PlainException(u"Supplier SOAP fault"_s);
     }
+    const EntitySearchRows rows = entitySearchRows(std::move(document));
     QList<PosEntitySearchResult> results;
+    results.reserve(rows.size());
     QHash<QString, qsizetype> places;
-    for (const XmlElement& row : entitySearchRows(std::move(document))) {
-        const QString code = supplierField(row, "Entidade");
-        if (!isSupplierCode(code)) {
+    places.reserve(rows.size());
+    for (const XmlElement& row : rows) {
+        PosEntitySearchResult result = supplierOf(row);
+        if (!isSupplierCode(result.code)) {
             continue;
         }
-        PosEntitySearchResult result{code, supplierField(row, "Nome"),
-                                     supplierField(row, "Contribuinte")};
-        if (const auto place = places.constFind(code); place != places.cend()) {
+        if (const auto place = places.constFind(result.code); place != places.cend()) {
             results[*place] = std::move(result);
         } else {
-            places.insert(code, results.size());
+            places.insert(result.code, results.size());
             results.append(std::move(result));
         }
     }

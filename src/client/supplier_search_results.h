@@ -2,13 +2,13 @@
 
 #include "client/pos_entity_search_result.h"
 
+#include <QByteArray>
 #include <QList>
-#include <QString>
 
-// The suppliers of a supplier search (ReadSupplier) reply, read once: a reply
-// that is no XML raises the parser's error, and one that holds a Fault
-// element raises "Supplier SOAP fault", even beside rows. Of the entity rows,
+// The suppliers of a supplier search (ReadSupplier) reply, its UTF-8 parsed
+// once, in place: a reply that is no XML raises the parser's error, and one
+// that holds a Fault element raises "Supplier SOAP fault", even beside rows. Of the entity rows,
 // those whose Entidade is a whole number of at least 1 are listed, each
 // number once in the place it first came, with the later row's name and VAT
 // number; numbers are compared as the server wrote them (7 and 007 are two).
-QList<PosEntitySearchResult> supplierSearchResults(const QString& reply);
+QList<PosEntitySearchResult> supplierSearchResults(QByteArray utf8);

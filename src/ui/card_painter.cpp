@@ -1,9 +1,12 @@
 #include "ui/card_painter.h"
 
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -97,78 +100,76 @@ const ShadowPieces& shadowPieces() {
     return pieces;
 }
 
-// The smallest card whose corners and edges a card of any size shares: its
-// corner squares hold the arcs with the outline's half pixel, and its middle
-// row and column are the profile of a straight edge.
-constexpr int kCorner = CardPainter::kRadius + 1;
-constexpr int kCardPatch = 2 * kCorner + 1;
+// Past the corner's curve: what lies beyond it along an edge is straight.
+constexpr int kCardCorner = CardPainter::kRadius + 1;
 
-void drawCardPath(QPainter& painter, const QRect& card, PosTheme::Colour fill,
-                  PosTheme::Colour outline) {
+void drawRoundedCard(QPainter& painter, const QRectF& card, const QColor& fill,
+                     const QColor& outline) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(PosTheme::colour(outline), 1));
-    painter.setBrush(PosTheme::colour(fill));
-    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), CardPainter::kRadius,
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), CardPainter::kRadius,
                             CardPainter::kRadius);
 }
 
-// The patch of a card of those colours, drawn once per process and theme
-// colour: a long list paints a card per row, and an antialiased path costs
-// far more than copies.
-const QPixmap& cardPatch(PosTheme::Colour fill, PosTheme::Colour outline) {
-    static QHash<std::pair<QRgb, QRgb>, QPixmap> patches;
-    const std::pair<QRgb, QRgb> key{PosTheme::colour(fill).rgba(),
-                                    PosTheme::colour(outline).rgba()};
-    auto found = patches.constFind(key);
-    if (found == patches.constEnd()) {
-        QImage image(kCardPatch, kCardPatch, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        drawCardPath(painter, image.rect(), fill, outline);
-        painter.end();
-        found = patches.insert(key, QPixmap::fromImage(image));
+// The smallest card with these colours at a pixel ratio, drawn once: its
+// four corners are every card's.
+const QPixmap& cardCorners(const QColor& fill, const QColor& outline, int ratio) {
+    static std::map<std::tuple<QRgb, QRgb, int>, QPixmap> drawn;
+    const std::tuple key{fill.rgba(), outline.rgba(), ratio};
+    if (const auto known = drawn.find(key); known != drawn.end()) {
+        return known->second;
     }
-    return *found;
-}
-
-// Whether the painter draws whole device pixels one for one, so that the
-// patch's pixels land where the path's would.
-bool paintsWholePixels(const QPainter& painter) {
-    const QTransform& transform = painter.deviceTransform();
-    return transform.type() <= QTransform::TxTranslate && transform.dx() == int(transform.dx()) &&
-           transform.dy() == int(transform.dy());
+    const int side = 2 * kCardCorner + 1;
+    QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        drawRoundedCard(painter, QRectF(0, 0, side, side), fill, outline);
+    }
+    return drawn.emplace(key, QPixmap::fromImage(image)).first->second;
 }
 
 }  // namespace
 
 void CardPainter::paintCard(QPainter& painter, const QRect& card, PosTheme::Colour fill,
                             PosTheme::Colour outline) {
-    if (card.width() < kCardPatch || card.height() < kCardPatch || !paintsWholePixels(painter)) {
-        painter.save();
-        drawCardPath(painter, card, fill, outline);
+    const QColor fillColour = PosTheme::colour(fill);
+    const QColor outlineColour = PosTheme::colour(outline);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const int c = kCardCorner;
+    const bool pieces = card.width() > 2 * c && card.height() > 2 * c &&
+                        painter.transform().type() <= QTransform::TxTranslate &&
+                        ratio == std::round(ratio);
+    painter.save();
+    if (!pieces) {
+        drawRoundedCard(painter, QRectF(card), fillColour, outlineColour);
         painter.restore();
         return;
     }
-    const QPixmap& patch = cardPatch(fill, outline);
-    const int c = kCorner;
+    // Only the corners are curves: the straight edges and the middle are
+    // plain rows of pixels, far cheaper to fill than the antialiased path.
+    const int left = card.left();
+    const int top = card.top();
+    const int right = card.right() + 1;
+    const int bottom = card.bottom() + 1;
     const int across = card.width() - 2 * c;
     const int down = card.height() - 2 * c;
-    const int right = card.right() + 1 - c;
-    const int bottom = card.bottom() + 1 - c;
-    const int opposite = c + 1;
-    painter.save();
-    // Pixels copied as they are: a strip drawn along an edge repeats its own.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(card.topLeft(), patch, QRect(0, 0, c, c));
-    painter.drawPixmap(QPoint(right, card.top()), patch, QRect(opposite, 0, c, c));
-    painter.drawPixmap(QPoint(card.left(), bottom), patch, QRect(0, opposite, c, c));
-    painter.drawPixmap(QPoint(right, bottom), patch, QRect(opposite, opposite, c, c));
-    // The edges: the patch's middle row and column drawn along them.
-    painter.drawPixmap(QRect(card.left() + c, card.top(), across, c), patch, QRect(c, 0, 1, c));
-    painter.drawPixmap(QRect(card.left() + c, bottom, across, c), patch, QRect(c, opposite, 1, c));
-    painter.drawPixmap(QRect(card.left(), card.top() + c, c, down), patch, QRect(0, c, c, 1));
-    painter.drawPixmap(QRect(right, card.top() + c, c, down), patch, QRect(opposite, c, c, 1));
-    painter.fillRect(QRect(card.left() + c, card.top() + c, across, down), PosTheme::colour(fill));
+    painter.fillRect(left + c, top, across, card.height(), fillColour);
+    painter.fillRect(left, top + c, c, down, fillColour);
+    painter.fillRect(right - c, top + c, c, down, fillColour);
+    painter.fillRect(left + c, top, across, 1, outlineColour);
+    painter.fillRect(left + c, bottom - 1, across, 1, outlineColour);
+    painter.fillRect(left, top + c, 1, down, outlineColour);
+    painter.fillRect(right - 1, top + c, 1, down, outlineColour);
+    const QPixmap& corners = cardCorners(fillColour, outlineColour, int(ratio));
+    const int p = c * int(ratio);
+    const int far = (c + 1) * int(ratio);
+    painter.drawPixmap(QRect(left, top, c, c), corners, QRect(0, 0, p, p));
+    painter.drawPixmap(QRect(right - c, top, c, c), corners, QRect(far, 0, p, p));
+    painter.drawPixmap(QRect(left, bottom - c, c, c), corners, QRect(0, far, p, p));
+    painter.drawPixmap(QRect(right - c, bottom - c, c, c), corners, QRect(far, far, p, p));
     painter.restore();
 }
 

@@ -9,7 +9,8 @@ class QPainter;
 // The kit's white cards as a delegate or a view paints them: the fill, thin
 // outline and corners of CardButton, and the soft shadow of a raised sheet.
 // The shadow is blurred once per process and drawn as a nine-patch, so its
-// cost does not grow with the card.
+// cost does not grow with the card; a card's corners are drawn once per pair
+// of colours, and its edges and middle filled as plain rows of pixels.
 class CardPainter {
   public:
     CardPainter() = delete;

@@ -1,5 +1,6 @@
 #include "ui/centred_scroll_column.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -17,4 +18,13 @@ CentredScrollColumn::CentredScrollColumn(int maxWidth, int spacing, QWidget* par
     m_layout->setSpacing(spacing);
     centring->addWidget(m_column, 1);
     setWidget(content);
+}
+
+void CentredScrollColumn::fitColumn() {
+    m_column->updateGeometry();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+    // Sized as before, the page and the column lay nothing out of themselves.
+    widget()->layout()->activate();
+    m_layout->activate();
 }

@@ -16,6 +16,11 @@ class CentredScrollColumn : public QScrollArea {
     QWidget* column() const { return m_column; }
     QVBoxLayout* columnLayout() const { return m_layout; }
 
+    // Fits the column to what it now holds, and the page's range to the
+    // column, at once: otherwise that takes a few turns of the event loop,
+    // and a paint in between shows the column squeezed.
+    void fitColumn();
+
   private:
     QWidget* m_column;
     QVBoxLayout* m_layout;

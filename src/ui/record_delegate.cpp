@@ -7,6 +7,25 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
+namespace {
+
+// Whether the text cannot be wider than the width, told without laying it
+// out: every character is one the font itself holds at most its widest
+// advance, as Latin text is. Most rows' texts fit so, and are shaped once,
+// to be drawn, instead of twice.
+bool surelyFits(const QString& text, const QFontMetrics& metrics, int width) {
+    constexpr char16_t kLatinEnd = 0x0250;
+    if (text.size() * qsizetype(metrics.maxWidth()) > width) {
+        return false;
+    }
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() < kLatinEnd && c.isPrint(); });
+}
+
+}  // namespace
+
 RecordDelegate::RecordDelegate(RecordListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
 int RecordDelegate::partAt(const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -56,11 +75,12 @@ void RecordDelegate::drawLine(QPainter& painter, const QRect& rect, const QStrin
     const Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
     painter.setFont(font);
     painter.setPen(colour);
+    const QFontMetrics metrics(font);
+    const bool whole = elide == Elide::never || surelyFits(text, metrics, rect.width());
     // drawText takes no markup: the text shows as the characters it holds.
     painter.drawText(
         rect, int(horizontal | (vertical ? vertical : Qt::AlignVCenter) | Qt::TextSingleLine),
-        elide == Elide::never ? text
-                              : QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+        whole ? text : metrics.elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 QStringList RecordDelegate::wrappedLines(const QString& text, const QFont& font, int width,

@@ -315,7 +315,8 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
 void RecordListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     CentredListView::currentChanged(current, previous);
     // The keyboard's row stays in sight also when the page scrolls the list.
-    if (m_fitsRows && current.isValid() && hasFocus()) {
+    // A tap scrolls nothing: the row pressed stays under the finger.
+    if (m_fitsRows && current.isValid() && showsFocus()) {
         reveal(current.row());
     }
 }

@@ -1,11 +1,16 @@
 // The stock screen and the supplier picker as a person sees them: screenshots
 // of inventory, entrance with a supplier and its question, the locked view and
-// the supplier search, and the exit to sign-in.
+// the supplier search; the cards of the products found, which no notice
+// moves; the focus on opening, and the exit to sign-in.
 #include "backoffice/pos_stock_screen.h"
 #include "backoffice/pos_supplier_search_screen.h"
+#include "backoffice/stock_product_delegate.h"
+#include "client/pos_change_uncertain_exception.h"
+#include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/manual_clock.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -24,8 +29,56 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The middle of a product's card, where a finger taps it.
+QPoint cardCentre(const RecordListView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    return static_cast<const StockProductDelegate*>(list->itemDelegate())
+        ->parts(list->visualRect(index), index, list->layoutDirection())
+        .card.center();
+}
+
+void tapCard(PosStockScreen* screen, int row) {
+    RecordListView* list = screen->products();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cardCentre(list, row));
+}
+
+// The rows of a list as a screen reader reads them, in order.
+QStringList namesRead(RecordListView* list) {
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(list);
+    QStringList read;
+    for (int row = 0; row < shown->childCount(); ++row) {
+        read.append(shown->child(row)->text(QAccessible::Name));
+    }
+    return read;
+}
+
+// Lets the layouts the last change asked for run, as the next frame would.
+void settleLayout() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Where every card of the list stands in the window.
+QList<QRect> cardsInWindow(const RecordListView* list) {
+    QList<QRect> cards;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect shown = list->visualRect(list->model()->index(row, 0));
+        cards.append({list->viewport()->mapTo(list->window(), shown.topLeft()), shown.size()});
+    }
+    return cards;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PosStockMode)
 
 class TstPosStockScreen : public QObject {
     Q_OBJECT
@@ -91,12 +144,12 @@ class TstPosStockScreen : public QObject {
         QVERIFY(!state.supplierNumber().isEmpty());
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance"_s);
 
-        auto* card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
-        QVERIFY(card && !card->isEnabled());
+        // Tosta mista keeps no stock: its card takes no tap.
+        QCOMPARE(state.products().size(), 1);
+        tapCard(screen, 0);
+        QVERIFY(!state.sending() && !state.statusMessage());
         QCoro::waitFor(state.submitSearch(u"c"_s + u"a"_s));
-        card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
-        QVERIFY(card && card->isEnabled());
-        card->click();
+        tapCard(screen, 0);
         POS_TRY_VERIFY(navigator.currentDialog());
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-dialog"_s);
         navigator.closeDialog(navigator.currentDialog());
@@ -104,9 +157,7 @@ class TstPosStockScreen : public QObject {
 
         // A receipt whose answer is lost: the stock the server holds beside the warning.
         m_office->server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:SaveStock"_s);
-        card = screen->findChild<QPushButton*>(u"stockProduct0"_s);
-        QVERIFY(card);
-        card->click();
+        tapCard(screen, 0);
         POS_TRY_VERIFY(!state.sending() && state.statusMessage()->contains(u"no servidor"));
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-unconfirmed"_s);
         saveSnapshot(&navigator, {390, 844}, u"stock-entrance-unconfirmed-phone"_s);
@@ -141,13 +192,9 @@ class TstPosStockScreen : public QObject {
         POS_TRY_VERIFY(picker->state().searched() && !picker->state().searching());
 
         RecordListView* results = picker->results();
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(results);
-        QStringList read;
-        for (int row = 0; row < list->childCount(); ++row) {
-            read.append(list->child(row)->text(QAccessible::Name));
-        }
-        QCOMPARE(read, QStringList({u"Distribuidora Norte, 2"_s, u"<b>Mercado</b> & Filhos, 15"_s,
-                                    u"<img src=\"file:///etc/hostname\">, 7"_s}));
+        QCOMPARE(namesRead(results),
+                 QStringList({u"Distribuidora Norte, 2"_s, u"<b>Mercado</b> & Filhos, 15"_s,
+                              u"<img src=\"file:///etc/hostname\">, 7"_s}));
         // Drawn as wide as its characters in the title's font, not as a bold word.
         const auto* rows = qobject_cast<RecordRowDelegate*>(results->itemDelegate());
         const QModelIndex markup = results->model()->index(1, 0);
@@ -190,17 +237,283 @@ class TstPosStockScreen : public QObject {
         navigator.pop();
     }
 
+    void exitLeavesOnlyTheSignIn_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("locked, tap") << u"3"_s << false;
+        QTest::newRow("locked, Escape") << u"3"_s << true;
+        QTest::newRow("working, Escape in the search") << u"1"_s << true;
+    }
     void exitLeavesOnlyTheSignIn() {
+        QFETCH(QString, level);
+        QFETCH(bool, byEscape);
         Navigator navigator;
+        navigator.resize(1280, 800);
         navigator.registerRoute(Routes::login, [] { return new NavigatorPage; });
         navigator.push(new NavigatorPage);
-        auto* screen = new PosStockScreen(session(u"3"_s));
+        auto* screen = new PosStockScreen(session(level));
         navigator.push(screen);
         auto* exitButton = screen->findChild<QPushButton*>(u"stockExit"_s);
         QVERIFY(exitButton && exitButton->isVisibleTo(screen));
-        exitButton->click();
+        if (byEscape) {
+            navigator.show();
+            QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+            QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
+        } else {
+            exitButton->click();
+        }
         POS_TRY_COMPARE(navigator.depth(), 1);
         QCOMPARE(navigator.routeOf(navigator.currentPage()), Routes::login);
+    }
+
+    void productCardsAreTheProductsFound_data() {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("tap on the card") << u"card"_s;
+        QTest::newRow("tap on its button") << u"button"_s;
+        QTest::newRow("Return") << u"return"_s;
+    }
+
+    // The cards show the products found in the reply's order, each as its
+    // description over its reference, markup as its characters; one that
+    // keeps no stock is grey and takes no tap; a tap on a card, on its
+    // button, or Return sends the product under it.
+    void productCardsAreTheProductsFound() {
+        QFETCH(QString, by);
+        BackOfficeWorld& world = m_office->server().world();
+        world.products.append({u"CX<b>1</b>"_s, u"<b>Caixa</b> & <i>tampa</i>"_s, u"2.00"_s});
+        world.products.append({u"CXN"_s, u"Caixa sem_stock"_s, u"1.00"_s, u"Un"_s, {}, false});
+        Navigator navigator;
+        navigator.resize(1280, 1000);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        state.chooseMode(PosStockMode::entrance);
+        state.editSupplierNumber(u"2"_s);
+        QCoro::waitFor(state.submitSearch(u"caixa"_s));
+
+        RecordListView* list = screen->products();
+        QVERIFY(list->isVisibleTo(screen));
+        QCOMPARE(namesRead(list), QStringList({u"<b>Caixa</b> & <i>tampa</i>, CX<b>1</b> · Stock"_s,
+                                               u"Caixa sem stock, CXN · sem Stock=1"_s}));
+        const auto* cards = static_cast<const StockProductDelegate*>(list->itemDelegate());
+        const QModelIndex markup = list->model()->index(0, 0);
+        const StockProductDelegate::Parts parts =
+            cards->parts(list->visualRect(markup), markup, Qt::LeftToRight);
+        const QImage drawn = list->viewport()->grab().toImage();
+        const QRect title =
+            inkedBounds(drawn, parts.title, PosTheme::colour(PosTheme::Colour::surface));
+        const QFont bold = RecordDelegate::fontOf(PosTheme::Font::body, QFont::Bold);
+        QVERIFY(qAbs(title.width() -
+                     QFontMetrics(bold).horizontalAdvance(u"<b>Caixa</b> & <i>tampa</i>"_s)) <= 4);
+        // The card's ground between its texts and its button: white, or grey
+        // for the product that keeps no stock.
+        const auto ground = [&](int row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const StockProductDelegate::Parts at =
+                cards->parts(list->visualRect(index), index, Qt::LeftToRight);
+            return drawn.pixelColor(at.send.left() - 3, at.send.center().y());
+        };
+        QCOMPARE(ground(0), PosTheme::colour(PosTheme::Colour::surface));
+        QCOMPARE(ground(1), PosTheme::colour(PosTheme::Colour::disabledSurface));
+        saveSnapshot(&navigator, {1280, 1000}, u"stock-product-markup"_s);
+
+        tapCard(screen, 1);
+        QVERIFY(!state.sending() && !state.statusMessage());
+
+        if (by == u"return") {
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Home);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else if (by == u"button") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts.send.center());
+        } else {
+            tapCard(screen, 0);
+        }
+        POS_TRY_VERIFY(navigator.currentDialog());
+        QCOMPARE(world.stockMoves.size(), 1);
+        QCOMPARE(world.stockMoves.first().product, u"CX<b>1</b>"_s);
+        navigator.closeDialog(navigator.currentDialog());
+        QCOMPARE(m_office->server().requestsOn(u"Mob:SaveStock"_s).size(), 1);
+    }
+
+    void aNoticeMovesNoCard_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<PosStockMode>("mode");
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("sends");
+        const QString afterSend = PosText(QLocale()).inventoryWebCloseAfterSend();
+        const QString onServer =
+            PosChangeUncertainException::kText + u" Stock de Água 50cl no servidor: 1."_s;
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            const QByteArray at = size.width() > 600 ? "wide" : "phone";
+            QTest::addRow("%s, count sent", at.constData())
+                << size << PosStockMode::inventory << false << afterSend << 2;
+            QTest::addRow("%s, receipt without supplier", at.constData())
+                << size << PosStockMode::entrance << false << u"Na entrada, informe o fornecedor."_s
+                << 0;
+            QTest::addRow("%s, answer lost", at.constData())
+                << size << PosStockMode::inventory << true << onServer << 2;
+        }
+    }
+
+    // A notice after a tap on a card takes a line kept for it: no card moves,
+    // and a second tap on the same spot lands on the same card.
+    void aNoticeMovesNoCard() {
+        QFETCH(QSize, size);
+        QFETCH(PosStockMode, mode);
+        QFETCH(bool, lost);
+        QFETCH(QString, notice);
+        QFETCH(int, sends);
+        BackOfficeWorld& world = m_office->server().world();
+        world.products.append({u"AGUA2"_s, u"Água 1,5l"_s, u"1.50"_s});
+        Navigator navigator;
+        navigator.resize(size);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        state.chooseMode(mode);
+        QCoro::waitFor(state.submitSearch(u"gua"_s));
+        QCOMPARE(state.products().size(), 2);
+        RecordListView* list = screen->products();
+        settleLayout();
+        const QList<QRect> before = cardsInWindow(list);
+        const QPoint spot = cardCentre(list, 0);
+        const QString shot = u"stock-notice-"_s + QString::fromLatin1(QTest::currentDataTag())
+                                                      .replace(u", "_s, u"-"_s)
+                                                      .replace(u' ', u'-');
+        saveSnapshot(&navigator, size, shot + u"-before"_s);
+
+        if (lost) {
+            m_office->server().enqueueAfterActing(ScriptedReply::closeConnection(),
+                                                  u"Mob:SaveStock"_s);
+        }
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spot);
+        POS_TRY_COMPARE(state.statusMessage(), std::optional(notice));
+        QVERIFY(!state.sending());
+        settleLayout();
+        QCOMPARE(cardsInWindow(list), before);
+        QVERIFY(screen->findChild<QLabel*>(u"stockStatus"_s)->isVisibleTo(screen));
+        saveSnapshot(&navigator, size, shot);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spot);
+        POS_TRY_VERIFY(!state.sending());
+        const QList<RecordedRequest> sent = m_office->server().requestsOn(u"Mob:SaveStock"_s);
+        QCOMPARE(sent.size(), sends);
+        for (const RecordedRequest& request : sent) {
+            QCOMPARE(request.element(u"Product"), u"AGUA"_s);
+        }
+        settleLayout();
+        QCOMPARE(cardsInWindow(list), before);
+    }
+
+    void theVoiceCardMovesNoProductCard_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("wide") << QSize(1280, 800) << u"gua"_s;
+        QTest::newRow("phone") << QSize(390, 844) << u"gua"_s;
+        QTest::newRow("phone, nothing listed") << QSize(390, 844) << QString();
+    }
+
+    // The lines read by voice come above the cards listed and go again: the
+    // page moves, the cards stay where they stood in the window, and no
+    // button comes under the finger that removed a line.
+    void theVoiceCardMovesNoProductCard() {
+        QFETCH(QSize, size);
+        QFETCH(QString, search);
+        m_office->server().world().products.append({u"AGUA2"_s, u"Água 1,5l"_s, u"1.50"_s});
+        Navigator navigator;
+        navigator.resize(size);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        if (!search.isEmpty()) {
+            QCoro::waitFor(state.submitSearch(search));
+            QCOMPARE(state.products().size(), 2);
+        }
+        RecordListView* list = screen->products();
+        settleLayout();
+        const QList<QRect> before = cardsInWindow(list);
+
+        state.editVoiceText(u"2 do AGUA; 3 do AGUA2; 4 do AGUA"_s);
+        auto* add = screen->findChild<QPushButton*>(u"stockVoiceAdd"_s);
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QCOMPARE(state.voiceItems().size(), 3);
+        settleLayout();
+        auto* box = screen->findChild<QWidget*>(u"stockVoiceItems"_s);
+        QVERIFY(box->isVisibleTo(screen));
+        QCOMPARE(cardsInWindow(list), before);
+
+        const auto removeButtons = [box] {
+            QList<QToolButton*> shown;
+            for (QToolButton* button : box->findChildren<QToolButton*>(u"stockVoiceRemove"_s)) {
+                if (button->isVisibleTo(box)) {
+                    shown.append(button);
+                }
+            }
+            return shown;
+        };
+        QToolButton* first = removeButtons().first();
+        const QPoint spot = first->mapTo(&navigator, first->rect().center());
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        QCOMPARE(state.voiceItems().size(), 2);
+        settleLayout();
+        QCOMPARE(cardsInWindow(list), before);
+        QCOMPARE(removeButtons().size(), 2);
+        QVERIFY(!qobject_cast<QAbstractButton*>(navigator.childAt(spot)));
+        saveSnapshot(&navigator, size,
+                     u"stock-voice-lines-"_s + QString::fromLatin1(QTest::currentDataTag())
+                                                   .replace(u", "_s, u"-"_s)
+                                                   .replace(u' ', u'-'));
+
+        auto* clear = screen->findChild<QPushButton*>(u"stockVoiceClear"_s);
+        QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+        QVERIFY(state.voiceItems().isEmpty());
+        settleLayout();
+        QVERIFY(!box->isVisibleTo(screen));
+        QCOMPARE(cardsInWindow(list), before);
+    }
+
+    void theSearchTakesTheFocusOnOpening_data() {
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("a page of its own") << false;
+        QTest::newRow("shown inside the session's page") << true;
+    }
+
+    // The screen is opened to find a product: the first keys go to its search.
+    void theSearchTakesTheFocusOnOpening() {
+        QFETCH(bool, inside);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        PosStockScreen* screen = nullptr;
+        if (inside) {
+            // As the session's page shows it once the session is read.
+            auto* holder = new NavigatorPage;
+            auto* layout = new QVBoxLayout(holder);
+            navigator.pushAndRemoveAll(holder);
+            navigator.show();
+            QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+            screen = new PosStockScreen(session(), holder);
+            layout->addWidget(screen);
+        } else {
+            screen = new PosStockScreen(session());
+            navigator.pushAndRemoveAll(screen);
+            navigator.show();
+            QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        }
+        auto* search = screen->findChild<QLineEdit*>(u"stockProductSearch"_s);
+        POS_TRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::keyClicks(QApplication::focusWidget(), u"cafe"_s);
+        QCOMPARE(search->text(), u"cafe"_s);
+        QCOMPARE(screen->state().searchText(), u"cafe"_s);
     }
 };
 

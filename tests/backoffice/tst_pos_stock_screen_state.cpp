@@ -309,6 +309,43 @@ class TstPosStockScreenState : public QObject {
         QVERIFY(!state->statusMessage());
     }
 
+    void theNewestSearchWins_data() {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("a longer text") << u"cafe"_s << QStringList{u"CAFE"_s} << 2;
+        QTest::newRow("a text too short to search") << u"c"_s << QStringList() << 1;
+    }
+
+    // The reply for "ca" comes after the later search has been shown: it
+    // replaces nothing, and the screen is not left loading.
+    void theNewestSearchWins() {
+        QFETCH(QString, later);
+        QFETCH(QStringList, shown);
+        QFETCH(int, requests);
+        world().products.append({u"CAIXA"_s, u"Caixa de cartão"_s, u"0.40"_s});
+        auto state = makeState(session());
+        server().holdNext(u"Mob:POS.ReadProduct"_s);
+        RunningTask earlier{state->submitSearch(u"ca"_s)};
+        POS_TRY_COMPARE(server().heldCount(), 1);
+        QVERIFY(state->loading());
+        run(state->submitSearch(later));
+        const auto references = [&state] {
+            QStringList out;
+            for (const ProdutoPos& product : state->products()) {
+                out.append(product.referencia);
+            }
+            return out;
+        };
+        QCOMPARE(references(), shown);
+        QVERIFY(server().releaseOne());
+        earlier.finish();
+        QCOMPARE(server().answersSent(), requests);
+        QCOMPARE(references(), shown);
+        QVERIFY(!state->loading());
+        QVERIFY(!state->statusMessage() || shown.isEmpty());
+    }
+
     void searchFailures_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("status");

@@ -47,6 +47,8 @@ QStringList tablesOf(const QList<PosFieldMap>& rows) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(PosEntitySearchResult)
+
 class TstPosReads : public QObject {
     Q_OBJECT
 
@@ -216,6 +218,39 @@ class TstPosReads : public QObject {
                             fixture(QStringLiteral("replies/fault.xml")));
         const auto refused = awaitOutcome(reads().suppliers(session(), QStringLiteral("la")));
         QCOMPARE(refused.error, u"Exception: Supplier SOAP fault");
+    }
+
+    // A supplier's fields read as their whole texts trimmed, however the
+    // reply writes them: in pieces, twice, or among blanks beyond ASCII.
+    void supplierFieldsAsWritten_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<PosEntitySearchResult>("read");
+        QTest::newRow("text in pieces")
+            << u"<Entidade> 9 </Entidade><Nome>  <![CDATA[Frutas]]> &amp; "
+               "<![CDATA[Legumes]]>  </Nome><Contribuinte>501</Contribuinte>"_s
+            << PosEntitySearchResult{u"9"_s, u"Frutas & Legumes"_s, u"501"_s};
+        QTest::newRow("a field twice")
+            << u"<Entidade>9</Entidade><Nome>Casa </Nome><Nome> Nova</Nome>"_s
+            << PosEntitySearchResult{u"9"_s, u"CasaNova"_s, {}};
+        QTest::newRow("blanks beyond ASCII")
+            << u"<Entidade>\u00a09\u2003</Entidade><Nome>\u00a0Lda\u3000</Nome>"
+               "<Contribuinte>\t501\n</Contribuinte>"_s
+            << PosEntitySearchResult{u"9"_s, u"Lda"_s, u"501"_s};
+        QTest::newRow("escaped, in a child")
+            << u"<Entidade>9</Entidade><Nome><b>M</b>&lt;i&gt;</Nome>"_s
+            << PosEntitySearchResult{u"9"_s, u"M<i>"_s, {}};
+    }
+    void supplierFieldsAsWritten() {
+        QFETCH(QString, row);
+        QFETCH(PosEntitySearchResult, read);
+        m_transport->script(
+            QStringLiteral("Mob:ReadSupplier"),
+            u"<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+            "<MobResponse><MobResult><NewDataSet><Table>"_s +
+                row +
+                u"</Table></NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>"_s);
+        const auto suppliers = awaitOutcome(reads().suppliers(session(), QStringLiteral("la")));
+        QCOMPARE(outcome(suppliers), QList<PosEntitySearchResult>{read});
     }
 
     void productReadings() {

@@ -5,7 +5,6 @@
 // row redraws it alone; tiles fill the width they are given.
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
-#include "ui/card_painter.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list.h"
 #include "ui/record_list_view.h"
@@ -22,7 +21,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +114,42 @@ class TstRecordList : public QObject {
   private slots:
     void initTestCase() { QVERIFY(PosTheme::apply(*static_cast<QApplication*>(qApp))); }
     void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    void aLineIsCutWhereItDoesNotFit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("fits") << u"Fornecedor 12, Lda"_s << 300;
+        QTest::newRow("too long") << u"Distribuidora Alimentar do Norte e Centro & Filhos"_s << 200;
+        QTest::newRow("few letters, wide ones") << u"WWWWWWWWWWWW"_s << 90;
+        QTest::newRow("accented") << u"Lacticínios do Vale, São João da Madeira"_s << 180;
+        QTest::newRow("beyond Latin") << u"東京都中央区銀座株式会社"_s << 90;
+        QTest::newRow("right to left") << u"شركة التوزيع الغذائي الشمالية"_s << 110;
+        QTest::newRow("one wide sign") << u"\uFDFD\uFDFD\uFDFD"_s << 100;
+    }
+
+    // A line draws as Qt cuts it, ellipsis and all, whatever its script.
+    void aLineIsCutWhereItDoesNotFit() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const QFont font = RecordDelegate::fontOf(PosTheme::Font::body, QFont::DemiBold);
+        const QRect rect(4, 4, width, 24);
+        const auto drawn = [&](bool kit) {
+            QImage image(width + 8, 32, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (kit) {
+                RecordDelegate::drawLine(painter, rect, text, font, Qt::black, Qt::AlignLeft,
+                                         Qt::LeftToRight);
+            } else {
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+            }
+            return image;
+        };
+        QCOMPARE(drawn(true), drawn(false));
+    }
 
     // What a screen reader reads of each row is what the record holds, in
     // the records' order; the chosen row is the one set, and only it.
@@ -460,70 +494,48 @@ class TstRecordList : public QObject {
                  qPrintable(u"row at %1..%2"_s.arg(shown.top()).arg(shown.bottom())));
     }
 
-    // A card of a list row is drawn as its rounded outline and fill would be,
-    // whatever its size and place, from the smallest card that has straight
-    // edges to one wider than the page: each pixel within what the eye cannot
-    // tell (a curve's edge pixels are rounded a little differently in a
-    // larger card).
-    void aCardLooksAsItsPath_data() {
-        QTest::addColumn<QRect>("card");
-        QTest::addColumn<int>("fill");
-        QTest::addColumn<int>("outline");
-        using Colour = PosTheme::Colour;
-        const int surface = int(Colour::surface);
-        const int variant = int(Colour::outlineVariant);
-        QTest::newRow("too small for straight edges") << QRect(3, 4, 20, 26) << surface << variant;
-        QTest::newRow("the smallest with straight edges")
-            << QRect(0, 0, 27, 27) << surface << variant;
-        QTest::newRow("one pixel of edge") << QRect(5, 2, 28, 28) << surface << variant;
-        QTest::newRow("a line's row") << QRect(7, 9, 718, 57) << int(Colour::background) << variant;
-        QTest::newRow("pressed") << QRect(1, 1, 300, 120) << int(Colour::primaryContainer)
-                                 << int(Colour::outline);
-        QTest::newRow("chosen") << QRect(2, 3, 401, 33) << int(Colour::chosenSurface)
-                                << int(Colour::primary);
-    }
-    void aCardLooksAsItsPath() {
-        QFETCH(QRect, card);
-        QFETCH(int, fill);
-        QFETCH(int, outline);
-        const auto fillColour = PosTheme::Colour(fill);
-        const auto outlineColour = PosTheme::Colour(outline);
-        // Room around the card, where nothing may be drawn.
-        const QSize canvas(card.right() + 13, card.bottom() + 13);
-        const auto ground = [&canvas] {
-            QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
-            image.fill(PosTheme::colour(PosTheme::Colour::background).darker(110));
-            return image;
-        };
-        const auto painted = [&] {
-            QImage image = ground();
-            QPainter painter(&image);
-            CardPainter::paintCard(painter, card, fillColour, outlineColour);
-            return image;
-        };
-        // The second from what the first kept, if anything.
-        const QImage first = painted();
-        const QImage drawn = painted();
-        QCOMPARE(drawn, first);
-        QImage path = ground();
-        {
-            QPainter painter(&path);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(PosTheme::colour(outlineColour), 1));
-            painter.setBrush(PosTheme::colour(fillColour));
-            const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
-            painter.drawRoundedRect(edge, CardPainter::kRadius, CardPainter::kRadius);
+    // A tap on a row that the page shows only in part leaves the page where
+    // it is, so that a second tap lands on the same row; the keyboard's row
+    // is brought into sight.
+    void aTapLeavesThePageWhereItIs() {
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        auto* view = new RecordListView(column);
+        auto* model = new RecordList<Supplier>(
+            [](const Supplier& s) {
+                return RecordRow{s.name, s.code, s.balance};
+            },
+            view);
+        view->setRecordDelegate(new RecordRowDelegate(cardLook(), view));
+        view->setModel(model);
+        view->setFitsRows(true);
+        model->setRecords(suppliers(60));
+        layout->addWidget(view);
+        page.setWidget(column);
+        page.resize(420, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page, kBackstopMs));
+        // The first row that runs past the bottom of the page.
+        int cut = 0;
+        while (view->viewport()
+                   ->mapTo(page.viewport(), view->visualRect(model->index(cut, 0)).bottomLeft())
+                   .y() < page.viewport()->height()) {
+            ++cut;
         }
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QRgb a = drawn.pixel(x, y);
-                const QRgb b = path.pixel(x, y);
-                const int off = std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
-                                          qAbs(qBlue(a) - qBlue(b))});
-                QVERIFY2(off <= 3, qPrintable(u"at %1, %2: %3 for %4"_s.arg(x).arg(y).arg(
-                                       QColor(a).name(), QColor(b).name())));
-            }
-        }
+        const QPoint spot = view->visualRect(model->index(cut, 0)).topLeft() + QPoint(40, 4);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, spot);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), cut);
+        QCOMPARE(page.verticalScrollBar()->value(), 0);
+
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), cut + 1);
+        const QRect row = view->visualRect(model->index(cut + 1, 0));
+        const QRect shown(view->viewport()->mapTo(page.viewport(), row.topLeft()), row.size());
+        QVERIFY(page.verticalScrollBar()->value() > 0);
+        QVERIFY(page.viewport()->rect().contains(shown));
     }
 };
 

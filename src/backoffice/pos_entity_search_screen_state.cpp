@@ -38,7 +38,8 @@ PosEntitySearchScreenState::PosEntitySearchScreenState(
       m_session(std::move(session)),
       m_transport(std::move(transport)),
       m_reads(m_transport),
-      m_changes(m_transport) {}
+      m_changes(m_transport),
+      m_typing(kSearchPause, [this](const QString&) { return load(); }) {}
 
 QString PosEntitySearchScreenState::firstPresent(const PosFieldMap& row, const QStringList& names) {
     for (const QString& name : names) {
@@ -75,26 +76,20 @@ QList<PosFieldMap> PosEntitySearchScreenState::maps(const QString& reply, bool e
 
 void PosEntitySearchScreenState::editSearch(const QString& text) {
     m_searchText = text;
-    EdgeRunner::start(pauseThenLoad(++m_pause), {});
+    m_typing.edit(text);
 }
 
 void PosEntitySearchScreenState::submitSearch() {
     EdgeRunner::start(load(), {});
 }
 
-QCoro::Task<> PosEntitySearchScreenState::pauseThenLoad(int pause) {
-    QCoro::Task<bool> waiting = typingPaused(kSearchPause, m_pause, pause);
-    if (!co_await waiting) {
-        co_return;
-    }
-    QCoro::Task<> searching = load();
-    co_await searching;
-}
-
 QCoro::Task<> PosEntitySearchScreenState::load() {
     const QString text = m_searchText.trimmed();
+    const int search = m_typing.begin();
     if (text.size() < 2) {
+        // A search still waiting for its reply is overtaken and shows nothing.
         m_rows.clear();
+        m_loading = false;
         update();
         co_return;
     }
@@ -110,13 +105,13 @@ QCoro::Task<> PosEntitySearchScreenState::load() {
         if (!rows) {
             throw StateError(kNoReply);
         }
-        if (alive) {
+        if (alive && m_typing.isNewest(search)) {
             m_rows = std::move(*rows);
         }
     } catch (const std::exception& error) {
         failure = userTextOf(error);
     }
-    if (!alive) {
+    if (!alive || !m_typing.isNewest(search)) {
         co_return;
     }
     if (failure) {

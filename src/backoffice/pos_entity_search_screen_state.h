@@ -9,6 +9,7 @@
 #include "client/soap_transport.h"
 #include "settings/global_data.h"
 #include "ui/screen_state.h"
+#include "ui/typed_search.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -21,8 +22,9 @@
 
 // The customer and supplier register: the search as the user types, the
 // choice handed back with "Usar NIF", the record open in the entity form and
-// its save. Searches are not serialised: the reply that arrives last sets the
-// rows.
+// its save. Searches are not serialised, but the newest search wins: a reply
+// overtaken by a later search or keystroke sets nothing, and the loading flag
+// stays until the newest search ends.
 class PosEntitySearchScreenState : public ScreenState {
     Q_OBJECT
 
@@ -81,7 +83,6 @@ class PosEntitySearchScreenState : public ScreenState {
     void chosen(const PosEntitySearchResult& result);
 
   private:
-    QCoro::Task<> pauseThenLoad(int pause);
     void openRecord(PosFieldMap record, bool isNew);
     static QString vatNumberOf(const PosEntityValues& values);
     bool creationUnconfirmed(const QString& vat) const;
@@ -98,7 +99,7 @@ class PosEntitySearchScreenState : public ScreenState {
     PosChanges m_changes;
 
     QString m_searchText;
-    int m_pause = 0;
+    TypedSearch m_typing;
     bool m_loading = false;
     bool m_isNew = false;
     std::optional<QString> m_errorText;

@@ -6,8 +6,6 @@
 #include "client/pos_changes.h"
 #include "client/pos_product_reader.h"
 #include "client/pos_reads.h"
-#include "client/pos_request.h"
-#include "client/pos_service.h"
 #include "foundation/clock.h"
 #include "foundation/edge_runner.h"
 #include "i18n/pos_text.h"
@@ -87,10 +85,12 @@ QString voiceLinesText(qsizetype count) {
 
 PosStockScreenState::PosStockScreenState(GlobalData session, Dependencies dependencies,
                                          QObject* parent)
-    : ScreenState(parent), m_session(std::move(session)), m_dependencies(std::move(dependencies)) {}
+    : ScreenState(parent),
+      m_session(std::move(session)),
+      m_dependencies(std::move(dependencies)),
+      m_typing(kSearchPause, [this](QString text) { return searchProducts(std::move(text)); }) {}
 
 PosStockScreenState::~PosStockScreenState() {
-    ++m_searchTimer;
     if (recognizer().isListening()) {
         EdgeRunner::start(recognizer().stop(), {});
     }
@@ -189,17 +189,7 @@ QCoro::Task<> PosStockScreenState::searchSupplier(Navigator& navigator) {
 
 void PosStockScreenState::editSearch(const QString& text) {
     m_searchText = text;
-    const int timer = ++m_searchTimer;
-    EdgeRunner::start(runSearchPause(text, timer), {});
-}
-
-QCoro::Task<> PosStockScreenState::runSearchPause(QString text, int timer) {
-    QCoro::Task<bool> pause = typingPaused(kSearchPause, m_searchTimer, timer);
-    if (!co_await pause) {
-        co_return;
-    }
-    QCoro::Task<> search = searchProducts(text);
-    co_await search;
+    m_typing.edit(text);
 }
 
 QCoro::Task<> PosStockScreenState::submitSearch(QString text) {
@@ -216,7 +206,7 @@ QCoro::Task<> PosStockScreenState::searchProducts(QString text) {
 QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) {
     const AliveGuard alive = aliveGuard();
     const QString term = text.trimmed();
-    const int search = ++m_searchGeneration;
+    const int search = m_typing.begin();
     if (term.size() < 2) {
         m_products.clear();
         // A search still waiting for its reply is overtaken and shows nothing.
@@ -246,7 +236,7 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
     }
     // A reply overtaken by a later search, or by a company switch, is not
     // shown; the caller still has the products of its own search.
-    if (!alive || company != m_companyGeneration || search != m_searchGeneration) {
+    if (!alive || company != m_companyGeneration || !m_typing.isNewest(search)) {
         co_return list;
     }
     m_products = failed ? QList<ProdutoPos>() : list;
@@ -334,7 +324,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     setStatus(sendingText(description));
 
     const bool entrance = m_mode == PosStockMode::entrance;
-    const PosService::StockEntry entry{
+    const PosStockEntry entry{
         .entity = entrance ? m_supplierNumber.trimmed() : u"0"_s,
         .grossQuantity = gross,
         .quantity = quantity,

@@ -12,6 +12,7 @@
 #include "settings/config_service.h"
 #include "settings/global_data.h"
 #include "ui/screen_state.h"
+#include "ui/typed_search.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -126,7 +127,6 @@ class PosStockScreenState : public ScreenState {
     QCoro::Task<> applyStockBarcodeScan(StockBarcodeScanResult result);
 
   private:
-    QCoro::Task<> runSearchPause(QString text, int timer);
     // After a send whose answer was lost: the product's stock as the server
     // holds it now, beside the word that the send may have been booked.
     QCoro::Task<> showStockOnServer(QString reference, QString description);
@@ -143,9 +143,6 @@ class PosStockScreenState : public ScreenState {
     QString m_quantity = QStringLiteral("1");
     QString m_grossQuantity = QStringLiteral("0");
     QString m_supplierNumber;
-    // Advanced by every edit and by the end of the state: a pause that is
-    // not the latest searches nothing.
-    int m_searchTimer = 0;
     PosStockMode m_mode = PosStockMode::inventory;
     std::optional<QString> m_supplierName;
     QString m_unit = kDefaultUnit;
@@ -156,9 +153,9 @@ class PosStockScreenState : public ScreenState {
     // Advanced by every company switch: a search reply for an earlier company
     // is dropped, so nothing of it can be booked on the current one.
     int m_companyGeneration = 0;
-    // Advanced by every product search: a reply overtaken by a later search
-    // is not shown (the newest search wins).
-    int m_searchGeneration = 0;
+    // The product search as the user types; a reply overtaken by a later
+    // search or keystroke is not shown (the newest search wins).
+    TypedSearch m_typing;
 
     QString m_voiceText;
     bool m_speechAvailable = false;

@@ -116,10 +116,6 @@ class PosService {
     // Back-office actions. Every value is trimmed; quantities and prices go
     // with a decimal point.
 
-    // The records of the stock and salesperson screens, under their former names.
-    using StockEntry = PosStockEntry;
-    using CustomerRecord = PosCustomerRecord;
-
     // One line of a customer order.
     struct OrderLine {
         QString address{};

@@ -1,7 +1,6 @@
 #include "ui/screen_state.h"
 
 #include "client/pos_session_expired_exception.h"
-#include "foundation/clock.h"
 #include "foundation/pos_exception.h"
 #include "ui/frame_locale.h"
 
@@ -15,14 +14,6 @@ void ScreenState::notify(const QString& text) {
 
 QString ScreenState::genericFailureText() const {
     return FrameLocale::text().serverError();
-}
-
-QCoro::Task<bool> ScreenState::typingPaused(std::chrono::milliseconds length, const int& latest,
-                                            int mine) {
-    const AliveGuard alive = aliveGuard();
-    QCoro::Task<> pause = delay(length);
-    co_await pause;
-    co_return alive&& latest == mine;
 }
 
 QCoro::Task<ScreenState::Attempt> ScreenState::attempt(std::function<QCoro::Task<>()> step) {

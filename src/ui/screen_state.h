@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -55,10 +54,6 @@ class ScreenState : public QObject {
     AliveGuard aliveGuard() const { return AliveGuard(this); }
     // The view redraws.
     void update() { emit changed(); }
-    // The pause after a keystroke before its search runs. Ends true when the
-    // state still lives and no later keystroke or submit has moved `latest`
-    // on from `mine`.
-    QCoro::Task<bool> typingPaused(std::chrono::milliseconds length, const int& latest, int mine);
 
     // How a step that reads the server ended.
     struct Attempt {

@@ -241,6 +241,46 @@ class TstPosEntitySearchState : public QObject {
                  u"Distribuidora Norte"_s);
     }
 
+    // The newest search is the one shown: the reply of an earlier term that
+    // comes after it sets neither the rows nor the loading flag.
+    void anOvertakenSearchShowsNothing_data() {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("another term") << u"norte"_s << QStringList{u"Distribuidora Norte"_s};
+        QTest::newRow("a term too short to send") << u"n"_s << QStringList();
+    }
+    void anOvertakenSearchShowsNothing() {
+        QFETCH(QString, later);
+        QFETCH(QStringList, shown);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosEntitySearchScreenState state(session());
+        const auto names = [&state] {
+            QStringList out;
+            for (const PosFieldMap& row : state.rows()) {
+                out.append(PosEntitySearchScreenState::listName(row));
+            }
+            return out;
+        };
+        server().holdNext(kSearch);
+        state.editSearch(u"silva"_s);
+        QCoro::Task<> first = state.load();
+        POS_TRY_COMPARE(server().heldCount(), 1);
+        QVERIFY(state.loading());
+
+        search(state, later);
+        QCOMPARE(names(), shown);
+        QVERIFY(!state.loading());
+
+        QVERIFY(server().releaseOne());
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(names(), shown);
+        QVERIFY(!state.loading());
+        QVERIFY(!state.errorText());
+        // The reply held was the earlier term's.
+        QCOMPARE(requestsOn(kSearch).first().query, u"silva"_s);
+    }
+
     // A search the server answered with a fault failed: it says so, and the
     // rows of the last search that worked stay under it.
     void aFaultedSearchSaysSo_data() {

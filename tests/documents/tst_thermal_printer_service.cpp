@@ -686,8 +686,9 @@ class TestThermalPrinterService : public QObject {
         m_printer->setBehaviour(StandInPrinter::Behaviour::Read);
         // The printer never reads this connection: only the write's limit ends it.
         POS_TRY_VERIFY(stalled->done);
-        // Qt's coarse timers may fire up to 5 % early.
-        QVERIFY2(elapsed.elapsed() >= 285, qPrintable(QString::number(elapsed.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early, and either clock may
+        // round its millisecond down.
+        QVERIFY2(elapsed.elapsed() >= 280, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(
             stalled->error,
             QStringLiteral("Exception: A conexao abriu, mas o envio dos bytes ESC/POS falhou."));
@@ -708,8 +709,9 @@ class TestThermalPrinterService : public QObject {
         const auto job = start(service().printTextLines({"Uma linha"}));
         // The printer never takes the connection: only the link's limit ends the wait.
         POS_TRY_VERIFY(job->done);
-        // Qt's coarse timers may fire up to 5 % early.
-        QVERIFY2(elapsed.elapsed() >= 285, qPrintable(QString::number(elapsed.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early, and either clock may
+        // round its millisecond down.
+        QVERIFY2(elapsed.elapsed() >= 280, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(job->error,
                  QStringLiteral("Exception: Nao foi possivel conectar na impressora Balcao "
                                 "(AA:BB:CC:DD:EE:FF). Verifique se ela esta ligada, pareada e "

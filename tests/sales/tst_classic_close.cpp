@@ -1206,7 +1206,8 @@ class TstClassicClose : public ClassicWorkspaceFixture {
         saveSnapshot(m_navigator.get(), QSize(1280, 800), u"classic_close_waiting"_s);
         QVERIFY(server().releaseOne());
         QVERIFY(closePreview());
-        QVERIFY(!words->isVisible());
+        // The screen draws the end of the step on its next frame.
+        QVERIFY(settle([words] { return !words->isVisible(); }));
         QCOMPARE(closedTickets(), 1);
     }
 

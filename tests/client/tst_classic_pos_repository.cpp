@@ -4,39 +4,11 @@
 #include "foundation/pos_exception.h"
 #include "foundation/xml_text.h"
 #include "foundation/xml_tree.h"
+#include "support/reply_forms.h"
 
 #include <QTest>
 
 namespace {
-
-QString soapResult(const QString& content) {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-               "<MobResponse xmlns=\"urn:pos/\"><MobResult>%1</MobResult></MobResponse>"
-               "</soap:Body></soap:Envelope>")
-        .arg(content);
-}
-
-QString escaped(const QString& xml) {
-    return xmlPrettyEscape(xml);
-}
-
-// The document cut into XML_ pieces at its first blank, which stands alone in
-// the middle piece: the pieces join only with their white space kept.
-QString piecesAroundBlank(const QString& xml) {
-    const qsizetype blank = xml.indexOf(u' ');
-    return QStringLiteral("<XML_1>%1</XML_1><XML_2> </XML_2><XML_3>%2</XML_3>")
-        .arg(escaped(xml.left(blank)), escaped(xml.mid(blank + 1)));
-}
-
-// A document carried as the text of a leaf, that many levels below the reply.
-QString nested(QString xml, int levels) {
-    for (int level = 1; level < levels; ++level) {
-        xml = QStringLiteral("<Payload>") + escaped(xml) + QStringLiteral("</Payload>");
-    }
-    return soapResult(escaped(xml));
-}
 
 const QString kLayout = QStringLiteral(
     "<Familias><Codigo_Familia Codigo=\"10\" Descricao=\"Bebidas &amp; Cafés\">"

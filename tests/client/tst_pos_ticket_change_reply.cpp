@@ -6,6 +6,7 @@
 #include "foundation/pos_exception.h"
 #include "foundation/xml_text.h"
 #include "foundation/xml_tree.h"
+#include "support/reply_forms.h"
 
 #include <QTest>
 
@@ -15,27 +16,6 @@ using Status = PosTicketChangeOutcome::Status;
 Q_DECLARE_METATYPE(Status)
 
 namespace {
-
-QString soapResult(const QString& content) {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-               "<MobResponse xmlns=\"urn:pos/\"><MobResult>%1</MobResult></MobResponse>"
-               "</soap:Body></soap:Envelope>")
-        .arg(content);
-}
-
-QString escaped(const QString& xml) {
-    return xmlPrettyEscape(xml);
-}
-
-// The document cut into XML_ pieces at its first blank, which stands alone in
-// the middle piece: the pieces join only with their white space kept.
-QString piecesAroundBlank(const QString& xml) {
-    const qsizetype blank = xml.indexOf(u' ');
-    return QStringLiteral("<XML_1>%1</XML_1><XML_2> </XML_2><XML_3>%2</XML_3>")
-        .arg(escaped(xml.left(blank)), escaped(xml.mid(blank + 1)));
-}
 
 // What the outcome raises: "parser" for the XML parser's own error, else the
 // user's text of it; "" when it raises nothing.

@@ -634,12 +634,7 @@ class TstPosEntitySearchState : public QObject {
 
     // A new entity with a VAT number, the save's answer lost: the register is
     // searched for the number, and what it holds opens in place of a second one.
-    void aNewEntityWhoseAnswerIsLostIsLookedUpByItsNif_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void aNewEntityWhoseAnswerIsLostIsLookedUpByItsNif_data() { addLostReplyRows(); }
     void aNewEntityWhoseAnswerIsLostIsLookedUpByItsNif() {
         QFETCH(LostReply, lost);
         ManualClock clock;
@@ -701,12 +696,7 @@ class TstPosEntitySearchState : public QObject {
     }
 
     // Without a VAT number no read can tell: the repeat goes as the lost one.
-    void aNewEntityWithoutNifIsRepeatedAsTheLostSave_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void aNewEntityWithoutNifIsRepeatedAsTheLostSave_data() { addLostReplyRows(); }
     void aNewEntityWithoutNifIsRepeatedAsTheLostSave() {
         QFETCH(LostReply, lost);
         ManualClock clock;

@@ -143,12 +143,7 @@ class TstPosVendedorCard : public VendedorStateTest {
 
     // A new customer with a tax number, the save's answer lost: the register
     // is asked for the number, and the customer it holds opens as saved.
-    void aNewCustomerWhoseAnswerIsLostIsLookedUpByItsNif_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void aNewCustomerWhoseAnswerIsLostIsLookedUpByItsNif_data() { addLostReplyRows(); }
     void aNewCustomerWhoseAnswerIsLostIsLookedUpByItsNif() {
         QFETCH(LostReply, lost);
         ManualClock clock;
@@ -210,12 +205,7 @@ class TstPosVendedorCard : public VendedorStateTest {
     }
 
     // Without a tax number no read can tell: the repeat goes as the lost one.
-    void aNewCustomerWithoutNifIsRepeatedAsTheLostSave_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void aNewCustomerWithoutNifIsRepeatedAsTheLostSave_data() { addLostReplyRows(); }
     void aNewCustomerWithoutNifIsRepeatedAsTheLostSave() {
         QFETCH(LostReply, lost);
         ManualClock clock;

@@ -364,12 +364,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         QVERIFY(!state->isSaving());
     }
 
-    void aLineWhoseAnswerIsLost_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void aLineWhoseAnswerIsLost_data() { addLostReplyRows(); }
     void aLineWhoseAnswerIsLost() {
         QFETCH(LostReply, lost);
         ManualClock clock;
@@ -401,12 +396,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         QVERIFY(requestsOn(route).at(2).comId != sent.at(0).comId);
     }
 
-    void aCloseWhoseAnswerIsLost_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void aCloseWhoseAnswerIsLost_data() { addLostReplyRows(); }
     void aCloseWhoseAnswerIsLost() {
         QFETCH(LostReply, lost);
         ManualClock clock;
@@ -436,12 +426,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
 
     // A close whose answer was lost and a line taken after it: the next
     // close is the close of what the server holds open, never the lost one's repeat.
-    void theNextOrderIsNoRepeatOfALostClose_data() {
-        QTest::addColumn<LostReply>("lost");
-        for (const auto& [name, lost] : lostReplies()) {
-            QTest::newRow(name) << lost;
-        }
-    }
+    void theNextOrderIsNoRepeatOfALostClose_data() { addLostReplyRows(); }
     void theNextOrderIsNoRepeatOfALostClose() {
         QFETCH(LostReply, lost);
         ManualClock clock;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QTest>
 
 #include <functional>
 #include <utility>
@@ -62,4 +63,12 @@ inline QList<std::pair<const char*, LostReply>> lostReplies() {
     return {{"dropped after the server acted", LostReply::droppedAfterActing},
             {"dropped before the server acted", LostReply::droppedBeforeActing},
             {"silent after the server acted", LostReply::silentAfterActing}};
+}
+
+// A table's column "lost" with a row for each of the three ways.
+inline void addLostReplyRows() {
+    QTest::addColumn<LostReply>("lost");
+    for (const auto& [name, lost] : lostReplies()) {
+        QTest::newRow(name) << lost;
+    }
 }

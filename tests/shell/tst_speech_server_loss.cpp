@@ -10,12 +10,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextToSpeech>
 #include <QTimer>
 
 #include <csignal>
@@ -95,18 +95,17 @@ class OwnSpeechServer {
     std::unique_ptr<QProcess> m_process;
 };
 
-// Whether sound can be played here at all, asked of flite before any other
-// engine exists (see tst_qt_speech_engine): a machine without an audio output
-// fails every utterance for that reason alone.
+// Whether sound can be played here at all: the session's sound server, into
+// which the speech server plays, takes a connection. Asking the toolkit's own
+// audio instead would start a sound client in this process, whose threads
+// race its teardown at exit.
 bool canPlayAudio(QString* why) {
-    QTextToSpeech probe(QStringLiteral("flite"));
-    QSignalSpy states(&probe, &QTextToSpeech::stateChanged);
-    probe.say(QStringLiteral("ok"));
-    const bool answered = QTest::qWaitFor(
-        [&] { return probe.state() == QTextToSpeech::Error || states.count() >= 2; }, backstopMs());
+    QLocalSocket probe;
+    probe.connectToServer(qEnvironmentVariable("XDG_RUNTIME_DIR") +
+                          QStringLiteral("/pulse/native"));
+    const bool connected = probe.waitForConnected(backstopMs());
     *why = probe.errorString();
-    return answered && !(probe.state() == QTextToSpeech::Error &&
-                         probe.errorReason() == QTextToSpeech::ErrorReason::Playback);
+    return connected;
 }
 
 struct PreviewRun {

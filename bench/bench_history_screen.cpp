@@ -72,14 +72,10 @@ struct Run {
 };
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
-    const GlobalData session = office.session();
-    const bench::BareReads reads = bench::timeBareReads(
-        manager, office.server().endpoint(), {[&session] {
-            return PosService::getHistoricoUltimos50Request(session, PosService::newComId(session));
-        }});
-    run.bare = reads.total();
-    run.bareHeap = reads.heap;
-    return reads.rows.at(0) == count;
+    const std::function<PosRequest()> history =
+        bench::sessionRequest(office.session(), &PosService::getHistoricoUltimos50Request);
+    return bench::timeBareSide(run, manager, office.server().endpoint(), {history}).rows.at(0) ==
+           count;
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
@@ -140,29 +136,25 @@ int main(int argc, char** argv) {
                 "stall op", "stall ty", "key", "stall sc", "step", "heap bare", "heap scr");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int count : chosen.sizes) {
-        const QString list = documents(count);
-        office.server().setHandler(
-            u"Mob:POS.Get"_s,
-            [list](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(list); });
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::warmThenRunInTurns(runs, office, manager, count,
-                                       "documents: a side did not read or find every one", bare,
-                                       screen)) {
-            return 1;
-        }
-        const auto med = bench::medians(runs);
+    const auto serve = [&office](int count) {
+        bench::answer(office, u"Mob:POS.Get"_s, documents(count));
+    };
+    const auto row = [&within](int count, const bench::Median<Run>& med) {
         const double ratio = med(&Run::open) / med(&Run::bare);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count,
                     med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
                     med(&Run::typingStall), med(&Run::keystroke), med(&Run::scrollStall),
                     med(&Run::scrollStep), med(&Run::bareHeap), med(&Run::heap));
-        std::fflush(stdout);
         if (count == kBudgetDocuments) {
             within =
                 ratio <= kRatioBudget && std::max({med(&Run::openStall), med(&Run::typingStall),
                                                    med(&Run::scrollStall)}) <= kStallBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager,
+                              "documents: a side did not read or find every one", bare, screen,
+                              serve, row)) {
+        return 1;
     }
     std::printf(
         "times and stalls in ms, heap in MiB; at %d documents: ratio at most %.0f, stalls "

@@ -91,13 +91,10 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int rows, Run& run) {
     const GlobalData session = office.session();
-    const auto report = [&session](const QString& number) {
-        return [&session, number] {
-            return PosService::dazUzaReportRequest(session, PosService::newComId(session), number);
-        };
-    };
-    const bench::BareReads reads =
-        bench::timeBareReads(manager, office.server().endpoint(), {report(u"1"_s), report(u"4"_s)});
+    const bench::BareReads reads = bench::timeBareReads(
+        manager, office.server().endpoint(),
+        {bench::sessionRequest(session, &PosService::dazUzaReportRequest, u"1"_s),
+         bench::sessionRequest(session, &PosService::dazUzaReportRequest, u"4"_s)});
     run.bareFirst = reads.times.at(0);
     run.bareProduct = reads.times.at(1);
     run.bareHeap = reads.heap;
@@ -154,15 +151,11 @@ int main(int argc, char** argv) {
                 "heap bare", "heap scr");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int rows : chosen.sizes) {
+    const auto reports = [&office](int rows) {
         serve(office,
               {bench::dataSetReply(documentRows(rows)), bench::dataSetReply(productRows(rows))});
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::warmThenRunInTurns(runs, office, manager, rows,
-                                       "rows: a side did not read every row", bare, screen)) {
-            return 1;
-        }
-        const auto med = bench::medians(runs);
+    };
+    const auto row = [&within](int rows, const bench::Median<Run>& med) {
         const double openRatio = med(&Run::open) / med(&Run::bareFirst);
         const double productRatio = med(&Run::product) / med(&Run::bareProduct);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n",
@@ -170,13 +163,16 @@ int main(int argc, char** argv) {
                     med(&Run::product), productRatio, med(&Run::openStall), med(&Run::productStall),
                     med(&Run::scrollStall), med(&Run::scrollStep), med(&Run::bareHeap),
                     med(&Run::heap));
-        std::fflush(stdout);
         if (rows == kBudgetRows) {
             within = openRatio <= kRatioBudget && productRatio <= kRatioBudget &&
                      std::max({med(&Run::openStall), med(&Run::productStall),
                                med(&Run::scrollStall)}) <= kStallBudget &&
                      med(&Run::heap) <= med(&Run::bareHeap) + kHeapBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager, "rows: a side did not read every row", bare,
+                              screen, reports, row)) {
+        return 1;
     }
     std::printf(
         "times and stalls in ms, heap in MiB; at %d rows: ratios at most %.0f, stalls at "

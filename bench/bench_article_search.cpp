@@ -10,7 +10,6 @@
 #include "sales/classic_article_search_dialog.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -50,11 +49,8 @@ QToolButton* toolButton(QWidget* dialog, const QString& tip) {
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
+    bench::ScreenRun shown;
+    Navigator& navigator = shown.navigator();
     navigator.push(new NavigatorPage);
     auto* dialog = new ClassicArticleSearchDialog(office.session(), QString());
     navigator.showDialog(dialog);
@@ -63,19 +59,14 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     QToolButton* search = toolButton(dialog, u"Pesquisar"_s);
     ClassicArticleSearchState& state = dialog->state();
 
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    search->click();
-    bench::waitUntil(state, [&state] { return !state.searching() && !state.results().isEmpty(); });
-    bench::paintNow(&navigator);
-    run.search = bench::elapsedMs(timer);
-    run.searchStall = stall.stop();
+    shown.search(
+        run, state, [search] { search->click(); },
+        [&state] { return !state.searching() && !state.results().isEmpty(); });
     const bool listed =
         state.results().size() == std::min(count, ClassicArticleSearchState::kMaximumResults);
     navigator.closeDialog(dialog);
     bench::settle();
-    run.heap = bench::heapMiB() - heap;
+    run.heap = shown.heap();
     return listed;
 }
 

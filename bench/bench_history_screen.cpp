@@ -12,7 +12,6 @@
 #include "client/pos_service.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -79,22 +78,11 @@ bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count,
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    bench::paintNow(&navigator);
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
+    bench::ScreenRun shown;
     // Built straight into the navigator, as the sales terminal opens it.
-    auto* page = new PosHistoryScreen(office.session(), &navigator);
-    navigator.push(page);
-    bench::waitUntil(page->state(), [page] { return !page->state().loading(); });
-    bench::paintNow(&navigator);
-    run.open = bench::elapsedMs(timer);
-    run.openStall = stall.phase();
+    auto* page = shown.open(run, [&office](Navigator& navigator) {
+        return new PosHistoryScreen(office.session(), &navigator);
+    });
     const bool listed = page->state().documents().size() == count;
 
     auto* search = page->findChild<QLineEdit*>(u"historySearch"_s);
@@ -102,7 +90,7 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         QElapsedTimer one;
         one.start();
         press();
-        bench::paintNow(&navigator);
+        bench::paintNow(&shown.navigator());
         run.keystroke = std::max(run.keystroke, bench::elapsedMs(one));
     };
     for (const QChar c : kSearch) {
@@ -113,13 +101,11 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         key([search] { QTest::keyClick(search, Qt::Key_Backspace); });
     }
     const bool all = page->state().filtered().size() == count;
-    run.typingStall = stall.phase();
+    run.typingStall = shown.stall().phase();
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
-    run.heap = bench::heapMiB() - heap;
-    return listed && found && all && scrolled.between;
+    const bool between = shown.scroll(page, kWheelNotches, run);
+    run.heap = shown.heap();
+    return listed && found && all && between;
 }
 
 }  // namespace

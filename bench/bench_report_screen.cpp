@@ -11,7 +11,6 @@
 #include "client/pos_service.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QPushButton>
 
@@ -102,38 +101,25 @@ bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int rows, 
 }
 
 bool screen(SignedInBackOffice& office, int rows, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    bench::paintNow(&navigator);
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
+    bench::ScreenRun shown;
     // Built straight into the navigator, as the sales terminal opens it.
-    auto* page = new PosReportScreen(office.session(), &navigator);
-    navigator.push(page);
-    const auto loaded = [page] { return !page->state().loading(); };
-    bench::waitUntil(page->state(), loaded);
-    bench::paintNow(&navigator);
-    run.open = bench::elapsedMs(timer);
-    run.openStall = stall.phase();
+    auto* page = shown.open(run, [&office](Navigator& navigator) {
+        return new PosReportScreen(office.session(), &navigator);
+    });
     const bool firstRead = page->state().rows().size() == rows;
 
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     page->findChild<QPushButton*>(u"reportChip4"_s)->click();
-    bench::waitUntil(page->state(), loaded);
-    bench::paintNow(&navigator);
+    bench::waitUntil(page->state(), [page] { return !page->state().loading(); });
+    bench::paintNow(&shown.navigator());
     run.product = bench::elapsedMs(timer);
-    run.productStall = stall.phase();
+    run.productStall = shown.stall().phase();
     const bool productRead = page->state().rows().size() == rows;
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
-    run.heap = bench::heapMiB() - heap;
-    return firstRead && productRead && scrolled.between;
+    const bool between = shown.scroll(page, kWheelNotches, run);
+    run.heap = shown.heap();
+    return firstRead && productRead && between;
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "platform/fake_speech_recognizer.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -53,14 +52,12 @@ bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count,
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
+    // Made before the run, so that the screen goes before it.
     FakeSpeechRecognizer recognizer(false);
     PosStockScreenState::Dependencies dependencies;
     dependencies.recognizer = &recognizer;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
+    bench::ScreenRun shown;
+    Navigator& navigator = shown.navigator();
     auto* page = new PosStockScreen(stockSession(office), std::move(dependencies));
     navigator.pushAndRemoveAll(page);
     bench::paintNow(&navigator);
@@ -68,25 +65,18 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     search->setText(kQuery);
     PosStockScreenState& state = page->state();
 
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    QTest::keyClick(search, Qt::Key_Return);
-    bench::waitUntil(state, [&state] { return !state.loading() && !state.products().isEmpty(); });
-    bench::paintNow(&navigator);
-    run.search = bench::elapsedMs(timer);
-    run.searchStall = stall.phase();
+    shown.search(
+        run, state, [search] { QTest::keyClick(search, Qt::Key_Return); },
+        [&state] { return !state.loading() && !state.products().isEmpty(); });
     const bool listed = state.products().size() ==
                             std::min<qsizetype>(count, PosProductReader::kMaxStockProducts) &&
                         !state.statusMessage();
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
+    const bool between = shown.scroll(page, kWheelNotches, run);
     navigator.pushAndRemoveAll(new NavigatorPage);
     bench::settle();
-    run.heap = bench::heapMiB() - heap;
-    return listed && scrolled.between;
+    run.heap = shown.heap();
+    return listed && between;
 }
 
 }  // namespace

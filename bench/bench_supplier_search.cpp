@@ -11,7 +11,6 @@
 #include "client/pos_service.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -64,11 +63,8 @@ bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count,
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
+    bench::ScreenRun shown;
+    Navigator& navigator = shown.navigator();
     auto* page = new PosSupplierSearchScreen(office.session());
     navigator.push(page);
     bench::paintNow(&navigator);
@@ -76,21 +72,14 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     auto* search = page->findChild<QToolButton*>(u"supplierSearchButton"_s);
     PosSupplierSearchScreenState& state = page->state();
 
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    search->click();
-    bench::waitUntil(state, [&state] { return state.searched() && !state.searching(); });
-    bench::paintNow(&navigator);
-    run.search = bench::elapsedMs(timer);
-    run.searchStall = stall.phase();
+    shown.search(
+        run, state, [search] { search->click(); },
+        [&state] { return state.searched() && !state.searching(); });
     const bool listed = state.results().size() == count && !state.failed();
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
-    run.heap = bench::heapMiB() - heap;
-    return listed && scrolled.between;
+    const bool between = shown.scroll(page, kWheelNotches, run);
+    run.heap = shown.heap();
+    return listed && between;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "sales/classic_terminal_selector_screen.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QPushButton>
 
@@ -74,24 +73,13 @@ bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count,
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    navigator.push(new NavigatorPage);
-    bench::paintNow(&navigator);
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    auto* page = new ClassicTerminalSelectorScreen(office.session(), PosTerminal::restaurante,
-                                                   QString(), SoapTransport::standard());
-    navigator.push(page);
+    bench::ScreenRun shown;
+    shown.navigator().push(new NavigatorPage);
+    auto* page = shown.open(run, [&office](Navigator&) {
+        return new ClassicTerminalSelectorScreen(office.session(), PosTerminal::restaurante,
+                                                 QString(), SoapTransport::standard());
+    });
     ClassicTerminalSelectorState& state = page->state();
-    bench::waitUntil(state, [&state] { return !state.loading(); });
-    bench::paintNow(&navigator);
-    run.open = bench::elapsedMs(timer);
-    run.openStall = stall.phase();
     const bool listed = state.tables().size() == count && !state.error();
 
     std::map<QString, QPushButton*> keys;
@@ -112,10 +100,10 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         }
     }
     run.digit = bench::median(digits);
-    run.typingStall = stall.stop();
-    navigator.pop();
+    run.typingStall = shown.stall().stop();
+    shown.navigator().pop();
     bench::settle();
-    run.heap = bench::heapMiB() - heap;
+    run.heap = shown.heap();
     return listed && !state.number().isEmpty();
 }
 

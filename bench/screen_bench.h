@@ -11,6 +11,7 @@
 #include "i18n/pos_locale_catalog.h"
 #include "support/signed_in_back_office.h"
 #include "ui/frame_locale.h"
+#include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/screen_state.h"
 
@@ -545,6 +546,88 @@ inline Scrolled scrollThrough(QWidget* screen, QWidget* window, int notches) {
     scrolled.between = bar->value() > 0 && bar->value() < bar->maximum();
     return scrolled;
 }
+
+// What a run of a screen holds from its start: the heap then, the meter of
+// the event loop's stalls, and the navigator the screen opens in, shown at a
+// till's size.
+class ScreenRun {
+  public:
+    ScreenRun() : m_heap(heapMiB()) {
+        m_navigator.resize(1280, 800);
+        m_navigator.show();
+    }
+
+    Navigator& navigator() { return m_navigator; }
+    StallMeter& stall() { return m_stall; }
+    // The heap taken since the run started.
+    double heap() const { return heapMiB() - m_heap; }
+
+    // Opens a screen as the run's first phase: paints the navigator as it
+    // is, then pushes the screen build(navigator) makes and waits until it has
+    // loaded. The run takes the time and the longest stall from the build to
+    // the screen painted.
+    template <typename Run, typename Build>
+    auto* open(Run& run, const Build& build) {
+        paintNow(&m_navigator);
+        decltype(build(m_navigator)) screen = nullptr;
+        const Phase opened = firstPhase(
+            [&] {
+                screen = build(m_navigator);
+                m_navigator.push(screen);
+            },
+            [&] { waitUntil(screen->state(), [&] { return !screen->state().loading(); }); });
+        run.open = opened.ms;
+        run.openStall = opened.stall;
+        return screen;
+    }
+
+    // Searches on the screen shown as the run's first phase: press() sets the
+    // search off, and done() says when the state holds what it found. The
+    // run takes the time and the longest stall from the press to the screen
+    // painted.
+    template <typename Run>
+    void search(Run& run, const ScreenState& state, const std::function<void()>& press,
+                const std::function<bool()>& done) {
+        const Phase searched = firstPhase(press, [&] { waitUntil(state, done); });
+        run.search = searched.ms;
+        run.searchStall = searched.stall;
+    }
+
+    // Scrolls the screen as scrollThrough does, as the run's last phase: the
+    // run takes the longest step and the longest stall while scrolling.
+    // Whether the list ended between its top and its end.
+    template <typename Run>
+    bool scroll(QWidget* screen, int notches, Run& run) {
+        const Scrolled scrolled = scrollThrough(screen, &m_navigator, notches);
+        run.scrollStep = scrolled.longestStep;
+        run.scrollStall = m_stall.stop();
+        return scrolled.between;
+    }
+
+  private:
+    struct Phase {
+        double ms;
+        double stall;
+    };
+
+    // Starts the stall meter and times act(), then wait() and the window
+    // painted; the time and the longest stall, which starts the next phase.
+    Phase firstPhase(const std::function<void()>& act, const std::function<void()>& wait) {
+        m_stall.start();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        wait();
+        paintNow(&m_navigator);
+        const double ms = elapsedMs(timer);
+        return {ms, m_stall.phase()};
+    }
+
+    // Read before the meter and the navigator are made.
+    const double m_heap;
+    StallMeter m_stall;
+    Navigator m_navigator;
+};
 
 // Windows drawn off screen unless the environment names a platform. Call
 // before the application object.

@@ -10,7 +10,6 @@
 #include "sales/classic_article_search_dialog.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -25,22 +24,6 @@ constexpr int kBudgetArticles = 1000;
 constexpr double kRatioBudget = 5;
 const QString kQuery = u"cafe"_s;
 
-// The articles as the server lists them.
-QString articles(int count) {
-    QString rows;
-    rows.reserve(count * 260);
-    for (int i = 1; i <= count; ++i) {
-        rows +=
-            u"<Table><Referencia>CAFE_%1</Referencia><Descricao>Café_moído_%1_250_g</Descricao>"
-            "<Preco_Venda>%2.%3</Preco_Venda><Unidade>Un</Unidade><Stock>1</Stock>"
-            "<Servico>0</Servico><Existencias>%4</Existencias></Table>"_s.arg(i)
-                .arg(1 + i % 40)
-                .arg(i % 100, 2, 10, QChar(u'0'))
-                .arg(i % 300);
-    }
-    return bench::dataSetReply(rows);
-}
-
 struct Run {
     double bare = 0;
     double bareHeap = 0;
@@ -50,15 +33,10 @@ struct Run {
 };
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
-    const GlobalData session = office.session();
-    const bench::BareReads reads =
-        bench::timeBareReads(manager, office.server().endpoint(), {[&session] {
-                                 return PosService::searchProdutosRequest(
-                                     session, PosService::newComId(session), u"0"_s, kQuery);
-                             }});
-    run.bare = reads.total();
-    run.bareHeap = reads.heap;
-    return reads.rows.at(0) == count;
+    const std::function<PosRequest()> search =
+        bench::sessionRequest(office.session(), &PosService::searchProdutosRequest, u"0"_s, kQuery);
+    return bench::timeBareSide(run, manager, office.server().endpoint(), {search}).rows.at(0) ==
+           count;
 }
 
 QToolButton* toolButton(QWidget* dialog, const QString& tip) {
@@ -71,11 +49,8 @@ QToolButton* toolButton(QWidget* dialog, const QString& tip) {
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
+    bench::ScreenRun shown;
+    Navigator& navigator = shown.navigator();
     navigator.push(new NavigatorPage);
     auto* dialog = new ClassicArticleSearchDialog(office.session(), QString());
     navigator.showDialog(dialog);
@@ -84,19 +59,14 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     QToolButton* search = toolButton(dialog, u"Pesquisar"_s);
     ClassicArticleSearchState& state = dialog->state();
 
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    search->click();
-    bench::waitUntil(state, [&state] { return !state.searching() && !state.results().isEmpty(); });
-    bench::paintNow(&navigator);
-    run.search = bench::elapsedMs(timer);
-    run.searchStall = stall.stop();
+    shown.search(
+        run, state, [search] { search->click(); },
+        [&state] { return !state.searching() && !state.results().isEmpty(); });
     const bool listed =
         state.results().size() == std::min(count, ClassicArticleSearchState::kMaximumResults);
     navigator.closeDialog(dialog);
     bench::settle();
-    run.heap = bench::heapMiB() - heap;
+    run.heap = shown.heap();
     return listed;
 }
 
@@ -114,27 +84,21 @@ int main(int argc, char** argv) {
                 "heap bare", "heap scr");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int count : chosen.sizes) {
-        const QString reply = articles(count);
-        office.server().setHandler(u"Mob:POS.ReadProduct"_s,
-                                   [reply](const RecordedRequest&, BackOfficeWorld&) {
-                                       return ScriptedReply::text(reply);
-                                   });
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::warmThenRunInTurns(runs, office, manager, count,
-                                       "articles: a side did not read or list them", bare,
-                                       screen)) {
-            return 1;
-        }
-        const auto med = bench::medians(runs);
+    const auto serve = [&office](int count) {
+        bench::answer(office, u"Mob:POS.ReadProduct"_s, bench::productSearchReply(count));
+    };
+    const auto row = [&within](int count, const bench::Median<Run>& med) {
         const double ratio = med(&Run::search) / med(&Run::bare);
         std::printf("%9d %9.1f %9.1f %8.2f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
                     med(&Run::search), ratio, med(&Run::searchStall), med(&Run::bareHeap),
                     med(&Run::heap));
-        std::fflush(stdout);
         if (count == kBudgetArticles) {
             within = ratio <= kRatioBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager, "articles: a side did not read or list them",
+                              bare, screen, serve, row)) {
+        return 1;
     }
     std::printf("times and stalls in ms, heap in MiB; at %d articles: ratio at most %.0f: %s\n",
                 kBudgetArticles, kRatioBudget, bench::verdict(within));

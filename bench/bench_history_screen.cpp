@@ -12,7 +12,6 @@
 #include "client/pos_service.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -72,33 +71,18 @@ struct Run {
 };
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
-    const GlobalData session = office.session();
-    const bench::BareReads reads = bench::timeBareReads(
-        manager, office.server().endpoint(), {[&session] {
-            return PosService::getHistoricoUltimos50Request(session, PosService::newComId(session));
-        }});
-    run.bare = reads.total();
-    run.bareHeap = reads.heap;
-    return reads.rows.at(0) == count;
+    const std::function<PosRequest()> history =
+        bench::sessionRequest(office.session(), &PosService::getHistoricoUltimos50Request);
+    return bench::timeBareSide(run, manager, office.server().endpoint(), {history}).rows.at(0) ==
+           count;
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    bench::paintNow(&navigator);
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
+    bench::ScreenRun shown;
     // Built straight into the navigator, as the sales terminal opens it.
-    auto* page = new PosHistoryScreen(office.session(), &navigator);
-    navigator.push(page);
-    bench::waitUntil(page->state(), [page] { return !page->state().loading(); });
-    bench::paintNow(&navigator);
-    run.open = bench::elapsedMs(timer);
-    run.openStall = stall.phase();
+    auto* page = shown.open(run, [&office](Navigator& navigator) {
+        return new PosHistoryScreen(office.session(), &navigator);
+    });
     const bool listed = page->state().documents().size() == count;
 
     auto* search = page->findChild<QLineEdit*>(u"historySearch"_s);
@@ -106,7 +90,7 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         QElapsedTimer one;
         one.start();
         press();
-        bench::paintNow(&navigator);
+        bench::paintNow(&shown.navigator());
         run.keystroke = std::max(run.keystroke, bench::elapsedMs(one));
     };
     for (const QChar c : kSearch) {
@@ -117,13 +101,11 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         key([search] { QTest::keyClick(search, Qt::Key_Backspace); });
     }
     const bool all = page->state().filtered().size() == count;
-    run.typingStall = stall.phase();
+    run.typingStall = shown.stall().phase();
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
-    run.heap = bench::heapMiB() - heap;
-    return listed && found && all && scrolled.between;
+    const bool between = shown.scroll(page, kWheelNotches, run);
+    run.heap = shown.heap();
+    return listed && found && all && between;
 }
 
 }  // namespace
@@ -140,29 +122,25 @@ int main(int argc, char** argv) {
                 "stall op", "stall ty", "key", "stall sc", "step", "heap bare", "heap scr");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int count : chosen.sizes) {
-        const QString list = documents(count);
-        office.server().setHandler(
-            u"Mob:POS.Get"_s,
-            [list](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(list); });
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::warmThenRunInTurns(runs, office, manager, count,
-                                       "documents: a side did not read or find every one", bare,
-                                       screen)) {
-            return 1;
-        }
-        const auto med = bench::medians(runs);
+    const auto serve = [&office](int count) {
+        bench::answer(office, u"Mob:POS.Get"_s, documents(count));
+    };
+    const auto row = [&within](int count, const bench::Median<Run>& med) {
         const double ratio = med(&Run::open) / med(&Run::bare);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count,
                     med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
                     med(&Run::typingStall), med(&Run::keystroke), med(&Run::scrollStall),
                     med(&Run::scrollStep), med(&Run::bareHeap), med(&Run::heap));
-        std::fflush(stdout);
         if (count == kBudgetDocuments) {
             within =
                 ratio <= kRatioBudget && std::max({med(&Run::openStall), med(&Run::typingStall),
                                                    med(&Run::scrollStall)}) <= kStallBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager,
+                              "documents: a side did not read or find every one", bare, screen,
+                              serve, row)) {
+        return 1;
     }
     std::printf(
         "times and stalls in ms, heap in MiB; at %d documents: ratio at most %.0f, stalls "

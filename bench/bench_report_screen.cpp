@@ -11,7 +11,6 @@
 #include "client/pos_service.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QPushButton>
 
@@ -91,13 +90,10 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int rows, Run& run) {
     const GlobalData session = office.session();
-    const auto report = [&session](const QString& number) {
-        return [&session, number] {
-            return PosService::dazUzaReportRequest(session, PosService::newComId(session), number);
-        };
-    };
-    const bench::BareReads reads =
-        bench::timeBareReads(manager, office.server().endpoint(), {report(u"1"_s), report(u"4"_s)});
+    const bench::BareReads reads = bench::timeBareReads(
+        manager, office.server().endpoint(),
+        {bench::sessionRequest(session, &PosService::dazUzaReportRequest, u"1"_s),
+         bench::sessionRequest(session, &PosService::dazUzaReportRequest, u"4"_s)});
     run.bareFirst = reads.times.at(0);
     run.bareProduct = reads.times.at(1);
     run.bareHeap = reads.heap;
@@ -105,38 +101,25 @@ bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int rows, 
 }
 
 bool screen(SignedInBackOffice& office, int rows, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    bench::paintNow(&navigator);
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
+    bench::ScreenRun shown;
     // Built straight into the navigator, as the sales terminal opens it.
-    auto* page = new PosReportScreen(office.session(), &navigator);
-    navigator.push(page);
-    const auto loaded = [page] { return !page->state().loading(); };
-    bench::waitUntil(page->state(), loaded);
-    bench::paintNow(&navigator);
-    run.open = bench::elapsedMs(timer);
-    run.openStall = stall.phase();
+    auto* page = shown.open(run, [&office](Navigator& navigator) {
+        return new PosReportScreen(office.session(), &navigator);
+    });
     const bool firstRead = page->state().rows().size() == rows;
 
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     page->findChild<QPushButton*>(u"reportChip4"_s)->click();
-    bench::waitUntil(page->state(), loaded);
-    bench::paintNow(&navigator);
+    bench::waitUntil(page->state(), [page] { return !page->state().loading(); });
+    bench::paintNow(&shown.navigator());
     run.product = bench::elapsedMs(timer);
-    run.productStall = stall.phase();
+    run.productStall = shown.stall().phase();
     const bool productRead = page->state().rows().size() == rows;
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
-    run.heap = bench::heapMiB() - heap;
-    return firstRead && productRead && scrolled.between;
+    const bool between = shown.scroll(page, kWheelNotches, run);
+    run.heap = shown.heap();
+    return firstRead && productRead && between;
 }
 
 }  // namespace
@@ -154,15 +137,11 @@ int main(int argc, char** argv) {
                 "heap bare", "heap scr");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int rows : chosen.sizes) {
+    const auto reports = [&office](int rows) {
         serve(office,
               {bench::dataSetReply(documentRows(rows)), bench::dataSetReply(productRows(rows))});
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::warmThenRunInTurns(runs, office, manager, rows,
-                                       "rows: a side did not read every row", bare, screen)) {
-            return 1;
-        }
-        const auto med = bench::medians(runs);
+    };
+    const auto row = [&within](int rows, const bench::Median<Run>& med) {
         const double openRatio = med(&Run::open) / med(&Run::bareFirst);
         const double productRatio = med(&Run::product) / med(&Run::bareProduct);
         std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n",
@@ -170,13 +149,16 @@ int main(int argc, char** argv) {
                     med(&Run::product), productRatio, med(&Run::openStall), med(&Run::productStall),
                     med(&Run::scrollStall), med(&Run::scrollStep), med(&Run::bareHeap),
                     med(&Run::heap));
-        std::fflush(stdout);
         if (rows == kBudgetRows) {
             within = openRatio <= kRatioBudget && productRatio <= kRatioBudget &&
                      std::max({med(&Run::openStall), med(&Run::productStall),
                                med(&Run::scrollStall)}) <= kStallBudget &&
                      med(&Run::heap) <= med(&Run::bareHeap) + kHeapBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager, "rows: a side did not read every row", bare,
+                              screen, reports, row)) {
+        return 1;
     }
     std::printf(
         "times and stalls in ms, heap in MiB; at %d rows: ratios at most %.0f, stalls at "

@@ -9,12 +9,8 @@
 // Budgets at 5 000 suppliers: the ratio at most 3, no stall over 100 ms.
 #include "backoffice/pos_supplier_search_screen.h"
 #include "client/pos_service.h"
-#include "i18n/pos_locale_catalog.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/frame_locale.h"
-#include "ui/navigator.h"
-#include "ui/pos_theme.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -60,24 +56,15 @@ struct Run {
 };
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
-    const GlobalData session = office.session();
-    const double heap = bench::heapMiB();
-    QElapsedTimer timer;
-    timer.start();
-    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
-        manager, PosService::searchSuppliersRequest(session, PosService::newComId(session), kQuery),
-        office.server().endpoint(), "Table"));
-    run.bare = bench::elapsedMs(timer);
-    run.bareHeap = bench::heapMiB() - heap;
-    return read.rows == count;
+    const std::function<PosRequest()> search =
+        bench::sessionRequest(office.session(), &PosService::searchSuppliersRequest, kQuery);
+    return bench::timeBareSide(run, manager, office.server().endpoint(), {search}).rows.at(0) ==
+           count;
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
+    bench::ScreenRun shown;
+    Navigator& navigator = shown.navigator();
     auto* page = new PosSupplierSearchScreen(office.session());
     navigator.push(page);
     bench::paintNow(&navigator);
@@ -85,36 +72,24 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
     auto* search = page->findChild<QToolButton*>(u"supplierSearchButton"_s);
     PosSupplierSearchScreenState& state = page->state();
 
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    search->click();
-    bench::waitUntil(state, [&state] { return state.searched() && !state.searching(); });
-    bench::paintNow(&navigator);
-    run.search = bench::elapsedMs(timer);
-    run.searchStall = stall.phase();
+    shown.search(
+        run, state, [search] { search->click(); },
+        [&state] { return state.searched() && !state.searching(); });
     const bool listed = state.results().size() == count && !state.failed();
 
-    const bench::Scrolled scrolled = bench::scrollThrough(page, &navigator, kWheelNotches);
-    run.scrollStep = scrolled.longestStep;
-    run.scrollStall = stall.stop();
-    run.heap = bench::heapMiB() - heap;
-    return listed && scrolled.between;
+    const bool between = shown.scroll(page, kWheelNotches, run);
+    run.heap = shown.heap();
+    return listed && between;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    bench::quietOffscreenNotes();
-    PosTheme::apply(app);
-    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen =
         bench::options(argc, argv, 5, {500, 1000, 2000, kBudgetSuppliers});
     SignedInBackOffice office;
-    if (!office.server().start()) {
-        std::fprintf(stderr, "the test back office did not start\n");
+    if (!bench::started(office)) {
         return 1;
     }
     QNetworkAccessManager manager;
@@ -122,42 +97,27 @@ int main(int argc, char** argv) {
                 "stall se", "stall sc", "step", "heap bare", "heap scr");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int count : chosen.sizes) {
-        const QString reply = suppliers(count);
-        office.server().setHandler(u"Mob:ReadSupplier"_s,
-                                   [reply](const RecordedRequest&, BackOfficeWorld&) {
-                                       return ScriptedReply::text(reply);
-                                   });
-        // The first of each size warms the connection, the fonts and the styles.
-        Run warm;
-        if (!bare(office, manager, count, warm) || !screen(office, count, warm)) {
-            std::fprintf(stderr, "%d suppliers: a side did not read or list every one\n", count);
-            return 1;
-        }
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::runInTurns<Run>(
-                runs, [&](Run& run) { return bare(office, manager, count, run); },
-                [&](Run& run) { return screen(office, count, run); })) {
-            std::fprintf(stderr, "%d suppliers: a side did not read or list every one\n", count);
-            return 1;
-        }
-        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+    const auto serve = [&office](int count) {
+        bench::answer(office, u"Mob:ReadSupplier"_s, suppliers(count));
+    };
+    const auto row = [&within](int count, const bench::Median<Run>& med) {
         const double ratio = med(&Run::search) / med(&Run::bare);
         std::printf("%9d %9.1f %9.1f %8.2f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
                     med(&Run::search), ratio, med(&Run::searchStall), med(&Run::scrollStall),
                     med(&Run::scrollStep), med(&Run::bareHeap), med(&Run::heap));
-        std::fflush(stdout);
         if (count == kBudgetSuppliers) {
             within = ratio <= kRatioBudget &&
                      std::max(med(&Run::searchStall), med(&Run::scrollStall)) <= kStallBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager,
+                              "suppliers: a side did not read or list every one", bare, screen,
+                              serve, row)) {
+        return 1;
     }
     std::printf(
         "times and stalls in ms, heap in MiB; at %d suppliers: ratio at most %.0f, stalls at "
         "most %.0f ms: %s\n",
-        kBudgetSuppliers, kRatioBudget, kStallBudget,
-        !within   ? "not measured"
-        : *within ? "within"
-                  : "over budget");
-    return within.value_or(true) ? 0 : 1;
+        kBudgetSuppliers, kRatioBudget, kStallBudget, bench::verdict(within));
+    return bench::exitStatus(within);
 }

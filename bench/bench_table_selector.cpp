@@ -11,7 +11,6 @@
 #include "sales/classic_terminal_selector_screen.h"
 #include "screen_bench.h"
 #include "support/signed_in_back_office.h"
-#include "ui/navigator.h"
 
 #include <QPushButton>
 
@@ -66,38 +65,21 @@ struct Run {
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const GlobalData session = office.session();
-    const bench::BareReads reads = bench::timeBareReads(
-        manager, office.server().endpoint(),
-        {[&session] {
-             return PosService::dazUzaTablesRequest(session, PosService::newComId(session));
-         },
-         [&session] {
-             return PosService::getMesasAbertasRequest(session, PosService::newComId(session));
-         }});
-    run.bare = reads.total();
-    run.bareHeap = reads.heap;
+    const bench::BareReads reads =
+        bench::timeBareSide(run, manager, office.server().endpoint(),
+                            {bench::sessionRequest(session, &PosService::dazUzaTablesRequest),
+                             bench::sessionRequest(session, &PosService::getMesasAbertasRequest)});
     return reads.rows.at(0) == count && reads.rows.at(1) > 0;
 }
 
 bool screen(SignedInBackOffice& office, int count, Run& run) {
-    const double heap = bench::heapMiB();
-    bench::StallMeter stall;
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    navigator.push(new NavigatorPage);
-    bench::paintNow(&navigator);
-    stall.start();
-    QElapsedTimer timer;
-    timer.start();
-    auto* page = new ClassicTerminalSelectorScreen(office.session(), PosTerminal::restaurante,
-                                                   QString(), SoapTransport::standard());
-    navigator.push(page);
+    bench::ScreenRun shown;
+    shown.navigator().push(new NavigatorPage);
+    auto* page = shown.open(run, [&office](Navigator&) {
+        return new ClassicTerminalSelectorScreen(office.session(), PosTerminal::restaurante,
+                                                 QString(), SoapTransport::standard());
+    });
     ClassicTerminalSelectorState& state = page->state();
-    bench::waitUntil(state, [&state] { return !state.loading(); });
-    bench::paintNow(&navigator);
-    run.open = bench::elapsedMs(timer);
-    run.openStall = stall.phase();
     const bool listed = state.tables().size() == count && !state.error();
 
     std::map<QString, QPushButton*> keys;
@@ -118,10 +100,10 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         }
     }
     run.digit = bench::median(digits);
-    run.typingStall = stall.stop();
-    navigator.pop();
+    run.typingStall = shown.stall().stop();
+    shown.navigator().pop();
     bench::settle();
-    run.heap = bench::heapMiB() - heap;
+    run.heap = shown.heap();
     return listed && !state.number().isEmpty();
 }
 
@@ -138,28 +120,20 @@ int main(int argc, char** argv) {
     std::printf("%7s %9s %9s %8s %9s %9s %9s %9s %9s\n", "tables", "bare", "open", "ratio", "digit",
                 "stall op", "stall ty", "heap bare", "heap scr");
     std::map<int, double> digitOf;
-    for (const int count : chosen.sizes) {
-        const QString listed = tables(count);
-        const QString open = openTickets(count);
-        office.server().setHandler(u"Mob:POS.Tables"_s,
-                                   [listed](const RecordedRequest&, BackOfficeWorld&) {
-                                       return ScriptedReply::text(listed);
-                                   });
-        office.server().setHandler(
-            u"Mob:POS.Get"_s,
-            [open](const RecordedRequest&, BackOfficeWorld&) { return ScriptedReply::text(open); });
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::warmThenRunInTurns(runs, office, manager, count,
-                                       "tables: a side did not read or show them", bare, screen)) {
-            return 1;
-        }
-        const auto med = bench::medians(runs);
+    const auto serve = [&office](int count) {
+        bench::answer(office, u"Mob:POS.Tables"_s, tables(count));
+        bench::answer(office, u"Mob:POS.Get"_s, openTickets(count));
+    };
+    const auto row = [&digitOf](int count, const bench::Median<Run>& med) {
         digitOf[count] = med(&Run::digit);
         std::printf("%7d %9.1f %9.1f %8.2f %9.2f %9.1f %9.1f %9.2f %9.2f\n", count, med(&Run::bare),
                     med(&Run::open), med(&Run::open) / med(&Run::bare), med(&Run::digit),
                     med(&Run::openStall), med(&Run::typingStall), med(&Run::bareHeap),
                     med(&Run::heap));
-        std::fflush(stdout);
+    };
+    if (!bench::eachSize<Run>(chosen, office, manager, "tables: a side did not read or show them",
+                              bare, screen, serve, row)) {
+        return 1;
     }
     // Nothing to say of the budget when its sizes were not both run.
     std::optional<bool> within;

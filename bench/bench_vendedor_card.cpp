@@ -2,14 +2,13 @@
 // city list, against the same card with none.
 #include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/vendor_lookup_field.h"
+#include "fastest_in_turns.h"
 #include "i18n/pos_translation_assets.h"
+#include "screen_bench.h"
 #include "support/vendedor_back_office.h"
 #include "ui/navigator.h"
-#include "ui/pos_theme.h"
 #include "ui/routes.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,10 +21,7 @@ class BenchVendedorCard : public QObject {
     std::unique_ptr<VendedorBackOffice> m_world;
 
   private slots:
-    void initTestCase() {
-        PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
-    }
+    void initTestCase() { QCoro::waitFor(PosTranslationAssets::load()); }
     void init() {
         m_world = std::make_unique<VendedorBackOffice>();
         QVERIFY(m_world->start());
@@ -45,12 +41,13 @@ class BenchVendedorCard : public QObject {
             screen.reset(m_world->makeScreen(m_world->session()));
             screen->resize(1280, 800);
             PosVendedorState& state = screen->state();
-            QTRY_VERIFY(!state.loadingLookups() && !state.loadingStates());
+            VendorLookupsState& lookups = state.lookups();
+            QTRY_VERIFY(!lookups.loadingLookups() && !lookups.loadingStates());
             state.newClient();
-            QTRY_VERIFY(!state.loadingStates());
-            state.chooseState(u"11"_s);
-            QTRY_VERIFY(!state.loadingCities());
-            QCOMPARE(state.cities().size(), cities);
+            QTRY_VERIFY(!lookups.loadingStates());
+            lookups.chooseState(u"11"_s);
+            QTRY_VERIFY(!lookups.loadingCities());
+            QCOMPARE(lookups.cities().size(), cities);
         };
         std::unique_ptr<PosVendedorScreen> empty;
         std::unique_ptr<PosVendedorScreen> full;
@@ -58,21 +55,17 @@ class BenchVendedorCard : public QObject {
         QVERIFY(!QTest::currentTestFailed());
         openCard(5000, full);
         QVERIFY(!QTest::currentTestFailed());
-        const auto perKeystroke = [](PosVendedorScreen* screen) {
+        constexpr int kKeystrokes = 100;
+        const auto type = [](PosVendedorScreen* screen) {
             auto* name = screen->findChild<QLineEdit*>(u"vendorName"_s);
-            QElapsedTimer timer;
-            timer.start();
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < kKeystrokes; ++i) {
                 QTest::keyClick(name, Qt::Key_A);
             }
-            return timer.nsecsElapsed() / 100;
         };
-        qint64 none = std::numeric_limits<qint64>::max();
-        qint64 many = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 15; ++round) {
-            none = std::min(none, perKeystroke(empty.get()));
-            many = std::min(many, perKeystroke(full.get()));
-        }
+        const auto [fastestNone, fastestMany] = bench::fastestInTurns(
+            15, [&] { type(empty.get()); }, [&] { type(full.get()); });
+        const qint64 none = qint64(fastestNone) / kKeystrokes;
+        const qint64 many = qint64(fastestMany) / kKeystrokes;
         const double ratio = double(many) / double(none);
         qInfo("keystroke redraw: %lld ns with no cities, %lld ns with 5000, ratio %.2f", none, many,
               ratio);
@@ -80,5 +73,10 @@ class BenchVendedorCard : public QObject {
     }
 };
 
-QTEST_MAIN(BenchVendedorCard)
+int main(int argc, char** argv) {
+    const auto app = bench::screenApplication(argc, argv);
+    BenchVendedorCard card;
+    return QTest::qExec(&card, argc, argv);
+}
+
 #include "bench_vendedor_card.moc"

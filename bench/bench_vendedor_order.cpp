@@ -9,11 +9,8 @@
 #include "backoffice/produto_list_tile.h"
 #include "backoffice/vendor_order_view.h"
 #include "client/pos_service.h"
-#include "i18n/pos_locale_catalog.h"
 #include "screen_bench.h"
 #include "support/vendedor_back_office.h"
-#include "ui/frame_locale.h"
-#include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
 
 #include <QTest>
@@ -48,14 +45,12 @@ struct Run {
 };
 
 bool bare(VendedorBackOffice& world, QNetworkAccessManager& manager, Run& run) {
-    const GlobalData session = world.session();
-    QElapsedTimer timer;
-    timer.start();
-    const bench::BareRead read = QCoro::waitFor(bench::bareRead(
-        manager, PosService::saveRequestRequest(session, PosService::newComId(session), bareLine()),
-        world.office().server().endpoint()));
-    run.bare = bench::elapsedMs(timer);
-    return read.rows >= 0;
+    const bench::BareReads reads = bench::timeBareReads(
+        manager, world.office().server().endpoint(),
+        {bench::sessionRequest(world.session(), &PosService::saveRequestRequest, bareLine())},
+        nullptr);
+    run.bare = reads.total();
+    return reads.rows.at(0) >= 0;
 }
 
 // The screen in the order section of customer 1 with that many lines, the
@@ -111,50 +106,39 @@ bool tap(PosVendedorScreen& screen, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    bench::quietOffscreenNotes();
-    PosTheme::apply(app);
-    FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+    const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen = bench::options(argc, argv, 7, {50, 200, kBudgetLines});
     VendedorBackOffice world;
-    if (!world.start()) {
-        std::fprintf(stderr, "the test back office did not start\n");
+    if (!bench::started(world.start())) {
         return 1;
     }
     QNetworkAccessManager manager;
     std::printf("%7s %9s %9s %8s %9s\n", "lines", "bare", "tap", "ratio", "stall");
     // Nothing to say of the budget when its size was not run.
     std::optional<bool> within;
-    for (const int lines : chosen.sizes) {
-        std::unique_ptr<PosVendedorScreen> screen = orderWith(world, lines);
-        // The first tap warms the connection, the fonts and the styles.
-        Run warm;
-        if (!screen || !bare(world, manager, warm) || !tap(*screen, warm)) {
-            std::fprintf(stderr, "%d lines: a side did not send or list the line\n", lines);
-            return 1;
-        }
-        std::vector<Run> runs(size_t(chosen.runs));
-        if (!bench::runInTurns<Run>(
-                runs, [&](Run& run) { return bare(world, manager, run); },
-                [&](Run& run) { return tap(*screen, run); })) {
-            std::fprintf(stderr, "%d lines: a side did not send or list the line\n", lines);
-            return 1;
-        }
-        const auto med = [&runs](double Run::*field) { return bench::median(runs, field); };
+    // The screen of the size being measured, its order that long.
+    std::unique_ptr<PosVendedorScreen> screen;
+    const auto sidesAt = [&](int lines) {
+        // The last size's screen goes before the next one is built.
+        screen.reset();
+        screen = orderWith(world, lines);
+        return bench::Sides<Run>{[&](Run& run) { return bare(world, manager, run); },
+                                 [&](Run& run) { return screen && tap(*screen, run); }};
+    };
+    const auto row = [&within](int lines, const bench::Median<Run>& med) {
         const double ratio = med(&Run::tap) / med(&Run::bare);
         std::printf("%7d %9.2f %9.2f %8.2f %9.1f\n", lines, med(&Run::bare), med(&Run::tap), ratio,
                     med(&Run::stall));
-        std::fflush(stdout);
         if (lines == kBudgetLines) {
             within = ratio <= kRatioBudget && med(&Run::stall) <= kStallBudget;
         }
+    };
+    if (!bench::eachSize<Run>(chosen, "lines: a side did not send or list the line", sidesAt,
+                              row)) {
+        return 1;
     }
     std::printf(
         "times and stalls in ms; at %d lines: ratio at most %.0f, stall at most %.0f ms: %s\n",
-        kBudgetLines, kRatioBudget, kStallBudget,
-        !within   ? "not measured"
-        : *within ? "within"
-                  : "over budget");
-    return within.value_or(true) ? 0 : 1;
+        kBudgetLines, kRatioBudget, kStallBudget, bench::verdict(within));
+    return bench::exitStatus(within);
 }

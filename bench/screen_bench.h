@@ -7,9 +7,11 @@
 // print the longest the event loop went without running a 5 ms timer, and the
 // heap the path still holds at its end.
 #include "client/pos_request.h"
+#include "client/pos_service.h"
 #include "i18n/pos_locale_catalog.h"
 #include "support/signed_in_back_office.h"
 #include "ui/frame_locale.h"
+#include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/screen_state.h"
 
@@ -40,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <malloc.h>
@@ -305,6 +308,17 @@ inline BareReads timeBareReads(QNetworkAccessManager& manager, const QUrl& endpo
     return reads;
 }
 
+// Times the bare side of a run as timeBareReads does, into the run's bare time
+// (all the requests') and the heap their replies hold.
+template <typename Run>
+BareReads timeBareSide(Run& run, QNetworkAccessManager& manager, const QUrl& endpoint,
+                       const std::vector<std::function<PosRequest()>>& requests) {
+    BareReads reads = timeBareReads(manager, endpoint, requests);
+    run.bare = reads.total();
+    run.bareHeap = reads.heap;
+    return reads;
+}
+
 // A Mob reply whose result holds the rows' data set as it is, not escaped.
 inline QString dataSetReply(const QString& rows) {
     return QStringLiteral(
@@ -313,6 +327,43 @@ inline QString dataSetReply(const QString& rows) {
                "xmlns=\"http://tempuri.org/\"><MobResult><NewDataSet>") +
            rows +
            QStringLiteral("</NewDataSet></MobResult></MobResponse></soap:Body></soap:Envelope>");
+}
+
+// The articles a product search finds, as POS.ReadProduct lists them, every
+// one kept in stock.
+inline QString productSearchReply(int count) {
+    QString rows;
+    rows.reserve(count * 260);
+    for (int i = 1; i <= count; ++i) {
+        rows += QStringLiteral(
+                    "<Table><Referencia>CAFE_%1</Referencia><Descricao>Café_moído_%1_250_g"
+                    "</Descricao><Preco_Venda>%2.%3</Preco_Venda><Unidade>Un</Unidade>"
+                    "<Stock>1</Stock><Servico>0</Servico><Existencias>%4</Existencias></Table>")
+                    .arg(i)
+                    .arg(1 + i % 40)
+                    .arg(i % 100, 2, 10, QChar(u'0'))
+                    .arg(i % 300);
+    }
+    return dataSetReply(rows);
+}
+
+// The request build makes of the session and those arguments, made anew each
+// time it is posted, with a new communication id, as the client makes it.
+template <typename... Args>
+std::function<PosRequest()> sessionRequest(const GlobalData& session,
+                                           PosRequest (*build)(const GlobalData&, const QString&,
+                                                               Args...),
+                                           std::decay_t<Args>... args) {
+    return [session, build, args...] {
+        return build(session, PosService::newComId(session), args...);
+    };
+}
+
+// Answers every request of the action with the same reply.
+inline void answer(SignedInBackOffice& office, const QString& action, const QString& reply) {
+    office.server().setHandler(action, [reply](const RecordedRequest&, BackOfficeWorld&) {
+        return ScriptedReply::text(reply);
+    });
 }
 
 // The scroll area of the screen that holds most to scroll.
@@ -362,6 +413,31 @@ auto medians(const std::vector<Run>& runs) {
     return [&runs](double Run::*field) { return median(runs, field); };
 }
 
+// The runs and sizes the command line asks for ("--runs=5 --sizes=200,1000").
+struct Options {
+    int runs;
+    std::vector<int> sizes;
+};
+
+inline Options options(int argc, char** argv, int runs, std::vector<int> sizes) {
+    Options chosen{runs, std::move(sizes)};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--runs=")) {
+            chosen.runs = std::max(1, std::atoi(arg.c_str() + 7));
+        } else if (arg.starts_with("--sizes=")) {
+            chosen.sizes.clear();
+            std::string list = arg.substr(8);
+            for (size_t at = 0; at < list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                chosen.sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+                at = comma + 1;
+            }
+        }
+    }
+    return chosen;
+}
+
 // Each run measures both sides, in turns, so that load from the rest of the
 // machine falls on both; false once a side fails.
 template <typename Run>
@@ -380,22 +456,64 @@ bool runInTurns(std::vector<Run>& runs, const std::function<bool(Run&)>& bare,
 // and the styles, then fills the runs in turns; false once a side fails, said
 // on stderr after the size ("200 rows: a side did not read every row").
 template <typename Run>
-bool warmThenRunInTurns(std::vector<Run>& runs, SignedInBackOffice& office,
-                        QNetworkAccessManager& manager, int size, const char* failure,
-                        bool (*bare)(SignedInBackOffice&, QNetworkAccessManager&, int, Run&),
-                        bool (*screen)(SignedInBackOffice&, int, Run&)) {
-    const std::function<bool(Run&)> bareSide = [&](Run& run) {
-        return bare(office, manager, size, run);
-    };
-    const std::function<bool(Run&)> screenSide = [&](Run& run) {
-        return screen(office, size, run);
-    };
+bool warmThenRunInTurns(std::vector<Run>& runs, int size, const char* failure,
+                        const std::function<bool(Run&)>& bare,
+                        const std::function<bool(Run&)>& screen) {
     Run warm;
-    if (!bareSide(warm) || !screenSide(warm) || !runInTurns(runs, bareSide, screenSide)) {
+    if (!bare(warm) || !screen(warm) || !runInTurns(runs, bare, screen)) {
         std::fprintf(stderr, "%d %s\n", size, failure);
         return false;
     }
     return true;
+}
+
+// The two sides a run measures at one size.
+template <typename Run>
+struct Sides {
+    std::function<bool(Run&)> bare;
+    std::function<bool(Run&)> screen;
+};
+
+// The median over a size's runs of whichever measure it is given.
+template <typename Run>
+using Median = std::function<double(double Run::*)>;
+
+// Measures each size chosen in its turn: sidesAt(size) readies the size and
+// gives its sides, which run as warmThenRunInTurns runs them, and row(size,
+// median) prints the size's row, flushed at once so that the sizes show as
+// they come. False once a side fails.
+template <typename Run>
+bool eachSize(const Options& chosen, const char* failure,
+              const std::function<Sides<Run>(int)>& sidesAt,
+              const std::function<void(int, const Median<Run>&)>& row) {
+    for (const int size : chosen.sizes) {
+        const Sides<Run> sides = sidesAt(size);
+        std::vector<Run> runs(size_t(chosen.runs));
+        if (!warmThenRunInTurns(runs, size, failure, sides.bare, sides.screen)) {
+            return false;
+        }
+        row(size, medians(runs));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+// The same for sides that read and show a size against the test back office,
+// whose replies serve(size) sets.
+template <typename Run>
+bool eachSize(const Options& chosen, SignedInBackOffice& office, QNetworkAccessManager& manager,
+              const char* failure,
+              bool (*bare)(SignedInBackOffice&, QNetworkAccessManager&, int, Run&),
+              bool (*screen)(SignedInBackOffice&, int, Run&), const std::function<void(int)>& serve,
+              const std::function<void(int, const Median<Run>&)>& row) {
+    return eachSize<Run>(
+        chosen, failure,
+        [&](int size) {
+            serve(size);
+            return Sides<Run>{[&, size](Run& run) { return bare(office, manager, size, run); },
+                              [&, size](Run& run) { return screen(office, size, run); }};
+        },
+        row);
 }
 
 struct Scrolled {
@@ -428,6 +546,88 @@ inline Scrolled scrollThrough(QWidget* screen, QWidget* window, int notches) {
     scrolled.between = bar->value() > 0 && bar->value() < bar->maximum();
     return scrolled;
 }
+
+// What a run of a screen holds from its start: the heap then, the meter of
+// the event loop's stalls, and the navigator the screen opens in, shown at a
+// till's size.
+class ScreenRun {
+  public:
+    ScreenRun() : m_heap(heapMiB()) {
+        m_navigator.resize(1280, 800);
+        m_navigator.show();
+    }
+
+    Navigator& navigator() { return m_navigator; }
+    StallMeter& stall() { return m_stall; }
+    // The heap taken since the run started.
+    double heap() const { return heapMiB() - m_heap; }
+
+    // Opens a screen as the run's first phase: paints the navigator as it
+    // is, then pushes the screen build(navigator) makes and waits until it has
+    // loaded. The run takes the time and the longest stall from the build to
+    // the screen painted.
+    template <typename Run, typename Build>
+    auto* open(Run& run, const Build& build) {
+        paintNow(&m_navigator);
+        decltype(build(m_navigator)) screen = nullptr;
+        const Phase opened = firstPhase(
+            [&] {
+                screen = build(m_navigator);
+                m_navigator.push(screen);
+            },
+            [&] { waitUntil(screen->state(), [&] { return !screen->state().loading(); }); });
+        run.open = opened.ms;
+        run.openStall = opened.stall;
+        return screen;
+    }
+
+    // Searches on the screen shown as the run's first phase: press() sets the
+    // search off, and done() says when the state holds what it found. The
+    // run takes the time and the longest stall from the press to the screen
+    // painted.
+    template <typename Run>
+    void search(Run& run, const ScreenState& state, const std::function<void()>& press,
+                const std::function<bool()>& done) {
+        const Phase searched = firstPhase(press, [&] { waitUntil(state, done); });
+        run.search = searched.ms;
+        run.searchStall = searched.stall;
+    }
+
+    // Scrolls the screen as scrollThrough does, as the run's last phase: the
+    // run takes the longest step and the longest stall while scrolling.
+    // Whether the list ended between its top and its end.
+    template <typename Run>
+    bool scroll(QWidget* screen, int notches, Run& run) {
+        const Scrolled scrolled = scrollThrough(screen, &m_navigator, notches);
+        run.scrollStep = scrolled.longestStep;
+        run.scrollStall = m_stall.stop();
+        return scrolled.between;
+    }
+
+  private:
+    struct Phase {
+        double ms;
+        double stall;
+    };
+
+    // Starts the stall meter and times act(), then wait() and the window
+    // painted; the time and the longest stall, which starts the next phase.
+    Phase firstPhase(const std::function<void()>& act, const std::function<void()>& wait) {
+        m_stall.start();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        wait();
+        paintNow(&m_navigator);
+        const double ms = elapsedMs(timer);
+        return {ms, m_stall.phase()};
+    }
+
+    // Read before the meter and the navigator are made.
+    const double m_heap;
+    StallMeter m_stall;
+    Navigator m_navigator;
+};
 
 // Windows drawn off screen unless the environment names a platform. Call
 // before the application object.
@@ -467,13 +667,17 @@ inline std::unique_ptr<QApplication> screenApplication(int& argc, char** argv) {
     return app;
 }
 
+// Whether the test back office listens; says on stderr when it does not.
+inline bool started(bool listening) {
+    if (!listening) {
+        std::fprintf(stderr, "the test back office did not start\n");
+    }
+    return listening;
+}
+
 // Starts the test back office's server, or says on stderr that it did not.
 inline bool started(SignedInBackOffice& office) {
-    if (office.server().start()) {
-        return true;
-    }
-    std::fprintf(stderr, "the test back office did not start\n");
-    return false;
+    return started(office.server().start());
 }
 
 // How the runs stand to a budget: none when the size it holds at was not run.
@@ -484,31 +688,6 @@ inline const char* verdict(const std::optional<bool>& within) {
 // The exit status of a benchmark: it fails only over budget.
 inline int exitStatus(const std::optional<bool>& within) {
     return within.value_or(true) ? 0 : 1;
-}
-
-// The runs and sizes the command line asks for ("--runs=5 --sizes=200,1000").
-struct Options {
-    int runs;
-    std::vector<int> sizes;
-};
-
-inline Options options(int argc, char** argv, int runs, std::vector<int> sizes) {
-    Options chosen{runs, std::move(sizes)};
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--runs=")) {
-            chosen.runs = std::max(1, std::atoi(arg.c_str() + 7));
-        } else if (arg.starts_with("--sizes=")) {
-            chosen.sizes.clear();
-            std::string list = arg.substr(8);
-            for (size_t at = 0; at < list.size();) {
-                const size_t comma = std::min(list.find(',', at), list.size());
-                chosen.sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
-                at = comma + 1;
-            }
-        }
-    }
-    return chosen;
 }
 
 }  // namespace bench

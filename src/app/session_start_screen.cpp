@@ -91,6 +91,10 @@ void SessionStartScreen::redraw() {
                 // first size, the stack would resize it at once, and every
                 // piece of it would move again.
                 m_workingScreen->setGeometry(m_loading->geometry());
+                // The focus that the navigator gives this page once it shows
+                // goes where the working screen puts it: its search, say,
+                // when the configuration was read as the page was shown.
+                setFocusProxy(m_workingScreen);
             }
             m_stack->setCurrentWidget(m_workingScreen);
             break;

@@ -18,8 +18,10 @@
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -185,6 +187,26 @@ class TestFrame : public QObject {
         const std::unique_ptr<QWidget> screen(AppRoutes::defaults().workingScreen(
             PosTerminal::stock, session("1", "ana", "7", "1"), nullptr));
         QVERIFY(qobject_cast<PosStockScreen*>(screen.get()));
+    }
+
+    // Signed in at a stock terminal, the first keys go to the product search:
+    // the session's page, which opens the screen as it shows, leaves the focus
+    // where the screen put it.
+    void theStockScreenTakesTheFirstKeysAfterSignIn() {
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.pushAndRemoveAll(namedPage(QStringLiteral("login")));
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
+        auto* start = new SessionStartScreen(session("1", "ana", "7", "1"),
+                                             AppRoutes::defaults().workingScreen,
+                                             storedConfig(PosTerminal::stock));
+        navigator.push(start);
+        POS_TRY_COMPARE(start->state().status(), SessionStartState::Status::loaded);
+        auto* search = start->findChild<QLineEdit*>(QStringLiteral("stockProductSearch"));
+        QVERIFY(search && search->isVisible());
+        // What is typed goes to the widget holding the focus.
+        POS_TRY_COMPARE(QApplication::focusWidget(), search);
     }
 
     void sessionStartShowsALoadFailure() {

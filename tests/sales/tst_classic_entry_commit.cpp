@@ -116,7 +116,8 @@ class TstClassicEntryCommit : public ClassicWorkspaceFixture {
             // The position box shows "00" and the digit keys type the next
             // command, which the next article makes the active one.
             ClassicPosScreenState& screen = m_workspace->screen()->state();
-            QCOMPARE(screen.position(), u"00"_s);
+            // The screen takes the workspace's inputs on its next frame.
+            QVERIFY(settle([&screen] { return screen.position() == u"00"_s; }));
             QVERIFY(screen._typingCommand());
             screen.pressKey(int(ClassicPosScreenState::keyLabels().indexOf(u"8"_s)));
             QCOMPARE(screen.position(), u"008"_s);

@@ -9,12 +9,14 @@
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
 #include "ui/record_row_delegate.h"
+#include "ui/scroll_into_view.h"
 #include "ui/titled_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +37,9 @@ RecordRowDelegate::Look lineLook() {
     look.trailing = {PosTheme::Font::body, QFont::Bold, Colour::success};
     return look;
 }
+
+// The room kept between the lines' list and the bottom of the page's sight.
+constexpr int kRoomBelowLines = 8;
 
 // A list of the order card, as tall as its rows: the page scrolls, not the list.
 RecordListView* cardList(const QString& name, QWidget* parent) {
@@ -117,9 +122,11 @@ VendorOrderView::VendorOrderView(PosVendedorState& state, Page& page, QWidget* p
     m_linesHeading->setStyleSheet(u"font-weight: 700; font-size: 16px;"_s);
     content->addWidget(m_linesHeading);
     m_lines = cardList(u"vendorOrderLines"_s, m_content);
-    // What the server took is read, not tapped: the page takes the finger and the wheel.
-    m_lines->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_lines->setFocusPolicy(Qt::NoFocus);
+    // Held to the room below the controls, the lines scroll in their list.
+    // What the server took is read, not tapped: a tap leaves the focus where
+    // the next product is typed, and the keyboard comes by Tab.
+    m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_lines->setFocusPolicy(Qt::TabFocus);
     m_lines->setRecordDelegate(new RecordRowDelegate(lineLook(), m_lines));
     m_lineModel = new RecordList<VendorLine>(
         [](const VendorLine& line) {
@@ -177,12 +184,39 @@ void VendorOrderView::redraw() {
     const bool hasLines = !order.lines().isEmpty();
     m_linesHeading->setVisible(hasLines);
     m_lines->setVisible(hasLines);
+    if (hasLines && isVisible()) {
+        fitLines(ScrollIntoView::settle(m_lines));
+    }
     if (linesChanged && order.lines().size() > listed && isVisible()) {
         m_lines->reveal(int(order.lines().size()) - 1);
     }
     const std::optional<QString>& summary = order.closeSummary();
     m_closeSummary->setVisible(summary.has_value());
     m_closeSummary->setText(summary.value_or(QString()));
+}
+
+// As tall as the room from the list's top to the bottom of the page's sight
+// with the page at its top, at least a line: the list, not the page, scrolls
+// to a line added. Fitted again as the page's sight changes size.
+void VendorOrderView::fitLines(QScrollArea* page) {
+    if (!page) {
+        return;
+    }
+    if (m_page != page) {
+        m_page = page;
+        page->viewport()->installEventFilter(this);
+    }
+    const int top = m_lines->mapTo(page->widget(), QPoint()).y();
+    const int room = page->viewport()->height() - top - kRoomBelowLines;
+    m_lines->setMaximumHeight(std::max(m_lines->sizeHintForRow(0), room));
+}
+
+bool VendorOrderView::eventFilter(QObject* watched, QEvent* event) {
+    if (m_page && watched == m_page->viewport() && event->type() == QEvent::Resize &&
+        m_lines->isVisible()) {
+        fitLines(m_page);
+    }
+    return VendorSectionView::eventFilter(watched, event);
 }
 
 void VendorOrderView::opened() {

@@ -5,19 +5,24 @@
 #include "client/produto_pos.h"
 #include "ui/record_list.h"
 
+#include <QPointer>
+
 class BusyStrip;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class RecordListView;
 class TitledCard;
 class VendorOrderState;
 
 // The order section: the product search with the products found, the values
 // of the next line, the close, and the lines the server took, each list a
-// kit list drawn by the rows in sight. A line added comes into view; after a
-// line or a close, the next one starts at the product search.
+// kit list drawn by the rows in sight. A line added comes into view in the
+// lines' own list, which fills the room the page shows below the controls:
+// the page, with the product tapped, stays where it is. After a line or a
+// close, the next one starts at the product search.
 class VendorOrderView : public VendorSectionView {
     Q_OBJECT
 
@@ -30,10 +35,14 @@ class VendorOrderView : public VendorSectionView {
     RecordListView* products() const { return m_products; }
     RecordListView* lines() const { return m_lines; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QLineEdit* valueField(QBoxLayout* into, const QString& name, const QString& caption,
                           void (VendorOrderState::*edit)(const QString&));
     void startNextLine();
+    void fitLines(QScrollArea* page);
 
     TitledCard* m_card;
     QLabel* m_noCustomer;
@@ -50,5 +59,6 @@ class VendorOrderView : public VendorSectionView {
     QLabel* m_linesHeading;
     RecordListView* m_lines;
     RecordList<VendorLine>* m_lineModel;
+    QPointer<QScrollArea> m_page;
     QLabel* m_closeSummary;
 };

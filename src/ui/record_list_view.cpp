@@ -185,13 +185,22 @@ void RecordListView::reveal(int row) {
         return;
     }
     // A row just added may lie past the list's old end: the page makes room
-    // for it first.
-    if (QScrollArea* area = ScrollIntoView::settle(this)) {
-        const QRect shown = visualRect(index);
-        const QPoint centre = viewport()->mapTo(area->widget(), shown.center());
-        area->ensureVisible(centre.x(), centre.y(), kRevealMargin + shown.width() / 2,
-                            kRevealMargin + shown.height() / 2);
+    // for it first. A list held shorter than its rows scrolls to it itself.
+    QScrollArea* area = ScrollIntoView::settle(this);
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+    if (!area) {
+        return;
     }
+    // The page stays where it is for a row in its sight: what a finger is on
+    // stays under it.
+    const QRect shown = visualRect(index);
+    const QRect inPage(viewport()->mapTo(area->viewport(), shown.topLeft()), shown.size());
+    if (area->viewport()->rect().contains(inPage)) {
+        return;
+    }
+    const QPoint centre = viewport()->mapTo(area->widget(), shown.center());
+    area->ensureVisible(centre.x(), centre.y(), kRevealMargin + shown.width() / 2,
+                        kRevealMargin + shown.height() / 2);
 }
 
 int RecordListView::partAt(const QModelIndex& index, const QPoint& point) const {

@@ -35,12 +35,14 @@ class RecordListView : public CentredListView {
     QSize tileSize() const;
     QRect tileRect(const QRect& cell) const;
 
-    // As tall as its rows at the width it is given, with no scrolling of its own.
+    // As tall as its rows at the width it is given, with no scrolling of its
+    // own; or, held shorter by a maximum height, scrolling the rows past it.
     void setFitsRows(bool fits);
     bool fitsRows() const { return m_fitsRows; }
 
-    // Brings the row into sight: in this view, or in the scroll area around
-    // it when the view is as tall as its rows.
+    // Brings the row into sight: in this view, and in the scroll area around
+    // it when the view fits its rows; that area scrolls only for a row out
+    // of its sight.
     void reveal(int row);
 
     // The row pressed and not yet let go, and on which part; -1 for none.

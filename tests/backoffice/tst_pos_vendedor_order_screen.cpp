@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +42,14 @@ QStringList titles(const RecordListView* list) {
         out.append(rowOf(list, row).data(RecordListModel::TitleRole).toString());
     }
     return out;
+}
+
+// How much of a row's rect (in the list's viewport) the page shows: what of
+// it lies in both the list's viewport and the page's.
+QSize shownPart(const RecordListView* list, const QRect& row, const QScrollArea* area) {
+    const QRect inList = row.intersected(list->viewport()->rect());
+    const QRect inPage(list->viewport()->mapTo(area->viewport(), inList.topLeft()), inList.size());
+    return inPage.intersected(area->viewport()->rect()).size();
 }
 
 // Where a part of a product's row stands in the list's viewport.
@@ -340,21 +349,75 @@ class TstPosVendedorOrderScreen : public QObject {
         }
         auto* area = screen->findChild<QScrollArea*>();
         RecordListView* lines = orderView(screen.get())->lines();
-        // The page scrolled back to the products, as a person does for the next one.
+        // The lines scrolled back to the first and the page to the products,
+        // as a person does to check the order and add the next one.
+        lines->verticalScrollBar()->setValue(0);
         area->ensureWidgetVisible(orderView(screen.get())->products(), 0, 0);
         const QRect last = lines->visualRect(rowOf(lines, 29));
-        QVERIFY(!area->viewport()->rect().contains(
-            QRect(lines->viewport()->mapTo(area->viewport(), last.topLeft()), last.size())));
+        QVERIFY(shownPart(lines, last, area) != last.size());
 
         addLine(screen.get(), 1);
         QCOMPARE(lines->model()->rowCount(), 31);
         const QRect added = lines->visualRect(rowOf(lines, 30));
-        const QRect shown(lines->viewport()->mapTo(area->viewport(), added.topLeft()),
-                          added.size());
-        QVERIFY2(area->viewport()->rect().contains(shown),
-                 qPrintable(u"the line at %1, %2 in a view %3 high"_s.arg(shown.top())
-                                .arg(shown.bottom())
-                                .arg(area->viewport()->height())));
+        QVERIFY2(shownPart(lines, added, area) == added.size(),
+                 qPrintable(
+                     u"%1 px of the line in sight"_s.arg(shownPart(lines, added, area).height())));
+    }
+
+    // Staff tap the same product's add button again and again at one spot of
+    // the window: every tap adds a line, the button stays under the finger,
+    // and the line just added is in sight.
+    void repeatedTapsOnAddStayOnIt_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tablet") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(412, 915);
+    }
+    void repeatedTapsOnAddStayOnIt() {
+        QFETCH(QSize, size);
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen(size);
+        QVERIFY(screen);
+        PosVendedorState& state = screen->state();
+        listProducts(screen.get(), u"ca"_s);
+        auto* area = screen->findChild<QScrollArea*>();
+        RecordListView* products = orderView(screen.get())->products();
+        RecordListView* lines = orderView(screen.get())->lines();
+        const auto addButton = [&] {
+            return products->viewport()->mapTo(screen.get(),
+                                               productParts(products, 0).add.center());
+        };
+        const QPoint finger = addButton();
+        QPoint placed = finger;
+        bool pageScrolls = area->verticalScrollBar()->isVisible();
+        for (int tap = 1; tap <= 12; ++tap) {
+            QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, finger);
+            POS_TRY_COMPARE(server().requestsOn(u"Mob:SaveRequest"_s).size(), tap);
+            POS_TRY_COMPARE(lines->model()->rowCount(), tap);
+            POS_TRY_VERIFY(!state.isSaving());
+            QCOMPARE(server().requestsOn(u"Mob:SaveRequest"_s).last().element(u"Product"),
+                     u"CAFE"_s);
+
+            // The finger is still on the button, not a pixel higher or lower.
+            // The page's scroll bar, come when the page outgrows its sight,
+            // moves the page's column across by its width, once.
+            QCOMPARE(screen->childAt(finger), products->viewport());
+            const QPoint onList = products->viewport()->mapFrom(screen.get(), finger);
+            const QModelIndex under = products->indexAt(onList);
+            QCOMPARE(under.row(), 0);
+            QCOMPARE(products->partAt(under, onList), int(ProdutoListTile::kAddPart));
+            QCOMPARE(addButton().y(), finger.y());
+            const bool barCame = !pageScrolls && area->verticalScrollBar()->isVisible();
+            pageScrolls = area->verticalScrollBar()->isVisible();
+            if (!barCame) {
+                QCOMPARE(addButton(), placed);
+            }
+            placed = addButton();
+
+            const QRect added = lines->visualRect(rowOf(lines, tap - 1));
+            QVERIFY2(shownPart(lines, added, area) == added.size(),
+                     qPrintable(u"line %1 shows %2 px of %3"_s.arg(tap)
+                                    .arg(shownPart(lines, added, area).height())
+                                    .arg(added.height())));
+        }
     }
 
     // After a close the next order starts at the product search: what is

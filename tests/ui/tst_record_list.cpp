@@ -106,6 +106,33 @@ class PaintLogDelegate : public TileDelegate {
     mutable QSet<int> painted;
 };
 
+// Sixty suppliers in a list as tall as its rows, in a page that scrolls it
+// as a whole.
+struct PagedList {
+    QScrollArea page;
+    RecordListView* view = nullptr;
+    RecordList<Supplier>* model = nullptr;
+
+    PagedList() {
+        page.setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        view = new RecordListView(column);
+        model = new RecordList<Supplier>(
+            [](const Supplier& s) {
+                return RecordRow{s.name, s.code, s.balance};
+            },
+            view);
+        view->setRecordDelegate(new RecordRowDelegate(cardLook(), view));
+        view->setModel(model);
+        view->setFitsRows(true);
+        model->setRecords(suppliers(60));
+        layout->addWidget(view);
+        page.setWidget(column);
+        page.resize(420, 400);
+    }
+};
+
 }  // namespace
 
 class TstRecordList : public QObject {
@@ -467,23 +494,10 @@ class TstRecordList : public QObject {
     // A row of a list that the page scrolls as a whole is brought into the
     // page's sight.
     void revealBringsTheRowIntoThePage() {
-        QScrollArea page;
-        page.setWidgetResizable(true);
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        auto* view = new RecordListView(column);
-        auto* model = new RecordList<Supplier>(
-            [](const Supplier& s) {
-                return RecordRow{s.name, s.code, s.balance};
-            },
-            view);
-        view->setRecordDelegate(new RecordRowDelegate(cardLook(), view));
-        view->setModel(model);
-        view->setFitsRows(true);
-        model->setRecords(suppliers(60));
-        layout->addWidget(view);
-        page.setWidget(column);
-        page.resize(420, 400);
+        PagedList paged;
+        QScrollArea& page = paged.page;
+        RecordListView* view = paged.view;
+        RecordList<Supplier>* model = paged.model;
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page, kBackstopMs));
         view->reveal(45);
@@ -498,23 +512,10 @@ class TstRecordList : public QObject {
     // it is, so that a second tap lands on the same row; the keyboard's row
     // is brought into sight.
     void aTapLeavesThePageWhereItIs() {
-        QScrollArea page;
-        page.setWidgetResizable(true);
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        auto* view = new RecordListView(column);
-        auto* model = new RecordList<Supplier>(
-            [](const Supplier& s) {
-                return RecordRow{s.name, s.code, s.balance};
-            },
-            view);
-        view->setRecordDelegate(new RecordRowDelegate(cardLook(), view));
-        view->setModel(model);
-        view->setFitsRows(true);
-        model->setRecords(suppliers(60));
-        layout->addWidget(view);
-        page.setWidget(column);
-        page.resize(420, 400);
+        PagedList paged;
+        QScrollArea& page = paged.page;
+        RecordListView* view = paged.view;
+        RecordList<Supplier>* model = paged.model;
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page, kBackstopMs));
         // The first row that runs past the bottom of the page.

@@ -34,15 +34,7 @@ GlobalData stockSession(const SignedInBackOffice& office) {
     return office.session(fields);
 }
 
-struct Run {
-    double bare = 0;
-    double bareHeap = 0;
-    double search = 0;
-    double searchStall = 0;
-    double scrollStall = 0;
-    double scrollStep = 0;
-    double heap = 0;
-};
+using Run = bench::ScrolledSearchRun;
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const std::function<PosRequest()> search = bench::sessionRequest(

@@ -45,15 +45,7 @@ QString suppliers(int count) {
     return bench::dataSetReply(rows);
 }
 
-struct Run {
-    double bare = 0;
-    double bareHeap = 0;
-    double search = 0;
-    double searchStall = 0;
-    double scrollStall = 0;
-    double scrollStep = 0;
-    double heap = 0;
-};
+using Run = bench::ScrolledSearchRun;
 
 bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const std::function<PosRequest()> search =

@@ -467,6 +467,18 @@ bool warmThenRunInTurns(std::vector<Run>& runs, int size, const char* failure,
     return true;
 }
 
+// What a search screen's run measures when its results are scrolled too:
+// times and stalls in ms, heap in MiB.
+struct ScrolledSearchRun {
+    double bare = 0;
+    double bareHeap = 0;
+    double search = 0;
+    double searchStall = 0;
+    double scrollStall = 0;
+    double scrollStep = 0;
+    double heap = 0;
+};
+
 // The two sides a run measures at one size.
 template <typename Run>
 struct Sides {

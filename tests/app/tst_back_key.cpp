@@ -164,8 +164,7 @@ class TstBackKey : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         m_preferences = std::make_shared<MemoryPreferenceStore>();
         m_secrets = std::make_shared<MemorySecureStore>();
         m_navigator = std::make_unique<Navigator>();

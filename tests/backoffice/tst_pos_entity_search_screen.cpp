@@ -58,8 +58,7 @@ class TstPosEntitySearchScreen : public QObject {
         Clock::setInstance(m_clock.get());
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         auto& entities = m_office->server().world().entities;
         entities.append({u"14"_s, u"Café Central, Lda"_s, u"503456789"_s});
         entities.append({u"15"_s, u"Mercearia da Sé"_s, u"504567890"_s, u"F"_s});

@@ -142,8 +142,7 @@ class TstPosEntitySearchState : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(server().start());
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(server().world());
+        BackOfficeActions::openSampleShop(server());
     }
     void cleanup() { m_office.reset(); }
 

@@ -188,8 +188,7 @@ class TstPosHistoryScreen : public QObject {
 
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         QVERIFY(m_office->server().start());
         m_store = std::make_shared<MemoryPreferenceStore>();
         m_nav = std::make_unique<Navigator>();

@@ -233,8 +233,7 @@ class TstPosReportScreen : public QObject {
 
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         QVERIFY(m_office->server().start());
         m_store = std::make_shared<MemoryPreferenceStore>();
         m_printer = std::make_unique<StandInPrinter>();

@@ -101,8 +101,7 @@ class TstPosStockScreen : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
     }
     void cleanup() { m_office.reset(); }
 

@@ -118,8 +118,7 @@ class TstPosStockScreenState : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(server().start());
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
+        BackOfficeActions::openSampleShop(server());
     }
     void cleanup() { m_office.reset(); }
 

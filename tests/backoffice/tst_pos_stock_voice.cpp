@@ -68,8 +68,7 @@ class TstPosStockVoice : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         m_recognizer = std::make_unique<FakeSpeechRecognizer>();
         m_store = std::make_shared<MemoryPreferenceStore>();
     }

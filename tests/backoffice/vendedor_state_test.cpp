@@ -12,8 +12,7 @@ bool VendedorStateTest::startWorld() {
     if (!m_vies->start() || !m_office->server().start()) {
         return false;
     }
-    BackOfficeActions::install(m_office->server());
-    BackOfficeActions::seedSampleShop(world());
+    BackOfficeActions::openSampleShop(m_office->server());
     return true;
 }
 

@@ -61,8 +61,7 @@ class TstBackOfficeActions : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(world());
+        BackOfficeActions::openSampleShop(m_office->server());
     }
     void cleanup() { m_office.reset(); }
 

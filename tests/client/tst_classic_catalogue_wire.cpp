@@ -72,8 +72,7 @@ class TstClassicCatalogueWire : public QObject {
   private slots:
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         setPicture(QStringLiteral("CAFE"), QStringLiteral("img\\cafe.png"));
         setPicture(QStringLiteral("AGUA"), QStringLiteral("http://cdn.example.com/agua.png"));
         setPicture(QStringLiteral("TOSTA"), QStringLiteral("."));

@@ -164,8 +164,7 @@ class TstPosTicketChanges : public QObject {
         m_clock = std::make_unique<ManualClock>();
         m_scopedClock = std::make_unique<ScopedClock>(*m_clock);
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(world());
+        BackOfficeActions::openSampleShop(server());
         QVERIFY(server().start());
         m_ticket = BackOfficeActions::sellAsAnotherTerminal(world(), kTable,
                                                             {.reference = u"CAFE"_s,

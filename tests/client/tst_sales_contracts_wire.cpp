@@ -53,8 +53,7 @@ class TstSalesContractsWire : public QObject {
   private slots:
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         QVERIFY(m_office->server().start());
     }
     void cleanup() { m_office.reset(); }

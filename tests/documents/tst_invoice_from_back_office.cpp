@@ -74,8 +74,7 @@ class TstInvoiceFromBackOffice : public QObject {
     void init() {
         m_server = std::make_unique<TestBackOfficeServer>();
         QVERIFY(m_server->start());
-        BackOfficeActions::install(*m_server);
-        BackOfficeActions::seedSampleShop(m_server->world());
+        BackOfficeActions::openSampleShop(*m_server);
         m_server->world().uniqueIds = true;
     }
     void cleanup() { m_server.reset(); }

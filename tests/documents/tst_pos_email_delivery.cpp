@@ -144,8 +144,7 @@ class TstPosEmailDelivery : public QObject {
     void init() {
         m_server = std::make_unique<TestBackOfficeServer>();
         QVERIFY(m_server->start());
-        BackOfficeActions::install(*m_server);
-        BackOfficeActions::seedSampleShop(world());
+        BackOfficeActions::openSampleShop(*m_server);
         world().tickets.append({.number = kTicket,
                                 .table = QStringLiteral("1"),
                                 .closed = true,

@@ -215,8 +215,7 @@ class TstPosInvoicePreview : public QObject {
     void init() {
         m_server = std::make_unique<TestBackOfficeServer>();
         QVERIFY(m_server->start());
-        BackOfficeActions::install(*m_server);
-        BackOfficeActions::seedSampleShop(world());
+        BackOfficeActions::openSampleShop(*m_server);
         world().entities[0].fields.append(
             {QStringLiteral("E_Mail"), QStringLiteral("geral@loja.example.com")});
         world().tickets.append({.number = kTicket,

@@ -90,8 +90,7 @@ void ClassicWorkspaceFixture::init() {
     }
     m_advanced = 0ms;
     m_office = std::make_unique<SignedInBackOffice>();
-    BackOfficeActions::install(server());
-    BackOfficeActions::seedSampleShop(world());
+    BackOfficeActions::openSampleShop(server());
     QVERIFY(server().start());
     m_navigator = std::make_unique<Navigator>();
     m_navigator->resize(1280, 800);

@@ -86,8 +86,7 @@ class TstClassicArticlePictures : public QObject {
     void init() {
         BuildSettings::instance().serviceNamespaceUri = QStringLiteral("urn:pos/");
         m_server = std::make_unique<TestBackOfficeServer>();
-        BackOfficeActions::install(*m_server);
-        BackOfficeActions::seedSampleShop(m_server->world());
+        BackOfficeActions::openSampleShop(*m_server);
         QVERIFY(m_server->start());
     }
     void cleanup() {

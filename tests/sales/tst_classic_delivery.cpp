@@ -136,8 +136,7 @@ class TstClassicDelivery : public QObject {
 
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(server());
-        BackOfficeActions::seedSampleShop(server().world());
+        BackOfficeActions::openSampleShop(server());
         QVERIFY(server().start());
     }
     void cleanup() { m_office.reset(); }

@@ -120,8 +120,7 @@ class TstClassicDeliveryMap : public QObject {
 
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(m_office->server().world());
+        BackOfficeActions::openSampleShop(m_office->server());
         QVERIFY(m_office->server().start());
         m_provider->clearRequests();
         // The signed-in office restores the build settings when it goes.

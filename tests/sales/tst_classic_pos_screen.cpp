@@ -737,8 +737,7 @@ class TstClassicPosScreen : public QObject {
         QFETCH(PosTerminal, kind);
         QFETCH(QSize, size);
         SignedInBackOffice office;
-        BackOfficeActions::install(office.server());
-        BackOfficeActions::seedSampleShop(office.server().world());
+        BackOfficeActions::openSampleShop(office.server());
         QVERIFY(office.server().start());
         BackOfficeWorld& world = office.server().world();
         // Colours the screen has none of; the pictures wait until the screen without them is seen.

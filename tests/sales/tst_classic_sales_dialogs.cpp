@@ -84,8 +84,7 @@ class TstClassicSalesDialogs : public QObject {
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
         QVERIFY(m_office->server().start());
-        BackOfficeActions::install(m_office->server());
-        BackOfficeActions::seedSampleShop(world());
+        BackOfficeActions::openSampleShop(m_office->server());
         m_navigator = std::make_unique<Navigator>();
         m_navigator->resize(1000, 640);
         m_navigator->registerRoute(Routes::barcodeScanner, [this] {

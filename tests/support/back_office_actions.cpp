@@ -1104,6 +1104,11 @@ QString BackOfficeActions::sellAsAnotherTerminal(BackOfficeWorld& world, const Q
     return ticket.number;
 }
 
+void BackOfficeActions::openSampleShop(TestBackOfficeServer& server) {
+    install(server);
+    seedSampleShop(server.world());
+}
+
 void BackOfficeActions::seedSampleShop(BackOfficeWorld& world) {
     world.tables = {{QStringLiteral("1"), QStringLiteral("Mesa 1")},
                     {QStringLiteral("2"), QStringLiteral("Mesa 2")},

@@ -20,6 +20,8 @@ class BackOfficeActions {
     // A small shop: tables, articles, customers and suppliers with
     // addresses, and the reference lists of the customer form.
     static void seedSampleShop(BackOfficeWorld& world);
+    // Both: the server answers every route it knows from the small shop.
+    static void openSampleShop(TestBackOfficeServer& server);
 
     // A line added to the open ticket of a table (opened when it has none) as
     // another terminal would sell it, behind the client's back. A line number

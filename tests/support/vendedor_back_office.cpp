@@ -8,8 +8,7 @@ bool VendedorBackOffice::start() {
     if (!m_vies.start() || !m_office.server().start()) {
         return false;
     }
-    BackOfficeActions::install(m_office.server());
-    BackOfficeActions::seedSampleShop(m_office.server().world());
+    BackOfficeActions::openSampleShop(m_office.server());
     return true;
 }
 

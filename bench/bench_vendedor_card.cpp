@@ -1,11 +1,11 @@
 // The cost of a keystroke on the salesperson's customer card with a long
 // city list, against the same card with none.
 #include "backoffice/pos_vendedor_screen.h"
-#include "backoffice/vendor_lookup_field.h"
+#include "backoffice/salesperson_lookup_field.h"
 #include "fastest_in_turns.h"
 #include "i18n/pos_translation_assets.h"
 #include "screen_bench.h"
-#include "support/vendedor_back_office.h"
+#include "support/salesperson_back_office.h"
 #include "ui/navigator.h"
 #include "ui/routes.h"
 
@@ -18,12 +18,12 @@ using namespace Qt::StringLiterals;
 class BenchVendedorCard : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<VendedorBackOffice> m_world;
+    std::unique_ptr<SalespersonBackOffice> m_world;
 
   private slots:
     void initTestCase() { QCoro::waitFor(PosTranslationAssets::load()); }
     void init() {
-        m_world = std::make_unique<VendedorBackOffice>();
+        m_world = std::make_unique<SalespersonBackOffice>();
         QVERIFY(m_world->start());
     }
     void cleanup() { m_world.reset(); }
@@ -40,8 +40,8 @@ class BenchVendedorCard : public QObject {
             }
             screen.reset(m_world->makeScreen(m_world->session()));
             screen->resize(1280, 800);
-            PosVendedorState& state = screen->state();
-            VendorLookupsState& lookups = state.lookups();
+            PosVendedorScreenState& state = screen->state();
+            SalespersonLookupsState& lookups = state.lookups();
             QTRY_VERIFY(!lookups.loadingLookups() && !lookups.loadingStates());
             state.newClient();
             QTRY_VERIFY(!lookups.loadingStates());

@@ -7,10 +7,10 @@
 // longest stall of the event loop during the tap. Budget at 500 lines: the
 // ratio at most 5, no stall over 50 ms.
 #include "backoffice/produto_list_tile.h"
-#include "backoffice/vendor_order_view.h"
+#include "backoffice/salesperson_order_view.h"
 #include "client/pos_service.h"
 #include "screen_bench.h"
-#include "support/vendedor_back_office.h"
+#include "support/salesperson_back_office.h"
 #include "ui/record_list_view.h"
 
 #include <QTest>
@@ -44,7 +44,7 @@ struct Run {
     double stall = 0;
 };
 
-bool bare(VendedorBackOffice& world, QNetworkAccessManager& manager, Run& run) {
+bool bare(SalespersonBackOffice& world, QNetworkAccessManager& manager, Run& run) {
     const bench::BareReads reads = bench::timeBareReads(
         manager, world.office().server().endpoint(),
         {bench::sessionRequest(world.session(), &PosService::saveRequestRequest, bareLine())},
@@ -55,9 +55,9 @@ bool bare(VendedorBackOffice& world, QNetworkAccessManager& manager, Run& run) {
 
 // The screen in the order section of customer 1 with that many lines, the
 // products of a search listed.
-std::unique_ptr<PosVendedorScreen> orderWith(VendedorBackOffice& world, int lines) {
+std::unique_ptr<PosVendedorScreen> orderWith(SalespersonBackOffice& world, int lines) {
     std::unique_ptr<PosVendedorScreen> screen(world.makeScreen(world.session()));
-    PosVendedorState& state = screen->state();
+    PosVendedorScreenState& state = screen->state();
     QCoro::waitFor(state.search().selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
     // Sent from the card, so that the order's view is built once, with them all.
     for (int i = 0; i < lines; ++i) {
@@ -76,7 +76,8 @@ std::unique_ptr<PosVendedorScreen> orderWith(VendedorBackOffice& world, int line
 
 // A finger on the first product's name.
 void tapProduct(PosVendedorScreen& screen) {
-    RecordListView* products = qobject_cast<VendorOrderView*>(screen.sectionView())->products();
+    RecordListView* products =
+        qobject_cast<SalespersonOrderView*>(screen.sectionView())->products();
     const QModelIndex first = products->model()->index(0, 0);
     const auto* tile = qobject_cast<const ProdutoListTile*>(products->recordDelegate());
     const QRect title =
@@ -85,8 +86,8 @@ void tapProduct(PosVendedorScreen& screen) {
 }
 
 bool tap(PosVendedorScreen& screen, Run& run) {
-    PosVendedorState& state = screen.state();
-    const VendorOrderState& order = state.order();
+    PosVendedorScreenState& state = screen.state();
+    const SalespersonOrderState& order = state.order();
     const qsizetype before = order.lines().size();
     bench::StallMeter stall;
     stall.start();
@@ -108,7 +109,7 @@ bool tap(PosVendedorScreen& screen, Run& run) {
 int main(int argc, char** argv) {
     const auto app = bench::screenApplication(argc, argv);
     const bench::Options chosen = bench::options(argc, argv, 7, {50, 200, kBudgetLines});
-    VendedorBackOffice world;
+    SalespersonBackOffice world;
     if (!bench::started(world.start())) {
         return 1;
     }

@@ -1,10 +1,10 @@
 #include "backoffice/pos_vendedor_screen.h"
 
-#include "backoffice/vendor_client_search_view.h"
-#include "backoffice/vendor_customer_card_view.h"
-#include "backoffice/vendor_history_view.h"
-#include "backoffice/vendor_menu_view.h"
-#include "backoffice/vendor_order_view.h"
+#include "backoffice/salesperson_client_search_view.h"
+#include "backoffice/salesperson_customer_card_view.h"
+#include "backoffice/salesperson_history_view.h"
+#include "backoffice/salesperson_menu_view.h"
+#include "backoffice/salesperson_order_view.h"
 #include "i18n/pos_text.h"
 #include "shell/session_company_footer.h"
 #include "ui/centred_scroll_column.h"
@@ -26,10 +26,11 @@ constexpr int kMaxContentWidth = 760;
 }  // namespace
 
 PosVendedorScreen::PosVendedorScreen(GlobalData session, QWidget* parent)
-    : PosVendedorScreen(std::move(session), PosVendedorState::Dependencies{}, parent) {}
+    : PosVendedorScreen(std::move(session), PosVendedorScreenState::Dependencies{}, parent) {}
 
 PosVendedorScreen::PosVendedorScreen(GlobalData session,
-                                     PosVendedorState::Dependencies dependencies, QWidget* parent)
+                                     PosVendedorScreenState::Dependencies dependencies,
+                                     QWidget* parent)
     : NavigatorPage(parent), m_state(std::move(session), std::move(dependencies)) {
     build();
     showNotificationsOf(m_state);
@@ -128,20 +129,20 @@ void PosVendedorScreen::buildSection() {
         m_section->deleteLater();
     }
     switch (m_state.section()) {
-        case VendorSection::menu:
-            m_section = new VendorMenuView(m_state, *this);
+        case SalespersonSection::menu:
+            m_section = new SalespersonMenuView(m_state, *this);
             break;
-        case VendorSection::pesquisarEntidade:
-            m_section = new VendorClientSearchView(m_state, *this);
+        case SalespersonSection::pesquisarEntidade:
+            m_section = new SalespersonClientSearchView(m_state, *this);
             break;
-        case VendorSection::criarEntidade:
-            m_section = new VendorCustomerCardView(m_state, *this);
+        case SalespersonSection::criarEntidade:
+            m_section = new SalespersonCustomerCardView(m_state, *this);
             break;
-        case VendorSection::encomenda:
-            m_section = new VendorOrderView(m_state, *this);
+        case SalespersonSection::encomenda:
+            m_section = new SalespersonOrderView(m_state, *this);
             break;
-        case VendorSection::historico:
-            m_section = new VendorHistoryView(m_state, *this);
+        case SalespersonSection::historico:
+            m_section = new SalespersonHistoryView(m_state, *this);
             break;
     }
     m_builtSection = m_state.section();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backoffice/pos_vendedor_state.h"
-#include "backoffice/vendor_section_view.h"
+#include "backoffice/pos_vendedor_screen_state.h"
+#include "backoffice/salesperson_section_view.h"
 #include "ui/navigator_page.h"
 
 #include <optional>
@@ -13,17 +13,17 @@ class QVBoxLayout;
 // The salesperson's working screen: the bar, the view of the section shown
 // over the session footer, or the locked view for a user the salesperson rule
 // refuses. Each section is a view of its own, built when it is shown.
-class PosVendedorScreen : public NavigatorPage, private VendorSectionView::Page {
+class PosVendedorScreen : public NavigatorPage, private SalespersonSectionView::Page {
     Q_OBJECT
 
   public:
     explicit PosVendedorScreen(GlobalData session, QWidget* parent = nullptr);
-    PosVendedorScreen(GlobalData session, PosVendedorState::Dependencies dependencies,
+    PosVendedorScreen(GlobalData session, PosVendedorScreenState::Dependencies dependencies,
                       QWidget* parent = nullptr);
 
-    PosVendedorState& state() { return m_state; }
+    PosVendedorScreenState& state() { return m_state; }
     // The view of the section shown; none while the screen is locked.
-    VendorSectionView* sectionView() const { return m_section; }
+    SalespersonSectionView* sectionView() const { return m_section; }
 
     void retranslate() override;
 
@@ -35,12 +35,12 @@ class PosVendedorScreen : public NavigatorPage, private VendorSectionView::Page 
     bool run(NavigatorPage::Action action) override;
     void focusFirstInput(QWidget* field) override;
 
-    PosVendedorState m_state;
+    PosVendedorScreenState m_state;
     QStackedLayout* m_body = nullptr;
     QWidget* m_workspace = nullptr;
     QWidget* m_locked = nullptr;
     QVBoxLayout* m_sectionHolder = nullptr;
     QLabel* m_barTitle = nullptr;
-    VendorSectionView* m_section = nullptr;
-    std::optional<VendorSection> m_builtSection;
+    SalespersonSectionView* m_section = nullptr;
+    std::optional<SalespersonSection> m_builtSection;
 };

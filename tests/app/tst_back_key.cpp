@@ -22,6 +22,7 @@
 #include "support/named_page.h"
 #include "support/page_result.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
@@ -110,7 +111,7 @@ class TstBackKey : public QObject {
             };
         }
         if (screen == u"PIN of the settings") {
-            QCoro::waitFor(pinService().setPin(u"4821"_s));
+            POS_AWAIT(pinService().setPin(u"4821"_s));
             return [this] {
                 return answerOf(ConfigurationPinDialog::verify(m_beneath, pinService(),
                                                                PosText::fromCode(u"pt-PT"_s)));
@@ -158,7 +159,7 @@ class TstBackKey : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
 
     void init() {

@@ -7,6 +7,7 @@
 #include "support/backstop.h"
 #include "support/demo_authority.h"
 #include "support/demo_profile.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
@@ -94,7 +95,7 @@ class TestDemo : public QObject {
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_profile.filePath(u"cache"_s)));
         QCoreApplication::setOrganizationName(u"Daduvi"_s);
         QCoreApplication::setApplicationName(u"Daduvi"_s);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
         QVERIFY(PosTheme::apply(*qApp));
     }
 

@@ -14,6 +14,7 @@
 #include "support/backstop.h"
 #include "support/named_page.h"
 #include "support/page_snapshot.h"
+#include "support/task_outcome.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -62,7 +63,7 @@ std::shared_ptr<ConfigService> storedConfig(
     if (terminal) {
         AppConfig::Fields fields;
         fields.terminal = *terminal;
-        QCoro::waitFor(service->save(AppConfig(fields)));
+        POS_AWAIT(service->save(AppConfig(fields)));
     }
     return service;
 }
@@ -83,7 +84,7 @@ class TestFrame : public QObject {
 
   private slots:
     void initTestCase() {
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
         PosTheme::apply(*qApp);
     }
 
@@ -150,7 +151,7 @@ class TestFrame : public QObject {
         auto service = std::make_shared<ConfigService>(store);
         AppConfig::Fields fields;
         fields.speechLocale = QStringLiteral("ar-SA");
-        QCoro::waitFor(service->save(AppConfig(fields)));
+        POS_AWAIT(service->save(AppConfig(fields)));
         CountingPage* home = nullptr;
         MyApp app(testRoutes(home), service, [] { return QList{tag("en", "US")}; });
         POS_TRY_VERIFY(PosLocaleController::configuredCode().has_value());

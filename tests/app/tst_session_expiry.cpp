@@ -7,6 +7,7 @@
 #include "settings/config_service.h"
 #include "support/backstop.h"
 #include "support/named_page.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 #include "ui/message_dialog.h"
@@ -45,7 +46,7 @@ class TestSessionExpiry : public QObject {
   private slots:
     void initTestCase() {
         trustTestCa();
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
 
     void oneWarningThenSignInAlone() {

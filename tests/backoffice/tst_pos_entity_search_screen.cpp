@@ -10,6 +10,7 @@
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
@@ -51,7 +52,7 @@ class TstPosEntitySearchScreen : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
     void init() {
         m_clock = std::make_unique<ManualClock>();
@@ -253,7 +254,7 @@ class TstPosEntitySearchScreen : public QObject {
         POS_TRY_VERIFY(!screen.state().form()->states().isEmpty());
         saveSnapshot(&screen, {1280, 800}, u"entity-form-new"_s);
 
-        QCoro::waitFor(screen.state().edit(screen.state().rows().first()));
+        POS_AWAIT(screen.state().edit(screen.state().rows().first()));
         EntityFormDialogState* form = screen.state().form();
         POS_TRY_VERIFY(!form->states().isEmpty());
         QCOMPARE(screen.formView()->state(), form);
@@ -266,7 +267,7 @@ class TstPosEntitySearchScreen : public QObject {
         m_office->server().enqueue(ScriptedReply::fault(u"Base de dados indisponível"_s),
                                    u"SX:Soap_Sx.Ver_Entidades"_s);
         screen.state().cancelForm();
-        QCoro::waitFor(screen.state().load());
+        POS_AWAIT(screen.state().load());
         QVERIFY(screen.state().errorText());
         saveSnapshot(&screen, {1280, 800}, u"entity-search-fault"_s);
     }

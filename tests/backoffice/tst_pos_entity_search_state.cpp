@@ -33,7 +33,7 @@ const QString kCreate = u"SX:Soap_Sx.Criar_Entidade"_s;
 const QString kChange = u"SX:Soap_Sx.Alterar_Entidade"_s;
 
 void run(QCoro::Task<> task) {
-    QCoro::waitFor(std::move(task));
+    POS_AWAIT(std::move(task));
 }
 
 QString element(const QString& name, const QString& content) {
@@ -272,7 +272,7 @@ class TstPosEntitySearchState : public QObject {
         QVERIFY(!state.loading());
 
         QVERIFY(server().releaseOne());
-        QCoro::waitFor(std::move(first));
+        POS_AWAIT(std::move(first));
         QCOMPARE(names(), shown);
         QVERIFY(!state.loading());
         QVERIFY(!state.errorText());
@@ -510,10 +510,10 @@ class TstPosEntitySearchState : public QObject {
     void lookupSplitsTheCityParameter() {
         PosEntitySearchScreenState state(session());
         const QList<PosFieldMap> cities =
-            QCoro::waitFor(state.lookup(u"Soap_Sx.Ver_Municipios"_s, u" PT | 13 |x"_s));
+            POS_AWAIT(state.lookup(u"Soap_Sx.Ver_Municipios"_s, u" PT | 13 |x"_s));
         QCOMPARE(requestsOn(kCities).first().query, u"PT|13 |x"_s);
         QVERIFY(cities.isEmpty());
-        QCOMPARE(QCoro::waitFor(state.lookup(u"Soap_Sx.Ver_Outra"_s, u"PT"_s)).size(), 0);
+        QCOMPARE(POS_AWAIT(state.lookup(u"Soap_Sx.Ver_Outra"_s, u"PT"_s)).size(), 0);
         QCOMPARE(server().requests().size(), 1);
         server().enqueue(ScriptedReply::text(u"<broken"_s), kStates);
         QVERIFY(taskThrows<FormatException>(state.lookup(u"Soap_Sx.Ver_Estados"_s, u"PT"_s)));

@@ -13,6 +13,7 @@
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -503,7 +504,7 @@ class TstPosHistoryScreen : public QObject {
         QCOMPARE(m_notes, QStringList());
         // What the ticket reply itself holds, not the nothing of the refused summary.
         const QString document =
-            QCoro::waitFor(PosService::getTalaoCompleto(session(), ticket, u"2.0"_s)).value();
+            POS_AWAIT(PosService::getTalaoCompleto(session(), ticket, u"2.0"_s)).value();
         const QList<PosIvaSummary> fromTicket = PosIvaParser::parse(document);
         QVERIFY(!fromTicket.isEmpty());
         QCOMPARE(preview()->state().invoice().taxSummary.size(), fromTicket.size());

@@ -17,6 +17,7 @@
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "support/stand_in_printer.h"
+#include "support/task_outcome.h"
 #include "support/test_printer_link.h"
 #include "ui/frame_locale.h"
 #include "ui/pos_theme.h"
@@ -117,7 +118,7 @@ class TstPosReportScreen : public QObject {
         fields.bluetoothPrinterName = u"Balcao"_s;
         fields.bluetoothPrinterMac = kPrinterMac;
         fields.printerPaperSize = paper;
-        QCoro::waitFor(ConfigService(m_store).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_store).save(AppConfig(fields)));
     }
 
     ThermalPrinterService printerService() const {
@@ -365,7 +366,7 @@ class TstPosReportScreen : public QObject {
         QCOMPARE(state.errorText(), std::nullopt);
         QCOMPARE(m_notes, QStringList());
         // The load has ended: the next one goes out.
-        QCoro::waitFor(state.reload());
+        POS_AWAIT(state.reload());
         QCOMPARE(reportRequests().size(), 2);
         QCOMPARE(state.errorText(), std::nullopt);
     }

@@ -14,6 +14,7 @@
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/labelled_choice.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -96,7 +97,7 @@ class TstPosStockScreen : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
@@ -119,11 +120,11 @@ class TstPosStockScreen : public QObject {
         QVERIFY(company);
         QCOMPARE(company->currentText(), u"01 · Loja de Teste"_s);
         QCOMPARE(screen->findChild<LabelledChoice*>()->findChild<QLabel*>()->text(), u"Empresa"_s);
-        QCoro::waitFor(state.submitSearch(u"a"_s + u"g"_s));
+        POS_AWAIT(state.submitSearch(u"a"_s + u"g"_s));
         saveSnapshot(&navigator, {1280, 800}, u"stock-inventory"_s);
 
         state.chooseMode(PosStockMode::entrance);
-        QCoro::waitFor(state.submitSearch(u"o"_s + u"s"_s));
+        POS_AWAIT(state.submitSearch(u"o"_s + u"s"_s));
         QVERIFY(screen->findChild<QLineEdit*>(u"stockSupplierNumber"_s)->isVisibleTo(screen));
         QCoro::Task<> picking = state.searchSupplier(navigator);
         auto* picker = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
@@ -139,7 +140,7 @@ class TstPosStockScreen : public QObject {
         RecordListView* results = picker->results();
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
                           results->visualRect(results->model()->index(0, 0)).center());
-        QCoro::waitFor(std::move(picking));
+        POS_AWAIT(std::move(picking));
         QVERIFY(!state.supplierNumber().isEmpty());
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance"_s);
 
@@ -147,7 +148,7 @@ class TstPosStockScreen : public QObject {
         QCOMPARE(state.products().size(), 1);
         tapCard(screen, 0);
         QVERIFY(!state.sending() && !state.statusMessage());
-        QCoro::waitFor(state.submitSearch(u"c"_s + u"a"_s));
+        POS_AWAIT(state.submitSearch(u"c"_s + u"a"_s));
         tapCard(screen, 0);
         POS_TRY_VERIFY(navigator.currentDialog());
         saveSnapshot(&navigator, {1280, 800}, u"stock-entrance-dialog"_s);
@@ -290,7 +291,7 @@ class TstPosStockScreen : public QObject {
         PosStockScreenState& state = screen->state();
         state.chooseMode(PosStockMode::entrance);
         state.editSupplierNumber(u"2"_s);
-        QCoro::waitFor(state.submitSearch(u"caixa"_s));
+        POS_AWAIT(state.submitSearch(u"caixa"_s));
 
         RecordListView* list = screen->products();
         QVERIFY(list->isVisibleTo(screen));
@@ -376,7 +377,7 @@ class TstPosStockScreen : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
         PosStockScreenState& state = screen->state();
         state.chooseMode(mode);
-        QCoro::waitFor(state.submitSearch(u"gua"_s));
+        POS_AWAIT(state.submitSearch(u"gua"_s));
         QCOMPARE(state.products().size(), 2);
         RecordListView* list = screen->products();
         settleLayout();
@@ -433,7 +434,7 @@ class TstPosStockScreen : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
         PosStockScreenState& state = screen->state();
         if (!search.isEmpty()) {
-            QCoro::waitFor(state.submitSearch(search));
+            POS_AWAIT(state.submitSearch(search));
             QCOMPARE(state.products().size(), 2);
         }
         RecordListView* list = screen->products();

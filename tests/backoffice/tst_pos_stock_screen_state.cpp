@@ -13,6 +13,7 @@
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 
@@ -27,7 +28,7 @@ namespace {
 using Fields = QList<std::pair<QString, QString>>;
 
 void run(QCoro::Task<> task) {
-    QCoro::waitFor(std::move(task));
+    POS_AWAIT(std::move(task));
 }
 
 QString table(const Fields& fields) {
@@ -72,9 +73,9 @@ QString ui(const QString& key, const PosTextParams& params = {}) {
 }
 
 // A send of the stock screen, left running (for a dialog it opens) until awaited.
-struct RunningTask {
+struct HeldSend {
     QCoro::Task<> task;
-    void finish() { QCoro::waitFor(std::move(task)); }
+    void finish() { POS_AWAIT(std::move(task)); }
 };
 
 }  // namespace
@@ -325,7 +326,7 @@ class TstPosStockScreenState : public QObject {
         world().products.append({u"CAIXA"_s, u"Caixa de cartão"_s, u"0.40"_s});
         auto state = makeState(session());
         server().holdNext(u"Mob:POS.ReadProduct"_s);
-        RunningTask earlier{state->submitSearch(u"ca"_s)};
+        HeldSend earlier{state->submitSearch(u"ca"_s)};
         POS_TRY_COMPARE(server().heldCount(), 1);
         QVERIFY(state->loading());
         run(state->submitSearch(later));
@@ -461,7 +462,7 @@ class TstPosStockScreenState : public QObject {
         state->editSupplierNumber(u"2"_s);
         state->chooseUnit(u"Br"_s);
         state->editQuantity(u"2,5"_s);
-        RunningTask sending{state->sendProduct(stocked(), &navigator)};
+        HeldSend sending{state->sendProduct(stocked(), &navigator)};
         POS_TRY_VERIFY(navigator.currentDialog());
         QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
         NavigatorDialog* dialog = navigator.currentDialog();
@@ -626,7 +627,7 @@ class TstPosStockScreenState : public QObject {
                 return request.element(u"Empresa") == u"01" ? reply.after(800ms) : reply;
             });
         auto state = makeState(session());
-        RunningTask earlier{state->submitSearch(u"ab"_s)};
+        HeldSend earlier{state->submitSearch(u"ab"_s)};
         POS_TRY_COMPARE(server().requests().size(), 1);
         run(state->chooseCompany(u"02"_s));
         QCOMPARE(state->products().size(), 1);
@@ -648,7 +649,7 @@ class TstPosStockScreenState : public QObject {
         navigator.push(new NavigatorPage);
         auto state = makeState(session());
         state->chooseMode(PosStockMode::entrance);
-        RunningTask picking{state->searchSupplier(navigator)};
+        HeldSend picking{state->searchSupplier(navigator)};
         auto* page = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
         QVERIFY(page);
         page->state().editQuery(u"norte"_s);
@@ -666,7 +667,7 @@ class TstPosStockScreenState : public QObject {
         QVERIFY(!state->supplierName());
 
         // A supplier chosen after the company changed is not taken.
-        RunningTask stale{state->searchSupplier(navigator)};
+        HeldSend stale{state->searchSupplier(navigator)};
         page = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
         QVERIFY(page);
         run(state->chooseCompany(u"02"_s));
@@ -677,7 +678,7 @@ class TstPosStockScreenState : public QObject {
 
         // Back gives nothing.
         state->editSupplierNumber(u"9"_s);
-        RunningTask back{state->searchSupplier(navigator)};
+        HeldSend back{state->searchSupplier(navigator)};
         navigator.pop();
         back.finish();
         QCOMPARE(state->supplierNumber(), u"9"_s);
@@ -703,7 +704,7 @@ class TstPosStockScreenState : public QObject {
         const std::optional<QString> call(u"Na entrada, informe o fornecedor."_s);
         QCOMPARE(state->statusMessage(), call);
         if (picked) {
-            RunningTask picking{state->searchSupplier(navigator)};
+            HeldSend picking{state->searchSupplier(navigator)};
             auto* page = qobject_cast<PosSupplierSearchScreen*>(navigator.currentPage());
             QVERIFY(page);
             page->finish(QVariant::fromValue(PosEntitySearchResult{u"2"_s, u"Norte"_s, {}}));

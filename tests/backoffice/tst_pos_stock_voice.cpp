@@ -10,6 +10,7 @@
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/pos_theme.h"
 
 #include <QApplication>
@@ -56,14 +57,14 @@ class TstPosStockVoice : public QObject {
     }
     std::unique_ptr<PosStockScreenState> makeState() {
         auto state = std::make_unique<PosStockScreenState>(session(), dependencies());
-        QCoro::waitFor(state->loadVoice());
+        POS_AWAIT(state->loadVoice());
         return state;
     }
 
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
@@ -115,7 +116,7 @@ class TstPosStockVoice : public QObject {
         auto state = makeState();
         QVERIFY(state->speechAvailable());
         QCOMPARE(m_recognizer->initializedWith(), QList<QString>{u"pt-PT"_s});
-        QCoro::waitFor(state->toggleStockVoice());
+        POS_AWAIT(state->toggleStockVoice());
         QVERIFY(state->listening());
         QCOMPARE(m_recognizer->sessions().size(), 1);
         QCOMPARE(m_recognizer->sessions().first().locale, u"pt-PT"_s);
@@ -153,16 +154,16 @@ class TstPosStockVoice : public QObject {
     void theConfiguredLanguageIsHeardAndStopEnds() {
         AppConfig::Fields fields;
         fields.speechLocale = u"en-US"_s;
-        QCoro::waitFor(ConfigService(m_store).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_store).save(AppConfig(fields)));
         auto state = makeState();
         QCOMPARE(m_recognizer->initializedWith(), QList<QString>{u"en-US"_s});
-        QCoro::waitFor(state->toggleStockVoice());
+        POS_AWAIT(state->toggleStockVoice());
         QCOMPARE(m_recognizer->sessions().first().locale, u"en-US"_s);
-        QCoro::waitFor(state->toggleStockVoice());
+        POS_AWAIT(state->toggleStockVoice());
         QCOMPARE(m_recognizer->stops(), 1);
         QVERIFY(!state->listening());
         // Closing while listening tells the recogniser to stop.
-        QCoro::waitFor(state->toggleStockVoice());
+        POS_AWAIT(state->toggleStockVoice());
         state.reset();
         QCOMPARE(m_recognizer->stops(), 2);
     }
@@ -171,7 +172,7 @@ class TstPosStockVoice : public QObject {
         m_recognizer = std::make_unique<FakeSpeechRecognizer>(false);
         auto state = makeState();
         QVERIFY(!state->speechAvailable());
-        QCoro::waitFor(state->toggleStockVoice());
+        POS_AWAIT(state->toggleStockVoice());
         QVERIFY(m_recognizer->sessions().isEmpty());
         QCOMPARE(state->statusMessage(),
                  std::optional(u"O reconhecimento de voz não está disponível."_s));
@@ -182,7 +183,7 @@ class TstPosStockVoice : public QObject {
         state->editGrossQuantity(u"4"_s);
         state->editVoiceText(u"6 do cafe; 2 do X"_s);
         state->addVoiceText();
-        QCoro::waitFor(state->useVoiceItem(state->voiceItems().first()));
+        POS_AWAIT(state->useVoiceItem(state->voiceItems().first()));
         QCOMPARE(state->quantityText(), u"6"_s);
         QCOMPARE(state->grossQuantityText(), u"0"_s);
         QCOMPARE(state->searchText(), u"cafe"_s);
@@ -192,7 +193,7 @@ class TstPosStockVoice : public QObject {
 
         // A one-character reference searches nothing and keeps the searching text.
         const qsizetype sent = m_office->server().requests().size();
-        QCoro::waitFor(state->useVoiceItem(state->voiceItems().at(1)));
+        POS_AWAIT(state->useVoiceItem(state->voiceItems().at(1)));
         QCOMPARE(m_office->server().requests().size(), sent);
         QVERIFY(state->products().isEmpty());
         QCOMPARE(state->statusMessage(), std::optional(u"A pesquisar X..."_s));
@@ -229,7 +230,7 @@ class TstPosStockVoice : public QObject {
         PosStockScreen screen(session(), dependencies());
         PosStockScreenState& state = screen.state();
         POS_TRY_VERIFY(state.speechAvailable());
-        QCoro::waitFor(state.toggleStockVoice());
+        POS_AWAIT(state.toggleStockVoice());
         m_recognizer->deliver({u"45 do L50; 1200 do por1234 cor 0"_s, true});
         state.editVoiceText(u"2,5 de agua\n3 d X1 caixa"_s);
         QVERIFY(screen.findChild<QPushButton*>(u"stockVoiceAdd"_s)->isEnabled());

@@ -1,13 +1,14 @@
 // The customer card against the test back office over TLS and the VIES
 // stand-in: the check of the tax number and the save, also when its answer
 // is lost.
-#include "vendedor_state_test.h"
+#include "salesperson_state_test.h"
 
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_reply_check.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,9 +17,9 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(ScriptedReply)
-Q_DECLARE_METATYPE(VendorCustomerCardState::SaveOutcomePlace)
+Q_DECLARE_METATYPE(SalespersonCustomerCardState::SaveOutcomePlace)
 
-class TstPosVendedorCard : public VendedorStateTest {
+class TstPosVendedorCard : public SalespersonStateTest {
     Q_OBJECT
 
   private slots:
@@ -57,13 +58,13 @@ class TstPosVendedorCard : public VendedorStateTest {
         QCoro::Task<bool> checking = state->card().taxId().validate();
         if (!taxId.isEmpty() && !error) {
             QCOMPARE(state->card().taxId().message(),
-                     std::optional(VendorTaxIdCheck::Message{u"A validar o NIF…"_s}));
+                     std::optional(SalespersonTaxIdCheck::Message{u"A validar o NIF…"_s}));
         }
-        QCoro::waitFor(std::move(checking));
-        QCOMPARE(
-            state->card().taxId().message(),
-            text.isEmpty() ? std::nullopt : std::optional(VendorTaxIdCheck::Message{text, error}));
-        QVERIFY(VendorTaxIdCheck::messages().contains(text) || text.isEmpty());
+        POS_AWAIT(std::move(checking));
+        QCOMPARE(state->card().taxId().message(),
+                 text.isEmpty() ? std::nullopt
+                                : std::optional(SalespersonTaxIdCheck::Message{text, error}));
+        QVERIFY(SalespersonTaxIdCheck::messages().contains(text) || text.isEmpty());
         // An edit takes the line away with the check it spoke of.
         state->card().taxId().edit(taxId + u'1');
         QVERIFY(!state->card().taxId().message());
@@ -72,7 +73,7 @@ class TstPosVendedorCard : public VendedorStateTest {
     void aWrongCheckDigitBlocksSaveUntilAnEdit() {
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Ana"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Ana"_s; });
         state->card().taxId().edit(u"123456780"_s);
         run(state->card().saveClient());
         QCOMPARE(state->card().taxId().result()->status, EntityTaxIdStatus::invalid);
@@ -86,9 +87,9 @@ class TstPosVendedorCard : public VendedorStateTest {
         m_vies->registerNumber(u"PT"_s, u"501234560"_s, u"SILVA LDA"_s, u"RUA AUGUSTA 10"_s);
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Silva"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Silva"_s; });
         state->card().taxId().edit(u"501234560"_s);
-        QVERIFY(QCoro::waitFor(state->card().taxId().validate()));
+        QVERIFY(POS_AWAIT(state->card().taxId().validate()));
         QCOMPARE(state->card().taxId().result()->status, EntityTaxIdStatus::checked);
         QCOMPARE(state->card().fields().name, u"Silva"_s);
         QCOMPARE(state->card().fields().address, u"RUA AUGUSTA 10"_s);
@@ -102,7 +103,7 @@ class TstPosVendedorCard : public VendedorStateTest {
         state->card().taxId().edit(u"501234560"_s);
         QCoro::Task<bool> first = state->card().taxId().validate();
         state->lookups().chooseCountry(u"US"_s);
-        QVERIFY(!QCoro::waitFor(std::move(first)));
+        QVERIFY(!POS_AWAIT(std::move(first)));
         POS_TRY_VERIFY(!state->card().taxId().checking());
         QCOMPARE(state->card().taxId().result()->status, EntityTaxIdStatus::unchecked);
     }
@@ -111,7 +112,7 @@ class TstPosVendedorCard : public VendedorStateTest {
         m_vies->enqueue(ScriptedReply::text(u"<html>503</html>"_s, 503));
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Ana"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Ana"_s; });
         state->card().taxId().edit(u"501234560"_s);
         run(state->card().saveClient());
         QCOMPARE(state->card().taxId().result()->status, EntityTaxIdStatus::unavailable);
@@ -121,7 +122,7 @@ class TstPosVendedorCard : public VendedorStateTest {
     void aNewCustomerSavedGetsItsCodeAndAddress() {
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) {
+        state->card().edit([](SalespersonCard& card) {
             card.name = u"Nova Loja"_s;
             card.address = u"Rua Nova"_s;
             card.number = u"3"_s;
@@ -135,7 +136,8 @@ class TstPosVendedorCard : public VendedorStateTest {
         QCOMPARE(sent.element(u"Inscricao_Estadual"), u"IE"_s);
         QCOMPARE(state->entityCode(), u"3"_s);
         QCOMPARE(state->entityName(), u"Nova Loja"_s);
-        QCOMPARE(state->addresses(), (QList<VendorAddress>{{u"1"_s, u"Rua Nova, 3, Porto"_s}}));
+        QCOMPARE(state->addresses(),
+                 (QList<SalespersonAddress>{{u"1"_s, u"Rua Nova, 3, Porto"_s}}));
         QCOMPARE(state->addressCode(), std::optional(u"1"_s));
         QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
         QVERIFY(!state->isSaving());
@@ -150,7 +152,7 @@ class TstPosVendedorCard : public VendedorStateTest {
         const ScopedClock installed(clock);
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Nova Loja"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Nova Loja"_s; });
         state->card().taxId().edit(u"123456789"_s);
         const QString route = u"Mob:SaveEntity"_s;
         loseNextReply(m_office->server(), lost, route);
@@ -187,7 +189,7 @@ class TstPosVendedorCard : public VendedorStateTest {
     void aLookupThatCannotTellLeavesTheOutcomeOpen() {
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Nova Loja"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Nova Loja"_s; });
         state->card().taxId().edit(u"123456789"_s);
         m_office->server().enqueueAfterActing(ScriptedReply::closeConnection(),
                                               u"Mob:SaveEntity"_s);
@@ -212,7 +214,7 @@ class TstPosVendedorCard : public VendedorStateTest {
         const ScopedClock installed(clock);
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Sem NIF"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Sem NIF"_s; });
         const QString route = u"Mob:SaveEntity"_s;
         loseNextReply(m_office->server(), lost, route);
         runLosing(m_office->server(), lost, route, clock,
@@ -256,7 +258,7 @@ class TstPosVendedorCard : public VendedorStateTest {
         auto state = openedState();
         state->newClient();
         m_office->server().enqueue(reply, u"Mob:SaveEntity"_s);
-        state->card().edit([&](VendorCard& card) { card.name = name; });
+        state->card().edit([&](SalespersonCard& card) { card.name = name; });
         run(state->card().saveClient());
         QCOMPARE(state->noticeText(), std::optional(notice));
         QCOMPARE(state->entityCode(), u"0"_s);
@@ -267,9 +269,9 @@ class TstPosVendedorCard : public VendedorStateTest {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("taxId");
         QTest::addColumn<ScriptedReply>("reply");
-        QTest::addColumn<VendorCustomerCardState::SaveOutcomePlace>("place");
+        QTest::addColumn<SalespersonCustomerCardState::SaveOutcomePlace>("place");
         QTest::addColumn<QString>("notice");
-        using Place = VendorCustomerCardState::SaveOutcomePlace;
+        using Place = SalespersonCustomerCardState::SaveOutcomePlace;
         const ScriptedReply saved =
             ScriptedReply::result(u"Mob"_s, u"<r><Entidade>7</Entidade></r>"_s);
         QTest::newRow("saved") << u"Ana"_s << QString() << saved << Place::notice
@@ -285,18 +287,19 @@ class TstPosVendedorCard : public VendedorStateTest {
         QFETCH(QString, name);
         QFETCH(QString, taxId);
         QFETCH(ScriptedReply, reply);
-        QFETCH(VendorCustomerCardState::SaveOutcomePlace, place);
+        QFETCH(SalespersonCustomerCardState::SaveOutcomePlace, place);
         QFETCH(QString, notice);
         auto state = openedState();
         state->newClient();
-        state->card().edit([&](VendorCard& card) { card.name = name; });
+        state->card().edit([&](SalespersonCard& card) { card.name = name; });
         state->card().taxId().edit(taxId);
         m_office->server().enqueue(reply, u"Mob:SaveEntity"_s);
-        QSignalSpy shown(&state->card(), &VendorCustomerCardState::saveOutcomeShown);
+        QSignalSpy shown(&state->card(), &SalespersonCustomerCardState::saveOutcomeShown);
         run(state->card().saveClient());
         QVERIFY(!shown.isEmpty());
         for (const QList<QVariant>& emitted : shown) {
-            QCOMPARE(emitted.first().value<VendorCustomerCardState::SaveOutcomePlace>(), place);
+            QCOMPARE(emitted.first().value<SalespersonCustomerCardState::SaveOutcomePlace>(),
+                     place);
         }
         // The last word is the one left in sight.
         QCOMPARE(state->noticeText(),
@@ -309,7 +312,7 @@ class TstPosVendedorCard : public VendedorStateTest {
         m_office->server().enqueue(
             ScriptedReply::result(u"Mob"_s, u"<r><Entidade>12</Entidade></r>"_s),
             u"Mob:SaveEntity"_s);
-        state->card().edit([](VendorCard& card) { card.name = u"Ana"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Ana"_s; });
         run(state->card().saveClient());
         QCOMPARE(state->entityCode(), u"0"_s);
         QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
@@ -318,21 +321,21 @@ class TstPosVendedorCard : public VendedorStateTest {
     void saveTwiceSendsOnce() {
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Ana"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Ana"_s; });
         QCoro::Task<> first = state->card().saveClient();
         run(state->card().saveClient());
-        QCoro::waitFor(std::move(first));
+        POS_AWAIT(std::move(first));
         QCOMPARE(requestsOn(u"Mob:SaveEntity"_s).size(), 1);
     }
 
     void aCustomerStartedDuringASaveStaysBlank() {
         auto state = openedState();
         state->newClient();
-        state->card().edit([](VendorCard& card) { card.name = u"Primeira"_s; });
+        state->card().edit([](SalespersonCard& card) { card.name = u"Primeira"_s; });
         QCoro::Task<> saving = state->card().saveClient();
         POS_TRY_VERIFY(state->isSaving());
         state->newClient();
-        QCoro::waitFor(std::move(saving));
+        POS_AWAIT(std::move(saving));
         QCOMPARE(state->entityCode(), u"0"_s);
         QCOMPARE(state->entityName(), QString());
         QVERIFY(state->addresses().isEmpty());

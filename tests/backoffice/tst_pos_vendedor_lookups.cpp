@@ -1,12 +1,13 @@
 // The customer card's reference lists against the test back office over
 // TLS: their rules, the country list cut until refreshed, and a state or a
 // city found again by its description; a late reply changes nothing.
-#include "vendedor_state_test.h"
+#include "salesperson_state_test.h"
 
-#include "backoffice/vendor_lookups.h"
+#include "backoffice/salesperson_lookups.h"
 #include "client/back_office_rows.h"
-#include "client/vendor_reply.h"
+#include "client/salesperson_reply.h"
 #include "support/backstop.h"
+#include "support/task_outcome.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +15,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class TstPosVendedorLookups : public VendedorStateTest {
+class TstPosVendedorLookups : public SalespersonStateTest {
     Q_OBJECT
 
   private slots:
@@ -23,7 +24,7 @@ class TstPosVendedorLookups : public VendedorStateTest {
 
     void aStateFoundByItsDescriptionLoadsItsCities() {
         auto state = openedState();
-        VendorEntity row0{.code = u"1"_s, .name = u"Silva"_s};
+        SalespersonEntity row0{.code = u"1"_s, .name = u"Silva"_s};
         world().entities[1].fields.append({u"Estado_Descricao"_s, u"LISBOA"_s});
         world().entities[1].fields.append({u"Municipio_Descricao"_s, u"Lisboa"_s});
         run(state->search().selectClient(row0));
@@ -41,20 +42,20 @@ class TstPosVendedorLookups : public VendedorStateTest {
         }
         const EntitySearchRows parsed =
             backOfficeRows(u"<NewDataSet>"_s + rows.join(QString()) + u"</NewDataSet>"_s);
-        const QList<VendorLookup> items =
-            VendorReply::lookups(parsed, {u"Actividade"_s}, {u"Descricao"_s});
+        const QList<SalespersonLookup> items =
+            SalespersonReply::lookups(parsed, {u"Actividade"_s}, {u"Descricao"_s});
         QCOMPARE(items.size(), 250);
         QCOMPARE(items.first().code, u"A001"_s);
 
-        const QList<VendorLookup> sorted = VendorLookups::sortedByCode(
+        const QList<SalespersonLookup> sorted = SalespersonLookups::sortedByCode(
             {{u"10"_s, u"Dez"_s}, {u"A1"_s, u"A"_s}, {u"02"_s, u"Dois"_s}});
         QCOMPARE(sorted.at(0).code, u"02"_s);
         QCOMPARE(sorted.at(2).code, u"A1"_s);
-        const QList<VendorLookup> offered = VendorLookups::offered(
+        const QList<SalespersonLookup> offered = SalespersonLookups::offered(
             {{u"PT"_s, u"Portugal"_s}, {u"PT"_s, u"Outro"_s}, {u"ES"_s, u"es"_s}});
-        QCOMPARE(offered, (QList<VendorLookup>{{u"PT"_s, u"Portugal"_s}}));
-        QCOMPARE(VendorLookups::withCurrent({{u"PT"_s, u"Portugal"_s}}, u"es"_s).first(),
-                 (VendorLookup{u"ES"_s, u"ES"_s}));
+        QCOMPARE(offered, (QList<SalespersonLookup>{{u"PT"_s, u"Portugal"_s}}));
+        QCOMPARE(SalespersonLookups::withCurrent({{u"PT"_s, u"Portugal"_s}}, u"es"_s).first(),
+                 (SalespersonLookup{u"ES"_s, u"ES"_s}));
     }
 
     void theCountryListIsCutUntilRefreshed() {
@@ -64,7 +65,8 @@ class TstPosVendedorLookups : public VendedorStateTest {
         }
         world().countries.append({u"PT"_s, u"Portugal"_s});
         auto state = openedState();
-        QCOMPARE(state->lookups().countries(), (QList<VendorLookup>{{u"PT"_s, u"Portugal"_s}}));
+        QCOMPARE(state->lookups().countries(),
+                 (QList<SalespersonLookup>{{u"PT"_s, u"Portugal"_s}}));
         QSignalSpy notes(state.get(), &ScreenState::notification);
         run(state->lookups().refreshCountries());
         QCOMPARE(state->lookups().countries().size(), 200);
@@ -82,9 +84,9 @@ class TstPosVendedorLookups : public VendedorStateTest {
             u"Mob:ReadState"_s);
         QCoro::Task<> late = state->lookups().loadStates();
         state->lookups().chooseCountry(u"ES"_s);
-        QCoro::waitFor(std::move(late));
+        POS_AWAIT(std::move(late));
         POS_TRY_VERIFY(!state->lookups().loadingStates());
-        QCOMPARE(state->lookups().states(), (QList<VendorLookup>{{u"M"_s, u"Madrid"_s}}));
+        QCOMPARE(state->lookups().states(), (QList<SalespersonLookup>{{u"M"_s, u"Madrid"_s}}));
     }
 };
 

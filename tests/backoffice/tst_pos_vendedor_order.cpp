@@ -1,14 +1,15 @@
 // The salesperson's order against the test back office over TLS: from a
 // customer chosen in the search to a closed order, with the requests read
 // back from the server's log, and what a late reply may not change.
-#include "vendedor_state_test.h"
+#include "salesperson_state_test.h"
 
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_product_reader.h"
-#include "client/vendor_reply.h"
+#include "client/salesperson_reply.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,17 +27,17 @@ const ProdutoPos kCafe{.referencia = u"CAFE"_s, .descricao = u"Café"_s, .precoV
 
 }  // namespace
 
-class TstPosVendedorOrder : public VendedorStateTest {
+class TstPosVendedorOrder : public SalespersonStateTest {
     Q_OBJECT
 
     TestBackOfficeServer& server() { return m_office->server(); }
 
-    std::unique_ptr<PosVendedorState> makeState() {
-        return VendedorStateTest::makeState(session());
+    std::unique_ptr<PosVendedorScreenState> makeState() {
+        return SalespersonStateTest::makeState(session());
     }
 
     // A state in the order section of a customer chosen in the search.
-    std::unique_ptr<PosVendedorState> orderFor(const QString& code = u"1"_s) {
+    std::unique_ptr<PosVendedorScreenState> orderFor(const QString& code = u"1"_s) {
         auto state = makeState();
         run(state->search().selectClient({.code = code, .name = u"Cliente"_s}));
         state->startRequest();
@@ -63,12 +64,12 @@ class TstPosVendedorOrder : public VendedorStateTest {
     void theWayInNeedsACustomer() {
         auto state = makeState();
         state->startRequest();
-        QCOMPARE(state->section(), VendorSection::menu);
+        QCOMPARE(state->section(), SalespersonSection::menu);
         state = orderFor();
-        QCOMPARE(state->section(), VendorSection::encomenda);
+        QCOMPARE(state->section(), SalespersonSection::encomenda);
         QVERIFY(!state->noticeText());
         state->goBack();
-        QCOMPARE(state->section(), VendorSection::criarEntidade);
+        QCOMPARE(state->section(), SalespersonSection::criarEntidade);
     }
 
     void shortTermsAndNoCustomerSendNothing() {
@@ -174,7 +175,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         QVERIFY(!state->order().searchingProducts());
 
         QVERIFY(server().releaseOne());
-        QCoro::waitFor(std::move(first));
+        POS_AWAIT(std::move(first));
         QCOMPARE(references(), shown);
         QVERIFY(!state->order().searchingProducts());
         QVERIFY(!state->noticeText());
@@ -187,7 +188,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         state->order().editQuantity(u"2,5"_s);
         state->order().editDiscount(u"0"_s);
         state->order().editUnit(QString());
-        QSignalSpy ready(&state->order(), &VendorOrderState::nextLineReady);
+        QSignalSpy ready(&state->order(), &SalespersonOrderState::nextLineReady);
         run(state->order().prepareAndSendProduct({.referencia = u"CAFE"_s,
                                                   .descricao = u"Café"_s,
                                                   .precoVenda = u" 3,20 "_s,
@@ -205,7 +206,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         QCOMPARE(sent.element(u"Type"), u"Un"_s);
         QCOMPARE(sent.element(u"Discount"), u"0"_s);
         QCOMPARE(state->order().lines(),
-                 (QList<VendorLine>{{u"CAFE"_s, u"Café"_s, u"2,5"_s, u"3.20"_s, {}}}));
+                 (QList<SalespersonLine>{{u"CAFE"_s, u"Café"_s, u"2,5"_s, u"3.20"_s, {}}}));
         QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
         // The tap set the search field without searching.
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 0);
@@ -240,7 +241,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         run(state->order().prepareAndSendProduct(
             {.referencia = u"AGUA"_s, .descricao = u"Água"_s}));
         QCOMPARE(state->order().productSearchText(), u"CAFE"_s);
-        QCoro::waitFor(std::move(first));
+        POS_AWAIT(std::move(first));
         QCOMPARE(requestsOn(u"Mob:SaveRequest"_s).size(), 1);
         QCOMPARE(state->order().lines().size(), 1);
     }
@@ -252,7 +253,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         world().addresses.removeIf(
             [](const BackOfficeWorld::Address& a) { return a.entity == u"5"; });
         state = orderFor(u"5"_s);
-        QSignalSpy ready(&state->order(), &VendorOrderState::nextLineReady);
+        QSignalSpy ready(&state->order(), &SalespersonOrderState::nextLineReady);
         run(state->order().prepareAndSendProduct(kCafe));
         QCOMPARE(state->noticeText(), std::optional(u"Escolha a morada do cliente."_s));
         // Nothing went: the user is still on the line they started.
@@ -308,7 +309,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
     void closeSummary() {
         QFETCH(QString, reply);
         QFETCH(QString, summary);
-        QCOMPARE(VendorReply::closeSummary(reply), summary);
+        QCOMPARE(SalespersonReply::closeSummary(reply), summary);
     }
 
     void failedWrites_data() {
@@ -354,7 +355,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
             QVERIFY(!state->order().closeSummary());
         } else {
             server().enqueue(reply, u"Mob:SaveRequest"_s);
-            QSignalSpy ready(&state->order(), &VendorOrderState::nextLineReady);
+            QSignalSpy ready(&state->order(), &SalespersonOrderState::nextLineReady);
             run(state->order().prepareAndSendProduct(kCafe));
             QCOMPARE(ready.size(), 1);
             QCOMPARE(state->noticeText(),
@@ -481,7 +482,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         QCoro::Task<> sending = state->order().prepareAndSendProduct(kCafe);
         state->order().editQuantity(u"7"_s);
         state->order().editUnit(u"Cx"_s);
-        QCoro::waitFor(std::move(sending));
+        POS_AWAIT(std::move(sending));
         QCOMPARE(state->order().lines().value(0).quantity, u"2"_s);
         QCOMPARE(state->order().lines().value(0).unit, u"Un"_s);
         QCOMPARE(world().orderLines.value(0).quantity, u"2"_s);
@@ -505,7 +506,7 @@ class TstPosVendedorOrder : public VendedorStateTest {
         run(state->search().selectClient({.code = u"5"_s, .name = u"Costa"_s}));
         state->startRequest();
         QCOMPARE(state->entityCode(), u"5"_s);
-        QCoro::waitFor(std::move(request));
+        POS_AWAIT(std::move(request));
         QVERIFY(!state->isSaving());
         QVERIFY(state->order().lines().isEmpty());
         QVERIFY(state->order().products().isEmpty());

@@ -4,11 +4,12 @@
 // comes into view.
 #include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/produto_list_tile.h"
-#include "backoffice/vendor_order_view.h"
+#include "backoffice/salesperson_order_view.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
-#include "support/vendedor_back_office.h"
+#include "support/salesperson_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/frame_locale.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
@@ -30,7 +31,7 @@ Q_DECLARE_METATYPE(ProdutoPos)
 
 namespace {
 
-const VendorEntity kSilva{.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s};
+const SalespersonEntity kSilva{.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s};
 
 QModelIndex rowOf(const RecordListView* list, int row) {
     return list->model()->index(row, 0);
@@ -64,7 +65,7 @@ ProdutoListTile::Parts productParts(const RecordListView* list, int row) {
 class TstPosVendedorOrderScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<VendedorBackOffice> m_world;
+    std::unique_ptr<SalespersonBackOffice> m_world;
 
     TestBackOfficeServer& server() { return m_world->office().server(); }
 
@@ -77,13 +78,13 @@ class TstPosVendedorOrderScreen : public QObject {
         if (!QTest::qWaitForWindowActive(screen.get(), kBackstopMs)) {
             return nullptr;
         }
-        QCoro::waitFor(screen->state().search().selectClient(kSilva));
+        POS_AWAIT(screen->state().search().selectClient(kSilva));
         screen->state().startRequest();
         return screen;
     }
 
-    static VendorOrderView* orderView(PosVendedorScreen* screen) {
-        return qobject_cast<VendorOrderView*>(screen->sectionView());
+    static SalespersonOrderView* orderView(PosVendedorScreen* screen) {
+        return qobject_cast<SalespersonOrderView*>(screen->sectionView());
     }
 
     // A press and release where a finger would put them, at a point of the
@@ -101,11 +102,11 @@ class TstPosVendedorOrderScreen : public QObject {
 
     // Searches through the screen's state and waits for the rows.
     static void listProducts(PosVendedorScreen* screen, const QString& term) {
-        QCoro::waitFor(screen->state().order().searchProducts(term));
+        POS_AWAIT(screen->state().order().searchProducts(term));
     }
 
     void addLine(PosVendedorScreen* screen, int row) {
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         const qsizetype before = state.order().lines().size();
         RecordListView* products = orderView(screen)->products();
         tapAt(products, productParts(products, row).title.center());
@@ -116,10 +117,10 @@ class TstPosVendedorOrderScreen : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
     void init() {
-        m_world = std::make_unique<VendedorBackOffice>();
+        m_world = std::make_unique<SalespersonBackOffice>();
         QVERIFY(m_world->start());
         server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s, u"0,90"_s, u"Un"_s,
                                           u"Bebidas"_s, true, false, u"1234,5"_s});
@@ -131,15 +132,15 @@ class TstPosVendedorOrderScreen : public QObject {
         screen->resize(1280, 800);
         screen->show();
         QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         state.newClient();
         auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
         QVERIFY(createOrder && createOrder->isHidden());
-        QCoro::waitFor(state.search().selectClient(kSilva));
+        POS_AWAIT(state.search().selectClient(kSilva));
         createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
         QVERIFY(!createOrder->isHidden());
         createOrder->click();
-        QCOMPARE(state.section(), VendorSection::encomenda);
+        QCOMPARE(state.section(), SalespersonSection::encomenda);
         auto* card = screen->findChild<TitledCard*>(u"vendor-order-client-name"_s);
         QVERIFY(card);
         POS_TRY_COMPARE(card->titleLabel()->text(), u"Silva & Filhos, Lda"_s);
@@ -168,11 +169,11 @@ class TstPosVendedorOrderScreen : public QObject {
         screen->resize(1280, 800);
         screen->show();
         QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
-        PosVendedorState& state = screen->state();
-        QCoro::waitFor(state.search().selectClient(kSilva));
+        PosVendedorScreenState& state = screen->state();
+        POS_AWAIT(state.search().selectClient(kSilva));
         auto* createOrder = screen->findChild<QPushButton*>(u"vendor-create-order"_s);
         QTest::mouseClick(createOrder, Qt::LeftButton);
-        QCOMPARE(state.section(), VendorSection::encomenda);
+        QCOMPARE(state.section(), SalespersonSection::encomenda);
         auto* search = screen->findChild<QLineEdit*>(u"vendorProductSearch"_s);
         QCOMPARE(QApplication::focusWidget(), search);
 
@@ -306,7 +307,7 @@ class TstPosVendedorOrderScreen : public QObject {
         std::unique_ptr<PosVendedorScreen> screen = orderScreen();
         QVERIFY(screen);
         listProducts(screen.get(), u"bolo"_s);
-        VendorOrderView* view = orderView(screen.get());
+        SalespersonOrderView* view = orderView(screen.get());
         QCOMPARE(titles(view->products()), QStringList{u"<b>Bolo</b> de mel"_s});
         addLine(screen.get(), 0);
         QCOMPARE(titles(view->lines()), QStringList{u"<b>Bolo</b>_de_mel"_s});
@@ -342,10 +343,10 @@ class TstPosVendedorOrderScreen : public QObject {
         QFETCH(QSize, size);
         std::unique_ptr<PosVendedorScreen> screen = orderScreen(size);
         QVERIFY(screen);
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         listProducts(screen.get(), u"ca"_s);
         for (int i = 0; i < 30; ++i) {
-            QCoro::waitFor(state.order().sendProduct(state.order().products().first()));
+            POS_AWAIT(state.order().sendProduct(state.order().products().first()));
         }
         auto* area = screen->findChild<QScrollArea*>();
         RecordListView* lines = orderView(screen.get())->lines();
@@ -376,7 +377,7 @@ class TstPosVendedorOrderScreen : public QObject {
         QFETCH(QSize, size);
         std::unique_ptr<PosVendedorScreen> screen = orderScreen(size);
         QVERIFY(screen);
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         listProducts(screen.get(), u"ca"_s);
         auto* area = screen->findChild<QScrollArea*>();
         RecordListView* products = orderView(screen.get())->products();
@@ -425,7 +426,7 @@ class TstPosVendedorOrderScreen : public QObject {
     void afterACloseTheKeysSearch() {
         std::unique_ptr<PosVendedorScreen> screen = orderScreen();
         QVERIFY(screen);
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         listProducts(screen.get(), u"ca"_s);
         addLine(screen.get(), 0);
         auto* close = screen->findChild<QPushButton*>(u"vendorCloseOrder"_s);

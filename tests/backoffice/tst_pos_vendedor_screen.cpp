@@ -2,11 +2,12 @@
 // tablet and phone size in both directions, what a save shows and where,
 // the way back with Escape, and the exit to sign-in.
 #include "backoffice/pos_vendedor_screen.h"
-#include "backoffice/vendor_lookup_field.h"
+#include "backoffice/salesperson_lookup_field.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
-#include "support/vendedor_back_office.h"
+#include "support/salesperson_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/frame_locale.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 class TstPosVendedorScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<VendedorBackOffice> m_world;
+    std::unique_ptr<SalespersonBackOffice> m_world;
 
     void snapshots(QWidget* page, const QString& name) {
         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -41,10 +42,10 @@ class TstPosVendedorScreen : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
     void init() {
-        m_world = std::make_unique<VendedorBackOffice>();
+        m_world = std::make_unique<SalespersonBackOffice>();
         QVERIFY(m_world->start());
     }
     void cleanup() { m_world.reset(); }
@@ -54,19 +55,17 @@ class TstPosVendedorScreen : public QObject {
         snapshots(locked.get(), u"vendedor-locked"_s);
 
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
-        QCoro::waitFor(
-            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
-        state.showSection(VendorSection::menu);
+        POS_AWAIT(state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        state.showSection(SalespersonSection::menu);
         snapshots(screen.get(), u"vendedor-menu"_s);
 
-        state.showSection(VendorSection::pesquisarEntidade);
-        QCoro::waitFor(state.search().searchClients(u"a"_s + u"l"_s));
+        state.showSection(SalespersonSection::pesquisarEntidade);
+        POS_AWAIT(state.search().searchClients(u"a"_s + u"l"_s));
         snapshots(screen.get(), u"vendedor-search"_s);
 
-        QCoro::waitFor(
-            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        POS_AWAIT(state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         snapshots(screen.get(), u"vendedor-card-saved"_s);
 
         state.newClient();
@@ -83,23 +82,22 @@ class TstPosVendedorScreen : public QObject {
         m_world->office().server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s,
                                                             u"0,90"_s, u"Un"_s, u"Bebidas"_s, true,
                                                             false, u"1234,5"_s});
-        QCoro::waitFor(
-            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        POS_AWAIT(state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         state.startRequest();
-        QCoro::waitFor(state.order().searchProducts(u"ca"_s));
+        POS_AWAIT(state.order().searchProducts(u"ca"_s));
         snapshots(screen.get(), u"vendedor-order-products"_s);
         state.order().editQuantity(u"2,5"_s);
-        QCoro::waitFor(state.order().prepareAndSendProduct(state.order().products().first()));
-        QCoro::waitFor(state.order().prepareAndSendProduct(state.order().products().last()));
+        POS_AWAIT(state.order().prepareAndSendProduct(state.order().products().first()));
+        POS_AWAIT(state.order().prepareAndSendProduct(state.order().products().last()));
         snapshots(screen.get(), u"vendedor-order-lines"_s);
-        QCoro::waitFor(state.order().closeRequest());
+        POS_AWAIT(state.order().closeRequest());
         snapshots(screen.get(), u"vendedor-order-closed"_s);
         QVERIFY(state.order().closeSummary());
         // A line whose answer is lost: the word that it may be on the server,
         // and no summary of the order before it above it.
         m_world->office().server().enqueueAfterActing(ScriptedReply::closeConnection(),
                                                       u"Mob:SaveRequest"_s);
-        QCoro::waitFor(state.order().prepareAndSendProduct(state.order().products().first()));
+        POS_AWAIT(state.order().prepareAndSendProduct(state.order().products().first()));
         QVERIFY(!state.order().closeSummary());
         snapshots(screen.get(), u"vendedor-order-unconfirmed"_s);
     }
@@ -135,7 +133,7 @@ class TstPosVendedorScreen : public QObject {
             m_world->vies().enqueue(ScriptedReply::text(u"<html>503</html>"_s, 503));
         }
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
         state.newClient();
         POS_TRY_VERIFY(!state.lookups().loadingStates());
@@ -148,7 +146,7 @@ class TstPosVendedorScreen : public QObject {
         QVERIFY(line->text().isEmpty());
         QVERIFY(!field->property("error").toBool());
 
-        QCoro::waitFor(state.card().taxId().validate());
+        POS_AWAIT(state.card().taxId().validate());
         const QString shot = u"vendedor-tax-id-"_s + QTest::currentDataTag();
         saveSnapshot(screen.get(), size,
                      shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
@@ -184,11 +182,11 @@ class TstPosVendedorScreen : public QObject {
         QFETCH(QString, shown);
         QFETCH(QString, notice);
         std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
         state.newClient();
         POS_TRY_VERIFY(!state.lookups().loadingStates());
-        state.card().edit([&](VendorCard& card) { card.name = name; });
+        state.card().edit([&](SalespersonCard& card) { card.name = name; });
         state.card().taxId().edit(taxId);
         renderPage(screen.get(), size);
         auto* save = screen->findChild<QPushButton*>(u"vendorSave"_s);
@@ -199,7 +197,7 @@ class TstPosVendedorScreen : public QObject {
         QCOMPARE(shownWhole(target), shown == u"vendorNotice");
 
         QVERIFY(save->isEnabled());
-        QCoro::waitFor(state.card().saveClient());
+        POS_AWAIT(state.card().saveClient());
         QCOMPARE(state.noticeText(), std::optional(notice));
         POS_TRY_VERIFY(shownWhole(target));
         const QString shot = u"vendedor-save-"_s + QTest::currentDataTag();
@@ -228,7 +226,7 @@ class TstPosVendedorScreen : public QObject {
         screen->resize(size);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get(), kBackstopMs));
-        PosVendedorState& state = screen->state();
+        PosVendedorScreenState& state = screen->state();
         POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
         state.newClient();
         POS_TRY_VERIFY(!state.lookups().loadingStates());
@@ -273,17 +271,16 @@ class TstPosVendedorScreen : public QObject {
         navigator.resize(1280, 800);
         navigator.show();
         QVERIFY(QTest::qWaitForWindowActive(&navigator, kBackstopMs));
-        PosVendedorState& state = screen->state();
-        QCoro::waitFor(
-            state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        PosVendedorScreenState& state = screen->state();
+        POS_AWAIT(state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
         state.startRequest();
-        QCOMPARE(state.section(), VendorSection::encomenda);
+        QCOMPARE(state.section(), SalespersonSection::encomenda);
         QVERIFY(QApplication::focusWidget());
 
         QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
-        POS_TRY_COMPARE(state.section(), VendorSection::criarEntidade);
+        POS_TRY_COMPARE(state.section(), SalespersonSection::criarEntidade);
         QTest::keyClick(navigator.windowHandle(), Qt::Key_Escape);
-        POS_TRY_COMPARE(state.section(), VendorSection::menu);
+        POS_TRY_COMPARE(state.section(), SalespersonSection::menu);
         QCOMPARE(navigator.depth(), 1);
         QCOMPARE(navigator.currentPage(), screen);
     }

@@ -1,12 +1,13 @@
 // The salesperson's client search against the test back office over TLS:
 // the pause while typing, the newest search's reply alone, the rows of a
 // reply, and a customer chosen and read whole.
-#include "vendedor_state_test.h"
+#include "salesperson_state_test.h"
 
 #include "client/back_office_rows.h"
-#include "client/vendor_reply.h"
+#include "client/salesperson_reply.h"
 #include "support/backstop.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QTest>
 
@@ -15,7 +16,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(ScriptedReply)
 
-class TstPosVendedorSearch : public VendedorStateTest {
+class TstPosVendedorSearch : public SalespersonStateTest {
     Q_OBJECT
 
   private slots:
@@ -54,7 +55,7 @@ class TstPosVendedorSearch : public VendedorStateTest {
         QCoro::Task<> first = state->search().searchClients(u"silva"_s);
         QVERIFY(state->search().searching());
         state->search().edit(u"silva"_s);
-        QCoro::waitFor(std::move(first));
+        POS_AWAIT(std::move(first));
         QVERIFY(state->search().clients().isEmpty());
         QVERIFY(state->search().searching());
 
@@ -70,7 +71,7 @@ class TstPosVendedorSearch : public VendedorStateTest {
         m_office->server().enqueue(tableRows(u"Mob"_s, {}).after(200ms), u"Mob:ReadEntity"_s);
         QCoro::Task<> running = state->search().searchClients(u"Silva"_s);
         run(state->search().submit(u"  sILVA "_s));
-        QCoro::waitFor(std::move(running));
+        POS_AWAIT(std::move(running));
         QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
     }
 
@@ -122,9 +123,9 @@ class TstPosVendedorSearch : public VendedorStateTest {
     void firstMatchDecidesEvenWhenEmpty() {
         const EntitySearchRows rows =
             backOfficeRows(u"<Table><Nome/><name>Ana</name><Morada1>A</Morada1></Table>"_s);
-        QCOMPARE(VendorReply::first(rows.rows().first(), {u"Name"_s, u"Nome"_s}), QString());
-        QCOMPARE(VendorReply::first(rows.rows().first(), {u"Morada"_s, u"Morada1"_s}), u"A"_s);
-        QCOMPARE(VendorReply::first(rows.rows().first(), {u"Telefone"_s}), QString());
+        QCOMPARE(SalespersonReply::first(rows.rows().first(), {u"Name"_s, u"Nome"_s}), QString());
+        QCOMPARE(SalespersonReply::first(rows.rows().first(), {u"Morada"_s, u"Morada1"_s}), u"A"_s);
+        QCOMPARE(SalespersonReply::first(rows.rows().first(), {u"Telefone"_s}), QString());
     }
 
     void selectionFillsTheCardAndChoosesTheFirstAddress() {
@@ -138,18 +139,18 @@ class TstPosVendedorSearch : public VendedorStateTest {
                                       {u"Telefone"_s, u"210000000"_s},
                                       {u"Estado"_s, u"lisboa"_s}})}),
             u"Mob:ReadEntity"_s);
-        VendorEntity row0{.code = u"1"_s,
-                          .name = u"Silva"_s,
-                          .alias = u"Silvas"_s,
-                          .country = u"ES"_s,
-                          .color = u"Red"_s};
+        SalespersonEntity row0{.code = u"1"_s,
+                               .name = u"Silva"_s,
+                               .alias = u"Silvas"_s,
+                               .country = u"ES"_s,
+                               .color = u"Red"_s};
         run(state->search().selectClient(row0));
         QCOMPARE(state->entityName(), u"Silva Detalhe"_s);
         QCOMPARE(state->card().fields().alias, u"Silvas"_s);
         QCOMPARE(state->card().fields().phone, u"210000000"_s);
         QCOMPARE(state->lookups().country(), u"ES"_s);
         QCOMPARE(state->card().color(), u"Red"_s);
-        QCOMPARE(state->section(), VendorSection::criarEntidade);
+        QCOMPARE(state->section(), SalespersonSection::criarEntidade);
         QCOMPARE(state->noticeText(), std::optional(u"Pode alterar os dados do cliente."_s));
         QCOMPARE(state->addresses().size(), 2);
         QCOMPARE(state->addressCode(), std::optional(u"1"_s));
@@ -165,10 +166,10 @@ class TstPosVendedorSearch : public VendedorStateTest {
         world().addresses.append({u"5"_s, u"9"_s, u"Rua da Costa"_s});
         QCoro::Task<> slow = state->search().selectClient({.code = u"1"_s, .name = u"Silva"_s});
         run(state->search().selectClient({.code = u"5"_s, .name = u"Costa"_s}));
-        QCoro::waitFor(std::move(slow));
+        POS_AWAIT(std::move(slow));
         QCOMPARE(state->entityCode(), u"5"_s);
         QCOMPARE(state->entityName(), u"Costa"_s);
-        QCOMPARE(state->addresses(), (QList<VendorAddress>{{u"9"_s, u"Rua da Costa"_s}}));
+        QCOMPARE(state->addresses(), (QList<SalespersonAddress>{{u"9"_s, u"Rua da Costa"_s}}));
     }
 };
 

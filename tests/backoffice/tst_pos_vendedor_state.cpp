@@ -1,14 +1,14 @@
 // The salesperson screen's state against the test back office over TLS:
 // who may use it, the way between its sections, and what belongs to the
 // customer on the card.
-#include "vendedor_state_test.h"
+#include "salesperson_state_test.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class TstPosVendedorState : public VendedorStateTest {
+class TstPosVendedorState : public SalespersonStateTest {
     Q_OBJECT
 
   private slots:
@@ -46,17 +46,17 @@ class TstPosVendedorState : public VendedorStateTest {
         auto state = makeState(session());
         state->newClient();
         QCOMPARE(state->noticeText(), std::optional(u"Nova entidade."_s));
-        state->showSection(VendorSection::encomenda);
+        state->showSection(SalespersonSection::encomenda);
         state->goBack();
-        QCOMPARE(state->section(), VendorSection::criarEntidade);
+        QCOMPARE(state->section(), SalespersonSection::criarEntidade);
         QVERIFY(!state->noticeText());
         state->goBack();
-        QCOMPARE(state->section(), VendorSection::menu);
+        QCOMPARE(state->section(), SalespersonSection::menu);
     }
 
     void registrationsBelongToTheirCustomer() {
         auto state = openedState();
-        state->card().edit([](VendorCard& card) { card.stateRegistration = u"IE-1"_s; });
+        state->card().edit([](SalespersonCard& card) { card.stateRegistration = u"IE-1"_s; });
         run(state->search().selectClient({.code = u"1"_s, .name = u"Silva"_s}));
         QCOMPARE(state->card().fields().stateRegistration, QString());
         world().entities[1].fields.append({u"Inscricao_Municipal"_s, u"IM-9"_s});

@@ -16,6 +16,7 @@
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
@@ -92,7 +93,7 @@ class TstStockBarcodeScanner : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
     }
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
@@ -198,7 +199,7 @@ class TstStockBarcodeScanner : public QObject {
         // The sample shop's coffee carries a code whose check digit EAN-13 refuses.
         m_frames->setVideoFrame(
             videoFrameOf(barcodePicture(BarcodeFormat::Code128, u"5601234567890"_s)));
-        QCoro::waitFor(std::move(opening));
+        POS_AWAIT(std::move(opening));
         QCOMPARE(navigator.depth(), 1);
         QCOMPARE(state->searchText(), u"5601234567890"_s);
         QCOMPARE(world().stockMoves.size(), 1);
@@ -210,7 +211,7 @@ class TstStockBarcodeScanner : public QObject {
         QCoro::Task<> leaving = state->openBarcodeScanner(navigator);
         page = qobject_cast<StockBarcodeScannerPage*>(navigator.currentPage());
         page->findChild<QPushButton*>(u"stockScanExit"_s)->click();
-        QCoro::waitFor(std::move(leaving));
+        POS_AWAIT(std::move(leaving));
         QCOMPARE(world().stockMoves.size(), 1);
         QCOMPARE(state->searchText(), u"5601234567890"_s);
     }
@@ -239,7 +240,7 @@ class TstStockBarcodeScanner : public QObject {
         QCOMPARE(world().stockMoves.at(1).quantity, u"2"_s);
         QCOMPARE(page->state().lastReadMessage(), std::optional(u"Lido 5601111222334 · qtd. 5"_s));
         navigator.pop();
-        QCoro::waitFor(std::move(opening));
+        POS_AWAIT(std::move(opening));
     }
 
     void aReadOfAnEarlierCompanySendsNothing() {
@@ -251,8 +252,8 @@ class TstStockBarcodeScanner : public QObject {
         auto state = makeState();
         QCoro::Task<> applying = state->applyStockBarcodeScan({u"5601234567890"_s, u"3"_s});
         POS_TRY_COMPARE(m_office->server().requests().size(), 1);
-        QCoro::waitFor(state->chooseCompany(u"02"_s));
-        QCoro::waitFor(std::move(applying));
+        POS_AWAIT(state->chooseCompany(u"02"_s));
+        POS_AWAIT(std::move(applying));
         QVERIFY(requestsOn(u"Mob:SaveStock"_s).isEmpty());
         // The switch searched the code again for the new company; the user sends from its card.
         QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).last().element(u"Empresa"), u"02"_s);
@@ -298,7 +299,7 @@ class TstStockBarcodeScanner : public QObject {
         state->chooseMode(mode);
         state->editSupplierNumber(supplier);
         state->editGrossQuantity(u"0,5"_s);
-        QCoro::waitFor(state->applyStockBarcodeScan({code, u"3"_s}));
+        POS_AWAIT(state->applyStockBarcodeScan({code, u"3"_s}));
         QCOMPARE(state->statusMessage(), std::optional(status));
         QCOMPARE(state->products().size(), products);
         QCOMPARE(state->quantityText(), u"3"_s);
@@ -364,7 +365,7 @@ class TstStockBarcodeScanner : public QObject {
             new StockBarcodeScannerPage(cameraScanners(), [](const StockBarcodeScanResult&) {});
         QCoro::Task<QVariant> closing = navigator.push(page);
         page->findChild<QPushButton*>(u"stockScanExit"_s)->click();
-        QVERIFY(!QCoro::waitFor(std::move(closing)).isValid());
+        QVERIFY(!POS_AWAIT(std::move(closing)).isValid());
         QCOMPARE(navigator.depth(), 1);
     }
 };

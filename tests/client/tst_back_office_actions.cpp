@@ -12,6 +12,7 @@
 #include "foundation/pos_exception.h"
 #include "support/back_office_actions.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 
 #include <QTest>
@@ -22,7 +23,7 @@ namespace {
 
 // The reply of one action, or an empty text when none came.
 QString replyOf(QCoro::Task<std::optional<QString>> action) {
-    return QCoro::waitFor(std::move(action)).value_or(QString());
+    return POS_AWAIT(std::move(action)).value_or(QString());
 }
 
 QString valueOf(const PosFieldMap& row, QStringView name) {

@@ -5,6 +5,7 @@
 #include "foundation/pos_exception.h"
 #include "support/back_office_actions.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 
 #include <QTest>
@@ -26,7 +27,7 @@ QCoro::Task<QString> errorOf(QCoro::Task<> task) {
 }
 
 QString loadError(ClassicPosRepository& repository) {
-    return QCoro::waitFor(errorOf(repository.loadLayout()));
+    return POS_AWAIT(errorOf(repository.loadLayout()));
 }
 
 QStringList picturesOf(const QList<ClassicArticle>& articles) {
@@ -265,7 +266,7 @@ class TstClassicCatalogueWire : public QObject {
         auto repository = std::make_unique<ClassicPosRepository>(session());
         QCoro::Task<QString> load = errorOf(repository->loadLayout());
         repository.reset();
-        QCOMPARE(QCoro::waitFor(std::move(load)), QString());
+        QCOMPARE(POS_AWAIT(std::move(load)), QString());
         QCOMPARE(m_office->server().requests().size(), 2);
     }
 };

@@ -85,7 +85,7 @@ class TstEntityTaxIdService : public QObject {
     std::unique_ptr<EntityTaxIdService> m_service;
 
     EntityTaxIdResult validate(const QString& country, const QString& number) {
-        return QCoro::waitFor(m_service->validate(country, number));
+        return POS_AWAIT(m_service->validate(country, number));
     }
 
   private slots:
@@ -543,9 +543,9 @@ class TstEntityTaxIdService : public QObject {
             m_service->validate(QStringLiteral("PT"), QStringLiteral("503504564"));
 
         const EntityTaxIdResult expected{EntityTaxIdStatus::checked, kName, kAddress};
-        QCOMPARE(QCoro::waitFor(std::move(second)), expected);
-        QCOMPARE(QCoro::waitFor(std::move(first)), expected);
-        QCOMPARE(QCoro::waitFor(std::move(other)).status, EntityTaxIdStatus::notRegistered);
+        QCOMPARE(POS_AWAIT(std::move(second)), expected);
+        QCOMPARE(POS_AWAIT(std::move(first)), expected);
+        QCOMPARE(POS_AWAIT(std::move(other)).status, EntityTaxIdStatus::notRegistered);
         QCOMPARE(m_vies->requests().size(), 2);
 
         // A finished check is not remembered.
@@ -558,7 +558,7 @@ class TstEntityTaxIdService : public QObject {
         QVERIFY(impostor.start());
         impostor.registerNumber(QStringLiteral("PT"), kNumber, kName, kAddress);
         EntityTaxIdService service(impostor.endpoint());
-        QCOMPARE(QCoro::waitFor(service.validate(QStringLiteral("PT"), kNumber)).status,
+        QCOMPARE(POS_AWAIT(service.validate(QStringLiteral("PT"), kNumber)).status,
                  EntityTaxIdStatus::unavailable);
         QVERIFY(impostor.requests().isEmpty());
     }
@@ -588,7 +588,7 @@ class TstEntityTaxIdService : public QObject {
         QCoro::Task<EntityTaxIdResult> running = m_service->validate(QStringLiteral("PT"), kNumber);
         POS_TRY_COMPARE(m_vies->requests().size(), 1);
         m_service->dispose();
-        QCOMPARE(QCoro::waitFor(std::move(running)).status, EntityTaxIdStatus::unavailable);
+        QCOMPARE(POS_AWAIT(std::move(running)).status, EntityTaxIdStatus::unavailable);
 
         // Closed: nothing more is asked, the local answers stay.
         QCOMPARE(validate(QStringLiteral("PT"), QStringLiteral("503504564")).status,
@@ -606,8 +606,8 @@ class TstEntityTaxIdService : public QObject {
         QCoro::Task<EntityTaxIdResult> sharing = m_service->validate(QStringLiteral("PT"), kNumber);
         POS_TRY_COMPARE(m_vies->requests().size(), 1);
         m_service.reset();
-        QCOMPARE(QCoro::waitFor(std::move(running)).status, EntityTaxIdStatus::unavailable);
-        QCOMPARE(QCoro::waitFor(std::move(sharing)).status, EntityTaxIdStatus::unavailable);
+        QCOMPARE(POS_AWAIT(std::move(running)).status, EntityTaxIdStatus::unavailable);
+        QCOMPARE(POS_AWAIT(std::move(sharing)).status, EntityTaxIdStatus::unavailable);
     }
 };
 

@@ -59,7 +59,7 @@ class TstPosActionsWire : public QObject {
 
     GlobalData session() const { return m_office->session(); }
 
-    Outcome run(const Call& call) { return QCoro::waitFor(outcomeOf(call, session())); }
+    Outcome run(const Call& call) { return POS_AWAIT(outcomeOf(call, session())); }
 
   private slots:
     void init() {
@@ -153,12 +153,12 @@ class TstPosActionsWire : public QObject {
         // however late both come on a loaded machine.
         m_office->server().enqueue(
             ScriptedReply::text(QStringLiteral("<closed/>")).after(2 * quick.timeout));
-        QCOMPARE(QCoro::waitFor(PosRequest::send(quick)), std::nullopt);
+        QCOMPARE(POS_AWAIT(PosRequest::send(quick)), std::nullopt);
 
         PosRequest patient = PosService::closePOSRequest(session(), "C2", creditNote());
         patient.timeout = 10s;
         m_office->server().enqueue(ScriptedReply::text(QStringLiteral("<closed/>")).after(400ms));
-        QCOMPARE(QCoro::waitFor(PosRequest::send(patient)), QStringLiteral("<closed/>"));
+        QCOMPARE(POS_AWAIT(PosRequest::send(patient)), QStringLiteral("<closed/>"));
     }
 
     void unsendableInputSendsNothing_data() {

@@ -13,6 +13,7 @@
 #include "support/back_office_partial_close.h"
 #include "support/back_office_world.h"
 #include "support/signed_in_back_office.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 
 #include <QCryptographicHash>
@@ -209,12 +210,12 @@ class TstPosCloseAttemptStore : public QObject {
 
     Outcome closeWithin(const PosCloseAttemptStore& store, const QString& selection,
                         std::chrono::milliseconds timeout = 1500ms) const {
-        return QCoro::waitFor(settle(closeThroughStore(store, session(), selection, timeout)));
+        return POS_AWAIT(settle(closeThroughStore(store, session(), selection, timeout)));
     }
 
     Outcome partialClosePOS(const PosCloseAttemptStore& store,
                             const PosPartialCloseContract::Document& close) const {
-        return QCoro::waitFor(
+        return POS_AWAIT(
             settle(PosService::partialClosePOS(session(), kAttemptText, close, store)));
     }
 
@@ -290,7 +291,7 @@ class TstPosCloseAttemptStore : public QObject {
             const Step& step = steps[i];
             const QByteArray at = "step " + QByteArray::number(i + 1);
             if (step.confirm) {
-                QCoro::waitFor(store.confirm(session(), kTicket));
+                POS_AWAIT(store.confirm(session(), kTicket));
                 comIds.clear();
                 acks.clear();
             }
@@ -335,9 +336,9 @@ class TstPosCloseAttemptStore : public QObject {
             settle(closeThroughStore(store, session(), QStringLiteral("A"), 5000ms));
         QCoro::Task<Outcome> second =
             settle(closeThroughStore(store, session(), QStringLiteral("A"), 5000ms));
-        const Outcome refused = QCoro::waitFor(second);
+        const Outcome refused = POS_AWAIT(second);
         QCOMPARE(refused.error, kUncertain);
-        const Outcome accepted = QCoro::waitFor(first);
+        const Outcome accepted = POS_AWAIT(first);
         QCOMPARE(accepted.error, QString());
         QCOMPARE(m_office->server().requests().size(), 1);
 
@@ -381,7 +382,7 @@ class TstPosCloseAttemptStore : public QObject {
         QCOMPARE(world.lines.last().ticket, accepted.ack->issuedTicket);
         QCOMPARE(world.lines.last().reference, QStringLiteral("CAFE"));
 
-        QCoro::waitFor(memoryStore().confirm(session(), kTicket));
+        POS_AWAIT(memoryStore().confirm(session(), kTicket));
         QVERIFY(m_secrets->values().isEmpty());
     }
 
@@ -472,7 +473,7 @@ class TstPosCloseAttemptStore : public QObject {
                     return ready(QStringLiteral("<ack/>"));
                 },
         };
-        QCOMPARE(QCoro::waitFor(memoryStore().send(std::move(attempt))), QStringLiteral("<ack/>"));
+        QCOMPARE(POS_AWAIT(memoryStore().send(std::move(attempt))), QStringLiteral("<ack/>"));
 
         QCOMPARE(sent->size(), 1);
         const QString comId = sent->first();
@@ -556,13 +557,13 @@ class TstPosCloseAttemptStore : public QObject {
             return PosCloseAttemptStore(std::make_shared<KeychainSecureStore>(service),
                                         ConfigService(std::make_shared<MemoryPreferenceStore>()));
         };
-        QCoro::waitFor(vaultStore().confirm(session(), kTicket));
+        POS_AWAIT(vaultStore().confirm(session(), kTicket));
 
         m_office->server().setHandler(kRoute, handlerFor(Server::LosesReplyAfterExecuting));
         QCOMPARE(partialClosePOS(vaultStore(), closeOf(QStringLiteral("A"))).error, kUncertain);
         const QString comId = m_office->server().requests().first().comId;
         KeychainSecureStore vault(service);
-        const std::optional<QString> pending = QCoro::waitFor(vault.read(recordKey()));
+        const std::optional<QString> pending = POS_AWAIT(vault.read(recordKey()));
         QVERIFY(pending.has_value());
         QVERIFY(pending->contains(QStringLiteral("\"comId\":\"%1\"").arg(comId)));
 
@@ -577,8 +578,8 @@ class TstPosCloseAttemptStore : public QObject {
         QCOMPARE(m_office->server().requests().size(), 2);
         QCOMPARE(executions(), 1);
 
-        QCoro::waitFor(vaultStore().confirm(session(), kTicket));
-        QCOMPARE(QCoro::waitFor(vault.read(recordKey())), std::nullopt);
+        POS_AWAIT(vaultStore().confirm(session(), kTicket));
+        QCOMPARE(POS_AWAIT(vault.read(recordKey())), std::nullopt);
     }
 };
 

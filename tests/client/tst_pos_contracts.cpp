@@ -8,6 +8,7 @@
 #include "foundation/xml_tree.h"
 #include "settings/build_settings.h"
 #include "support/reply_forms.h"
+#include "support/task_outcome.h"
 
 #include <QTest>
 
@@ -215,8 +216,7 @@ class TstPosContracts : public QObject {
         QFETCH(int, sends);
         QFETCH(std::optional<QString>, result);
         ScriptedSend send{script};
-        const Posted posted =
-            QCoro::waitFor(postedWith(QStringLiteral("<envelope/>"), send.step()));
+        const Posted posted = POS_AWAIT(postedWith(QStringLiteral("<envelope/>"), send.step()));
         QCOMPARE(posted.reply, result);
         QCOMPARE(send.sent, QStringList(sends, QStringLiteral("<envelope/>")));
     }
@@ -224,8 +224,7 @@ class TstPosContracts : public QObject {
     void expiredSessionIsNotSentAgain() {
         ScriptedSend send;
         send.expire = true;
-        const Posted posted =
-            QCoro::waitFor(postedWith(QStringLiteral("<envelope/>"), send.step()));
+        const Posted posted = POS_AWAIT(postedWith(QStringLiteral("<envelope/>"), send.step()));
         QVERIFY(posted.expired);
         QCOMPARE(send.sent.size(), 1);
     }

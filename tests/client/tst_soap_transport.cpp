@@ -144,7 +144,7 @@ class TstSoapTransport : public QObject {
 
     Outcome post(SharedFunctions::PostOptions options = {},
                  std::optional<QUrl> endpoint = std::nullopt, const QString& action = kAction) {
-        return QCoro::waitFor(outcomeOf(transport().soapPost(
+        return POS_AWAIT(outcomeOf(transport().soapPost(
             action, kEnvelope, endpoint ? endpoint : m_server->endpoint(), options)));
     }
 
@@ -166,7 +166,7 @@ class TstSoapTransport : public QObject {
         m_server->enqueue(reply);
         both.text = post(options);
         m_server->enqueue(reply);
-        both.utf8 = QCoro::waitFor(
+        both.utf8 = POS_AWAIT(
             outcomeOf(transport().soapPostUtf8(kAction, kEnvelope, m_server->endpoint(), options)));
         return both;
     }
@@ -178,7 +178,7 @@ class TstSoapTransport : public QObject {
         fields.activeApiId = QStringLiteral("api_1");
         fields.server = server;
         fields.useHttps = useHttps;
-        QCoro::waitFor(ConfigService(m_store).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_store).save(AppConfig(fields)));
     }
 
   private slots:
@@ -232,7 +232,7 @@ class TstSoapTransport : public QObject {
     void configuredServerIsCalledOverHttps() {
         storeServer(QStringLiteral("127.0.0.1:%1").arg(m_server->port()), false);
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<configured/>")));
-        const Outcome outcome = QCoro::waitFor(outcomeOf(transport().soapPost(kAction, kEnvelope)));
+        const Outcome outcome = POS_AWAIT(outcomeOf(transport().soapPost(kAction, kEnvelope)));
         QCOMPARE(outcome.reply, QStringLiteral("<configured/>"));
         QCOMPARE(m_server->requests().size(), 1);
     }
@@ -251,10 +251,10 @@ class TstSoapTransport : public QObject {
                                                                   QStringLiteral("Loja"), true,
                                                                   QStringLiteral("api_1"))};
             fields.activeApiId = QStringLiteral("api_1");
-            QCoro::waitFor(ConfigService().save(AppConfig(fields)));
+            POS_AWAIT(ConfigService().save(AppConfig(fields)));
         };
         const auto request = [] {
-            return QCoro::waitFor(outcomeOf(SharedFunctions().soapPost(kAction, kEnvelope))).reply;
+            return POS_AWAIT(outcomeOf(SharedFunctions().soapPost(kAction, kEnvelope))).reply;
         };
         m_server->enqueue(ScriptedReply::text(QStringLiteral("<first/>")));
         other.enqueue(ScriptedReply::text(QStringLiteral("<second/>")));
@@ -303,7 +303,7 @@ class TstSoapTransport : public QObject {
     void unreadableConfigurationGivesNothing() {
         storeServer(QStringLiteral("127.0.0.1:%1").arg(m_server->port()), true);
         m_store->failReads = true;
-        const Outcome outcome = QCoro::waitFor(outcomeOf(transport().soapPost(kAction, kEnvelope)));
+        const Outcome outcome = POS_AWAIT(outcomeOf(transport().soapPost(kAction, kEnvelope)));
         QVERIFY(!outcome.reply);
         QVERIFY(m_server->requests().isEmpty());
     }
@@ -691,7 +691,7 @@ class TstSoapTransport : public QObject {
         QVERIFY(PosSessionNavigation::hasPendingWarning());
         dismissed = true;
         for (QCoro::Task<Outcome>& request : requests) {
-            const Outcome outcome = QCoro::waitFor(request);
+            const Outcome outcome = POS_AWAIT(request);
             QVERIFY(closed);
             QVERIFY(outcome.expired);
         }
@@ -718,7 +718,7 @@ class TstSoapTransport : public QObject {
             return ScriptedReply::result(QStringLiteral("Mob"), QStringLiteral("<Ok/>"));
         });
         const auto insert = [this](const QString& reference) {
-            return QCoro::waitFor(transport().soapPost(
+            return POS_AWAIT(transport().soapPost(
                 kAction,
                 QStringLiteral(
                     "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"

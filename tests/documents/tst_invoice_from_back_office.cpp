@@ -8,6 +8,7 @@
 #include "documents/pos_invoice_builder.h"
 #include "documents/pos_invoice_portugal_text_formatter.h"
 #include "support/back_office_actions.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 QString replyOf(QCoro::Task<std::optional<QString>> action) {
-    return QCoro::waitFor(std::move(action)).value_or(QString());
+    return POS_AWAIT(std::move(action)).value_or(QString());
 }
 
 PosLineChange sell(const QString& reference, int quantity) {

@@ -152,7 +152,7 @@ class TstPosInvoicePreview : public QObject {
         fields.bluetoothPrinterName = QStringLiteral("Balcao");
         fields.bluetoothPrinterMac = kPrinterMac;
         fields.printerPaperSize = paper;
-        QCoro::waitFor(ConfigService(m_config).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_config).save(AppConfig(fields)));
     }
 
     PosInvoicePreviewState::Dependencies dependencies() {
@@ -207,7 +207,7 @@ class TstPosInvoicePreview : public QObject {
   private slots:
     void initTestCase() {
         PosTheme::apply(*qApp);
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
         PosLocaleController::useConfiguredCode(QStringLiteral("pt-PT"));
         Clock::setInstance(&m_clock);
     }

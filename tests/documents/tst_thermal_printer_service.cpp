@@ -168,7 +168,7 @@ class TestThermalPrinterService : public QObject {
     }
 
     void store(const AppConfig::Fields& fields) {
-        QCoro::waitFor(ConfigService(m_store).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_store).save(AppConfig(fields)));
     }
 
     std::shared_ptr<RunningJob> start(QCoro::Task<> job) {

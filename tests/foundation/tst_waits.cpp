@@ -136,7 +136,7 @@ class TestWaits : public QObject {
         bool ready = false;
         QObject::connect(&tick, &QTimer::timeout, [&] { ready = true; });
         tick.start(20ms);
-        QVERIFY(QCoro::waitFor(waitFor(wait, ready)));
+        QVERIFY(POS_AWAIT(waitFor(wait, ready)));
         // The signal woke it, not its limit.
         QVERIFY(!wait.expired());
     }
@@ -155,7 +155,7 @@ class TestWaits : public QObject {
         const bool never = false;
         QElapsedTimer elapsed;
         elapsed.start();
-        QVERIFY(!QCoro::waitFor(waitFor(wait, never)));
+        QVERIFY(!POS_AWAIT(waitFor(wait, never)));
         QVERIFY(elapsed.elapsed() >= 45);
         QVERIFY(wait.expired());
     }

@@ -3,6 +3,7 @@
 #include "i18n/pos_text.h"
 #include "i18n/pos_text_tables.h"
 #include "i18n/pos_translation_assets.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -61,7 +62,7 @@ class TestPosTranslationAssets : public QObject {
     void cleanup() { PosTranslationAssets::loadFromJson("{}", "{}"); }
 
     void shippedAssetsLoad() {
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
         QCOMPARE(PosText::fromCode("ja").signIn(), QString("ログイン"));
         QCOMPARE(PosText::fromCode("no").badLogin(), QString("Feil ID eller PIN"));
         QCOMPARE(PosText::fromCode("es-419").ui("printFailed", {{"error", "x"}}),
@@ -78,7 +79,7 @@ class TestPosTranslationAssets : public QObject {
     }
 
     void everyCatalogueLanguageHasAName() {
-        QCoro::waitFor(PosTranslationAssets::load());
+        POS_AWAIT(PosTranslationAssets::load());
         for (const PosLocaleDefinition& definition : PosLocaleCatalog::options()) {
             const auto name = PosTranslationAssets::languageName("en", definition.code());
             QVERIFY2(name && !name->trimmed().isEmpty(), qPrintable(definition.code()));
@@ -188,7 +189,7 @@ class TestPosTranslationAssets : public QObject {
 
     void missingAssetFailsTheLoad() {
         std::exception_ptr failure;
-        QCoro::waitFor(
+        POS_AWAIT(
             recordFailure(PosTranslationAssets::load(":/assets/missing.json",
                                                      PosTranslationAssets::kLanguageNamesPath),
                           &failure));

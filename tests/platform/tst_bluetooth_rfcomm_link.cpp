@@ -68,12 +68,12 @@ class TestBluetoothRfcommLink : public QObject {
         QFETCH(bool, on);
         m_bluez.objects = objects;
         BluetoothRfcommLink subject = link();
-        QCOMPARE(QCoro::waitFor(subject.isBluetoothOn()), on);
+        QCOMPARE(POS_AWAIT(subject.isBluetoothOn()), on);
     }
 
     void withoutBlueZSwitchedOff() {
         BluetoothRfcommLink absent(m_stand.client(), QStringLiteral("org.daduvi.test.nobluez"), {});
-        QCOMPARE(QCoro::waitFor(absent.isBluetoothOn()), false);
+        QCOMPARE(POS_AWAIT(absent.isBluetoothOn()), false);
     }
 
     void failingBlueZIsReported() {
@@ -92,22 +92,22 @@ class TestBluetoothRfcommLink : public QObject {
                {{"Address", "66:22:33:44:55:01"}, {"Name", "MTP-II"}, {"Paired", true}}}}}};
         BluetoothRfcommLink subject = link();
         const QList<PairedPrinter> expected{{"MTP-II", "66:22:33:44:55:01"}};
-        QCOMPARE(QCoro::waitFor(subject.pairedDevices()), expected);
-        QVERIFY(QCoro::waitFor(subject.isPermissionGranted()));
+        QCOMPARE(POS_AWAIT(subject.pairedDevices()), expected);
+        QVERIFY(POS_AWAIT(subject.isPermissionGranted()));
     }
 
     void withoutConnectionNothingIsWritten() {
         BluetoothRfcommLink subject = link();
-        QVERIFY(!QCoro::waitFor(subject.isConnected()));
-        QVERIFY(!QCoro::waitFor(subject.write("\x1b@")));
-        QCoro::waitFor(subject.disconnect());
-        QVERIFY(!QCoro::waitFor(subject.isConnected()));
+        QVERIFY(!POS_AWAIT(subject.isConnected()));
+        QVERIFY(!POS_AWAIT(subject.write("\x1b@")));
+        POS_AWAIT(subject.disconnect());
+        QVERIFY(!POS_AWAIT(subject.isConnected()));
     }
 
     void unreadableAddressDoesNotConnect() {
         BluetoothRfcommLink subject = link();
-        QVERIFY(!QCoro::waitFor(subject.connect(QStringLiteral("not an address"))));
-        QVERIFY(!QCoro::waitFor(subject.isConnected()));
+        QVERIFY(!POS_AWAIT(subject.connect(QStringLiteral("not an address"))));
+        QVERIFY(!POS_AWAIT(subject.isConnected()));
     }
 
     // This machine has no printer to reach: the attempt ends, at the latest
@@ -118,7 +118,7 @@ class TestBluetoothRfcommLink : public QObject {
         POS_TRY_VERIFY(attempt->done);
         QCOMPARE(attempt->error, QString());
         QCOMPARE(attempt->value, false);
-        QVERIFY(!QCoro::waitFor(subject.isConnected()));
+        QVERIFY(!POS_AWAIT(subject.isConnected()));
     }
 
     // What a Bluetooth socket still holds for the printer, from its send

@@ -67,7 +67,7 @@ class TestBluezPrinterDirectory : public QObject {
             {path("/org/bluez/hci1/dev_66_22_33_44_55_05"),
              {{"org.bluez.Device1", {{"Address", "66:22:33:44:55:05"}, {"Paired", true}}}}},
         };
-        const QList<PairedPrinter> printers = QCoro::waitFor(directory().pairedPrinters());
+        const QList<PairedPrinter> printers = POS_AWAIT(directory().pairedPrinters());
         const QList<PairedPrinter> expected{
             {"66:22:33:44:55:05", "66:22:33:44:55:05"},
             {"Cozinha", "66:22:33:44:55:03"},
@@ -78,13 +78,13 @@ class TestBluezPrinterDirectory : public QObject {
 
     void nothingPairedGivesEmptyList() {
         m_bluez.objects = {{path("/org/bluez/hci0"), {{"org.bluez.Adapter1", {}}}}};
-        QVERIFY(QCoro::waitFor(directory().pairedPrinters()).isEmpty());
+        QVERIFY(POS_AWAIT(directory().pairedPrinters()).isEmpty());
     }
 
     void noBluetoothServiceGivesEmptyList() {
         const int before = m_bluez.calls;
         BluezPrinterDirectory absent(m_stand.client(), QStringLiteral("org.daduvi.test.nobluez"));
-        QVERIFY(QCoro::waitFor(absent.pairedPrinters()).isEmpty());
+        QVERIFY(POS_AWAIT(absent.pairedPrinters()).isEmpty());
         QCOMPARE(m_bluez.calls, before);
     }
 

@@ -1,4 +1,5 @@
 #include "platform/keychain_secure_store.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -20,22 +21,22 @@ class TestKeychainSecureStore : public QObject {
         KeychainSecureStore store("Daduvi-test");
         const QString key = "pos.auth.password." + QUuid::createUuid().toString(QUuid::Id128);
 
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+        QCOMPARE(POS_AWAIT(store.read(key)), std::nullopt);
 
-        QCoro::waitFor(store.write(key, "s3gredo & <ç>"));
-        QCOMPARE(QCoro::waitFor(store.read(key)), u"s3gredo & <ç>");
+        POS_AWAIT(store.write(key, "s3gredo & <ç>"));
+        QCOMPARE(POS_AWAIT(store.read(key)), u"s3gredo & <ç>");
 
-        QCoro::waitFor(store.write(key, "outro"));
-        QCOMPARE(QCoro::waitFor(store.read(key)), u"outro");
+        POS_AWAIT(store.write(key, "outro"));
+        QCOMPARE(POS_AWAIT(store.read(key)), u"outro");
 
         // A second store object sees what the first wrote: it lives in the vault.
         KeychainSecureStore again("Daduvi-test");
-        QCOMPARE(QCoro::waitFor(again.read(key)), u"outro");
+        QCOMPARE(POS_AWAIT(again.read(key)), u"outro");
 
-        QCoro::waitFor(store.remove(key));
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+        POS_AWAIT(store.remove(key));
+        QCOMPARE(POS_AWAIT(store.read(key)), std::nullopt);
         // Removing what is gone is not an error.
-        QCoro::waitFor(store.remove(key));
+        POS_AWAIT(store.remove(key));
     }
 };
 

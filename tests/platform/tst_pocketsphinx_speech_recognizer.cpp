@@ -34,10 +34,10 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         QVERIFY(!PocketsphinxSpeechRecognizer::modelFor(root, u"pt-PT"_s));
         QVERIFY(!PocketsphinxSpeechRecognizer::modelFor(root, QString()));
         PocketsphinxSpeechRecognizer recognizer(root, paced(*m_speech));
-        QVERIFY(QCoro::waitFor(recognizer.initialize(u"en-US"_s)));
-        QVERIFY(!QCoro::waitFor(recognizer.initialize(u"pt-PT"_s)));
+        QVERIFY(POS_AWAIT(recognizer.initialize(u"en-US"_s)));
+        QVERIFY(!POS_AWAIT(recognizer.initialize(u"pt-PT"_s)));
         // Listening in a language without a model starts nothing.
-        QCoro::waitFor(recognizer.listen({true, u"pt-PT"_s}, [](const SpeechResult&) {}));
+        POS_AWAIT(recognizer.listen({true, u"pt-PT"_s}, [](const SpeechResult&) {}));
         QVERIFY(!recognizer.isListening());
     }
 
@@ -45,8 +45,8 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         PocketsphinxSpeechRecognizer recognizer(PocketsphinxSpeechRecognizer::defaultModelRoot(),
                                                 paced(*m_speech));
         QList<SpeechResult> results;
-        QCoro::waitFor(recognizer.listen({true, u"en-US"_s},
-                                         [&results](const SpeechResult& r) { results.append(r); }));
+        POS_AWAIT(recognizer.listen({true, u"en-US"_s},
+                                    [&results](const SpeechResult& r) { results.append(r); }));
         QVERIFY(recognizer.isListening());
         POS_TRY_VERIFY(!results.isEmpty() && results.last().final);
         QVERIFY(!recognizer.isListening());
@@ -59,8 +59,8 @@ class TstPocketsphinxSpeechRecognizer : public QObject {
         PocketsphinxSpeechRecognizer recognizer(PocketsphinxSpeechRecognizer::defaultModelRoot(),
                                                 paced(*m_speech));
         QList<SpeechResult> results;
-        QCoro::waitFor(recognizer.listen({true, u"en-US"_s},
-                                         [&results](const SpeechResult& r) { results.append(r); }));
+        POS_AWAIT(recognizer.listen({true, u"en-US"_s},
+                                    [&results](const SpeechResult& r) { results.append(r); }));
         POS_TRY_VERIFY(!results.isEmpty());
         // The stop ends by itself, its final wait at the latest.
         const auto stopping = startTask(recognizer.stop());

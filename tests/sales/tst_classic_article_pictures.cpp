@@ -10,6 +10,7 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 #include "ui/classic_button.h"
@@ -109,7 +110,7 @@ class TstClassicArticlePictures : public QObject {
         fields.apiOverride = m_server->endpoint().toString();
         ClassicPosRepository repository{GlobalData(fields)};
         auto loading = repository.loadLayout();
-        QCoro::waitFor(loading);
+        POS_AWAIT(loading);
         const QList<ClassicArticle> drinks = repository.articles(QStringLiteral("1"));
         QCOMPARE(drinks.size(), 2);
         QVERIFY(drinks[0].image);

@@ -25,6 +25,7 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
+#include "support/task_outcome.h"
 #include "ui/classic_button.h"
 #include "ui/routes.h"
 
@@ -252,7 +253,7 @@ class TstClassicClose : public ClassicWorkspaceFixture {
             QString::fromLatin1(
                 QCryptographicHash::hash(scope, QCryptographicHash::Sha256).toHex());
         KeychainSecureStore vault(QCoreApplication::applicationName());
-        return QCoro::waitFor(vault.read(key));
+        return POS_AWAIT(vault.read(key));
     }
     // The customer chosen in the entity search, on the active table.
     void chooseCustomer(const PosEntitySearchResult& customer) {

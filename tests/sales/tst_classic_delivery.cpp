@@ -342,7 +342,7 @@ class TstClassicDelivery : public QObject {
         state.close();
         QSignalSpy changes(&state, &ScreenState::changed);
         server().releaseHeld();
-        QCoro::waitFor(loading);
+        POS_AWAIT(loading);
         QVERIFY(state.addresses().isEmpty());
         QCOMPARE(state.message(), QString());
         QCOMPARE(changes.size(), 0);

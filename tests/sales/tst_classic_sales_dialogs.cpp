@@ -243,7 +243,7 @@ class TstClassicSalesDialogs : public QObject {
         PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         dialog->state().setQuery("Parafuso");
-        QCoro::waitFor(dialog->state().runSearch());
+        POS_AWAIT(dialog->state().runSearch());
         QCOMPARE(dialog->state().results().size(), 100);
         QCOMPARE(dialog->state().results().last().referencia, QString("P099"));
         QCOMPARE(dialog->state().message(), std::nullopt);
@@ -277,13 +277,13 @@ class TstClassicSalesDialogs : public QObject {
         PageResult<std::optional<ProdutoPos>> result;
         auto* dialog = openSearch(&result);
         dialog->state().setQuery("Café");
-        QCoro::waitFor(dialog->state().runSearch());
+        POS_AWAIT(dialog->state().runSearch());
         QCOMPARE(dialog->state().message(),
                  std::optional<QString>("Não foi possível pesquisar artigos: FormatException: "
                                         "Sem resposta do servidor."));
         QVERIFY(dialog->state().results().isEmpty());
         world().products.clear();
-        QCoro::waitFor(dialog->state().runSearch());
+        POS_AWAIT(dialog->state().runSearch());
         QCOMPARE(dialog->state().message(), std::optional<QString>("Nenhum artigo encontrado."));
     }
 

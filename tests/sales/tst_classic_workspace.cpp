@@ -11,6 +11,7 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/named_page.h"
+#include "support/task_outcome.h"
 #include "ui/record_list_view.h"
 #include "ui/routes.h"
 
@@ -734,7 +735,7 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         POS_TRY_VERIFY(qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog()));
         auto* dialog = qobject_cast<ClassicArticleSearchDialog*>(m_navigator->currentDialog());
         dialog->state().setQuery(u"Tosta"_s);
-        QCoro::waitFor(dialog->state().runSearch());
+        POS_AWAIT(dialog->state().runSearch());
         RecordListView* list = dialog->results();
         POS_TRY_COMPARE(list->model()->rowCount(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

@@ -43,14 +43,14 @@ class TestConfigService : public QObject {
     void undecodableRecordsReadAsNone() {
         QFETCH(QString, stored);
         m_store->setString(u"app_config"_qs, stored);
-        QCOMPARE(QCoro::waitFor(m_service->load()), std::nullopt);
+        QCOMPARE(POS_AWAIT(m_service->load()), std::nullopt);
     }
 
-    void missingRecordReadsAsNone() { QCOMPARE(QCoro::waitFor(m_service->load()), std::nullopt); }
+    void missingRecordReadsAsNone() { QCOMPARE(POS_AWAIT(m_service->load()), std::nullopt); }
 
     void anObjectReadsWithDefaults() {
         m_store->setString(u"app_config"_qs, u"{}"_qs);
-        const std::optional<AppConfig> config = QCoro::waitFor(m_service->load());
+        const std::optional<AppConfig> config = POS_AWAIT(m_service->load());
         QVERIFY(config.has_value());
         QCOMPARE(config->terminal(), PosTerminal::restaurante);
         QCOMPARE(config->speechLocale(), u"pt-PT");
@@ -65,15 +65,15 @@ class TestConfigService : public QObject {
                 "\"server\":\"http://a.com/pos/\"},{\"id\":\"api_2\",\"server\":\"b.com\"}],"
                 R"("activeApiId":"api_2","terminal":"vendedor","speechLocale":"de_AT",)"
                 R"("bluetoothPrinterMac":"00:11","ttsVoiceName":"Anna"})"));
-        const std::optional<AppConfig> first = QCoro::waitFor(m_service->load());
+        const std::optional<AppConfig> first = POS_AWAIT(m_service->load());
         QVERIFY(first.has_value());
-        QCoro::waitFor(m_service->save(*first));
+        POS_AWAIT(m_service->save(*first));
         const QString storedText = m_store->getString(u"app_config"_qs).value();
         const QString expectedStart =
             QString::fromUtf8("{\"apiUrl\":\"https://b.com/service.asmx\",\"server\":\"b.com\"");
         QVERIFY(storedText.startsWith(expectedStart));
         QVERIFY(storedText.contains(u"Café Central"));  // stored as text, not escaped away
-        const std::optional<AppConfig> second = QCoro::waitFor(m_service->load());
+        const std::optional<AppConfig> second = POS_AWAIT(m_service->load());
         QCOMPARE(second, first);
     }
 
@@ -88,9 +88,9 @@ class TestConfigService : public QObject {
     }
 
     void selectApiChangesTheStoredActiveServer() {
-        QCoro::waitFor(m_service->save(twoServerConfig()));
-        QCoro::waitFor(m_service->selectApi(u"api_2"_qs));
-        const std::optional<AppConfig> config = QCoro::waitFor(m_service->load());
+        POS_AWAIT(m_service->save(twoServerConfig()));
+        POS_AWAIT(m_service->selectApi(u"api_2"_qs));
+        const std::optional<AppConfig> config = POS_AWAIT(m_service->load());
         QVERIFY(config.has_value());
         QCOMPARE(config->activeApiId(), u"api_2");
         QCOMPARE(config->server(), u"b.com");
@@ -99,7 +99,7 @@ class TestConfigService : public QObject {
     }
 
     void selectApiWithoutRecordWritesNothing() {
-        QCoro::waitFor(m_service->selectApi(u"api_2"_qs));
+        POS_AWAIT(m_service->selectApi(u"api_2"_qs));
         QVERIFY(m_store->values().isEmpty());
     }
 

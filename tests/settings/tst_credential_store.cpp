@@ -47,35 +47,35 @@ class TestCredentialStore : public QObject {
         m_secrets->values().insert(u"pos.auth.password.v1"_qs, u"segredo"_qs);
         m_preferences->setString(u"username"_qs, u"maria"_qs);
 
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"maria");
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"maria");
         QCOMPARE(m_secrets->values().value(u"pos.auth.password."_qs + kShopScope), u"segredo");
         QCOMPARE(m_preferences->getString(u"pos.auth.username."_qs + kShopScope), u"maria"_qs);
         QVERIFY(!m_secrets->values().contains(u"pos.auth.password.v1"_qs));
         QVERIFY(!m_preferences->contains(u"username"_qs));
         QVERIFY(!m_preferences->contains(u"password"_qs));
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"segredo");
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"segredo");
     }
 
     void legacyPlainPasswordMovesIntoTheSecureStore() {
         useShopServer();
         m_preferences->setString(u"password"_qs, u"segredo"_qs);
 
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"segredo");
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"segredo");
         QCOMPARE(m_secrets->values().value(u"pos.auth.password."_qs + kShopScope), u"segredo");
         QCOMPARE(m_preferences->getString(u"pos.auth.username."_qs + kShopScope), u""_qs);
         QVERIFY(!m_preferences->contains(u"password"_qs));
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"");
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"");
     }
 
     void storedPairWinsOverTheLegacyOne() {
         useShopServer();
-        QCoro::waitFor(m_store->writeCredentials(u"joao"_qs, u"novo"_qs));
+        POS_AWAIT(m_store->writeCredentials(u"joao"_qs, u"novo"_qs));
         m_secrets->values().insert(u"pos.auth.password.v1"_qs, u"antigo"_qs);
         m_preferences->setString(u"password"_qs, u"antigo2"_qs);
         m_preferences->setString(u"username"_qs, u"maria"_qs);
 
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"joao");
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"novo");
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"joao");
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"novo");
         QVERIFY(!m_secrets->values().contains(u"pos.auth.password.v1"_qs));
         QVERIFY(!m_preferences->contains(u"password"_qs));
         QVERIFY(!m_preferences->contains(u"username"_qs));
@@ -84,62 +84,62 @@ class TestCredentialStore : public QObject {
     void legacyUserWithoutPasswordIsDropped() {
         useShopServer();
         m_preferences->setString(u"username"_qs, u"maria"_qs);
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"");
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"");
         QVERIFY(!m_preferences->contains(u"username"_qs));
         QVERIFY(!m_preferences->contains(u"pos.auth.username."_qs + kShopScope));
     }
 
     void eachServerKeepsItsOwnPair() {
         ConfigService config(m_preferences);
-        QCoro::waitFor(config.save(
+        POS_AWAIT(config.save(
             configFor({ApiConfiguration(u"api_1"_qs, u"A"_qs, u"a.example.org"_qs, true),
                        ApiConfiguration(u"api_2"_qs, u"B"_qs, u"b.example.org"_qs, true)},
                       u"api_1"_qs)));
-        QCoro::waitFor(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
-        QCoro::waitFor(config.selectApi(u"api_2"_qs));
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"");
-        QCoro::waitFor(m_store->writeCredentials(u"bruno"_qs, u"pb"_qs));
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"bruno");
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"pb");
-        QCoro::waitFor(config.selectApi(u"api_1"_qs));
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"ana");
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"pa");
+        POS_AWAIT(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
+        POS_AWAIT(config.selectApi(u"api_2"_qs));
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"");
+        POS_AWAIT(m_store->writeCredentials(u"bruno"_qs, u"pb"_qs));
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"bruno");
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"pb");
+        POS_AWAIT(config.selectApi(u"api_1"_qs));
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"ana");
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"pa");
     }
 
     void withoutConfigurationTheScopeIsTheMakersEndpoint() {
-        QCoro::waitFor(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
+        POS_AWAIT(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
         QCOMPARE(m_preferences->getString(u"pos.auth.username."_qs + kDefaultScope), u"ana"_qs);
         QCOMPARE(m_secrets->values().value(u"pos.auth.password."_qs + kDefaultScope), u"pa");
     }
 
     void httpAndHttpsShareTheScope() {
-        QCoro::waitFor(ConfigService(m_preferences)
-                           .save(configFor({ApiConfiguration(u"api_1"_qs, u"A"_qs,
-                                                             u"shop.example.org/pos"_qs, false)},
-                                           u"api_1"_qs)));
-        QCoro::waitFor(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
+        POS_AWAIT(ConfigService(m_preferences)
+                      .save(configFor({ApiConfiguration(u"api_1"_qs, u"A"_qs,
+                                                        u"shop.example.org/pos"_qs, false)},
+                                      u"api_1"_qs)));
+        POS_AWAIT(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
         QVERIFY(m_preferences->contains(u"pos.auth.username."_qs + kShopScope));
     }
 
     void rejectedAddressDigestsNull() {
-        QCoro::waitFor(ConfigService(m_preferences)
-                           .save(configFor({ApiConfiguration(u"api_1"_qs, u"A"_qs,
-                                                             u"user@shop.example.org"_qs, true)},
-                                           u"api_1"_qs)));
-        QCoro::waitFor(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
+        POS_AWAIT(ConfigService(m_preferences)
+                      .save(configFor({ApiConfiguration(u"api_1"_qs, u"A"_qs,
+                                                        u"user@shop.example.org"_qs, true)},
+                                      u"api_1"_qs)));
+        POS_AWAIT(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
         QVERIFY(m_preferences->contains(u"pos.auth.username."_qs + kNullScope));
     }
 
     void failingReadsGiveEmptyText() {
         useShopServer();
-        QCoro::waitFor(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
+        POS_AWAIT(m_store->writeCredentials(u"ana"_qs, u"pa"_qs));
         m_secrets->failReads = true;
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"");  // the migration fails
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"");
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"");  // the migration fails
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"");
         m_secrets->failReads = false;
         m_preferences->failReads = true;
-        QCOMPARE(QCoro::waitFor(m_store->readUsername()), u"");
-        QCOMPARE(QCoro::waitFor(m_store->readPassword()), u"");
+        QCOMPARE(POS_AWAIT(m_store->readUsername()), u"");
+        QCOMPARE(POS_AWAIT(m_store->readPassword()), u"");
     }
 
     void failingWritesReachTheCaller() {
@@ -157,10 +157,10 @@ class TestCredentialStore : public QObject {
 
   private:
     void useShopServer() {
-        QCoro::waitFor(ConfigService(m_preferences)
-                           .save(configFor({ApiConfiguration(u"api_1"_qs, u"Loja"_qs,
-                                                             u"shop.example.org/pos/"_qs, true)},
-                                           u"api_1"_qs)));
+        POS_AWAIT(ConfigService(m_preferences)
+                      .save(configFor({ApiConfiguration(u"api_1"_qs, u"Loja"_qs,
+                                                        u"shop.example.org/pos/"_qs, true)},
+                                      u"api_1"_qs)));
     }
 
     std::shared_ptr<MemoryPreferenceStore> m_preferences;

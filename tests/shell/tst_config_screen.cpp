@@ -5,6 +5,7 @@
 #include "shell/config_screen.h"
 #include "support/backstop.h"
 #include "support/page_snapshot.h"
+#include "support/task_outcome.h"
 #include "ui/field_error_label.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -51,7 +52,7 @@ class TestConfigScreen : public QObject {
 
     ConfigurationPinService pinService() const { return m_fakes.pinService(); }
     std::optional<AppConfig> stored() const {
-        return QCoro::waitFor(ConfigService(m_fakes.preferences).load());
+        return POS_AWAIT(ConfigService(m_fakes.preferences).load());
     }
 
     ConfigScreen* open(bool withPageBeneath) {
@@ -213,7 +214,7 @@ class TestConfigScreen : public QObject {
     }
 
     void lockedUntilThePinIsEntered() {
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         open(false);
         QCOMPARE(shownPage()->objectName(), u"configLocked");
         // The PIN entry opens by itself once; cancelling leaves the lock.
@@ -241,7 +242,7 @@ class TestConfigScreen : public QObject {
     // Right to left, as the frame sets it for Arabic: the wide buttons are the
     // mirror images of their left-to-right selves and the back arrow points right.
     void lockedViewRightToLeft() {
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         QApplication::setLayoutDirection(Qt::RightToLeft);
         const auto leftToRight =
             qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
@@ -261,7 +262,7 @@ class TestConfigScreen : public QObject {
 
     void wayOutOfTheLockedView() {
         QFETCH(bool, withPageBeneath);
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         open(withPageBeneath);
         POS_TRY_VERIFY(m_navigator->currentDialog());
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
@@ -279,7 +280,7 @@ class TestConfigScreen : public QObject {
     }
 
     void lockedBackSpeaksTheToolkitLanguage() {
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         open(false);
         QTranslator german;
         QVERIFY(german.load(QLocale(QLocale::German), "qtbase", "_",
@@ -310,7 +311,7 @@ class TestConfigScreen : public QObject {
         tap(m_navigator->currentDialog()->findChild<QPushButton*>("pinCancel"));
         POS_TRY_VERIFY(protect->isEnabled());
         QVERIFY(!protect->isChecked());
-        QVERIFY(!QCoro::waitFor(pinService().isEnabled()));
+        QVERIFY(!POS_AWAIT(pinService().isEnabled()));
     }
 
     void touchTargets() {
@@ -349,7 +350,7 @@ class TestConfigScreen : public QObject {
                                     {"api_2", "Esplanada", "esplanada.example.pt", true}};
         fields.activeApiId = "api_1";
         fields.speechLocale = language;
-        QCoro::waitFor(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
         const bool rtl = language != u"pt-PT";
         QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         m_navigator->resize(window);
@@ -407,7 +408,7 @@ class TestConfigScreen : public QObject {
                                     {"api_2", "Esplanada", "esplanada.example.pt", true}};
         fields.activeApiId = "api_1";
         fields.bluetoothPrinterMac = "00:11:22:33:44:55";
-        QCoro::waitFor(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_fakes.preferences).save(AppConfig(fields)));
         m_fakes.printers->printers = {{"Sala", "00:11:22:33:44:55"},
                                       {"Cozinha", "AA:BB:CC:DD:EE:FF"}};
         open(true);

@@ -6,6 +6,7 @@
 #include "shell/voice_preview.h"
 #include "support/backstop.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -101,16 +102,16 @@ class TestConfigState : public QObject {
     ConfigurationPinService pinService() const { return m_fakes.pinService(); }
 
     void store(const AppConfig::Fields& fields) {
-        QCoro::waitFor(configService().save(AppConfig(fields)));
+        POS_AWAIT(configService().save(AppConfig(fields)));
     }
 
-    std::optional<AppConfig> stored() const { return QCoro::waitFor(configService().load()); }
+    std::optional<AppConfig> stored() const { return POS_AWAIT(configService().load()); }
 
     ConfigState& open() {
         m_state = std::make_unique<ConfigState>(m_fakes.dependencies(), m_pins.prompts());
         m_notifications = std::make_unique<QSignalSpy>(m_state.get(), &ConfigState::notification);
         m_leaves = std::make_unique<QSignalSpy>(m_state.get(), &ConfigState::leaveToSignIn);
-        QCoro::waitFor(m_state->loadConfig());
+        POS_AWAIT(m_state->loadConfig());
         return *m_state;
     }
 
@@ -181,7 +182,7 @@ class TestConfigState : public QObject {
         QCOMPARE(state.printerIp(), u"10.0.0.9");
         QVERIFY(!state.allowBiometricLogin());
 
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QCOMPARE(m_leaves->count(), 1);
         const AppConfig::Fields saved = stored()->fields();
         AppConfig::Fields expected = storedFields();
@@ -224,7 +225,7 @@ class TestConfigState : public QObject {
         if (!chosen.isEmpty()) {
             state.setBluetoothPrinterAddress(chosen);
         }
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QCOMPARE(stored()->bluetoothPrinterName().value_or("none"), name);
         QCOMPARE(stored()->bluetoothPrinterMac(), state.bluetoothPrinterAddress());
     }
@@ -260,9 +261,9 @@ class TestConfigState : public QObject {
         ConfigState& state = open();
         state.setApiName(name);
         state.setApiServer(server);
-        QCoro::waitFor(state.setPrinterType(link));
+        POS_AWAIT(state.setPrinterType(link));
         state.setPrinterIp(printerIp);
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         const ConfigState::FieldErrors& shown = state.fieldErrors();
         QCOMPARE(QStringList({shown.apiName.value_or(""), shown.apiServer.value_or(""),
                               shown.printerIp.value_or(""), shown.bluetoothPrinter.value_or("")})
@@ -277,7 +278,7 @@ class TestConfigState : public QObject {
         state.setApiServer("loja.example");
         state.setPrinterIp("10.0.0.9");
         state.setBluetoothPrinterAddress("00:11:22:33:44:55");
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QVERIFY(!state.fieldErrors().any());
         QCOMPARE(m_leaves->count(), 1);
         QCOMPARE(stored()->activeApi(), ApiConfiguration("api_1", "Loja", "loja.example", true));
@@ -289,13 +290,13 @@ class TestConfigState : public QObject {
         state.addApi();
         state.setApiName(" Esplanada ");
         state.setApiServer("HTTPS://esplanada.example/SERVICE.asmx");
-        QCoro::waitFor(state.setPrinterType(PrinterType::ip));
+        POS_AWAIT(state.setPrinterType(PrinterType::ip));
         state.setPrinterIp(" 192.168.1.50 ");
         state.setTerminal(PosTerminal::vendedor);
         state.setModelProfile(AiModelProfile::medio);
         state.setShowUpdates(false);
         state.setTestCountry(TestCountry::automatic);
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QCOMPARE(m_leaves->count(), 1);
         const AppConfig config = *stored();
         QCOMPARE(config.apiConfigurations(),
@@ -341,7 +342,7 @@ class TestConfigState : public QObject {
 
         state.setResponseMode(ResponseMode::textOnly);
         state.setBluetoothPrinterAddress("00:11:22:33:44:55");
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QCOMPARE(stored()->aiResource(), AiResource::dider);
         QCOMPARE(stored()->inputMode(), VoiceInputMode::button);
         QCOMPARE(stored()->responseMode(), ResponseMode::textOnly);
@@ -353,7 +354,7 @@ class TestConfigState : public QObject {
         QCOMPARE(state.voices().chosenVoiceName(), u"Daniel");
         QSignalSpy languageChanges(&PosLocaleController::instance(),
                                    &PosLocaleController::configuredCodeChanged);
-        QCoro::waitFor(state.setLanguageCode("de-DE"));
+        POS_AWAIT(state.setLanguageCode("de-DE"));
         QCOMPARE(PosLocaleController::configuredCode(), u"de-DE");
         QCOMPARE(languageChanges.count(), 1);
         QCOMPARE(state.text().config("title"), PosText::fromCode("de-DE").config("title"));
@@ -365,13 +366,13 @@ class TestConfigState : public QObject {
         // Nothing stored until saved.
         QCOMPARE(stored()->speechLocale(), u"en");
         // The same language again, or none, changes nothing.
-        QCoro::waitFor(state.setLanguageCode("de-DE"));
-        QCoro::waitFor(state.setLanguageCode(""));
+        POS_AWAIT(state.setLanguageCode("de-DE"));
+        POS_AWAIT(state.setLanguageCode(""));
         QCOMPARE(languageChanges.count(), 1);
     }
 
     void pinGuardsTheScreen() {
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         m_pins.answers = {Answer::no, Answer::yes};
         ConfigState& state = open();
         QVERIFY(state.pinEnabled());
@@ -381,10 +382,10 @@ class TestConfigState : public QObject {
         settle();
         QCOMPARE(m_pins.calls, QStringList({"verify"}));
         QVERIFY(state.locked());
-        QCoro::waitFor(state.unlockConfiguration());
+        POS_AWAIT(state.unlockConfiguration());
         QVERIFY(!state.locked());
         // Unlocked, the entry does not open again.
-        QCoro::waitFor(state.unlockConfiguration());
+        POS_AWAIT(state.unlockConfiguration());
         QCOMPARE(m_pins.calls.size(), 2);
     }
 
@@ -400,7 +401,7 @@ class TestConfigState : public QObject {
     void leavingTheForegroundLocksAgain() {
         QFETCH(Qt::ApplicationState, appState);
         QFETCH(bool, locks);
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         m_pins.answers = {Answer::yes};
         ConfigState& state = open();
         POS_TRY_VERIFY(!state.locked());
@@ -427,34 +428,34 @@ class TestConfigState : public QObject {
     void enablingAndDisablingThePin() {
         ConfigState& state = open();
         m_pins.answers = {Answer::no};
-        QCoro::waitFor(state.setConfigurationPinEnabled(true));
+        POS_AWAIT(state.setConfigurationPinEnabled(true));
         QVERIFY(!state.pinEnabled());
         QVERIFY(!state.pinBusy());
 
         m_pins.answers = {Answer::yes};
-        QCoro::waitFor(state.setConfigurationPinEnabled(true));
+        POS_AWAIT(state.setConfigurationPinEnabled(true));
         QVERIFY(state.pinEnabled());
         QVERIFY(!state.locked());
-        QVERIFY(QCoro::waitFor(pinService().isEnabled()));
+        QVERIFY(POS_AWAIT(pinService().isEnabled()));
 
         // Change: a refused PIN asks for no new one.
         m_pins.calls.clear();
         m_pins.answers = {Answer::no};
-        QCoro::waitFor(state.changeConfigurationPin());
+        POS_AWAIT(state.changeConfigurationPin());
         QCOMPARE(m_pins.calls, QStringList({"verify"}));
         m_pins.answers = {Answer::yes, Answer::no};
-        QCoro::waitFor(state.changeConfigurationPin());
+        POS_AWAIT(state.changeConfigurationPin());
         QCOMPARE(m_pins.calls, QStringList({"verify", "verify", "create"}));
         QVERIFY(!state.pinBusy());
 
         m_pins.answers = {Answer::no};
-        QCoro::waitFor(state.setConfigurationPinEnabled(false));
+        POS_AWAIT(state.setConfigurationPinEnabled(false));
         QVERIFY(state.pinEnabled());
-        QVERIFY(QCoro::waitFor(pinService().isEnabled()));
+        QVERIFY(POS_AWAIT(pinService().isEnabled()));
         m_pins.answers = {Answer::yes};
-        QCoro::waitFor(state.setConfigurationPinEnabled(false));
+        POS_AWAIT(state.setConfigurationPinEnabled(false));
         QVERIFY(!state.pinEnabled());
-        QVERIFY(!QCoro::waitFor(pinService().isEnabled()));
+        QVERIFY(!POS_AWAIT(pinService().isEnabled()));
         QVERIFY(m_notifications->isEmpty());
     }
 
@@ -466,11 +467,11 @@ class TestConfigState : public QObject {
         m_pins.answers = {Answer::yes};
         auto enabling = state.setConfigurationPinEnabled(true);
         QVERIFY(state.pinBusy());
-        QCoro::waitFor(state.setConfigurationPinEnabled(true));
-        QCoro::waitFor(state.changeConfigurationPin());
+        POS_AWAIT(state.setConfigurationPinEnabled(true));
+        POS_AWAIT(state.changeConfigurationPin());
         QCOMPARE(m_pins.calls, QStringList({"create"}));
         clock.advance(1s);
-        QCoro::waitFor(std::move(enabling));
+        POS_AWAIT(std::move(enabling));
         QVERIFY(!state.pinBusy());
         QVERIFY(state.pinEnabled());
     }
@@ -488,18 +489,18 @@ class TestConfigState : public QObject {
         m_fakes.preferences->failReads = false;
         ConfigState& state = open();
         m_fakes.preferences->failWrites = true;
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QVERIFY(!state.saving());
         QCOMPARE(m_leaves->count(), 0);
         QCOMPARE(lastNotification(), u"Exception: Não foi possível gravar as preferências.");
         QCOMPARE(PosLocaleController::configuredCode(), std::nullopt);
         m_fakes.preferences->failWrites = false;
-        QCoro::waitFor(state.save());
+        POS_AWAIT(state.save());
         QCOMPARE(m_leaves->count(), 1);
     }
 
     void pinFailuresEndTheBusyState() {
-        QCoro::waitFor(pinService().setPin(kPin));
+        POS_AWAIT(pinService().setPin(kPin));
         m_pins.answers = {Answer::yes};
         ConfigState& state = open();
         POS_TRY_VERIFY(!state.locked());
@@ -507,7 +508,7 @@ class TestConfigState : public QObject {
         // Removing the PIN fails in the vault: the PIN stays on, the switch free.
         m_fakes.secrets->failWrites = true;
         m_pins.answers = {Answer::yes};
-        QCoro::waitFor(state.setConfigurationPinEnabled(false));
+        POS_AWAIT(state.setConfigurationPinEnabled(false));
         QVERIFY(!state.pinBusy());
         QVERIFY(state.pinEnabled());
         QVERIFY(lastNotification().startsWith("Exception: "));
@@ -515,11 +516,11 @@ class TestConfigState : public QObject {
         // A dialog that cannot open.
         m_notifications->clear();
         m_pins.answers = {Answer::fails};
-        QCoro::waitFor(state.changeConfigurationPin());
+        POS_AWAIT(state.changeConfigurationPin());
         QVERIFY(!state.pinBusy());
         QCOMPARE(lastNotification(), u"Bad state: O ecrã do PIN não está aberto numa janela.");
         m_pins.answers = {Answer::fails};
-        QCoro::waitFor(state.setConfigurationPinEnabled(false));
+        POS_AWAIT(state.setConfigurationPinEnabled(false));
         QVERIFY(!state.pinBusy());
         QVERIFY(state.pinEnabled());
     }
@@ -527,16 +528,16 @@ class TestConfigState : public QObject {
     void pairedPrinters() {
         ConfigState& state = open();
         QCOMPARE(m_fakes.printers->calls, 1);
-        QCoro::waitFor(state.setPrinterType(PrinterType::ip));
+        POS_AWAIT(state.setPrinterType(PrinterType::ip));
         QCOMPARE(m_fakes.printers->calls, 1);
         m_fakes.printers->printers = {{"Sala", "00:11:22:33:44:55"}};
-        QCoro::waitFor(state.setPrinterType(PrinterType::bluetooth));
+        POS_AWAIT(state.setPrinterType(PrinterType::bluetooth));
         QCOMPARE(state.pairedPrinters(), m_fakes.printers->printers);
 
         m_fakes.printers->fail = true;
         QTest::ignoreMessage(
             QtWarningMsg, "settings: Exception: Não foi possível listar impressoras emparelhadas.");
-        QCoro::waitFor(state.loadPairedPrinters());
+        POS_AWAIT(state.loadPairedPrinters());
         QVERIFY(!state.printersLoading());
         QCOMPARE(state.pairedPrinters(), QList<PairedPrinter>({{"Sala", "00:11:22:33:44:55"}}));
         QCOMPARE(lastNotification(), u"Não foi possível listar impressoras emparelhadas");

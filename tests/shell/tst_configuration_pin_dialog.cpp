@@ -124,7 +124,7 @@ class TestConfigurationPinDialog : public QObject {
     void cleanup() { m_navigator.reset(); }
 
     void rightPinOnTheKeypadUnlocks() {
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
@@ -195,7 +195,7 @@ class TestConfigurationPinDialog : public QObject {
         QFETCH(bool, vaultFails);
         QFETCH(QString, expected);
         if (pinStored) {
-            QCoro::waitFor(service().setPin(kPin));
+            POS_AWAIT(service().setPin(kPin));
         }
         m_secrets->failReads = vaultFails;
         PageResult<bool> answer;
@@ -216,7 +216,7 @@ class TestConfigurationPinDialog : public QObject {
     void lockShowsTheSecondsLeft() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         PageResult<bool> answer;
         auto task =
             record(ConfigurationPinDialog::verify(m_screen, service(), portuguese()), &answer);
@@ -254,7 +254,7 @@ class TestConfigurationPinDialog : public QObject {
     void busyWhileTheVaultAnswers() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         auto slow = std::make_shared<SlowSecureStore>(m_secrets);
         PageResult<bool> answer;
         auto task = record(
@@ -277,7 +277,7 @@ class TestConfigurationPinDialog : public QObject {
     void dialogClosedWhileBusyDoesNothingMore() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         auto slow = std::make_shared<SlowSecureStore>(m_secrets);
         PageResult<bool> answer;
         auto task = record(
@@ -307,7 +307,7 @@ class TestConfigurationPinDialog : public QObject {
         QCOMPARE(fieldText("confirmPin"), u"2468");
         confirm();
         QVERIFY(closedWith(answer, true));
-        QCOMPARE(QCoro::waitFor(service().verify(QStringLiteral("2468"))).status,
+        QCOMPARE(POS_AWAIT(service().verify(QStringLiteral("2468"))).status,
                  ConfigurationPinStatus::valid);
     }
 

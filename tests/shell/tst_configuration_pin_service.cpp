@@ -55,7 +55,7 @@ class TestConfigurationPinService : public QObject {
     // A fresh service for every call, as after a restart: all its state is stored.
     ConfigurationPinService service() const { return {m_preferences, m_secrets}; }
     ConfigurationPinResult verify(const QString& pin) const {
-        return QCoro::waitFor(service().verify(pin));
+        return POS_AWAIT(service().verify(pin));
     }
     qint64 nowMs(const ManualClock& clock) const { return clock.now().local.toMSecsSinceEpoch(); }
 
@@ -85,8 +85,8 @@ class TestConfigurationPinService : public QObject {
     }
 
     void setPinStoresSaltedHash() {
-        QVERIFY(!QCoro::waitFor(service().isEnabled()));
-        QCoro::waitFor(service().setPin(kPin));
+        QVERIFY(!POS_AWAIT(service().isEnabled()));
+        POS_AWAIT(service().setPin(kPin));
         const QString salt = m_secrets->values().value(ConfigurationPinService::kSaltKey);
         const QString hash = m_secrets->values().value(ConfigurationPinService::kHashKey);
         QCOMPARE(salt.size(), 16);
@@ -99,22 +99,22 @@ class TestConfigurationPinService : public QObject {
             QCryptographicHash::hash((salt + ":" + kPin).toUtf8(), QCryptographicHash::Sha256)
                 .toHex();
         QCOMPARE(hash, QString::fromLatin1(expected));
-        QVERIFY(QCoro::waitFor(service().isEnabled()));
+        QVERIFY(POS_AWAIT(service().isEnabled()));
         QCOMPARE(verify(kPin), kValid);
 
         // The same PIN again draws a new salt.
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         QVERIFY(m_secrets->values().value(ConfigurationPinService::kSaltKey) != salt);
         QVERIFY(m_secrets->values().value(ConfigurationPinService::kHashKey) != hash);
         QCOMPARE(verify(kPin), kValid);
     }
 
     void setPinRefusesMalformedPin() {
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         const auto before = m_secrets->values();
         ConfigurationPinService subject = service();
         QVERIFY(taskThrows<FormatException>(subject.setPin(QStringLiteral("123"))));
-        QCOMPARE(QCoro::waitFor(failureText(subject.setPin(QStringLiteral("12a4")))),
+        QCOMPARE(POS_AWAIT(failureText(subject.setPin(QStringLiteral("12a4")))),
                  QStringLiteral("FormatException: O PIN deve ter exatamente 4 dígitos."));
         QCOMPARE(m_secrets->values(), before);
         QCOMPARE(verify(kPin), kValid);
@@ -123,12 +123,12 @@ class TestConfigurationPinService : public QObject {
     void disableRemovesEverything() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         verify(kWrong);
-        QCoro::waitFor(service().disable());
+        POS_AWAIT(service().disable());
         QVERIFY(m_secrets->values().isEmpty());
         QVERIFY(m_preferences->values().isEmpty());
-        QVERIFY(!QCoro::waitFor(service().isEnabled()));
+        QVERIFY(!POS_AWAIT(service().isEnabled()));
         QCOMPARE(verify(kPin), kNotConfigured);
     }
 
@@ -140,16 +140,16 @@ class TestConfigurationPinService : public QObject {
 
     void halfStoredPinIsEnabledButNeverValid() {
         QFETCH(QString, key);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         m_secrets->values().remove(key);
-        QVERIFY(QCoro::waitFor(service().isEnabled()));
+        QVERIFY(POS_AWAIT(service().isEnabled()));
         QCOMPARE(verify(kPin), kNotConfigured);
     }
 
     void fiveWrongPinsLockForThirtySeconds() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         for (int attempt = 1; attempt <= 4; ++attempt) {
             QCOMPARE(verify(kWrong), kInvalid);
             QCOMPARE(m_preferences->getInt(ConfigurationPinService::kFailedKey), attempt);
@@ -174,7 +174,7 @@ class TestConfigurationPinService : public QObject {
     void expiredLockStartsACleanCount() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         for (int attempt = 1; attempt <= 5; ++attempt) {
             verify(kWrong);
         }
@@ -188,7 +188,7 @@ class TestConfigurationPinService : public QObject {
     void rightPinClearsTheCount() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         for (int attempt = 1; attempt <= 3; ++attempt) {
             verify(kWrong);
         }
@@ -213,7 +213,7 @@ class TestConfigurationPinService : public QObject {
         QFETCH(QVariant, stored);
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         if (!stored.isValid()) {
             for (int attempt = 1; attempt <= 5; ++attempt) {
                 verify(kWrong);
@@ -234,7 +234,7 @@ class TestConfigurationPinService : public QObject {
     void countOutOfRangeGrantsNoExtraAttempts() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         m_preferences->setInt(ConfigurationPinService::kFailedKey, -1000);
         QCOMPARE(verify(kWrong), kInvalid);
         QCOMPARE(m_preferences->getInt(ConfigurationPinService::kFailedKey), 1);
@@ -245,7 +245,7 @@ class TestConfigurationPinService : public QObject {
     void storeFailuresReachTheCaller() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(service().setPin(kPin));
+        POS_AWAIT(service().setPin(kPin));
         ConfigurationPinService subject = service();
 
         m_secrets->failReads = true;

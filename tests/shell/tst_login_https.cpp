@@ -12,6 +12,7 @@
 #include "support/backstop.h"
 #include "support/named_page.h"
 #include "support/page_snapshot.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 #include "support/test_certificates.h"
 #include "ui/frame_locale.h"
@@ -107,7 +108,7 @@ class TstLoginHttps : public QObject {
         if (complete) {
             fields.printerIp = QStringLiteral("10.0.0.9");
         }
-        QCoro::waitFor(ConfigService(m_preferences).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_preferences).save(AppConfig(fields)));
     }
 
     CredentialStore credentials() const { return CredentialStore(m_preferences, m_secrets); }
@@ -258,8 +259,8 @@ class TstLoginHttps : public QObject {
         QCOMPARE(request.element(u"Programa"), u"POS");
         QVERIFY(
             request.body.contains("<Access xmlns=\"urn:pos/\"><Username>ana@loja.pt</Username>"));
-        QCOMPARE(QCoro::waitFor(credentials().readUsername()), u"ana@loja.pt");
-        QCOMPARE(QCoro::waitFor(credentials().readPassword()), kAnaPassword);
+        QCOMPARE(POS_AWAIT(credentials().readUsername()), u"ana@loja.pt");
+        QCOMPARE(POS_AWAIT(credentials().readPassword()), kAnaPassword);
     }
 
     // What is typed as the sign-in opens, before any tap, lands in the first
@@ -280,7 +281,7 @@ class TstLoginHttps : public QObject {
         QFETCH(QString, field);
         storeConfig(true);
         if (!rememberedUser.isEmpty()) {
-            QCoro::waitFor(credentials().writeCredentials(rememberedUser, rememberedPassword));
+            POS_AWAIT(credentials().writeCredentials(rememberedUser, rememberedPassword));
         }
         openScreen();
         QVERIFY(QTest::qWaitForWindowActive(m_nav.get(), kBackstopMs));
@@ -379,7 +380,7 @@ class TstLoginHttps : public QObject {
 
     void refusedLevelIsDeniedAndRemembersNothing() {
         storeConfig(true);
-        QCoro::waitFor(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
+        POS_AWAIT(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
         openScreen();
         m_screen->state().setUsername(QStringLiteral("rui"));
         m_screen->state().setPassword(QStringLiteral("1234"));
@@ -387,8 +388,8 @@ class TstLoginHttps : public QObject {
         QCOMPARE(notesAfterAttempt(),
                  QStringList{QStringLiteral("Este utilizador não tem acesso ao POS.")});
         QCOMPARE(m_nav->currentPage(), m_screen.data());
-        QCOMPARE(QCoro::waitFor(credentials().readUsername()), u"ana@loja.pt");
-        QCOMPARE(QCoro::waitFor(credentials().readPassword()), kAnaPassword);
+        QCOMPARE(POS_AWAIT(credentials().readUsername()), u"ana@loja.pt");
+        QCOMPARE(POS_AWAIT(credentials().readPassword()), kAnaPassword);
     }
 
     void passwordIsSentEscaped() {
@@ -401,7 +402,7 @@ class TstLoginHttps : public QObject {
         const QByteArray& body = m_server->requests().first().body;
         QVERIFY(body.contains("<Password>a&amp;b&lt;c&gt;d&quot;e&apos;f</Password>"));
         QCOMPARE(m_server->requests().first().element(u"Password"), kHostilePassword);
-        QCOMPARE(QCoro::waitFor(credentials().readPassword()), kHostilePassword);
+        QCOMPARE(POS_AWAIT(credentials().readPassword()), kHostilePassword);
     }
 
     void demoSignInReachesTheDemoServiceAndRemembersNothing() {
@@ -469,7 +470,7 @@ class TstLoginHttps : public QObject {
         tapSignIn();
         POS_TRY_COMPARE(m_nav->currentPage()->objectName(), u"config");
         QCOMPARE(m_nav->depth(), 1);
-        QCOMPARE(QCoro::waitFor(credentials().readUsername()), u"ana@loja.pt");
+        QCOMPARE(POS_AWAIT(credentials().readUsername()), u"ana@loja.pt");
     }
 
     void expiredSessionStatementEndsTheAttemptQuietly() {
@@ -507,7 +508,7 @@ class TstLoginHttps : public QObject {
         QVERIFY(!child<QComboBox>("serverPicker")->isEnabled());
         // A second tap and a server switch while it runs change nothing.
         QTest::mouseClick(child<QPushButton>("signInButton"), Qt::LeftButton);
-        QCoro::waitFor(m_screen->state().selectServer(QStringLiteral("api_2")));
+        POS_AWAIT(m_screen->state().selectServer(QStringLiteral("api_2")));
         QCOMPARE(m_screen->state().selectedServerId(), u"api_1");
         // The manual stays at hand; opened now, it goes with the sign-in.
         QTest::mouseClick(child<QPushButton>("manualCard"), Qt::LeftButton);
@@ -520,7 +521,7 @@ class TstLoginHttps : public QObject {
         m_biometric = std::make_shared<FakeBiometric>();
         m_preferences->setBool(LoginState::kBiometricEnabledKey, true);
         storeConfig(true, PosTerminal::restaurante, std::nullopt, BiometricLoginMode::automatic);
-        QCoro::waitFor(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
+        POS_AWAIT(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
         openScreen();
         POS_TRY_VERIFY(sessionStart());
         QCOMPARE(sessionStart()->session.userId(), u"7");
@@ -528,7 +529,7 @@ class TstLoginHttps : public QObject {
 
     void rememberedPasswordIsNeverRevealed() {
         storeConfig(true);
-        QCoro::waitFor(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
+        POS_AWAIT(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
         openScreen();
         QLineEdit* password = child<QLineEdit>("passwordField");
         QToolButton* reveal = child<QToolButton>("revealPassword");
@@ -547,11 +548,10 @@ class TstLoginHttps : public QObject {
 
     void serverPickerSwitchesThePair() {
         storeConfig(true);
-        QCoro::waitFor(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
-        QCoro::waitFor(ConfigService(m_preferences).selectApi(QStringLiteral("api_2")));
-        QCoro::waitFor(
-            credentials().writeCredentials(QStringLiteral("rui"), QStringLiteral("1234")));
-        QCoro::waitFor(ConfigService(m_preferences).selectApi(QStringLiteral("api_1")));
+        POS_AWAIT(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
+        POS_AWAIT(ConfigService(m_preferences).selectApi(QStringLiteral("api_2")));
+        POS_AWAIT(credentials().writeCredentials(QStringLiteral("rui"), QStringLiteral("1234")));
+        POS_AWAIT(ConfigService(m_preferences).selectApi(QStringLiteral("api_1")));
         openScreen();
         QComboBox* picker = child<QComboBox>("serverPicker");
         QVERIFY(picker->isVisible());
@@ -564,12 +564,12 @@ class TstLoginHttps : public QObject {
         POS_TRY_COMPARE(child<QLineEdit>("usernameField")->text(), u"rui");
         QCOMPARE(child<QLineEdit>("passwordField")->text(), u"1234");
         QCOMPARE(picker->currentText(), u"Armazém");
-        QCOMPARE(QCoro::waitFor(ConfigService(m_preferences).load())->activeApiId(), u"api_2");
+        QCOMPARE(POS_AWAIT(ConfigService(m_preferences).load())->activeApiId(), u"api_2");
     }
 
     void screenshotAndTouchLayout() {
         storeConfig(true);
-        QCoro::waitFor(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
+        POS_AWAIT(credentials().writeCredentials(QStringLiteral("ana@loja.pt"), kAnaPassword));
         openScreen();
         const QString path = saveSnapshot(m_nav.get(), QSize(1280, 800), QStringLiteral("login"));
         QVERIFY(QFileInfo::exists(path));
@@ -624,7 +624,7 @@ class TstLoginHttps : public QObject {
         fields.activeApiId = QStringLiteral("api_1");
         fields.printerType = PrinterType::ip;
         fields.printerIp = QStringLiteral("10.0.0.9");
-        QCoro::waitFor(ConfigService(m_preferences).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_preferences).save(AppConfig(fields)));
         const PosLocaleTag before = FrameLocale::tag();
         FrameLocale::set(PosLocaleCatalog::resolve(language).locale());
         openScreen();

@@ -10,6 +10,7 @@
 #include "settings/credential_store.h"
 #include "shell/login_state.h"
 #include "support/backstop.h"
+#include "support/task_outcome.h"
 #include "ui/frame_locale.h"
 
 #include <QSignalSpy>
@@ -66,7 +67,7 @@ class TstLoginState : public QObject {
         dependencies.transport = m_transport;
         m_state = std::make_unique<LoginState>(dependencies);
         m_notes = std::make_unique<QSignalSpy>(m_state.get(), &LoginState::notification);
-        QCoro::waitFor(m_state->start());
+        POS_AWAIT(m_state->start());
     }
 
     void storeConfig(const QList<ApiConfiguration>& servers, const QString& active,
@@ -77,16 +78,16 @@ class TstLoginState : public QObject {
         fields.biometricLoginMode = mode;
         fields.printerType = PrinterType::ip;
         fields.printerIp = QStringLiteral("10.0.0.9");
-        QCoro::waitFor(ConfigService(m_preferences).save(AppConfig(fields)));
+        POS_AWAIT(ConfigService(m_preferences).save(AppConfig(fields)));
     }
 
     // Remembers a pair for the server that is active in the stored configuration.
     void remember(const QString& user, const QString& password) {
-        QCoro::waitFor(CredentialStore(m_preferences, m_secrets).writeCredentials(user, password));
+        POS_AWAIT(CredentialStore(m_preferences, m_secrets).writeCredentials(user, password));
     }
 
     QString activeId() const {
-        return QCoro::waitFor(ConfigService(m_preferences).load())->activeApi().id();
+        return POS_AWAIT(ConfigService(m_preferences).load())->activeApi().id();
     }
 
     QStringList notes() const {
@@ -171,7 +172,7 @@ class TstLoginState : public QObject {
         dependencies.secrets = m_secrets;
         dependencies.biometric = std::make_shared<BiometricLoginService>();
         LoginState state(dependencies);
-        QCoro::waitFor(state.start());
+        POS_AWAIT(state.start());
         QVERIFY(state.loaded());
         QVERIFY(!state.biometricAvailable());
     }
@@ -189,7 +190,7 @@ class TstLoginState : public QObject {
         QCOMPARE(m_state->username(), u"ana");
 
         QSignalSpy changes(m_state.get(), &LoginState::changed);
-        QCoro::waitFor(m_state->selectServer("api_2"));
+        POS_AWAIT(m_state->selectServer("api_2"));
         QCOMPARE(activeId(), u"api_2");
         QCOMPARE(m_state->selectedServerId(), u"api_2");
         QCOMPARE(m_state->username(), u"rui");
@@ -198,9 +199,9 @@ class TstLoginState : public QObject {
         QVERIFY(!m_state->busy());
         QVERIFY(changes.size() >= 2);
 
-        QCoro::waitFor(m_state->selectServer(""));  // no id: nothing
+        POS_AWAIT(m_state->selectServer(""));  // no id: nothing
         QCOMPARE(activeId(), u"api_2");
-        QCoro::waitFor(m_state->selectServer("api_1"));
+        POS_AWAIT(m_state->selectServer("api_1"));
         QCOMPARE(m_state->username(), u"ana");
         QVERIFY(notes().isEmpty());
     }
@@ -212,7 +213,7 @@ class TstLoginState : public QObject {
         remember("ana", "loja");
         makeState();
         m_preferences->failWrites = true;
-        QCoro::waitFor(m_state->selectServer("api_2"));
+        POS_AWAIT(m_state->selectServer("api_2"));
         QCOMPARE(notes(), QStringList{FrameLocale::placeText().serverError()});
         QCOMPARE(notes().first(), u"Erro ao processar resposta do servidor");
         QVERIFY(!m_state->busy());
@@ -258,7 +259,7 @@ class TstLoginState : public QObject {
         m_state->setUsername(user);
         m_state->setPassword(password);
         QSignalSpy changes(m_state.get(), &LoginState::changed);
-        QCoro::waitFor(m_state->signIn());
+        POS_AWAIT(m_state->signIn());
         QCOMPARE(notes(), QStringList{QStringLiteral("ID ou PIN não podem estar vazios")});
         QCOMPARE(changes.size(), 0);  // busy never set
     }
@@ -268,7 +269,7 @@ class TstLoginState : public QObject {
         makeState();
         m_state->setUsername("ana");
         m_state->setPassword("segredo");
-        QCoro::waitFor(m_state->signIn());
+        POS_AWAIT(m_state->signIn());
         QCOMPARE(notes(), QStringList{FrameLocale::placeText().connectionError()});
         QVERIFY(!m_state->busy());
         QVERIFY(m_secrets->values().isEmpty());
@@ -278,7 +279,7 @@ class TstLoginState : public QObject {
         m_biometric->available = true;
         m_biometric->passes = true;
         makeState();
-        QCoro::waitFor(m_state->signInWithFinger());
+        POS_AWAIT(m_state->signInWithFinger());
         QCOMPARE(notes(), QStringList{FrameLocale::placeText().biometricMissingLogin()});
         QCOMPARE(m_biometric->prompts, 0);
     }
@@ -288,7 +289,7 @@ class TstLoginState : public QObject {
         remember("ana", "segredo");
         m_biometric->available = true;
         makeState();
-        QCoro::waitFor(m_state->signInWithFinger());
+        POS_AWAIT(m_state->signInWithFinger());
         QCOMPARE(m_biometric->prompts, 1);
         QCOMPARE(notes(), QStringList{FrameLocale::placeText().biometricFailed()});
         QVERIFY(!m_preferences->getBool(LoginState::kBiometricEnabledKey).has_value());
@@ -311,7 +312,7 @@ class TstLoginState : public QObject {
         QVERIFY(!m_state->busy());
 
         // Filling the form again on this screen does not start it again.
-        QCoro::waitFor(m_state->selectServer("api_1"));
+        POS_AWAIT(m_state->selectServer("api_1"));
         runQueuedEvents();
         QCOMPARE(m_biometric->prompts, 1);
     }
@@ -333,7 +334,7 @@ class TstLoginState : public QObject {
         QSignalSpy signedIn(m_state.get(), &LoginState::signedIn);
         m_state->setUsername(" ana@loja.pt ");
         m_state->setPassword("segredo");
-        QCoro::waitFor(m_state->signIn());
+        POS_AWAIT(m_state->signIn());
 
         QCOMPARE(notes(), shown);
         QVERIFY(!m_state->busy());

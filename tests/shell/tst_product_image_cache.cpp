@@ -6,6 +6,7 @@
 #include "shell/product_image_decoder.h"
 #include "support/backstop.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -135,7 +136,7 @@ QCoro::Task<Outcome> outcomeOf(QCoro::Task<QImage> task) {
 }
 
 Outcome await(QCoro::Task<QImage> task) {
-    return QCoro::waitFor(outcomeOf(std::move(task)));
+    return POS_AWAIT(outcomeOf(std::move(task)));
 }
 
 QByteArray encoded(const QImage& image, const char* format) {
@@ -307,8 +308,8 @@ class TestProductImageCache : public QObject {
         m_server->answer("/a.png", {.body = png(12, 8)});
         auto first = outcomeOf(m_cache->load(kScope, m_server->address("/a.png")));
         auto second = outcomeOf(m_cache->load(kScope, m_server->address("/a.png")));
-        const Outcome a = QCoro::waitFor(first);
-        const Outcome b = QCoro::waitFor(second);
+        const Outcome a = POS_AWAIT(first);
+        const Outcome b = POS_AWAIT(second);
         QCOMPARE(a.error, QString());
         QCOMPARE(a.image.size(), QSize(12, 8));
         QCOMPARE(b.image.cacheKey(), a.image.cacheKey());
@@ -323,8 +324,8 @@ class TestProductImageCache : public QObject {
     void sharedFailureReachesEveryCallerAndLeavesNothing() {
         auto first = outcomeOf(m_cache->load(kScope, m_server->address("/b.png")));
         auto second = outcomeOf(m_cache->load(kScope, m_server->address("/b.png")));
-        QCOMPARE(QCoro::waitFor(first).error, "Bad state: Resposta de imagem inválida");
-        QCOMPARE(QCoro::waitFor(second).error, "Bad state: Resposta de imagem inválida");
+        QCOMPARE(POS_AWAIT(first).error, "Bad state: Resposta de imagem inválida");
+        QCOMPARE(POS_AWAIT(second).error, "Bad state: Resposta de imagem inválida");
         QCOMPARE(m_server->requests(), 1);
 
         m_server->answer("/b.png", {.body = png(3, 3)});
@@ -531,7 +532,7 @@ class TestProductImageCache : public QObject {
         runQueuedEvents();  // where a reply given up on ends its task
         QVERIFY(!task.isReady());
         clock.advance(1ms);
-        QCOMPARE(QCoro::waitFor(task).error, "Exception: Tempo esgotado ao obter a imagem");
+        QCOMPARE(POS_AWAIT(task).error, "Exception: Tempo esgotado ao obter a imagem");
     }
 
     void transportFailureReachesTheCaller() {

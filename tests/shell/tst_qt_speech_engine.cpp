@@ -107,7 +107,7 @@ class TestQtSpeechEngine : public QObject {
 
     void speaksASampleToTheEnd() {
         QtSpeechEngine engine;
-        const QList<SpeechVoice> voices = QCoro::waitFor(engine.voices());
+        const QList<SpeechVoice> voices = POS_AWAIT(engine.voices());
         const QList<VoiceOption> english = VoiceMatcher::listed(voices, QStringLiteral("en-US"));
         QVERIFY(!english.isEmpty());
         if (!m_audio) {
@@ -118,12 +118,12 @@ class TestQtSpeechEngine : public QObject {
             QtSpeechEngine closed;
         }
         PosTtsService::prepare(engine);
-        QCoro::waitFor(engine.setLanguage(QStringLiteral("en-US")));
-        QCoro::waitFor(engine.setVoice({english.first().name, english.first().locale}));
+        POS_AWAIT(engine.setLanguage(QStringLiteral("en-US")));
+        POS_AWAIT(engine.setVoice({english.first().name, english.first().locale}));
         QElapsedTimer spoken;
         spoken.start();
-        const QString failure = QCoro::waitFor(
-            failureOf(engine.speak(VoiceSample::forSpeechCode(QStringLiteral("en-US")))));
+        const QString failure =
+            POS_AWAIT(failureOf(engine.speak(VoiceSample::forSpeechCode(QStringLiteral("en-US")))));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // Awaited to the end: the sentence takes well over a second to say.
         QVERIFY2(spoken.elapsed() > 1000, qPrintable(QString::number(spoken.elapsed())));
@@ -144,11 +144,10 @@ class TestQtSpeechEngine : public QObject {
         QFETCH(QString, language);
         QFETCH(bool, voiced);
         auto engine = std::make_shared<QtSpeechEngine>();
-        const QList<VoiceOption> own =
-            VoiceMatcher::listed(QCoro::waitFor(engine->voices()), language);
+        const QList<VoiceOption> own = VoiceMatcher::listed(POS_AWAIT(engine->voices()), language);
         QCOMPARE(!own.isEmpty(), voiced);
         if (voiced) {
-            const SpeechVoice taken = QCoro::waitFor(engine->setLanguage(language));
+            const SpeechVoice taken = POS_AWAIT(engine->setLanguage(language));
             qInfo("%s: %s, of %lld: %s", qPrintable(language), qPrintable(taken.name),
                   qlonglong(own.size()), qPrintable(namesOf(own.mid(0, 4))));
             QVERIFY2(VoiceMatcher::fit(taken.locale, language) != VoiceMatcher::Fit::none,
@@ -159,13 +158,13 @@ class TestQtSpeechEngine : public QObject {
 
         VoicePreview preview(engine);
         preview.setLanguageCode(language);
-        QCoro::waitFor(preview.loadVoices());
+        POS_AWAIT(preview.loadVoices());
         QCOMPARE(preview.voices(), own);
         QSignalSpy failed(&preview, &VoicePreview::previewFailed);
         QSignalSpy missing(&preview, &VoicePreview::voiceMissing);
         QElapsedTimer spoken;
         spoken.start();
-        QCoro::waitFor(preview.previewVoice());
+        POS_AWAIT(preview.previewVoice());
         QCOMPARE(failed.count(), 0);
         QCOMPARE(missing.count(), voiced ? 0 : 1);
         if (voiced) {

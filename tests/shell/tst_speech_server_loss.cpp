@@ -5,6 +5,7 @@
 #include "shell/qt_speech_engine.h"
 #include "shell/voice_preview.h"
 #include "support/backstop.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -121,7 +122,7 @@ PreviewRun preview(VoicePreview& voices) {
     QSignalSpy missing(&voices, &VoicePreview::voiceMissing);
     QElapsedTimer elapsed;
     elapsed.start();
-    QCoro::waitFor(voices.previewVoice());
+    POS_AWAIT(voices.previewVoice());
     return {int(failed.count()), int(missing.count()), elapsed.elapsed(), voices.previewPlaying()};
 }
 
@@ -165,7 +166,7 @@ class TestSpeechServerLoss : public QObject {
         m_voices = std::make_unique<VoicePreview>(m_engine);
         m_voices->setLanguageCode(QStringLiteral("pt"));
         QCOMPARE(m_voices->speechCode(), kLanguage);
-        QCoro::waitFor(m_voices->loadVoices());
+        POS_AWAIT(m_voices->loadVoices());
         QVERIFY(!m_voices->voices().isEmpty());
         expectSpoken();
     }

@@ -3,6 +3,7 @@
 #include "shell/voice_preview.h"
 #include "shell/voice_sample.h"
 #include "support/manual_clock.h"
+#include "support/task_outcome.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -148,13 +149,13 @@ class TestVoicePreview : public QObject {
     // A failed listing keeps the language's list, but never offers the voices
     // of the language edited before.
     void failedListingKeepsTheList() {
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         m_engine->failVoices = true;
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         QVERIFY(!m_preview->voicesLoading());
         QCOMPARE(textOf(m_preview->voices()), u"Joana|pt_PT;Rui|PT-pt");
         m_preview->setLanguageCode(QStringLiteral("en-GB"));
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         QVERIFY(!m_preview->voicesLoading());
         QCOMPARE(textOf(m_preview->voices()), QString());
     }
@@ -175,7 +176,7 @@ class TestVoicePreview : public QObject {
     }
 
     void choosingAVoice() {
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         QCOMPARE(m_preview->selectedVoiceId(), QString());
         m_preview->selectVoice(QStringLiteral("PT-pt::Rui"));
         QCOMPARE(m_preview->chosenVoiceName(), u"Rui");
@@ -208,7 +209,7 @@ class TestVoicePreview : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, locale);
         QFETCH(QString, expected);
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         m_preview->setChosenVoice(name, locale.isNull() ? std::nullopt : std::optional(locale));
         QCOMPARE(m_preview->selectedVoiceId(), expected);
         // A voice that is not shown stays chosen and is saved again.
@@ -217,16 +218,16 @@ class TestVoicePreview : public QObject {
 
     void speechCodeStandsInForAMissingLocale() {
         m_engine->voiceList = voicesOf(QStringLiteral("Joana|pt-PT"));
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         m_preview->setChosenVoice(QStringLiteral("Joana"), std::nullopt);
         QCOMPARE(m_preview->selectedVoiceId(), u"pt-PT::Joana");
     }
 
     void anotherLanguageClearsTheChoice() {
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         m_preview->selectVoice(QStringLiteral("pt_PT::Joana"));
         m_preview->setLanguageCode(QStringLiteral("en-GB"));
-        QCoro::waitFor(m_preview->loadVoices(true));
+        POS_AWAIT(m_preview->loadVoices(true));
         QCOMPARE(m_preview->chosenVoiceName(), std::nullopt);
         QCOMPARE(m_preview->chosenVoiceLocale(), std::nullopt);
         QCOMPARE(textOf(m_preview->voices()), u"Daniel|en_GB");
@@ -248,20 +249,20 @@ class TestVoicePreview : public QObject {
         QFETCH(ResponseMode, mode);
         QFETCH(AiResource, resource);
         QFETCH(bool, reading);
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         m_preview->setAssistantModes(mode, resource);
         QCOMPARE(m_preview->voiceReadingEnabled(), reading);
         m_preview->selectVoice(QStringLiteral("pt_PT::Joana"));
         QCOMPARE(m_preview->chosenVoiceName().has_value(), reading);
         m_engine->calls.clear();
-        QCoro::waitFor(m_preview->previewVoice());
+        POS_AWAIT(m_preview->previewVoice());
         QCOMPARE(m_engine->calls.isEmpty(), !reading);
     }
 
     void previewSpeaksTheSampleAndWaits() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         m_preview->selectVoice(QStringLiteral("PT-pt::Rui"));
         m_engine->latency = 2s;
         m_engine->calls.clear();
@@ -315,18 +316,18 @@ class TestVoicePreview : public QObject {
         m_preview->setLanguageCode(language);
         m_preview->setChosenVoice(name.isNull() ? std::nullopt : std::optional(name),
                                   locale.isNull() ? std::nullopt : std::optional(locale));
-        QCoro::waitFor(m_preview->previewVoice());
+        POS_AWAIT(m_preview->previewVoice());
         QCOMPARE(m_engine->calls.mid(2), expected);
     }
 
     void failedPreviewIsReported() {
         m_engine->failSpeak = true;
         QSignalSpy failed(m_preview.get(), &VoicePreview::previewFailed);
-        QCoro::waitFor(m_preview->previewVoice());
+        POS_AWAIT(m_preview->previewVoice());
         QCOMPARE(failed.count(), 1);
         QVERIFY(!m_preview->previewPlaying());
         m_engine->failSpeak = false;
-        QCoro::waitFor(m_preview->previewVoice());
+        POS_AWAIT(m_preview->previewVoice());
         QCOMPARE(failed.count(), 1);
     }
 
@@ -367,14 +368,14 @@ class TestVoicePreview : public QObject {
         QFETCH(QStringList, spokenBy);
         QFETCH(QString, outcome);
         m_preview->setLanguageCode(language);
-        QCoro::waitFor(m_preview->loadVoices());
+        POS_AWAIT(m_preview->loadVoices());
         if (!chosen.isEmpty()) {
             m_preview->selectVoice(QStringLiteral("PT-pt::") + chosen);
         }
         m_engine->refusedVoices = refused;
         QSignalSpy failed(m_preview.get(), &VoicePreview::previewFailed);
         QSignalSpy missing(m_preview.get(), &VoicePreview::voiceMissing);
-        QCoro::waitFor(m_preview->previewVoice());
+        POS_AWAIT(m_preview->previewVoice());
         QCOMPARE(m_engine->spokenBy, spokenBy);
         QCOMPARE(failed.count(), outcome == u"failed" ? 1 : 0);
         QCOMPARE(missing.count(), outcome == u"missing" ? 1 : 0);

@@ -4,6 +4,7 @@
 #include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/scripted_reply.h"
+#include "support/task_outcome.h"
 #include "support/test_back_office_server.h"
 
 #include <QCoroTask>
@@ -55,7 +56,7 @@ inline void runLosing(TestBackOfficeServer& server, LostReply lost, const QStrin
         POS_TRY_COMPARE(server.requestsOn(route).size(), before + 1);
         clock.advance(SoapPostOptions::kDefaultTimeout);
     }
-    QCoro::waitFor(std::move(task));
+    POS_AWAIT(std::move(task));
 }
 
 // The three ways, named for the rows of a test's table.

@@ -1,30 +1,28 @@
 // The document history with long lists, against the loopback test back
-// office. Each run opens the screen, types a customer's name into the search
-// field key by key and takes it back, and scrolls the list with the wheel
-// (notches, then a jump to the end and back up). The bare path posts the same
-// request and parses its reply with pugixml. Printed per size, as medians of
-// the runs: the time to the list painted and its ratio to bare, the longest
-// stall of the event loop while opening, while typing and while scrolling,
-// the longest keystroke and scroll step, and the heap each side still holds at
-// its end. Budgets at 5 000 documents: the ratio at most 3, no stall over
-// 100 ms.
+// office on a thread of its own. Each run opens the screen, types a
+// customer's name into the search field key by key and takes it back, and
+// scrolls the list with the wheel (notches, then a jump to the end and back
+// up). The bare path posts the same request and parses its reply with
+// pugixml. Printed per size, as medians of the runs: the time to the list
+// painted and its ratio to bare, the longest stall of the event loop while
+// opening, at the first key, while typing the rest and while scrolling, the
+// first keystroke and the longest of the others, the longest scroll step, the
+// heap each side still holds at its end and the peak each side reached while
+// the list came. Budgets (bench::Budgets) at 5 000 documents and at 50 000, the
+// first key's stall among the stalls.
 #include "backoffice/pos_history_screen.h"
 #include "client/pos_service.h"
+#include "loopback_back_office.h"
 #include "screen_bench.h"
-#include "support/signed_in_back_office.h"
 
 #include <QLineEdit>
 #include <QTest>
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBudgetDocuments = 5000;
-constexpr double kRatioBudget = 3;
-constexpr double kStallBudget = 100;
+constexpr int kShopDocuments = 5000;
 constexpr int kWheelNotches = 20;
 // One document in ten is hers.
 const QString kSearch = u"joana"_s;
@@ -61,23 +59,26 @@ QString documents(int count) {
 struct Run {
     double bare = 0;
     double bareHeap = 0;
+    double barePeak = 0;
     double open = 0;
     double openStall = 0;
+    double firstKey = 0;
+    double firstKeyStall = 0;
     double typingStall = 0;
     double keystroke = 0;
     double scrollStall = 0;
     double scrollStep = 0;
     double heap = 0;
+    double peak = 0;
 };
 
-bool bare(SignedInBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
+bool bare(bench::LoopbackBackOffice& office, QNetworkAccessManager& manager, int count, Run& run) {
     const std::function<PosRequest()> history =
         bench::sessionRequest(office.session(), &PosService::getHistoricoUltimos50Request);
-    return bench::timeBareSide(run, manager, office.server().endpoint(), {history}).rows.at(0) ==
-           count;
+    return bench::timeBareSide(run, manager, office.endpoint(), {history}).rows.at(0) == count;
 }
 
-bool screen(SignedInBackOffice& office, int count, Run& run) {
+bool screen(bench::LoopbackBackOffice& office, int count, Run& run) {
     bench::ScreenRun shown;
     // Built straight into the navigator, as the sales terminal opens it.
     auto* page = shown.open(run, [&office](Navigator& navigator) {
@@ -91,14 +92,18 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
         one.start();
         press();
         bench::paintNow(&shown.navigator());
-        run.keystroke = std::max(run.keystroke, bench::elapsedMs(one));
+        return bench::elapsedMs(one);
     };
-    for (const QChar c : kSearch) {
-        key([search, c] { QTest::keyClick(search, c.toLatin1()); });
+    run.firstKey = key([search] { QTest::keyClick(search, kSearch.front().toLatin1()); });
+    run.firstKeyStall = shown.stall().phase();
+    for (const QChar c : kSearch.mid(1)) {
+        run.keystroke =
+            std::max(run.keystroke, key([search, c] { QTest::keyClick(search, c.toLatin1()); }));
     }
     const bool found = page->state().filtered().size() == count / 10;
     for (qsizetype i = 0; i < kSearch.size(); ++i) {
-        key([search] { QTest::keyClick(search, Qt::Key_Backspace); });
+        run.keystroke =
+            std::max(run.keystroke, key([search] { QTest::keyClick(search, Qt::Key_Backspace); }));
     }
     const bool all = page->state().filtered().size() == count;
     run.typingStall = shown.stall().phase();
@@ -112,39 +117,35 @@ bool screen(SignedInBackOffice& office, int count, Run& run) {
 
 int main(int argc, char** argv) {
     const auto app = bench::screenApplication(argc, argv);
-    const bench::Options chosen = bench::options(argc, argv, 5, {50, 1000, kBudgetDocuments});
-    SignedInBackOffice office;
-    if (!bench::started(office)) {
-        return 1;
-    }
+    bench::Budgets budgets(kShopDocuments);
+    const bench::Options chosen =
+        bench::options(argc, argv, 5, {50, 1000, budgets.shop(), budgets.tenTimes()});
+    bench::LoopbackBackOffice office;
     QNetworkAccessManager manager;
-    std::printf("%6s %9s %9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "docs", "bare", "open", "ratio",
-                "stall op", "stall ty", "key", "stall sc", "step", "heap bare", "heap scr");
-    // Nothing to say of the budget when its size was not run.
-    std::optional<bool> within;
+    std::printf("%6s %9s %9s %6s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "docs", "bare",
+                "open", "ratio", "stall op", "key 1", "stall k1", "stall ty", "key", "stall sc",
+                "step", "heap bare", "heap scr", "peak bare", "peak scr");
     const auto serve = [&office](int count) {
         bench::answer(office, u"Mob:POS.Get"_s, documents(count));
     };
-    const auto row = [&within](int count, const bench::Median<Run>& med) {
+    const auto row = [&budgets](int count, const bench::Median<Run>& med) {
         const double ratio = med(&Run::open) / med(&Run::bare);
-        std::printf("%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f\n", count,
-                    med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
-                    med(&Run::typingStall), med(&Run::keystroke), med(&Run::scrollStall),
-                    med(&Run::scrollStep), med(&Run::bareHeap), med(&Run::heap));
-        if (count == kBudgetDocuments) {
-            within =
-                ratio <= kRatioBudget && std::max({med(&Run::openStall), med(&Run::typingStall),
-                                                   med(&Run::scrollStall)}) <= kStallBudget;
-        }
+        std::printf(
+            "%6d %9.1f %9.1f %6.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f "
+            "%9.2f\n",
+            count, med(&Run::bare), med(&Run::open), ratio, med(&Run::openStall),
+            med(&Run::firstKey), med(&Run::firstKeyStall), med(&Run::typingStall),
+            med(&Run::keystroke), med(&Run::scrollStall), med(&Run::scrollStep),
+            med(&Run::bareHeap), med(&Run::heap), med(&Run::barePeak), med(&Run::peak));
+        budgets.check(count, ratio,
+                      std::max({med(&Run::openStall), med(&Run::firstKeyStall),
+                                med(&Run::typingStall), med(&Run::scrollStall)}));
     };
     if (!bench::eachSize<Run>(chosen, office, manager,
                               "documents: a side did not read or find every one", bare, screen,
                               serve, row)) {
         return 1;
     }
-    std::printf(
-        "times and stalls in ms, heap in MiB; at %d documents: ratio at most %.0f, stalls "
-        "at most %.0f ms: %s\n",
-        kBudgetDocuments, kRatioBudget, kStallBudget, bench::verdict(within));
-    return bench::exitStatus(within);
+    std::printf("times and stalls in ms, heap and peaks in MiB\n");
+    return budgets.conclude("documents");
 }

@@ -56,6 +56,8 @@ QString openTickets(int count) {
 struct Run {
     double bare = 0;
     double bareHeap = 0;
+    // Kept by timeBareSide; this screen's budget is of its digits alone.
+    double barePeak = 0;
     double open = 0;
     double openStall = 0;
     double digit = 0;

@@ -10,6 +10,7 @@
 // requests the screen posted and parses their replies.
 #include "app/app_routes.h"
 #include "app/session_start_screen.h"
+#include "loopback_back_office.h"
 #include "platform/memory_preference_store.h"
 #include "sales/classic_article_grid.h"
 #include "sales/classic_pos_screen.h"
@@ -23,71 +24,9 @@
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
-#include <QThread>
-
 #include <optional>
 
 namespace bench {
-
-// The test back office, signed in, living on its own thread. Everything that
-// touches the server goes through onServer.
-class LoopbackBackOffice {
-  public:
-    LoopbackBackOffice() {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        onServer([](TestBackOfficeServer&) {});
-    }
-    ~LoopbackBackOffice() {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { m_office.reset(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    LoopbackBackOffice(const LoopbackBackOffice&) = delete;
-    LoopbackBackOffice& operator=(const LoopbackBackOffice&) = delete;
-
-    // Runs fn on the server's thread and waits for it; the first call starts
-    // the server with the sales actions of a small shop.
-    void onServer(const std::function<void(TestBackOfficeServer&)>& fn) {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, &fn] {
-                if (!m_office) {
-                    m_office = std::make_unique<SignedInBackOffice>();
-                    BackOfficeActions::install(m_office->server());
-                    BackOfficeActions::seedSampleShop(m_office->server().world());
-                    if (!started(*m_office)) {
-                        std::abort();
-                    }
-                    m_session = m_office->session();
-                    m_endpoint = m_office->server().endpoint();
-                }
-                fn(m_office->server());
-            },
-            Qt::BlockingQueuedConnection);
-    }
-
-    GlobalData session() const { return *m_session; }
-    QUrl endpoint() const { return m_endpoint; }
-
-    // The requests received since the last call, oldest first.
-    QList<RecordedRequest> takeRequests() {
-        QList<RecordedRequest> out;
-        onServer([&out](TestBackOfficeServer& server) {
-            out = server.requests();
-            server.clearRequests();
-        });
-        return out;
-    }
-
-  private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<SignedInBackOffice> m_office;
-    std::optional<GlobalData> m_session;
-    QUrl m_endpoint;
-};
 
 // The requests as they went out, to be posted again bare.
 inline std::vector<PosRequest> bareRequestsOf(const QList<RecordedRequest>& recorded) {
@@ -218,6 +157,8 @@ struct PathRun {
     double stall = 0;
     double bareHeap = 0;
     double heap = 0;
+    double barePeak = 0;
+    double peak = 0;
 };
 
 // Times the bare side: the requests posted again, their replies parsed and
@@ -225,6 +166,7 @@ struct PathRun {
 inline bool measureBare(QNetworkAccessManager& manager, const QUrl& endpoint,
                         const std::vector<PosRequest>& requests, PathRun& run) {
     const double heap = heapMiB();
+    const heap::PeakMeter peak;
     const double cpu = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
@@ -233,6 +175,7 @@ inline bool measureBare(QNetworkAccessManager& manager, const QUrl& endpoint,
     run.bare = elapsedMs(timer);
     run.bareCpu = threadCpuMs() - cpu;
     run.bareHeap = heapMiB() - heap;
+    run.barePeak = peak.above();
     return parsed;
 }
 
@@ -245,6 +188,7 @@ inline bool measureScreen(LoopbackBackOffice& office, const QStringList& request
     office.takeRequests();
     StallMeter stall;
     const double heap = heapMiB();
+    const heap::PeakMeter peak;
     const double cpu = threadCpuMs();
     stall.start();
     QElapsedTimer timer;
@@ -254,6 +198,7 @@ inline bool measureScreen(LoopbackBackOffice& office, const QStringList& request
     run.screenCpu = threadCpuMs() - cpu;
     run.stall = stall.stop();
     run.heap = heapMiB() - heap;
+    run.peak = peak.above();
     const bool same = describe(office.takeRequests()) == requests;
     if (!same) {
         std::fprintf(stderr, "the screen posted other requests than its first run\n");
@@ -263,18 +208,20 @@ inline bool measureScreen(LoopbackBackOffice& office, const QStringList& request
 }
 
 inline void printPathHeader(const char* size) {
-    std::printf("%8s %9s %9s %7s %9s %9s %7s %9s %9s %9s\n", size, "bare", "screen", "ratio",
-                "bare cpu", "scr cpu", "cpu rat", "stall", "heap bare", "heap scr");
+    std::printf("%8s %9s %9s %7s %9s %9s %7s %9s %9s %9s %9s %9s\n", size, "bare", "screen",
+                "ratio", "bare cpu", "scr cpu", "cpu rat", "stall", "heap bare", "heap scr",
+                "peak bare", "peak scr");
 }
 
 // Prints the medians of the runs; gives the median ratio of the times.
 inline double printPathMedians(int size, const std::vector<PathRun>& runs) {
     const auto med = medians(runs);
     const double ratio = med(&PathRun::screen) / med(&PathRun::bare);
-    std::printf("%8d %9.1f %9.1f %7.2f %9.1f %9.1f %7.2f %9.1f %9.2f %9.2f\n", size,
+    std::printf("%8d %9.1f %9.1f %7.2f %9.1f %9.1f %7.2f %9.1f %9.2f %9.2f %9.2f %9.2f\n", size,
                 med(&PathRun::bare), med(&PathRun::screen), ratio, med(&PathRun::bareCpu),
                 med(&PathRun::screenCpu), med(&PathRun::screenCpu) / med(&PathRun::bareCpu),
-                med(&PathRun::stall), med(&PathRun::bareHeap), med(&PathRun::heap));
+                med(&PathRun::stall), med(&PathRun::bareHeap), med(&PathRun::heap),
+                med(&PathRun::barePeak), med(&PathRun::peak));
     std::fflush(stdout);
     return ratio;
 }
@@ -361,7 +308,8 @@ inline int runSalesScreenStarts(int argc, char** argv, const std::vector<StartBu
         }
     }
     std::printf(
-        "times in ms (cpu: the interface thread's), heap in MiB, medians of %d runs; %s: %s\n",
+        "times in ms (cpu: the interface thread's), heap and peaks in MiB, medians of %d runs; "
+        "%s: %s\n",
         chosen.runs, qPrintable(verdicts.join(u"; ")),
         verdicts.isEmpty() ? "not measured"
         : within           ? "within"

@@ -8,6 +8,7 @@
 // heap the path still holds at its end.
 #include "client/pos_request.h"
 #include "client/pos_service.h"
+#include "heap_peak.h"
 #include "i18n/pos_locale_catalog.h"
 #include "support/signed_in_back_office.h"
 #include "ui/frame_locale.h"
@@ -203,17 +204,26 @@ inline void paintNow(QWidget* window) {
     window->repaint();
 }
 
-// What the bare path keeps: the reply's tree, the document its result
-// carries as text when it carries one, and the rows counted in the reply.
+// What the bare path keeps: the reply's tree, the documents its result
+// carries as text, one inside the other, when it carries any, and the rows
+// counted in the innermost.
 struct BareRead {
     std::unique_ptr<pugi::xml_document> tree;
-    std::unique_ptr<pugi::xml_document> carried;
+    std::vector<std::unique_ptr<pugi::xml_document>> carried;
     qsizetype rows = -1;
 };
 
+// The first element of the document whose text is a document of its own.
+inline pugi::xml_node carrier(const pugi::xml_document& document) {
+    return document.find_node([](pugi::xml_node node) {
+        const pugi::char_t* text = node.child_value();
+        return node.type() == pugi::node_element && text && *text == '<';
+    });
+}
+
 // Posts the request as the transport does and parses the reply with pugixml,
-// and the document its result carries as text, counting the elements of the
-// reply named row when a name is given.
+// and each document carried as text inside the last one (at most three deep),
+// counting the elements of the innermost named row when a name is given.
 inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest request,
                                       QUrl endpoint, const char* row = nullptr) {
     QNetworkRequest post(endpoint);
@@ -223,22 +233,25 @@ inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest
     co_await reply;
     const QByteArray body = reply->readAll();
     reply->deleteLater();
-    BareRead read{std::make_unique<pugi::xml_document>(), nullptr, 0};
+    BareRead read{std::make_unique<pugi::xml_document>(), {}, 0};
     if (!read.tree->load_buffer(body.constData(), size_t(body.size()))) {
         read.rows = -1;
         co_return read;
     }
-    const pugi::xml_node result = read.tree->find_node([](pugi::xml_node node) {
-        const std::string_view name = node.name();
-        return name.ends_with("Result");
-    });
-    const pugi::char_t* carried = result.child_value();
-    if (carried && *carried == '<') {
-        read.carried = std::make_unique<pugi::xml_document>();
-        if (!read.carried->load_string(carried)) {
+    constexpr int kDeepest = 3;
+    pugi::xml_document* innermost = read.tree.get();
+    for (int depth = 0; depth < kDeepest; ++depth) {
+        const pugi::xml_node holder = carrier(*innermost);
+        if (!holder) {
+            break;
+        }
+        auto carried = std::make_unique<pugi::xml_document>();
+        if (!carried->load_string(holder.child_value())) {
             read.rows = -1;
             co_return read;
         }
+        innermost = carried.get();
+        read.carried.push_back(std::move(carried));
     }
     if (!row) {
         co_return read;
@@ -252,7 +265,7 @@ inline QCoro::Task<BareRead> bareRead(QNetworkAccessManager& manager, PosRequest
         }
     } counter;
     counter.name = row;
-    read.tree->traverse(counter);
+    innermost->traverse(counter);
     read.rows = counter.count;
     co_return read;
 }
@@ -273,13 +286,16 @@ inline QCoro::Task<bool> bareReadAll(QNetworkAccessManager& manager,
     co_return true;
 }
 
-// What the bare side read: each read's time and the rows of the name counted
-// in its reply (-1 where it did not parse), and the heap all the replies held
-// together at its end.
+// What the bare side read: each read's time, the rows of the name counted in
+// its reply (-1 where it did not parse) and the most the heap held above its
+// start while it read; the heap all the replies held together at its end, and
+// the most it held meanwhile.
 struct BareReads {
     std::vector<double> times;
     std::vector<qsizetype> rows;
+    std::vector<double> peaks;
     double heap = 0;
+    double peak = 0;
 
     double total() const { return std::accumulate(times.begin(), times.end(), 0.0); }
 };
@@ -295,13 +311,19 @@ inline BareReads timeBareReads(QNetworkAccessManager& manager, const QUrl& endpo
     kept.reserve(requests.size());
     reads.times.reserve(requests.size());
     const double heap = heapMiB();
+    const double held = heap::nowMiB();
+    double peak = 0;
     for (const std::function<PosRequest()>& request : requests) {
+        const heap::PeakMeter one;
         QElapsedTimer timer;
         timer.start();
         kept.push_back(QCoro::waitFor(bareRead(manager, request(), endpoint, row)));
         reads.times.push_back(elapsedMs(timer));
+        reads.peaks.push_back(one.above());
+        peak = std::max(peak, heap::peakMiB() - held);
     }
     reads.heap = heapMiB() - heap;
+    reads.peak = peak;
     for (const BareRead& read : kept) {
         reads.rows.push_back(read.rows);
     }
@@ -309,13 +331,14 @@ inline BareReads timeBareReads(QNetworkAccessManager& manager, const QUrl& endpo
 }
 
 // Times the bare side of a run as timeBareReads does, into the run's bare time
-// (all the requests') and the heap their replies hold.
+// (all the requests'), the heap their replies hold and its peak.
 template <typename Run>
 BareReads timeBareSide(Run& run, QNetworkAccessManager& manager, const QUrl& endpoint,
                        const std::vector<std::function<PosRequest()>>& requests) {
     BareReads reads = timeBareReads(manager, endpoint, requests);
     run.bare = reads.total();
     run.bareHeap = reads.heap;
+    run.barePeak = reads.peak;
     return reads;
 }
 
@@ -468,15 +491,17 @@ bool warmThenRunInTurns(std::vector<Run>& runs, int size, const char* failure,
 }
 
 // What a search screen's run measures when its results are scrolled too:
-// times and stalls in ms, heap in MiB.
+// times and stalls in ms, heap and its peaks in MiB.
 struct ScrolledSearchRun {
     double bare = 0;
     double bareHeap = 0;
+    double barePeak = 0;
     double search = 0;
     double searchStall = 0;
     double scrollStall = 0;
     double scrollStep = 0;
     double heap = 0;
+    double peak = 0;
 };
 
 // The two sides a run measures at one size.
@@ -512,11 +537,10 @@ bool eachSize(const Options& chosen, const char* failure,
 
 // The same for sides that read and show a size against the test back office,
 // whose replies serve(size) sets.
-template <typename Run>
-bool eachSize(const Options& chosen, SignedInBackOffice& office, QNetworkAccessManager& manager,
-              const char* failure,
-              bool (*bare)(SignedInBackOffice&, QNetworkAccessManager&, int, Run&),
-              bool (*screen)(SignedInBackOffice&, int, Run&), const std::function<void(int)>& serve,
+template <typename Run, typename Office>
+bool eachSize(const Options& chosen, Office& office, QNetworkAccessManager& manager,
+              const char* failure, bool (*bare)(Office&, QNetworkAccessManager&, int, Run&),
+              bool (*screen)(Office&, int, Run&), const std::function<void(int)>& serve,
               const std::function<void(int, const Median<Run>&)>& row) {
     return eachSize<Run>(
         chosen, failure,
@@ -577,7 +601,7 @@ class ScreenRun {
     // Opens a screen as the run's first phase: paints the navigator as it
     // is, then pushes the screen build(navigator) makes and waits until it has
     // loaded. The run takes the time and the longest stall from the build to
-    // the screen painted.
+    // the screen painted, and the heap's peak meanwhile when it keeps one.
     template <typename Run, typename Build>
     auto* open(Run& run, const Build& build) {
         paintNow(&m_navigator);
@@ -590,19 +614,21 @@ class ScreenRun {
             [&] { waitUntil(screen->state(), [&] { return !screen->state().loading(); }); });
         run.open = opened.ms;
         run.openStall = opened.stall;
+        keepPeak(run, opened);
         return screen;
     }
 
     // Searches on the screen shown as the run's first phase: press() sets the
     // search off, and done() says when the state holds what it found. The
     // run takes the time and the longest stall from the press to the screen
-    // painted.
+    // painted, and the heap's peak meanwhile.
     template <typename Run>
     void search(Run& run, const ScreenState& state, const std::function<void()>& press,
                 const std::function<bool()>& done) {
         const Phase searched = firstPhase(press, [&] { waitUntil(state, done); });
         run.search = searched.ms;
         run.searchStall = searched.stall;
+        keepPeak(run, searched);
     }
 
     // Scrolls the screen as scrollThrough does, as the run's last phase: the
@@ -620,11 +646,14 @@ class ScreenRun {
     struct Phase {
         double ms;
         double stall;
+        double peak;
     };
 
     // Starts the stall meter and times act(), then wait() and the window
-    // painted; the time and the longest stall, which starts the next phase.
+    // painted; the time, the longest stall, which starts the next phase, and
+    // the heap's peak above what it held before act().
     Phase firstPhase(const std::function<void()>& act, const std::function<void()>& wait) {
+        const heap::PeakMeter peak;
         m_stall.start();
         QElapsedTimer timer;
         timer.start();
@@ -632,7 +661,14 @@ class ScreenRun {
         wait();
         paintNow(&m_navigator);
         const double ms = elapsedMs(timer);
-        return {ms, m_stall.phase()};
+        return {ms, m_stall.phase(), peak.above()};
+    }
+
+    template <typename Run>
+    static void keepPeak(Run& run, const Phase& phase) {
+        if constexpr (requires { run.peak; }) {
+            run.peak = phase.peak;
+        }
     }
 
     // Read before the meter and the navigator are made.
@@ -701,5 +737,68 @@ inline const char* verdict(const std::optional<bool>& within) {
 inline int exitStatus(const std::optional<bool>& within) {
     return within.value_or(true) ? 0 : 1;
 }
+
+// The budgets of a screen that shows what the server sends, against the bare
+// replay in the same run: at a shop's size the screen within 3 times the bare
+// time, at ten times that size within 2; at either no stall of the event loop
+// over 50 ms and, for a search, its peak heap within 1.5 times the bare
+// read's. Sizes of neither pass by unjudged.
+class Budgets {
+  public:
+    static constexpr double kShopRatio = 3;
+    static constexpr double kTenTimesRatio = 2;
+    static constexpr double kStallMs = 50;
+    static constexpr double kPeakRatio = 1.5;
+
+    explicit Budgets(int shopSize) : m_shop(shopSize) {}
+
+    int shop() const { return m_shop; }
+    int tenTimes() const { return 10 * m_shop; }
+
+    // Judges a size's medians: its ratio, its longest stall and, for a
+    // search, its peak against the bare read's.
+    void check(int size, double ratio, double stall,
+               std::optional<double> peakRatio = std::nullopt) {
+        if (size != m_shop && size != tenTimes()) {
+            return;
+        }
+        m_measured = true;
+        const double most = size == m_shop ? kShopRatio : kTenTimesRatio;
+        over(size, "ratio", ratio, most);
+        over(size, "stall", stall, kStallMs);
+        if (peakRatio) {
+            over(size, "peak ratio", *peakRatio, kPeakRatio);
+        }
+    }
+
+    // Prints the budgets and what went over them; the exit status, which
+    // fails only over budget.
+    int conclude(const char* unit) const {
+        std::printf(
+            "budgets at %d and %d %s: ratio at most %.0f and %.0f, stalls at most %.0f ms, a "
+            "search's peak at most %.1f times bare: %s\n",
+            m_shop, tenTimes(), unit, kShopRatio, kTenTimesRatio, kStallMs, kPeakRatio,
+            !m_measured      ? "not measured"
+            : m_over.empty() ? "within"
+                             : "over budget");
+        for (const std::string& what : m_over) {
+            std::printf("  %s\n", what.c_str());
+        }
+        return m_over.empty() ? 0 : 1;
+    }
+
+  private:
+    void over(int size, const char* what, double value, double most) {
+        if (value > most) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%d: %s %.2f, at most %.2f", size, what, value, most);
+            m_over.emplace_back(line);
+        }
+    }
+
+    int m_shop;
+    bool m_measured = false;
+    std::vector<std::string> m_over;
+};
 
 }  // namespace bench

@@ -85,7 +85,8 @@ void PosEntitySearchScreenState::submitSearch() {
 
 QCoro::Task<> PosEntitySearchScreenState::load() {
     const QString text = m_searchText.trimmed();
-    const int search = m_typing.begin();
+    // The pause's search of the text that Enter has already sent leaves the first standing.
+    const int search = m_typing.begin(text);
     if (text.size() < 2) {
         // A search still waiting for its reply is overtaken and shows nothing.
         m_rows.clear();

@@ -23,8 +23,10 @@
 // The customer and supplier register: the search as the user types, the
 // choice handed back with "Usar NIF", the record open in the entity form and
 // its save. Searches are not serialised, but the newest search wins: a reply
-// overtaken by a later search or keystroke sets nothing, and the loading flag
-// stays until the newest search ends.
+// overtaken by a later search of another text or a keystroke sets nothing,
+// and the loading flag stays until the newest search ends. Two searches of
+// the same text (Enter, then the pause it does not cancel) each set the rows
+// as their replies come, the first to come clearing the loading flag.
 class PosEntitySearchScreenState : public ScreenState {
     Q_OBJECT
 

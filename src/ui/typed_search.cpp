@@ -9,6 +9,7 @@ TypedSearch::TypedSearch(std::chrono::milliseconds pause, Search search, QObject
 
 void TypedSearch::edit(const QString& text) {
     ++m_newest;
+    m_newestText.reset();
     EdgeRunner::start(pauseThenSearch(text, ++m_latestPause), {});
 }
 
@@ -19,9 +20,19 @@ void TypedSearch::cancelPause() {
 void TypedSearch::cancel() {
     ++m_latestPause;
     ++m_newest;
+    m_newestText.reset();
 }
 
 int TypedSearch::begin() {
+    m_newestText.reset();
+    return ++m_newest;
+}
+
+int TypedSearch::begin(const QString& text) {
+    if (m_newestText == text) {
+        return m_newest;
+    }
+    m_newestText = text;
     return ++m_newest;
 }
 

@@ -214,6 +214,35 @@ class TstPosEntitySearchState : public QObject {
         QCOMPARE(state.rows().size(), 1);
     }
 
+    // Enter sends the search at once and the pause it leaves running sends it
+    // again: the first reply to come is shown while the second is still out,
+    // and the second, when it comes, sets the same rows.
+    void enterAndThePauseShowTheFirstReply() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosEntitySearchScreenState state(session());
+        server().holdNext(kSearch);
+        server().holdNext(kSearch);
+        state.editSearch(u"silva"_s);
+        clock.advance(100ms);
+        state.submitSearch();
+        POS_TRY_COMPARE(server().heldCount(), 1);
+        clock.advance(PosEntitySearchScreenState::kSearchPause - 100ms);
+        POS_TRY_COMPARE(server().heldCount(), 2);
+
+        QVERIFY(server().releaseOne());
+        POS_TRY_VERIFY(!state.loading());
+        QCOMPARE(state.rows().size(), 1);
+        QCOMPARE(server().heldCount(), 1);
+
+        QSignalSpy changed(&state, &ScreenState::changed);
+        QVERIFY(server().releaseOne());
+        POS_TRY_VERIFY(!changed.isEmpty());
+        QVERIFY(!state.loading());
+        QCOMPARE(state.rows().size(), 1);
+        QCOMPARE(requestsOn(kSearch).size(), 2);
+    }
+
     void searchFailuresKeepTheRows() {
         // Each edit's typing pause waits on a clock that stands still: none
         // starts a search of its own, nor is left waiting at the end.

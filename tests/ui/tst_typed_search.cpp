@@ -18,16 +18,18 @@ namespace {
 constexpr std::chrono::milliseconds kPause = 350ms;
 
 // An owner of a typed search: each search waits for its reply as long as
-// the reply time of its text says, and then shows it if it still may.
+// the reply time of its text says, and then shows it if it still may. An
+// owner by text begins each search with its text.
 struct Owner {
     QStringList ran;
     QStringList shown;
     QHash<QString, std::chrono::milliseconds> replyTime;
+    bool byText = false;
     std::unique_ptr<TypedSearch> typing = std::make_unique<TypedSearch>(
         kPause, [this](QString text) { return search(std::move(text)); });
 
     QCoro::Task<> search(QString text) {
-        const int search = typing->begin();
+        const int search = byText ? typing->begin(text) : typing->begin();
         ran.append(text);
         QCoro::Task<> reply = delay(replyTime.value(text, 0ms));
         co_await reply;
@@ -130,6 +132,42 @@ class TstTypedSearch : public QObject {
         // The pause of the keystroke ends in a search of its own.
         clock.advance(kPause);
         QCOMPARE(owner.shown, then == u"edit" ? QStringList{u"caf"_s} : QStringList());
+    }
+
+    // A keystroke, then a search at once (Enter) before the pause ends in a
+    // search of its own: of the same text, the first reply still shows when
+    // it comes, and the pause's after it; of another text, or after another
+    // keystroke, the first is stale.
+    void aSearchOfTheSameTextLeavesTheFirstStanding_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("keystrokeAfter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("the same text") << u"ca"_s << false << QStringList({u"ca"_s, u"ca"_s});
+        QTest::newRow("another text") << u"cafe"_s << false << QStringList{u"cafe"_s};
+        QTest::newRow("a keystroke after it") << u"ca"_s << true << QStringList{u"ca"_s};
+    }
+    void aSearchOfTheSameTextLeavesTheFirstStanding() {
+        QFETCH(QString, typed);
+        QFETCH(bool, keystrokeAfter);
+        QFETCH(QStringList, shown);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        Owner owner;
+        owner.byText = true;
+        owner.replyTime = {{u"ca"_s, 1000ms}, {u"cafe"_s, 1000ms}};
+        owner.typing->edit(typed);
+        clock.advance(100ms);
+        QCoro::Task<> first = owner.search(u"ca"_s);
+        if (keystrokeAfter) {
+            clock.advance(50ms);
+            owner.typing->edit(typed);
+        }
+        clock.advance(kPause);
+        QCOMPARE(owner.ran, QStringList({u"ca"_s, typed}));
+        clock.advance(1000ms);
+        QVERIFY(first.isReady());
+        clock.advance(1000ms);
+        QCOMPARE(owner.shown, shown);
     }
 
     void aPauseOutlivesNoOwner() {

@@ -211,7 +211,7 @@ void PosReportScreen::redraw() {
 void PosReportScreen::redrawSheet() {
     const PosReportDefinition report = m_state.selectedReport();
     m_sheet->setMaxColumnWidth(sheetWidth(report.id));
-    m_sheet->sheetModel().setSheet(headingLines(report, m_state.session()),
-                                   ReportColumn::forReport(report.id, FrameLocale::text()),
-                                   m_state.rows(), uiText(u"noResults"_s));
+    m_sheet->setSheet(headingLines(report, m_state.session()),
+                      ReportColumn::forReport(report.id, FrameLocale::text()), m_state.rows(),
+                      uiText(u"noResults"_s));
 }

@@ -93,47 +93,70 @@ QList<QRect> ReportSheetDelegate::cellRects(const QRect& lineRect,
     return cells;
 }
 
-int ReportSheetDelegate::measure(const QModelIndex& index) const {
-    const auto line = Line(index.data(ReportSheetModel::LineRole).toInt());
-    const int above = gapAbove(line) + gapBelow(index);
-    if (line == Line::rule) {
-        return above + 1;
+int ReportSheetDelegate::cellsHeight(const ReportSheetFont& font, const QStringList& texts,
+                                     const QList<ReportColumn>& columns) const {
+    const QList<QRect> cells =
+        cellRects(QRect(0, 0, m_view->itemWidth(), 0), columns, Qt::LeftToRight);
+    int height = font.lineHeight();
+    for (qsizetype c = 0; c < cells.size() && c < texts.size(); ++c) {
+        height = std::max(height, font.heightAt(texts[c], cells[c].width()));
     }
-    const Look shown = look(line);
-    if (line != Line::tableHeading && line != Line::row) {
-        const int width = m_view->columnWidth() - 2 * kPadding;
-        return above + shown.font.heightAt(index.data().toString(), width);
+    return height;
+}
+
+int ReportSheetDelegate::rowTextHeight(const ReportSheetModel& model, qsizetype row) const {
+    if (m_rowHeights.size() != model.reportRows()) {
+        m_rowHeights = QList<int>(model.reportRows(), -1);
+    }
+    int& height = m_rowHeights[row];
+    if (height < 0) {
+        height = cellsHeight(m_cell, model.cellsOf(row), model.columns());
+    }
+    return height;
+}
+
+int ReportSheetDelegate::textHeight(const QModelIndex& index) const {
+    const auto line = Line(index.data(ReportSheetModel::LineRole).toInt());
+    if (line == Line::rule) {
+        return 1;
     }
     const auto* model = static_cast<const ReportSheetModel*>(index.model());
-    const QList<QRect> cells =
-        cellRects(QRect(0, 0, m_view->itemWidth(), 0), model->columns(), Qt::LeftToRight);
-    const QStringList texts = index.data(ReportSheetModel::CellsRole).toStringList();
-    int text = shown.font.lineHeight();
-    for (qsizetype c = 0; c < cells.size() && c < texts.size(); ++c) {
-        text = std::max(text, shown.font.heightAt(texts[c], cells[c].width()));
+    if (line == Line::row) {
+        return rowTextHeight(*model, index.row() - model->rowLine(0));
     }
-    return above + text;
+    if (line == Line::tableHeading) {
+        return cellsHeight(m_tableHeading, index.data(ReportSheetModel::CellsRole).toStringList(),
+                           model->columns());
+    }
+    const int width = m_view->columnWidth() - 2 * kPadding;
+    return look(line).font.heightAt(index.data().toString(), width);
 }
 
 QSize ReportSheetDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const int rows = index.model()->rowCount();
-    if (m_heights.size() != rows) {
-        m_heights = QList<int>(rows, -1);
+    const auto line = Line(index.data(ReportSheetModel::LineRole).toInt());
+    const int around = gapAbove(line) + gapBelow(index);
+    const auto* model = static_cast<const ReportSheetModel*>(index.model());
+    if (index.row() >= model->rowLine(0)) {
+        return {m_view->itemWidth(), around + textHeight(index)};
     }
-    int& height = m_heights[index.row()];
+    if (m_headingHeights.size() != model->rowLine(0)) {
+        m_headingHeights = QList<int>(model->rowLine(0), -1);
+    }
+    int& height = m_headingHeights[index.row()];
     if (height < 0) {
-        height = measure(index);
+        height = textHeight(index);
     }
-    return {m_view->itemWidth(), height};
+    return {m_view->itemWidth(), around + height};
 }
 
 void ReportSheetDelegate::forgetHeights() {
-    m_heights.clear();
+    m_headingHeights.clear();
+    m_rowHeights.clear();
 }
 
 void ReportSheetDelegate::forgetHeight(int line) {
-    if (line >= 0 && line < m_heights.size()) {
-        m_heights[line] = -1;
+    if (line >= 0 && line < m_headingHeights.size()) {
+        m_headingHeights[line] = -1;
     }
 }
 

@@ -13,7 +13,8 @@ class CentredListView;
 // with each cell wrapping inside its share of the width and the cells
 // standing at the top. Every line is as tall as its wrapped text, measured
 // as it is drawn; the heights are kept until the sheet or the column's width
-// changes.
+// changes. A report row's text can be measured before its line is in the
+// sheet, so that the sheet takes its lines in measured.
 class ReportSheetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -33,6 +34,9 @@ class ReportSheetDelegate : public QStyledItemDelegate {
 
     void forgetHeights();
     void forgetHeight(int line);
+    // The height of a report row's text, without the space around its line;
+    // measured the first time it is asked for.
+    int rowTextHeight(const ReportSheetModel& model, qsizetype row) const;
 
     // Where the cells of a table line stand in the line's rect, the first
     // column first; each cell's text leaves kCellGap free at its end.
@@ -49,7 +53,10 @@ class ReportSheetDelegate : public QStyledItemDelegate {
     // The space above a line's text, and under it for the closing rule.
     static int gapAbove(ReportSheetModel::Line line);
     static int gapBelow(const QModelIndex& index);
-    int measure(const QModelIndex& index) const;
+    // The height of a line's text: its cells' tallest for the table's lines.
+    int textHeight(const QModelIndex& index) const;
+    int cellsHeight(const ReportSheetFont& font, const QStringList& texts,
+                    const QList<ReportColumn>& columns) const;
 
     CentredListView* m_view;
     ReportSheetFont m_title;
@@ -57,5 +64,7 @@ class ReportSheetDelegate : public QStyledItemDelegate {
     ReportSheetFont m_heading;
     ReportSheetFont m_tableHeading;
     ReportSheetFont m_cell;
-    mutable QList<int> m_heights;
+    // The text heights of the lines above the report rows, and of the rows.
+    mutable QList<int> m_headingHeights;
+    mutable QList<int> m_rowHeights;
 };

@@ -1,6 +1,8 @@
 #include "backoffice/report_sheet_model.h"
 
-void ReportSheetModel::setSheet(QStringList heading, QList<ReportColumn> columns,
+#include <algorithm>
+
+bool ReportSheetModel::setSheet(QStringList heading, QList<ReportColumn> columns,
                                 QList<PosReportRow> rows, QString noResults) {
     if (!sameTable(columns, rows, noResults) || heading.size() != kHeadingLines) {
         beginResetModel();
@@ -8,8 +10,9 @@ void ReportSheetModel::setSheet(QStringList heading, QList<ReportColumn> columns
         m_columns = std::move(columns);
         m_rows = std::move(rows);
         m_noResults = std::move(noResults);
+        m_shown = m_rows.size();
         endResetModel();
-        return;
+        return true;
     }
     for (int i = 0; i < kHeadingLines; ++i) {
         if (m_heading.value(i) != heading[i]) {
@@ -17,6 +20,7 @@ void ReportSheetModel::setSheet(QStringList heading, QList<ReportColumn> columns
             emit dataChanged(index(i), index(i));
         }
     }
+    return false;
 }
 
 void ReportSheetModel::clear() {
@@ -25,7 +29,31 @@ void ReportSheetModel::clear() {
     m_columns.clear();
     m_rows.clear();
     m_noResults.clear();
+    m_shown = 0;
     endResetModel();
+}
+
+void ReportSheetModel::showRows(qsizetype count) {
+    count = std::clamp<qsizetype>(count, 0, m_rows.size());
+    if (m_heading.isEmpty() || m_rows.isEmpty() || count == m_shown) {
+        return;
+    }
+    // The lines from the first row that comes or goes to the last line of
+    // the longer sheet: the closing rule is among them when the sheet is or
+    // was whole.
+    const bool wasWhole = whole();
+    const qsizetype longer = std::max(count, m_shown);
+    const int first = rowLine(std::min(count, m_shown));
+    const int last = rowLine(longer) - 1 + (wasWhole || count == m_rows.size() ? 1 : 0);
+    if (count > m_shown) {
+        beginInsertRows({}, first, last);
+        m_shown = count;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, first, last);
+        m_shown = count;
+        endRemoveRows();
+    }
 }
 
 bool ReportSheetModel::sameTable(const QList<ReportColumn>& columns,
@@ -34,6 +62,16 @@ bool ReportSheetModel::sameTable(const QList<ReportColumn>& columns,
     return m_heading.size() == kHeadingLines && columns == m_columns &&
            rows.constData() == m_rows.constData() && rows.size() == m_rows.size() &&
            noResults == m_noResults;
+}
+
+QStringList ReportSheetModel::cellsOf(qsizetype row) const {
+    const PosReportRow& shown = m_rows.at(row);
+    QStringList cells;
+    cells.reserve(m_columns.size());
+    for (const ReportColumn& column : m_columns) {
+        cells.append(ReportColumn::valueFor(shown, column.keys));
+    }
+    return cells;
 }
 
 ReportSheetModel::Line ReportSheetModel::line(int index) const {
@@ -46,7 +84,7 @@ ReportSheetModel::Line ReportSheetModel::line(int index) const {
     if (index < kHeadingLines) {
         return Line::heading;
     }
-    if (index == kHeadingLines || index == rowCount() - 1) {
+    if (index == kHeadingLines || (whole() && index == rowCount() - 1)) {
         return Line::rule;
     }
     if (m_rows.isEmpty()) {
@@ -59,8 +97,8 @@ int ReportSheetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || m_heading.isEmpty()) {
         return 0;
     }
-    const int table = m_rows.isEmpty() ? 1 : 1 + int(m_rows.size());
-    return kHeadingLines + 1 + table + 1;
+    const int table = m_rows.isEmpty() ? 1 : 1 + int(m_shown);
+    return kHeadingLines + 1 + table + (whole() ? 1 : 0);
 }
 
 QVariant ReportSheetModel::data(const QModelIndex& index, int role) const {
@@ -80,16 +118,13 @@ QVariant ReportSheetModel::data(const QModelIndex& index, int role) const {
     if (role != CellsRole) {
         return {};
     }
+    if (kind == Line::row) {
+        return cellsOf(index.row() - rowLine(0));
+    }
     QStringList cells;
-    cells.reserve(m_columns.size());
     if (kind == Line::tableHeading) {
         for (const ReportColumn& column : m_columns) {
             cells.append(column.label);
-        }
-    } else if (kind == Line::row) {
-        const PosReportRow& row = m_rows.at(index.row() - rowLine(0));
-        for (const ReportColumn& column : m_columns) {
-            cells.append(ReportColumn::valueFor(row, column.keys));
         }
     }
     return cells;

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -454,6 +455,60 @@ class TstPosReportScreen : public QObject {
         }
         // The company, the table's heading and at least its first row were in view.
         QVERIFY2(checked >= 3, qPrintable(QString::number(checked)));
+    }
+
+    // A report of thousands of rows is drawn with its first lines as soon as
+    // it has come, and every drawing while its other rows come in shows the
+    // lines it holds: the sheet is never an empty card. In the end it holds
+    // every row, in the server's order, and its closing rule.
+    void aLongReportIsNeverAnEmptySheet() {
+        constexpr int kRows = 3000;
+        QList<QList<std::pair<QString, QString>>> rows;
+        for (int i = 0; i < kRows; ++i) {
+            const QString type = i % 5 == 0 ? u"Fatura simplificada da loja do centro comercial "
+                                              "da cidade, série %1"_s.arg(i)
+                                            : u"Fatura %1"_s.arg(i);
+            rows.append({{u"Descricao_Tipo_Documento"_s, type}, {u"Total"_s, QString::number(i)}});
+        }
+        m_office->server().enqueue(ScriptedReply::text(tableReply(rows)), u"Mob:Pos.Report"_s);
+        open(session());
+        QVERIFY(waitLoaded());
+        ReportSheet* shown = sheet();
+        const ReportSheetModel& model = shown->sheetModel();
+        const QSize window(1280, 800);
+        // Whether the picture shows the line that stands at the middle of the viewport.
+        const auto drawsItsMiddle = [&] {
+            const QImage shot = renderPage(m_screen.get(), window);
+            const QRect viewport = shown->viewport()->rect();
+            const QModelIndex middle = shown->indexAt(viewport.center());
+            if (!middle.isValid()) {
+                return false;
+            }
+            const QRect line = shown->columnRect(shown->visualRect(middle))
+                                   .intersected(viewport)
+                                   .translated(shown->viewport()->mapTo(m_screen.get(), QPoint()));
+            return inked(shot, line);
+        };
+        QVERIFY(drawsItsMiddle());
+        QCOMPARE(model.line(model.rowLine(0)), ReportSheetModel::Line::row);
+        QVERIFY2(inked(renderPage(m_screen.get(), window),
+                       shown->columnRect(shown->visualRect(model.index(model.rowLine(0))))
+                           .translated(shown->viewport()->mapTo(m_screen.get(), QPoint()))),
+                 "the first row is not drawn");
+        // As the rows come in, their last one is drawn wherever the sheet is scrolled to.
+        while (!model.whole()) {
+            const qsizetype held = model.shownRows();
+            POS_TRY_VERIFY(model.shownRows() > held);
+            shown->verticalScrollBar()->setValue(shown->verticalScrollBar()->maximum() / 2);
+            QVERIFY2(drawsItsMiddle(), qPrintable(u"%1 rows held"_s.arg(model.shownRows())));
+        }
+        const QStringList drawn = sheetLines(ReportSheetModel::Line::row);
+        QCOMPARE(drawn.size(), kRows);
+        QCOMPARE(drawn.first(), rows.first().first().second + u" | 0"_s);
+        QCOMPARE(drawn.last(), u"Fatura %1 | %1"_s.arg(kRows - 1));
+        QCOMPARE(model.line(model.rowCount() - 1), ReportSheetModel::Line::rule);
+        shown->verticalScrollBar()->setValue(shown->verticalScrollBar()->maximum());
+        QVERIFY(drawsItsMiddle());
     }
 
     void printsTheReportAtThePrintersWidth_data() {

@@ -42,7 +42,12 @@ QCoro::Task<> PosHistoryState::loadHistory() {
         if (!alive) {
             co_return;
         }
-        m_filter = HistoryFilter(std::move(*documents));
+        QCoro::Task<HistoryFilter> filtering = HistoryFilter::of(std::move(*documents));
+        HistoryFilter filter = co_await filtering;
+        if (!alive) {
+            co_return;
+        }
+        m_filter = std::move(filter);
         m_searchText.clear();
         m_filtered = m_filter.matching(m_searchText);
     });

@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "i18n/pos_translation_assets.h"
 #include "platform/web_view_factory.h"
+#include "shell/login_logo.h"
 #include "ui/pos_theme.h"
 
 #include <QMessageBox>
@@ -22,10 +22,12 @@ void failStartUp(const QString& reason) {
     box->show();
 }
 
-QCoro::Task<> startUp(QApplication& app, FontConfigWarmUp& fonts, std::unique_ptr<MyApp>& window) {
+QCoro::Task<> startUp(QApplication& app, FontConfigWarmUp& fonts,
+                      std::future<PosTranslationAssets::Decoded>& texts,
+                      std::unique_ptr<MyApp>& window) {
     std::optional<QString> failure;
     try {
-        co_await PosTranslationAssets::load();
+        PosTranslationAssets::use(texts.get());
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -43,10 +45,15 @@ QCoro::Task<> startUp(QApplication& app, FontConfigWarmUp& fonts, std::unique_pt
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : m_app(argc, argv) {
+Application::Application(int& argc, char** argv)
+    : m_texts(std::async(std::launch::async, [] { return PosTranslationAssets::decode(); })),
+      m_app(argc, argv) {
     WebViewFactory::setInstance(&m_webViews);
     QApplication::setOrganizationName(QStringLiteral("Daduvi"));
     QApplication::setApplicationName(QStringLiteral("Daduvi"));
+    // The first image read looks through the image plugins' folders, which
+    // needs the application object.
+    LoginLogo::prepare();
 }
 
 Application::~Application() {
@@ -54,7 +61,7 @@ Application::~Application() {
 }
 
 int Application::exec() {
-    m_started = startUp(m_app, m_fonts, m_window);
+    m_started = startUp(m_app, m_fonts, m_texts, m_window);
     const int status = QApplication::exec();
     m_window.reset();
     return status;

@@ -2,11 +2,13 @@
 
 #include "app/font_config_warm_up.h"
 #include "app/my_app.h"
+#include "i18n/pos_translation_assets.h"
 #include "platform/web_engine_module.h"
 
 #include <QApplication>
 #include <QCoroTask>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -25,8 +27,10 @@ class Application {
     int exec();
 
   private:
-    // Made before the toolkit, which connects to the display meanwhile.
+    // Made before the toolkit, which connects to the display meanwhile: the
+    // font configuration read and the translation assets decoded.
     FontConfigWarmUp m_fonts;
+    std::future<PosTranslationAssets::Decoded> m_texts;
     QApplication m_app;
     WebEngineModule m_webViews;
     std::unique_ptr<MyApp> m_window;

@@ -2,10 +2,9 @@
 
 #include "documents/esc_pos_text_encoder.h"
 #include "foundation/pos_exception.h"
+#include "platform/qr_encoder.h"
 
 #include <QStringList>
-
-#include <qrencode.h>
 
 #include <algorithm>
 #include <array>
@@ -230,11 +229,7 @@ QByteArray EscPosGenerator::qrCode(const QString& data, int moduleSize, EscPosQr
 }
 
 int EscPosGenerator::qrModules(const QString& data, EscPosQrLevel level) {
-    static constexpr std::array kLevels{QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-    const QByteArray bytes = EscPosTextEncoder::latin1(data);
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-                          0, kLevels[std::size_t(level)]),
-        &QRcode_free);
-    return code ? code->width : 0;
+    static constexpr std::array kLevels{QrEncoder::Level::l, QrEncoder::Level::m,
+                                        QrEncoder::Level::q, QrEncoder::Level::h};
+    return QrEncoder::encode(EscPosTextEncoder::latin1(data), kLevels[std::size_t(level)]).width;
 }

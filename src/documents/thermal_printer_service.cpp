@@ -4,7 +4,7 @@
 #include "documents/thermal_ticket_builder.h"
 #include "foundation/clock.h"
 #include "foundation/turn_queue.h"
-#include "platform/bluetooth_rfcomm_link.h"
+#include "platform/bluetooth_module.h"
 #include "platform/desktop_runtime_permissions.h"
 
 #include <QLoggingCategory>
@@ -48,7 +48,7 @@ TurnQueue& printJobs() {
 }  // namespace
 
 ThermalPrinterService::ThermalPrinterService()
-    : m_config(), m_link(&BluetoothRfcommLink::instance()), m_permissions([] {
+    : m_config(), m_link(&BluetoothModule::printerLink()), m_permissions([] {
           static DesktopRuntimePermissions desktop;
           return &desktop;
       }()) {}

@@ -15,8 +15,8 @@
 namespace {
 
 using Texts = QHash<QString, QString>;
-using Translations = QHash<QString, QHash<QString, Texts>>;  // code -> section -> key -> text
-using LanguageNames = QHash<QString, Texts>;                 // display code -> code -> name
+using Translations = decltype(PosTranslationAssets::Decoded::translations);
+using LanguageNames = decltype(PosTranslationAssets::Decoded::languageNames);
 
 Translations& loadedTranslations() {
     static Translations translations;
@@ -163,19 +163,26 @@ QString primarySubtag(const QString& code) {
 }  // namespace
 
 QCoro::Task<> PosTranslationAssets::load(QString translationsPath, QString languageNamesPath) {
+    use(decode(std::move(translationsPath), std::move(languageNamesPath)));
+    co_return;
+}
+
+PosTranslationAssets::Decoded PosTranslationAssets::decode(QString translationsPath,
+                                                           QString languageNamesPath) {
     // Both files are compiled-in resources: reading them is a copy from memory.
     const QByteArray translations = readAsset(translationsPath);
     const QByteArray languageNames = readAsset(languageNamesPath);
-    loadFromJson(translations, languageNames);
-    co_return;
+    return {decodeTranslations(translations), decodeLanguageNames(languageNames)};
+}
+
+void PosTranslationAssets::use(Decoded decoded) {
+    loadedTranslations() = std::move(decoded.translations);
+    loadedLanguageNames() = std::move(decoded.languageNames);
 }
 
 void PosTranslationAssets::loadFromJson(const QByteArray& translations,
                                         const QByteArray& languageNames) {
-    Translations decodedTranslations = decodeTranslations(translations);
-    LanguageNames decodedNames = decodeLanguageNames(languageNames);
-    loadedTranslations() = std::move(decodedTranslations);
-    loadedLanguageNames() = std::move(decodedNames);
+    use({decodeTranslations(translations), decodeLanguageNames(languageNames)});
 }
 
 std::optional<QString> PosTranslationAssets::text(const QString& translationCode,

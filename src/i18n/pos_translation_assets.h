@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -20,11 +21,27 @@ class PosTranslationAssets {
     static inline const QString kLanguageNamesPath =
         QStringLiteral(":/assets/pos_language_names.json");
 
+    // Both assets decoded, not yet in use.
+    struct Decoded {
+        // Translation code -> section -> key -> text.
+        QHash<QString, QHash<QString, QHash<QString, QString>>> translations;
+        // Display code -> catalogue code -> name.
+        QHash<QString, QHash<QString, QString>> languageNames;
+    };
+
     // Reads and decodes both files. Throws PlainException when a file cannot be
     // read and FormatException when it is not JSON or a level above the texts is
     // not an object; nothing is replaced then.
     static QCoro::Task<> load(QString translationsPath = kTranslationsPath,
                               QString languageNamesPath = kLanguageNamesPath);
+
+    // What load() reads and decodes, on any thread and without an application
+    // object: a program may decode its texts while its toolkit starts. Throws
+    // as load() does.
+    static Decoded decode(QString translationsPath = kTranslationsPath,
+                          QString languageNamesPath = kLanguageNamesPath);
+    // Replaces the loaded assets with decoded ones, on the interface thread.
+    static void use(Decoded decoded);
 
     // Decodes both assets from their JSON text and replaces the loaded ones.
     // Throws FormatException as load() does; nothing is replaced then.

@@ -1,57 +1,44 @@
 #include "platform/keychain_secure_store.h"
 
-#include <QCoroSignal>
-
-#include <qt6keychain/keychain.h>
+#include "platform/program_module.h"
 
 namespace {
 
-template <typename JobT>
-JobT* makeJob(const QString& service, const QString& key) {
-    auto* job = new JobT(service);
-    job->setAutoDelete(true);  // freed after finished, also when nobody waits any more
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
-}
+using VaultFunction = SecureStore* (*)(const QString* service);
 
-[[noreturn]] void fail(const char* operation, const QKeychain::Job& job) {
-    throw SecureStoreError(QStringLiteral("O cofre de credenciais não conseguiu %1 \"%2\": %3")
-                               .arg(QString::fromLatin1(operation), job.key(), job.errorString()));
+VaultFunction vaultFunction() {
+    static const auto loaded = reinterpret_cast<VaultFunction>(
+        ProgramModule(QStringLiteral(POS_KEYCHAIN_MODULE_NAME), QStringLiteral(POS_KEYCHAIN_MODULE))
+            .function("posKeychainVault", QStringLiteral("No secret can be kept:")));
+    return loaded;
 }
 
 }  // namespace
 
 KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
+KeychainSecureStore::~KeychainSecureStore() = default;
+
+SecureStore& KeychainSecureStore::vault() {
+    if (!m_vault) {
+        const VaultFunction make = vaultFunction();
+        if (!make) {
+            throw SecureStoreError(
+                QStringLiteral("O cofre de credenciais não está disponível nesta instalação."));
+        }
+        m_vault.reset(make(&m_service));
+    }
+    return *m_vault;
+}
+
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() == QKeychain::EntryNotFound) {
-        co_return std::nullopt;
-    }
-    if (job->error() != QKeychain::NoError) {
-        fail("ler", *job);
-    }
-    co_return job->textData();
+    co_return co_await vault().read(std::move(key));
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
-    auto* job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
-    job->setTextData(value);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() != QKeychain::NoError) {
-        fail("gravar", *job);
-    }
+    co_await vault().write(std::move(key), std::move(value));
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key) {
-    auto* job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-        fail("apagar", *job);
-    }
+    co_await vault().remove(std::move(key));
 }

@@ -8,7 +8,7 @@
 #include "platform/keychain_secure_store.h"
 #include "platform/settings_preference_store.h"
 #include "shell/login_rules.h"
-#include "shell/qt_speech_engine.h"
+#include "shell/speech_module.h"
 #include "shell/voice_preview.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ ConfigState::Dependencies ConfigState::Dependencies::defaults() {
     dependencies.secrets =
         std::make_shared<KeychainSecureStore>(QCoreApplication::applicationName());
     dependencies.printers = std::make_shared<BluezPrinterDirectory>();
-    dependencies.speech = std::make_shared<QtSpeechEngine>();
+    dependencies.speech = SpeechModule::engine();
     dependencies.deviceCountry = [] {
         return QLocale::territoryToCode(QLocale::system().territory());
     };

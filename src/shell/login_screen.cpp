@@ -3,6 +3,7 @@
 #include "settings/build_settings.h"
 #include "shell/app_version.h"
 #include "shell/data_privacy_footer.h"
+#include "shell/login_logo.h"
 #include "ui/card_button.h"
 #include "ui/clamped_label.h"
 #include "ui/frame_locale.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -130,16 +130,7 @@ QWidget* LoginScreen::buildHeader(QWidget* parent) {
 
     auto* logo = new QLabel(header);
     logo->setObjectName(QStringLiteral("loginLogo"));
-    // Read as PNG without guessing, which would load every image plugin to
-    // ask each, and decoded straight to the size shown: twice 56 pixels.
-    QImageReader reader(QStringLiteral(":/assets/logo.png"), QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    const QSize full = reader.size();
-    if (full.height() > 0) {
-        constexpr int kHeight = 2 * 56;
-        reader.setScaledSize(QSize(full.width() * kHeight / full.height(), kHeight));
-    }
-    QImage image = reader.read();
+    QImage image = LoginLogo::image();
     if (!image.isNull()) {
         image.setDevicePixelRatio(2);
         logo->setPixmap(QPixmap::fromImage(std::move(image)));

@@ -2,15 +2,14 @@
 // on a thread of its own. Each run opens the screen on report "1", taps the
 // chip of report "4" and scrolls it with the wheel (notches, then a jump to
 // the end and back up). The bare path posts the same two requests and parses
-// their replies with pugixml. Report "4" counts as come when the sheet paints
-// its lines of their own accord, as the person sees them, not when the
-// benchmark makes it paint. Printed per size, as medians of the runs: the
-// times and their ratio to bare, the longest stall of the event loop while
-// opening, while report "4" comes and while scrolling, the longest scroll
-// step, the paints of the sheet that drew none of its lines while it had rows
-// (there should be none), the heap each side still holds at its end and the
-// peak each side reached while report "4" came. Budgets (bench::Budgets) at 10 000 rows and at
-// 100 000, and no sheet drawn empty.
+// their replies with pugixml. Report "4" counts as come when the sheet has
+// painted its lines of their own accord, as the person sees them, not when
+// the benchmark makes it paint: at the end of that paint. Printed per size, as medians of the runs:
+// the times and their ratio to bare, the longest stall of the event loop while opening, while
+// report "4" comes and while scrolling, the longest scroll step, the paints of the sheet that drew
+// none of its lines while it had rows (there should be none), the heap each side still holds at its
+// end and the peak each side reached while report "4" came. Budgets (bench::Budgets) at 10 000 rows
+// and at 100 000, and no sheet drawn empty.
 #include "backoffice/pos_report_screen.h"
 #include "backoffice/report_sheet.h"
 #include "client/pos_service.h"
@@ -20,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -99,20 +99,28 @@ struct Run {
 // Looks at each paint of the sheet as it comes: whether it draws report
 // lines, and how many paints drew none while the sheet had rows. A paint lays
 // out what is due before it draws, as the look here does, so what the look
-// finds at the middle of the painted part is what the paint draws there.
+// finds at the middle of the painted part is what the paint draws there. The
+// first paint that draws rows after start() is made here, inside the look, so
+// that the time it ends is known: a wait that looks between turns of the event
+// loop sees it a turn late, and the sheet's layout turns keep the loop busy.
 class SheetPaints : public QObject {
   public:
     explicit SheetPaints(ReportSheet* sheet) : m_sheet(sheet) {
         sheet->viewport()->installEventFilter(this);
     }
 
-    // Whether a paint since the last call drew lines of the report's rows.
-    bool rowsDrawn() { return std::exchange(m_rowsDrawn, false); }
+    void start() {
+        m_timer.start();
+        m_drawnMs.reset();
+    }
+    // Milliseconds from start() to the end of the first paint that drew lines
+    // of the report's rows; none before it.
+    std::optional<double> drawnMs() const { return m_drawnMs; }
     int blankPaints() const { return m_blank; }
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Paint) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_painting) {
             return false;
         }
         const ReportSheetModel& model = m_sheet->sheetModel();
@@ -125,15 +133,23 @@ class SheetPaints : public QObject {
             m_sheet->indexAt(QPoint(m_sheet->viewport()->width() / 2, painted.center().y()));
         if (!middle.isValid()) {
             ++m_blank;
-        } else if (middle.row() >= model.rowLine(0)) {
-            m_rowsDrawn = true;
+            return false;
         }
-        return false;
+        if (middle.row() < model.rowLine(0) || m_drawnMs || !m_timer.isValid()) {
+            return false;
+        }
+        m_painting = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_painting = false;
+        m_drawnMs = bench::elapsedMs(m_timer);
+        return true;
     }
 
   private:
     ReportSheet* m_sheet;
-    bool m_rowsDrawn = false;
+    QElapsedTimer m_timer;
+    std::optional<double> m_drawnMs;
+    bool m_painting = false;
     int m_blank = 0;
 };
 
@@ -160,11 +176,10 @@ bool screen(bench::LoopbackBackOffice& office, int rows, Run& run) {
 
     SheetPaints paints(page->findChild<ReportSheet*>());
     const bench::heap::PeakMeter product;
-    QElapsedTimer timer;
-    timer.start();
+    paints.start();
     page->findChild<QPushButton*>(u"reportChip4"_s)->click();
-    bench::waitUntil([&] { return !page->state().loading() && paints.rowsDrawn(); });
-    run.product = bench::elapsedMs(timer);
+    bench::waitUntil([&] { return !page->state().loading() && paints.drawnMs(); });
+    run.product = paints.drawnMs().value_or(0);
     run.productStall = shown.stall().phase();
     run.peak = product.above();
     const bool productRead = page->state().rows().size() == rows;

@@ -7,6 +7,7 @@
 #include "ui/pos_theme.h"
 #include "ui/record_delegate.h"
 #include "ui/record_list_view.h"
+#include "ui/text_run.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,12 +203,12 @@ class LineCardDelegate : public RecordDelegate {
 
         painter->setFont(m_large);
         painter->setPen(colour(C::onSurface));
-        painter->drawText(at.chosen, Qt::AlignCenter,
-                          index.data(PartialCloseLines::ChosenQuantityRole).toString());
+        TextRun::draw(*painter, at.chosen, Qt::AlignCenter,
+                      index.data(PartialCloseLines::ChosenQuantityRole).toString());
         painter->setFont(m_caption);
         painter->setPen(colour(C::mutedText));
-        painter->drawText(at.whole, Qt::AlignCenter,
-                          index.data(PartialCloseLines::LineQuantityRole).toString());
+        TextRun::draw(*painter, at.whole, Qt::AlignCenter,
+                      index.data(PartialCloseLines::LineQuantityRole).toString());
 
         // The texts share the card's height as a column of labels would: each
         // block its own height and an even part of what is left, its lines in

@@ -1,6 +1,7 @@
 #include "ui/touch_combo_box.h"
 
 #include "ui/pos_theme.h"
+#include "ui/text_run.h"
 
 #include <QListView>
 #include <QPainter>
@@ -53,9 +54,9 @@ void TouchComboBox::paintElided(QComboBox& box, int arrowWidth) {
         box.rect().adjusted(rtl ? arrowWidth : kPadding, 0, rtl ? -kPadding : -arrowWidth, 0);
     painter.setPen(box.palette().color(box.isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        shown ? QPalette::ButtonText : QPalette::PlaceholderText));
-    painter.drawText(
-        field, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-        box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));
+    TextRun::draw(painter, field,
+                  Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                  box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));
 }
 
 QSize TouchComboBox::minimumSizeHint() const {

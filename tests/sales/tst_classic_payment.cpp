@@ -5,6 +5,7 @@
 #include "sales/classic_payment_screen.h"
 #include "sales/pos_partial_close_screen.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/classic_button.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -482,6 +485,41 @@ class TstClassicPayment : public QObject {
         navigator.currentDialog()->findChild<QPushButton*>()->click();
         POS_TRY_COMPARE(navigator.dialogCount(), 0);
         QCOMPARE(screen->state().amountBoxText(), u"10,00");
+    }
+
+    void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    // The parts list reads the same in either direction of the interface:
+    // the type code at the left, the method after it, the amount at the right.
+    void partsKeepTheirCells_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void partsKeepTheirCells() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        ClassicPaymentScreen screen(inputs(4.80));
+        for (const char* action : {"2", "efectua", "pay:Visa", "1", ",", "5", "efectua"}) {
+            step(screen.state(), action);
+        }
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        const QList<DrawnRun> runs = drawnRuns(&screen);
+        // Rows of 17 from 214, 250 wide from 14; the code's column is 34 wide.
+        const struct {
+            QString code;
+            QString method;
+            QString amount;
+        } parts[] = {{u"N"_s, u"Dinheiro"_s, u"2,00 €"_s}, {u"V"_s, u"Visa"_s, u"1,50 €"_s}};
+        for (int i = 0; i < 2; ++i) {
+            const qreal top = 214 + 17 * i;
+            QCOMPARE(readLeftToRight(runs, QRectF(14, top, 36, 17)), parts[i].code);
+            QCOMPARE(readLeftToRight(runs, QRectF(50, top, 120, 17)), parts[i].method);
+            QCOMPARE(readLeftToRight(runs, QRectF(184, top, 80, 17)), parts[i].amount);
+        }
+        QCOMPARE(readLeftToRight(runs, QRectF(14, 194, 250, 20)), u"TP  *               Valor"_s);
     }
 
     void screenshots() {

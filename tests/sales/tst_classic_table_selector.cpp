@@ -6,6 +6,7 @@
 #include "sales/classic_terminal_selector_screen.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -485,6 +486,13 @@ class TstClassicTableSelector : public QObject {
         };
         QVERIFY(x("1") < x("2") && x("2") < x("3"));
         QVERIFY(x("C") < x("0") && x("0") < x("⌫"));
+        // A tile's number and amount read as written in both directions.
+        QStringList read;
+        for (const DrawnRun& run : runsIn(drawnRuns(page), tileRect(page, "3"))) {
+            read.append(run.text);
+        }
+        read.sort();
+        QCOMPARE(read, QStringList({QStringLiteral("03"), QStringLiteral("6,20 €")}));
     }
 };
 

@@ -206,6 +206,62 @@ class TstClassicCanvas : public QObject {
         QCOMPARE(field->text(), QString());
     }
 
+    // A label reads as written in either direction of the interface: its
+    // stop after the last letter. Each row has a size of its own, so that no
+    // face drawn before stands in for it.
+    void buttonLabelsEndWithTheirStop_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("width");
+        int width = 91;
+        for (const QString& label : {u"Fatura S."_s, u"G. Transp."_s}) {
+            QTest::addRow("%s, left to right", qPrintable(label))
+                << label << Qt::LeftToRight << width++;
+            QTest::addRow("%s, right to left", qPrintable(label))
+                << label << Qt::RightToLeft << width++;
+        }
+    }
+    void buttonLabelsEndWithTheirStop() {
+        QFETCH(QString, label);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, width);
+        QApplication::setLayoutDirection(direction);
+        ClassicButton button(label, u"pos_botoes_cinza_peq.png"_s, 12);
+        settle(button, QSize(width, 25));
+        const QImage face = rendered(button);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        // The label's white ink, column by column: its top and bottom row.
+        QList<std::pair<int, int>> columns;
+        QList<int> xs;
+        int top = face.height();
+        int bottom = -1;
+        for (int x = 0; x < face.width(); ++x) {
+            int first = -1;
+            int last = -1;
+            for (int y = 0; y < face.height(); ++y) {
+                if (near(face.pixel(x, y), qRgb(0xff, 0xff, 0xff), 24)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+            if (first >= 0) {
+                columns.append({first, last});
+                xs.append(x);
+                top = std::min(top, first);
+                bottom = std::max(bottom, last);
+            }
+        }
+        QVERIFY(!columns.isEmpty());
+        const int height = bottom - top + 1;
+        // The stop is a short mark on the baseline; a letter stands taller.
+        const auto isStop = [&](const std::pair<int, int>& column) {
+            return column.second - column.first + 1 < height * 0.35 &&
+                   column.first > top + height / 2;
+        };
+        QVERIFY2(isStop(columns.constLast()), "the label does not end with its stop");
+        QVERIFY2(!isStop(columns.constFirst()), "the label starts with a stop");
+    }
+
     void buttonAnnouncesItselfByItsAction() {
         ClassicButton button(QStringLiteral("Elim. tudo"),
                              QStringLiteral("pos_botoes_cinza_peq.png"), 12);

@@ -1,8 +1,9 @@
 // The kit's controls for every hand and every language: the wheel scrolls the
-// page and never a value, digit pads and arrows in right to left, text that
-// can be read on the grounds it stands on, and text shown as the characters
-// it holds.
+// page and never a value, digit pads and arrows in right to left, labels that
+// read as written in either direction, text that can be read on the grounds
+// it stands on, and text shown as the characters it holds.
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_snapshot.h"
 #include "ui/labelled_choice.h"
 #include "ui/pin_keypad.h"
@@ -14,6 +15,7 @@
 
 #include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +301,45 @@ class TstKitControls : public QObject {
         const QColor paper = PosTheme::colour(C::surface);
         const double ratio = contrast(over(hint, paper), paper);
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    // A Portuguese label in a right-to-left interface keeps its order: the
+    // stop of an abbreviation after it, a report's number before its name.
+    void controlLabelsReadAsWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char* side = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("button, %s", side) << u"button"_qs << u"G. Transp."_qs << direction;
+            QTest::addRow("chip, %s", side)
+                << u"button"_qs << u"1. Resumo por documento"_qs << direction;
+            QTest::addRow("button with an icon, %s", side)
+                << u"icon"_qs << u"Nova entrada."_qs << direction;
+            QTest::addRow("check box, %s", side)
+                << u"check"_qs << u"Leitura contínua."_qs << direction;
+        }
+    }
+    void controlLabelsReadAsWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        QAbstractButton* control = nullptr;
+        if (kind == u"check") {
+            control = new QCheckBox(label, &holder);
+        } else {
+            control = new QPushButton(label, &holder);
+            if (kind == u"icon") {
+                control->setIcon(PosIcon::icon(PosIcon::Kind::Add));
+            }
+        }
+        layout->addWidget(control);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
+        QCOMPARE(readLeftToRight(drawnRuns(control), control->rect()), label);
     }
 
     // 1-2-3 from the left in both directions, as on phones and payment terminals.

@@ -1,9 +1,11 @@
 // The list kit as a person uses it: the rows show their records as written,
 // in order; a tap, Return or Space takes the row under them and nothing
 // beside it; the wheel scrolls the list (or the page that holds it whole);
-// rows read right to left; the keyboard's row shows the focus; choosing a
+// rows read right to left, each text in its own direction; the keyboard's
+// row shows the focus; choosing a
 // row redraws it alone; tiles fill the width they are given.
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_snapshot.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list.h"
@@ -24,6 +26,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(RecordRow)
 
 namespace {
 
@@ -393,6 +397,67 @@ class TstRecordList : public QObject {
         // The title stands at the right end of its room.
         QVERIFY(at.title.right() - title.right() < 4);
         QVERIFY(!inkedBounds(shot, at.chevron, paper).isEmpty());
+    }
+
+    // Texts from the server in a right-to-left interface: each cell reads as
+    // written (a name's final stop at its end, a code and a tax number in
+    // their order, markup as its characters), and the cells mirror.
+    void cellsReadAsWritten_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<RecordRow>("row");
+        const RecordRow company{.title = u"Padaria São João, Lda."_s,
+                                .detail = u"C0001 · 503504564"_s,
+                                .trailing = u"1 Un · 0.80"_s,
+                                .leading = u"6"_s};
+        const RecordRow markup{.title = u"<b>Silva</b> & Filhos (Porto)"_s,
+                               .detail = u"503504564 · 17"_s,
+                               .trailing = u"12,50 €"_s,
+                               .leading = u"C-17"_s};
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char* side = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("company, %s", side) << direction << company;
+            QTest::addRow("markup, %s", side) << direction << markup;
+        }
+    }
+    void cellsReadAsWritten() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(RecordRow, row);
+        QApplication::setLayoutDirection(direction);
+        QWidget window;
+        auto* view = new RecordListView(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        RecordRowDelegate::Look look;
+        look.frame = RecordRowDelegate::Look::Frame::band;
+        look.leading = RecordRowDelegate::Look::Leading::code;
+        auto* delegate = new RecordRowDelegate(look, view);
+        view->setRecordDelegate(delegate);
+        auto* rows = new RecordList<RecordRow>([](const RecordRow& shown) { return shown; }, view);
+        view->setModel(rows);
+        rows->setRecords({row});
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kBackstopMs));
+        const QModelIndex first = rows->index(0, 0);
+        const RecordRowDelegate::Parts at =
+            delegate->parts(view->visualRect(first), first, direction);
+        const QList<DrawnRun> runs = drawnRuns(view->viewport());
+        QCOMPARE(readLeftToRight(runs, at.title), row.title);
+        QCOMPARE(readLeftToRight(runs, at.detail), row.detail);
+        QCOMPARE(readLeftToRight(runs, at.trailing), row.trailing);
+        QCOMPARE(readLeftToRight(runs, at.leading), row.leading);
+        // The code leads, the amount ends the row, whichever way it reads.
+        const bool mirrored = direction == Qt::RightToLeft;
+        QCOMPARE(at.leading.left() > at.title.right(), mirrored);
+        QCOMPARE(at.trailing.right() < at.title.left(), mirrored);
+        // The name stands at its cell's leading side.
+        QRectF name;
+        for (const DrawnRun& run : runsIn(runs, at.title)) {
+            name |= run.box;
+        }
+        QVERIFY(mirrored ? at.title.right() + 1 - name.right() < 2
+                         : name.left() - at.title.left() < 2);
     }
 
     // Choosing another row redraws the two rows concerned, the records kept;

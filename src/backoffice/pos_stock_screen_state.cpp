@@ -11,6 +11,7 @@
 #include "i18n/pos_text.h"
 #include "platform/media_module.h"
 #include "settings/pos_access_policy.h"
+#include "ui/frame_locale.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/routes.h"
@@ -265,7 +266,7 @@ QStringList PosStockScreenState::statusesWhileListed(const QString& description)
         kCloseNotOffered,
         voiceLinesText(999),
         PosChangeUncertainException::kText,
-        PosText(QLocale()).inventoryWebCloseAfterSend(),
+        FrameLocale::placeText().inventoryWebCloseAfterSend(),
         ui(u"barcodeNoProduct"_s),
         ui(u"barcodeMultipleProducts"_s),
         sendingText(description),
@@ -394,7 +395,7 @@ QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString 
 
 QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {
     if (m_mode == PosStockMode::inventory) {
-        setStatus(PosText(QLocale()).inventoryWebCloseAfterSend());
+        setStatus(FrameLocale::placeText().inventoryWebCloseAfterSend());
         co_return;
     }
     if (!navigator) {

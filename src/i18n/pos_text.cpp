@@ -124,6 +124,17 @@ QString PosText::demoAccess(const QString& demoUser, const QString& demoPassword
         {{QStringLiteral("user"), demoUser}, {QStringLiteral("password"), demoPassword}});
 }
 
+std::optional<QString> PosText::languageOf(PosTextSection section, const QString& key) const {
+    const QString code = translationCode();
+    if (auto member = PosTranslationAssets::memberOf(code, section, key)) {
+        return member;
+    }
+    if (auto table = PosTextTables::builtIn().tableOf(section, code, key)) {
+        return table->replace(u'_', u'-');
+    }
+    return std::nullopt;
+}
+
 QString PosText::lookup(PosTextSection section, const QString& key) const {
     const QString code = translationCode();
     if (auto asset = PosTranslationAssets::text(code, section, key)) {

@@ -6,7 +6,9 @@
 #include "backoffice/pos_supplier_search_screen.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_product_reader.h"
+#include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
+#include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
@@ -14,6 +16,7 @@
 #include "support/recorded_request.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "ui/frame_locale.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 
@@ -433,11 +436,38 @@ class TstPosStockScreenState : public QObject {
         QCOMPARE(state->quantityText(), quantity);
     }
 
+    // The notice after a count is in the frame's language, as the shipped
+    // assets and tables hold it, whatever QLocale makes of that language (it
+    // takes a bare "ar" for Egypt's Arabic, which no table is filed under).
+    void inventorySendShowsTheAfterSendText_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("pt-PT") << u"pt-PT"_s
+                               << u"Lançamento enviado. Quando houver diferença, o documento "
+                                  "INV/INV- fica aberto; o fecho deve ser indicado no sistema "
+                                  "web."_s;
+        QTest::newRow("ar") << u"ar"_s
+                            << u"تم إرسال القيد. عند وجود فرق يبقى المستند INV/INV- مفتوحًا؛ "
+                               "ويجب تحديد الإغلاق في نظام الويب."_s;
+        QTest::newRow("en-GB") << u"en-GB"_s
+                               << u"Entry sent. When there is a difference, the INV/INV- "
+                                  "document stays open; it must be closed in the web system."_s;
+    }
     void inventorySendShowsTheAfterSendText() {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        POS_AWAIT(PosTranslationAssets::load());
+        const PosLocaleTag frame = PosLocaleCatalog::materialLocale(language);
+        const QLocale before;
+        FrameLocale::set(frame);
+        QLocale::setDefault(frame.toQLocale());
+        const auto restore = qScopeGuard([before] {
+            FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+            QLocale::setDefault(before);
+        });
         auto state = makeState(session());
         run(state->sendProduct(stocked(), nullptr));
-        QCOMPARE(state->statusMessage(),
-                 std::optional(PosText(QLocale()).inventoryWebCloseAfterSend()));
+        QCOMPARE(state->statusMessage(), std::optional(notice));
         QCOMPARE(world().stockMoves.size(), 1);
         QCOMPARE(world().stockMoves.first().company, u"01"_s);
         QVERIFY(!state->sending());

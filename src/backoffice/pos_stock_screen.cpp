@@ -59,9 +59,9 @@ QLineEdit* field(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMinimumHeight(PosTheme::minimumTouch);
-    edit->setStyleSheet(PosTheme::styleSheet(
-        u"QLineEdit#%1 { background: white; border: 1px solid @outlineVariant; "
-        "border-radius: 8px; padding: 0 8px; }"_s.arg(name)));
+    edit->setStyleSheet(
+        PosTheme::styleSheet(u"QLineEdit#%1 { background: white; border: 1px solid @control; "
+                             "border-radius: 8px; padding: 0 8px; }"_s.arg(name)));
     return edit;
 }
 
@@ -404,7 +404,8 @@ void PosStockScreen::redraw() {
         listed.isEmpty() ? std::nullopt : std::optional(topOfCards());
     const bool voiceChanged = redrawVoice();
     redrawProducts();
-    const bool statusChanged = m_status->setMessage(m_state.statusMessage());
+    const bool statusChanged =
+        m_status->setMessage(m_state.statusMessage(), m_state.statusReportsSuccess());
     if (cardsTop && (voiceChanged || statusChanged) &&
         m_productList->records().constData() == listed.constData()) {
         keepCardsAt(*cardsTop);
@@ -520,7 +521,7 @@ QWidget* PosStockScreen::buildVoiceBox(QWidget* parent) {
     auto* field = new QFrame(box);
     field->setObjectName(u"stockVoiceField"_s);
     field->setStyleSheet(PosTheme::styleSheet(
-        u"QFrame#stockVoiceField { background: white; border: 1px solid @outlineVariant;"
+        u"QFrame#stockVoiceField { background: white; border: 1px solid @control;"
         " border-radius: 8px; }"_s));
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 0, 4, 0);

@@ -108,6 +108,7 @@ bool PosStockScreenState::canUseStock() const {
 
 void PosStockScreenState::setStatus(std::optional<QString> status) {
     m_status = std::move(status);
+    m_statusReportsSuccess = false;
     update();
 }
 
@@ -242,10 +243,9 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
     }
     m_products = failed ? QList<ProdutoPos>() : list;
     m_loading = false;
-    if (failed) {
-        m_status = ui(u"productSearchFailed"_s);
-    } else if (list.isEmpty()) {
-        m_status = ui(u"noProductsFound"_s);
+    if (failed || list.isEmpty()) {
+        m_status = ui(failed ? u"productSearchFailed"_s : u"noProductsFound"_s);
+        m_statusReportsSuccess = false;
     }
     update();
     co_return list;
@@ -357,6 +357,7 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         co_return;
     }
     m_status = sentText(description);
+    m_statusReportsSuccess = true;
     if (!askClose) {
         update();
         co_return;

@@ -59,6 +59,8 @@ class PosStockScreenState : public ScreenState {
     PosStockMode mode() const { return m_mode; }
     void chooseMode(PosStockMode mode);
     const std::optional<QString>& statusMessage() const { return m_status; }
+    // Whether the status says the server took a send.
+    bool statusReportsSuccess() const { return m_statusReportsSuccess; }
 
     // The company switch, offered only with more than one accessible company.
     bool offersCompanyChoice() const { return m_session.companies().size() > 1; }
@@ -149,6 +151,7 @@ class PosStockScreenState : public ScreenState {
     bool m_loading = false;
     bool m_sending = false;
     std::optional<QString> m_status;
+    bool m_statusReportsSuccess = false;
     QList<ProdutoPos> m_products;
     // Advanced by every company switch: a search reply for an earlier company
     // is dropped, so nothing of it can be booked on the current one.

@@ -6,6 +6,7 @@
 #include "ui/flow_layout.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
 #include "ui/touch_combo_box.h"
 
@@ -36,12 +37,15 @@ QPushButton* pill(const QString& name, QWidget* parent) {
     return button;
 }
 
+// White on the accent holds 4.26:1, short of 4.5: the labels are large text,
+// which 3:1 is enough for.
 void paintPill(QPushButton* button, const QColor& fill) {
-    button->setStyleSheet(
+    button->setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700;"
+                       " font-size: @largeLabelSize;"
                        " border: none; border-radius: 20px; padding: 0 20px; min-height: 40px; }"
                        " QPushButton:disabled { background: %1; color: white; }")
-            .arg(fill.name()));
+            .arg(fill.name())));
 }
 
 void showActionPill(QPushButton* button, const ActionPill& model) {

@@ -2,6 +2,7 @@
 
 #include "ui/pos_theme.h"
 #include "ui/text_run.h"
+#include "ui/text_run_item_delegate.h"
 
 #include <QListView>
 #include <QPainter>
@@ -23,6 +24,7 @@ void TouchComboBox::showTouchPopup(QComboBox& box, bool& rowsReady) {
         list->setStyleSheet(PosTheme::styleSheet(
             QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
         box.setView(list);
+        box.setItemDelegate(new TextRunItemDelegate(&box));
         rowsReady = true;
     }
     box.QComboBox::showPopup();
@@ -107,7 +109,7 @@ void TouchComboBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour =
-        PosTheme::colour(isEnabled() ? PosTheme::Colour::ink : PosTheme::Colour::control);
+        PosTheme::colour(isEnabled() ? PosTheme::Colour::ink : PosTheme::Colour::disabledIcon);
     p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF centre(width() - kArrowWidth / 2.0, height() / 2.0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;

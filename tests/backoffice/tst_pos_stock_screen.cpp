@@ -411,6 +411,64 @@ class TstPosStockScreen : public QObject {
         QCOMPARE(cardsInWindow(list), before);
     }
 
+    void aNoticeLooksAsWhatItSays_data() {
+        QTest::addColumn<PosStockMode>("mode");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("receipt taken")
+            << PosStockMode::entrance << u"2"_s << u"Café enviado com sucesso."_s << true;
+        QTest::newRow("receipt without supplier")
+            << PosStockMode::entrance << QString() << u"Na entrada, informe o fornecedor."_s
+            << false;
+        QTest::newRow("count sent") << PosStockMode::inventory << QString()
+                                    << PosText(QLocale()).inventoryWebCloseAfterSend() << false;
+    }
+    // A send the server took shows in green, a notice to heed in orange; its
+    // bold text reads at 4.5:1 on either.
+    void aNoticeLooksAsWhatItSays() {
+        QFETCH(PosStockMode, mode);
+        QFETCH(QString, supplier);
+        QFETCH(QString, notice);
+        QFETCH(bool, success);
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        state.chooseMode(mode);
+        state.editSupplierNumber(supplier);
+        POS_AWAIT(state.submitSearch(u"c"_s + u"a"_s));
+        tapCard(screen, 0);
+        if (mode == PosStockMode::entrance && !supplier.isEmpty()) {
+            POS_TRY_VERIFY(navigator.currentDialog());
+            navigator.closeDialog(navigator.currentDialog());
+        }
+        POS_TRY_COMPARE(state.statusMessage(), std::optional(notice));
+        POS_TRY_VERIFY(!state.sending());
+        settleLayout();
+        auto* shown = screen->findChild<QLabel*>(u"stockStatus"_s);
+        const QImage shot = renderPage(&navigator, navigator.size());
+        saveSnapshot(&navigator, navigator.size(),
+                     u"stock-notice-look-"_s +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QRect box(shown->mapTo(&navigator, QPoint()), shown->size());
+        // Inside the outline, clear of the round corners and the text.
+        const QColor fill = shot.pixelColor(box.left() + 5, box.center().y());
+        const int hue = fill.hslHue();
+        if (success) {
+            QVERIFY2(hue >= 90 && hue <= 150, qPrintable(fill.name()));
+        } else {
+            QVERIFY2(hue >= 15 && hue <= 45, qPrintable(fill.name()));
+        }
+        // The text against the fill, inside the outline.
+        const double ratio = contrastWithGround(shot, box.adjusted(2, 2, -2, -2),
+                                                QPoint(box.left() + 5, box.center().y()));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
     void theVoiceCardMovesNoProductCard_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("search");

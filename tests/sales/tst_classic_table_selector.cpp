@@ -493,6 +493,14 @@ class TstClassicTableSelector : public QObject {
         }
         read.sort();
         QCOMPARE(read, QStringList({QStringLiteral("03"), QStringLiteral("6,20 €")}));
+        // The number field stands out of the page at 3:1 when another control
+        // holds the focus.
+        auto* field = page->findChild<QLineEdit*>("positionField");
+        field->clearFocus();
+        const QImage shot = renderPage(m_navigator.get(), size);
+        const QRect box(field->mapTo(m_navigator.get(), QPoint()), field->size());
+        const double outline = edgeContrast(shot, box);
+        QVERIFY2(outline >= 3, qPrintable(QString::number(outline, 'f', 2)));
     }
 };
 

@@ -2,6 +2,7 @@
 // button draws its frames, announces itself and runs its action.
 #include "support/backstop.h"
 #include "support/manual_animation_clock.h"
+#include "support/page_snapshot.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
 #include "ui/classic_label.h"
@@ -260,6 +261,51 @@ class TstClassicCanvas : public QObject {
         };
         QVERIFY2(isStop(columns.constLast()), "the label does not end with its stop");
         QVERIFY2(!isStop(columns.constFirst()), "the label starts with a stop");
+    }
+
+    // A sprite's white label reads on it at 4.5:1, wherever a screen shows
+    // one: keys, category and article tiles, action buttons.
+    void whiteLabelsReadOnEverySprite_data() {
+        QTest::addColumn<QString>("sprite");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("Quick key")
+            << u"pos_botoes_linha_e_peq.png"_s << u"Quick"_s << 14.0 << QSize(55, 45) << false;
+        QTest::newRow("Fechar key")
+            << u"pos_botoes_linha_c_peq.png"_s << u"Fechar"_s << 15.0 << QSize(55, 45) << false;
+        QTest::newRow("digit key")
+            << u"pos_botoes_azul_peq.png"_s << u"7"_s << 14.0 << QSize(55, 45) << false;
+        QTest::newRow("action button")
+            << u"pos_botoes_cinza_peq.png"_s << u"Parcial"_s << 12.0 << QSize(75, 25) << false;
+        for (const QChar row : u"abcde"_s) {
+            const QString category = u"pos_botoes_linha_%1_peq.png"_s.arg(row);
+            QTest::addRow("category row %c", row.toLatin1())
+                << category << u"Bebidas"_s << 12.0 << QSize(85, 45) << false;
+            QTest::addRow("chosen category row %c", row.toLatin1())
+                << category << u"Bebidas"_s << 12.0 << QSize(85, 45) << true;
+            QTest::addRow("article row %c", row.toLatin1())
+                << u"pos_botoes_linha_%1.png"_s.arg(row) << u"Água 50cl"_s << 12.0 << QSize(91, 95)
+                << false;
+        }
+    }
+    void whiteLabelsReadOnEverySprite() {
+        QFETCH(QString, sprite);
+        QFETCH(QString, label);
+        QFETCH(qreal, fontSize);
+        QFETCH(QSize, size);
+        QFETCH(bool, selected);
+        ClassicButton button(label, sprite, fontSize);
+        button.setSelected(selected);
+        settle(button, size);
+        const QImage labelled = rendered(button);
+        button.setLabel(QString());
+        // Inside the chosen frame's white ring.
+        const int ring = selected ? 6 : 0;
+        const QRect inside = QRect(QPoint(), size).adjusted(ring, ring, -ring, -ring);
+        const double ratio = labelContrast(labelled, rendered(button), inside, Qt::white);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
     }
 
     void buttonAnnouncesItselfByItsAction() {

@@ -11,9 +11,11 @@
 #include "ui/pos_theme.h"
 #include "ui/segmented_choice.h"
 #include "ui/server_picker.h"
+#include "ui/toggle_switch.h"
 #include "ui/touch_combo_box.h"
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +305,69 @@ class TstKitControls : public QObject {
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
     }
 
+    // What tells a field or a switch from the page around it stands out of
+    // it at 3:1: the outline of a field, a drop-down and a segment, the track
+    // of a switch that is off.
+    void controlOutlinesStandOut_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("ground");
+        for (const char* kind :
+             {"field", "plain drop-down", "touch drop-down", "segment", "switch"}) {
+            QTest::addRow("%s on the page", kind)
+                << QString::fromLatin1(kind) << int(C::background);
+            QTest::addRow("%s on a card", kind) << QString::fromLatin1(kind) << int(C::surface);
+        }
+    }
+    void controlOutlinesStandOut() {
+        QFETCH(QString, kind);
+        QFETCH(int, ground);
+        QWidget holder;
+        QWidget* shown = nullptr;
+        QWidget* outlined = nullptr;
+        if (kind == u"field") {
+            shown = new QLineEdit(QStringLiteral("Padaria"), &holder);
+        } else if (kind == u"plain drop-down") {
+            shown = withEntries(new QComboBox(&holder));
+        } else if (kind == u"touch drop-down") {
+            shown = withEntries(new TouchComboBox(&holder));
+        } else if (kind == u"segment") {
+            auto* choice = new SegmentedChoice(&holder);
+            choice->addOption(0, QStringLiteral("Mesas"));
+            choice->addOption(1, QStringLiteral("Balcão"));
+            choice->setValue(1);
+            shown = choice;
+            outlined = choice->button(0);
+        } else {
+            shown = new ToggleSwitch(&holder);
+        }
+        shown->setGeometry(20, 20, kind == u"switch" ? 60 : 200, PosTheme::minimumTouch);
+        holder.resize(240, 90);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
+        // A field that holds the focus is outlined in the accent instead.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        QVERIFY(!QApplication::focusWidget());
+        outlined = outlined ? outlined : shown;
+        const QRect box(outlined->mapTo(&holder, QPoint()), outlined->size());
+        const QColor paper = PosTheme::colour(C(ground));
+        QImage image(holder.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(paper);
+        holder.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        double ratio = 0;
+        if (kind == u"switch") {
+            // The off track, beside its knob.
+            const QRect track = inkedBounds(image, box, paper);
+            QVERIFY(!track.isEmpty());
+            const QPoint beside(track.left() + track.width() * 3 / 4, track.center().y());
+            ratio = contrastRatio(image.pixelColor(beside), paper);
+        } else {
+            ratio = edgeContrast(image, box);
+        }
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
     // A Portuguese label in a right-to-left interface keeps its order: the
     // stop of an abbreviation after it, a report's number before its name.
     void controlLabelsReadAsWritten_data() {
@@ -340,6 +405,43 @@ class TstKitControls : public QObject {
         holder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
         QCOMPARE(readLeftToRight(drawnRuns(control), control->rect()), label);
+    }
+
+    void dropDownEntriesReadAsWritten_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    // A drop-down's open list reads each entry as written, on the side the
+    // interface reads from: a code before its name, a stop after it.
+    void dropDownEntriesReadAsWritten() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        const QStringList entries{u"00 · Geral"_qs, u"56 · Restauração"_qs,
+                                  u"Padaria São João, Lda."_qs};
+        QWidget holder;
+        auto* box = new TouchComboBox(&holder);
+        box->setGeometry(10, 10, 300, PosTheme::minimumTouch);
+        for (const QString& entry : entries) {
+            box->addItem(entry);
+        }
+        holder.resize(320, 300);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
+        box->showPopup();
+        QWidget* rows = box->view()->viewport();
+        POS_TRY_VERIFY(rows->isVisible());
+        const QList<DrawnRun> runs = drawnRuns(rows);
+        for (int row = 0; row < entries.size(); ++row) {
+            const QRect place = box->view()->visualRect(box->model()->index(row, 0));
+            QCOMPARE(readLeftToRight(runs, place), entries[row]);
+            const QList<DrawnRun> shown = runsIn(runs, place);
+            const qreal leading = direction == Qt::RightToLeft
+                                      ? place.right() - shown.constLast().box.right()
+                                      : shown.constFirst().box.left() - place.left();
+            QVERIFY2(leading < place.width() / 4.0, qPrintable(entries[row]));
+        }
+        box->hidePopup();
     }
 
     // 1-2-3 from the left in both directions, as on phones and payment terminals.

@@ -1,6 +1,5 @@
 #include "backoffice/pos_stock_screen.h"
 
-#include "backoffice/stock_product_delegate.h"
 #include "backoffice/stock_product_list.h"
 #include "backoffice/stock_status_line.h"
 #include "foundation/edge_runner.h"
@@ -14,6 +13,7 @@
 #include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_card_delegate.h"
 #include "ui/record_list_view.h"
 #include "ui/segmented_choice.h"
 #include "ui/submitting_text_edit.h"
@@ -212,13 +212,13 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     m_products = new RecordListView(column);
     m_products->setObjectName(u"stockProducts"_s);
     m_products->setUniformItemSizes(false);
-    m_productCards = new StockProductDelegate(m_products);
+    m_productCards = new RecordCardDelegate(StockProductList::cardLook(), m_products);
     m_products->setRecordDelegate(m_productCards);
     m_productList = new StockProductList(m_products);
     m_products->setModel(m_productList);
     m_products->setFitsRows(true);
     connect(m_products, &RecordListView::tapped, this, [this](int row) {
-        if (m_productCards->sends(m_productList->index(row))) {
+        if (m_productCards->usable(m_productList->index(row))) {
             send(m_productList->record(row));
         }
     });
@@ -469,7 +469,7 @@ void PosStockScreen::redrawProducts() {
         keepStatusRoom();
         m_page->fitColumn();
     }
-    m_productCards->setSending(m_state.sending());
+    m_productCards->setBusy(m_state.sending());
 }
 
 void PosStockScreen::send(const ProdutoPos& product) {

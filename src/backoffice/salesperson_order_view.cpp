@@ -1,7 +1,7 @@
 #include "backoffice/salesperson_order_view.h"
 
 #include "backoffice/pos_vendedor_screen_state.h"
-#include "backoffice/produto_list_tile.h"
+#include "backoffice/product_cards.h"
 #include "ui/busy_strip.h"
 #include "ui/focus_park.h"
 #include "ui/notice_label.h"
@@ -88,8 +88,8 @@ SalespersonOrderView::SalespersonOrderView(PosVendedorScreenState& state, Page& 
 
     m_products = cardList(u"vendorProducts"_s, m_content);
     m_products->setUniformItemSizes(false);
-    m_products->setRecordDelegate(new ProdutoListTile(m_products));
-    m_productModel = ProdutoListTile::list(m_products);
+    m_products->setRecordDelegate(new RecordCardDelegate(ProductCards::look(), m_products));
+    m_productModel = ProductCards::list(m_products);
     m_products->setModel(m_productModel);
     connect(m_products, &RecordListView::tapped, this, [this, &order](int row) {
         const ProdutoPos product = m_productModel->record(row);

@@ -4,7 +4,7 @@
 // moves; the focus on opening, and the exit to sign-in.
 #include "backoffice/pos_stock_screen.h"
 #include "backoffice/pos_supplier_search_screen.h"
-#include "backoffice/stock_product_delegate.h"
+#include "backoffice/stock_product_list.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
@@ -18,6 +18,7 @@
 #include "ui/labelled_choice.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_card_delegate.h"
 #include "ui/record_list_view.h"
 #include "ui/record_row_delegate.h"
 #include "ui/routes.h"
@@ -39,7 +40,7 @@ namespace {
 // The middle of a product's card, where a finger taps it.
 QPoint cardCentre(const RecordListView* list, int row) {
     const QModelIndex index = list->model()->index(row, 0);
-    return static_cast<const StockProductDelegate*>(list->itemDelegate())
+    return static_cast<const RecordCardDelegate*>(list->itemDelegate())
         ->parts(list->visualRect(index), index, list->layoutDirection())
         .card.center();
 }
@@ -297,13 +298,14 @@ class TstPosStockScreen : public QObject {
         QVERIFY(list->isVisibleTo(screen));
         QCOMPARE(namesRead(list), QStringList({u"<b>Caixa</b> & <i>tampa</i>, CX<b>1</b> · Stock"_s,
                                                u"Caixa sem stock, CXN · sem Stock=1"_s}));
-        const auto* cards = static_cast<const StockProductDelegate*>(list->itemDelegate());
+        const auto* cards = static_cast<const RecordCardDelegate*>(list->itemDelegate());
         const QModelIndex markup = list->model()->index(0, 0);
-        const StockProductDelegate::Parts parts =
+        const RecordCardDelegate::Parts parts =
             cards->parts(list->visualRect(markup), markup, Qt::LeftToRight);
+        const QRect send = cards->endOf(parts, StockProductList::kSendPart);
         const QImage drawn = list->viewport()->grab().toImage();
-        const QRect title =
-            inkedBounds(drawn, parts.title, PosTheme::colour(PosTheme::Colour::surface));
+        const QRect title = inkedBounds(drawn, cards->textOf(parts, RecordListModel::TitleRole),
+                                        PosTheme::colour(PosTheme::Colour::surface));
         const QFont bold = RecordDelegate::fontOf(PosTheme::Font::body, QFont::Bold);
         QVERIFY(qAbs(title.width() -
                      QFontMetrics(bold).horizontalAdvance(u"<b>Caixa</b> & <i>tampa</i>"_s)) <= 4);
@@ -311,9 +313,10 @@ class TstPosStockScreen : public QObject {
         // for the product that keeps no stock.
         const auto ground = [&](int row) {
             const QModelIndex index = list->model()->index(row, 0);
-            const StockProductDelegate::Parts at =
-                cards->parts(list->visualRect(index), index, Qt::LeftToRight);
-            return drawn.pixelColor(at.send.left() - 3, at.send.center().y());
+            const QRect button =
+                cards->endOf(cards->parts(list->visualRect(index), index, Qt::LeftToRight),
+                             StockProductList::kSendPart);
+            return drawn.pixelColor(button.left() - 3, button.center().y());
         };
         QCOMPARE(ground(0), PosTheme::colour(PosTheme::Colour::surface));
         QCOMPARE(ground(1), PosTheme::colour(PosTheme::Colour::disabledSurface));
@@ -327,7 +330,7 @@ class TstPosStockScreen : public QObject {
             QTest::keyClick(list, Qt::Key_Home);
             QTest::keyClick(list, Qt::Key_Return);
         } else if (by == u"button") {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts.send.center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, send.center());
         } else {
             tapCard(screen, 0);
         }

@@ -3,7 +3,7 @@
 // where the focus stands and what the next keystroke changes, and what
 // comes into view.
 #include "backoffice/pos_vendedor_screen.h"
-#include "backoffice/produto_list_tile.h"
+#include "backoffice/product_cards.h"
 #include "backoffice/salesperson_order_view.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/backstop.h"
@@ -53,11 +53,24 @@ QSize shownPart(const RecordListView* list, const QRect& row, const QScrollArea*
     return inPage.intersected(area->viewport()->rect()).size();
 }
 
-// Where a part of a product's row stands in the list's viewport.
-ProdutoListTile::Parts productParts(const RecordListView* list, int row) {
-    const auto* tile = qobject_cast<const ProdutoListTile*>(list->recordDelegate());
+// Where a part of a product's card stands in the list's viewport: the add
+// button's, or the block of text of a role.
+struct ProductParts {
+    QRect card;
+    QRect add;
+    QRect title;
+    QRect reference;
+    QRect stock;
+};
+ProductParts productParts(const RecordListView* list, int row) {
+    const auto* cards = qobject_cast<const RecordCardDelegate*>(list->recordDelegate());
     const QModelIndex index = rowOf(list, row);
-    return tile->parts(list->visualRect(index), index, list->layoutDirection());
+    const RecordCardDelegate::Parts at =
+        cards->parts(list->visualRect(index), index, list->layoutDirection());
+    return {at.card, cards->endOf(at, ProductCards::kAddPart),
+            cards->textOf(at, RecordListModel::TitleRole),
+            cards->textOf(at, RecordListModel::DetailRole),
+            cards->textOf(at, ProductCards::StockRole)};
 }
 
 }  // namespace
@@ -271,15 +284,15 @@ class TstPosVendedorOrderScreen : public QObject {
         const PosLocaleTag before = FrameLocale::tag();
         FrameLocale::set(PosLocaleTag::fromQLocale(QLocale(locale)));
         RecordListView view;
-        view.setRecordDelegate(new ProdutoListTile(&view));
-        RecordList<ProdutoPos>* model = ProdutoListTile::list(&view);
+        view.setRecordDelegate(new RecordCardDelegate(ProductCards::look(), &view));
+        RecordList<ProdutoPos>* model = ProductCards::list(&view);
         FrameLocale::set(before);
         view.setModel(model);
         model->setRecords({produto});
         const QModelIndex index = rowOf(&view, 0);
         QCOMPARE(index.data(RecordListModel::TitleRole).toString(), title);
         QCOMPARE(index.data(RecordListModel::DetailRole).toString(), reference);
-        QCOMPARE(index.data(ProdutoListTile::StockRole).toString(), stock);
+        QCOMPARE(index.data(ProductCards::StockRole).toString(), stock);
         QCOMPARE(index.data(RecordListModel::TrailingRole).toString(),
                  produto.precoVenda + u" / "_s + produto.unidade);
 
@@ -288,7 +301,7 @@ class TstPosVendedorOrderScreen : public QObject {
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view, kBackstopMs));
         QSignalSpy tapped(&view, &RecordListView::tapped);
-        const ProdutoListTile::Parts parts = productParts(&view, 0);
+        const ProductParts parts = productParts(&view, 0);
         QCOMPARE(parts.reference.isEmpty(), reference.isEmpty());
         QCOMPARE(parts.stock.isEmpty(), stock.isEmpty());
         QVERIFY(parts.card.height() >= PosTheme::minimumTouch);
@@ -296,7 +309,7 @@ class TstPosVendedorOrderScreen : public QObject {
         tapAt(&view, parts.add.center());
         QCOMPARE(tapped.size(), 2);
         QCOMPARE(tapped.at(0), QVariantList({0, int(RecordListView::kRowPart)}));
-        QCOMPARE(tapped.at(1), QVariantList({0, ProdutoListTile::kAddPart}));
+        QCOMPARE(tapped.at(1), QVariantList({0, ProductCards::kAddPart}));
     }
 
     // A product's name from the server that looks like markup is drawn as
@@ -404,7 +417,7 @@ class TstPosVendedorOrderScreen : public QObject {
             const QPoint onList = products->viewport()->mapFrom(screen.get(), finger);
             const QModelIndex under = products->indexAt(onList);
             QCOMPARE(under.row(), 0);
-            QCOMPARE(products->partAt(under, onList), int(ProdutoListTile::kAddPart));
+            QCOMPARE(products->partAt(under, onList), int(ProductCards::kAddPart));
             QCOMPARE(addButton().y(), finger.y());
             const bool barCame = !pageScrolls && area->verticalScrollBar()->isVisible();
             pageScrolls = area->verticalScrollBar()->isVisible();

@@ -368,6 +368,57 @@ class TstKitControls : public QObject {
         QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio, 'f', 2)));
     }
 
+    void switchKnobStandsAtTheEndWhenOn_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("knobAtRight");
+        QTest::newRow("on, left to right") << Qt::LeftToRight << true << true;
+        QTest::newRow("off, left to right") << Qt::LeftToRight << false << false;
+        QTest::newRow("on, right to left") << Qt::RightToLeft << true << false;
+        QTest::newRow("off, right to left") << Qt::RightToLeft << false << true;
+    }
+    // A switch reads as the interface does: on, its knob stands at the end
+    // the text reads towards, as a mirrored slider's handle would.
+    void switchKnobStandsAtTheEndWhenOn() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, on);
+        QFETCH(bool, knobAtRight);
+        QApplication::setLayoutDirection(direction);
+        ToggleSwitch shown;
+        shown.setChecked(on);
+        shown.resize(shown.sizeHint());
+        const QImage face = renderPage(&shown, shown.size());
+        // The knob is the widest white run between the ends of the coloured
+        // track along its middle row (a focus ring leaves a thin gap too).
+        const int middle = face.height() / 2;
+        QList<int> track;
+        for (int x = 0; x < face.width(); ++x) {
+            if (face.pixelColor(x, middle).lightness() < 245) {
+                track.append(x);
+            }
+        }
+        QVERIFY(!track.isEmpty());
+        int runStart = -1;
+        int bestStart = -1;
+        int bestLength = 0;
+        for (int x = track.constFirst(); x <= track.constLast() + 1; ++x) {
+            const bool white =
+                x <= track.constLast() && face.pixelColor(x, middle).lightness() >= 245;
+            if (white && runStart < 0) {
+                runStart = x;
+            } else if (!white && runStart >= 0) {
+                if (x - runStart > bestLength) {
+                    bestStart = runStart;
+                    bestLength = x - runStart;
+                }
+                runStart = -1;
+            }
+        }
+        QVERIFY2(bestLength >= 10, qPrintable(QString::number(bestLength)));
+        const double knob = bestStart + bestLength / 2.0;
+        QCOMPARE(knob > (track.constFirst() + track.constLast()) / 2.0, knobAtRight);
+    }
+
     // A Portuguese label in a right-to-left interface keeps its order: the
     // stop of an abbreviation after it, a report's number before its name.
     void controlLabelsReadAsWritten_data() {

@@ -6,15 +6,18 @@
 #include "backoffice/pos_supplier_search_screen.h"
 #include "backoffice/stock_product_list.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/manual_clock.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "ui/frame_locale.h"
 #include "ui/labelled_choice.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -470,6 +474,51 @@ class TstPosStockScreen : public QObject {
         const double ratio = contrastWithGround(shot, box.adjusted(2, 2, -2, -2),
                                                 QPoint(box.left() + 5, box.center().y()));
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    void theCountNoticeReadsItsCodeAsWritten_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("pt-PT") << u"pt-PT"_s << Qt::LeftToRight;
+        QTest::newRow("ar") << u"ar"_s << Qt::RightToLeft;
+    }
+    // The notice after a count names the document a difference leaves open,
+    // "INV/INV-": in Arabic too the code reads as written, its dash after it.
+    void theCountNoticeReadsItsCodeAsWritten() {
+        QFETCH(QString, language);
+        QFETCH(Qt::LayoutDirection, direction);
+        const QLocale before;
+        FrameLocale::set(PosLocaleCatalog::materialLocale(language));
+        QLocale::setDefault(FrameLocale::tag().toQLocale());
+        QApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([before] {
+            FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+            QLocale::setDefault(before);
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+        });
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        state.chooseMode(PosStockMode::inventory);
+        POS_AWAIT(state.submitSearch(u"ca"_s));
+        tapCard(screen, 0);
+        POS_TRY_VERIFY(state.statusMessage().has_value());
+        POS_TRY_VERIFY(!state.sending());
+        settleLayout();
+        auto* shown = screen->findChild<QLabel*>(u"stockStatus"_s);
+        const QList<DrawnRun> runs = drawnRuns(shown);
+        // The line the code stands on, read from left to right.
+        const auto code = std::find_if(runs.cbegin(), runs.cend(), [](const DrawnRun& run) {
+            return run.text.contains(u"INV"_s);
+        });
+        QVERIFY(code != runs.cend());
+        const QRectF line(0, code->box.top(), shown->width(), code->box.height());
+        const QString read = readLeftToRight(runs, line);
+        QVERIFY2(read.contains(u"INV/INV-"_s), qPrintable(read));
     }
 
     void theVoiceCardMovesNoProductCard_data() {

@@ -446,9 +446,10 @@ class TstPosStockScreenState : public QObject {
                                << u"Lançamento enviado. Quando houver diferença, o documento "
                                   "INV/INV- fica aberto; o fecho deve ser indicado no sistema "
                                   "web."_s;
+        // The document's code is held in its own direction within the Arabic.
         QTest::newRow("ar") << u"ar"_s
-                            << u"تم إرسال القيد. عند وجود فرق يبقى المستند INV/INV- مفتوحًا؛ "
-                               "ويجب تحديد الإغلاق في نظام الويب."_s;
+                            << u"تم إرسال القيد. عند وجود فرق يبقى المستند \u2066INV/INV-\u2069 "
+                               "مفتوحًا؛ ويجب تحديد الإغلاق في نظام الويب."_s;
         QTest::newRow("en-GB") << u"en-GB"_s
                                << u"Entry sent. When there is a difference, the INV/INV- "
                                   "document stays open; it must be closed in the web system."_s;

@@ -253,7 +253,7 @@ QString XmlElement::namespaceUri() const {
 }
 
 void XmlElement::throwTooDeep() {
-    throw XmlParseError(
+    throw XmlTooDeepError(
         QStringLiteral("XML demasiado aninhado: mais de %1 níveis.").arg(kMaxDepth));
 }
 

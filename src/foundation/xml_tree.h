@@ -23,6 +23,13 @@ class XmlParseError : public FormatException {
     using FormatException::FormatException;
 };
 
+// A document that parsed but nests deeper than a walk may go: it cannot be
+// read to its end, so whatever lies past the limit (a fault, rows) is unknown.
+class XmlTooDeepError : public XmlParseError {
+  public:
+    using XmlParseError::XmlParseError;
+};
+
 // What a visitor of a walk may answer: go on below this element, or skip it.
 enum class WalkStep { Descend, SkipChildren };
 
@@ -33,7 +40,7 @@ struct XmlAttribute {
 
 // A read-only view of one element of an XmlDocument. Cheap to copy; valid while
 // its document lives. Every walk is iterative, so depth never costs stack, and
-// a walk that goes deeper than kMaxDepth below its start raises XmlParseError.
+// a walk that goes deeper than kMaxDepth below its start raises XmlTooDeepError.
 class XmlElement {
   public:
     static constexpr int kMaxDepth = 256;

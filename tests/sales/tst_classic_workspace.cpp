@@ -11,6 +11,7 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/named_page.h"
+#include "support/reply_forms.h"
 #include "support/task_outcome.h"
 #include "ui/record_list_view.h"
 #include "ui/routes.h"
@@ -312,6 +313,11 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         QTest::newRow("dropped before the server acted") << u"dropped"_s << false << lost;
         QTest::newRow("refused") << u"fault"_s << false
                                  << u"Bad state: O Soap_Mob devolveu um erro."_s;
+        // A fault past elements nested deeper than the reader goes: the
+        // answer cannot be read to its end and says why.
+        QTest::newRow("refused after nesting too deep to read")
+            << u"deep"_s << false
+            << u"FormatException: XML demasiado aninhado: mais de 256 níveis."_s;
     }
     void aFailedChangeReadsTheTicketBack() {
         QFETCH(QString, failure);
@@ -321,10 +327,13 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         const ScopedClock installed(clock);
         BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
         open(PosTerminal::mesaZero);
-        const ScriptedReply reply = failure == u"silent" ? ScriptedReply::silence()
-                                    : failure == u"fault"
-                                        ? ScriptedReply::fault(u"Artigo bloqueado."_s)
-                                        : ScriptedReply::closeConnection();
+        const ScriptedReply reply =
+            failure == u"silent"  ? ScriptedReply::silence()
+            : failure == u"fault" ? ScriptedReply::fault(u"Artigo bloqueado."_s)
+            : failure == u"deep"
+                ? ScriptedReply::text(
+                      soapBody(nestedDeep(QString(), 300) + soapFault(u"Artigo bloqueado."_s)), 500)
+                : ScriptedReply::closeConnection();
         if (acted) {
             server().enqueueAfterActing(reply, u"Mob:POS.Insert"_s);
         } else {

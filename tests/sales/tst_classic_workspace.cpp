@@ -11,6 +11,7 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/named_page.h"
+#include "support/page_snapshot.h"
 #include "support/reply_forms.h"
 #include "support/task_outcome.h"
 #include "ui/record_list_view.h"
@@ -859,6 +860,32 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         QCOMPARE(state().lines(), QList<ClassicTicketLine>());
         QCOMPARE(state().ticketNumber(), QString());
         QCOMPARE(state().total(), std::nullopt);
+    }
+
+    // Articles named like markup are names: the ticket is read, with the
+    // lines the server holds, also after another terminal changed it.
+    void articlesNamedLikeMarkupAreRead() {
+        const QStringList names = {u"<b>Negrito</b> e <i>itálico</i>"_s, u"<18 anos"_s,
+                                   u"<b>Negrito</b> …"_s};
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        open(PosTerminal::mesaZero);
+        QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Café"_s}));
+        for (int i = 0; i < names.size(); ++i) {
+            BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                     {.reference = u"R%1"_s.arg(i),
+                                                      .description = names.at(i),
+                                                      .quantity = u"1"_s,
+                                                      .unitPrice = u"1.90"_s});
+        }
+        tap(kAgua);
+        waitIdle();
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(descriptions(state().lines()),
+                 QStringList({u"Café"_s, u"Café"_s}) + names + QStringList{u"Água 50cl"_s});
+        QVERIFY(state().total().has_value());
+        QVERIFY(qFuzzyCompare(*state().total(), 8.3));
+        saveSnapshot(m_navigator.get(), m_navigator->size(), u"classic_markup_names"_s);
     }
 
     void serverTextShowsAsPlainText() {

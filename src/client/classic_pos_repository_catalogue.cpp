@@ -174,7 +174,7 @@ class CataloguePictures {
         if (found == m_byReference.cend()) {
             return std::nullopt;
         }
-        return QString::fromUtf8(*found);
+        return utf8ToQString(std::string_view(found->data(), size_t(found->size())));
     }
 
   private:

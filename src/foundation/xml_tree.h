@@ -285,8 +285,19 @@ void XmlElement::forEachDescendant(Visitor&& visit) const {
     }
 }
 
+// QString::fromUtf8 drops the byte-order marks a text starts with; a value
+// that starts with one is kept as the server sent it.
 inline QString utf8ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (!text.starts_with(kByteOrderMark)) [[likely]] {
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    QString kept;
+    while (text.starts_with(kByteOrderMark)) {
+        kept += QChar(0xFEFF);
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return kept + QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // Whether UTF-8 bytes spell the text; decodes only past the first non-ASCII

@@ -342,6 +342,40 @@ class TestPosReplyReaders : public QObject {
         QTEST(outcome([&] { return readPosSoapRows(reply); }), "soapRows");
     }
 
+    // A value that starts with a byte-order mark keeps it, in every reader
+    // and at every level; only the one that opens the reply itself is the
+    // reply's encoding and goes.
+    void byteOrderMarksInValues_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("talao");
+        const QString row =
+            u"<NewDataSet><Table><Talao>%1</Talao><Referencia>R1</Referencia></Table>"
+            "</NewDataSet>"_s;
+        const QString marked = u"\uFEFF001"_s;
+        for (int level = 0; level <= 1; ++level) {
+            QTest::addRow("a value's own, level %d", level)
+                << u"bom_value_%1.xml"_s.arg(level) << atLevel(row.arg(marked), level) << marked;
+        }
+        QTest::newRow("two of them")
+            << u"bom_value_twice.xml"_s << soapResult(row.arg(u"\uFEFF\uFEFF001"_s))
+            << u"\uFEFF\uFEFF001"_s;
+        QTest::newRow("the reply's, before its declaration")
+            << u"bom_reply.xml"_s << u"\uFEFF"_s + soapResult(row.arg(u"001"_s)) << u"001"_s;
+    }
+    void byteOrderMarksInValues() {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
+        QFETCH(QString, talao);
+        QCOMPARE(seed(name), reply.toUtf8());
+        QCOMPARE(ClassicPosRepository::rows(reply).value(0).value(u"Talao"), std::optional(talao));
+        QCOMPARE(readPosSoapRows(reply).value(0).value(u"Talao"), std::optional(talao));
+        const EntitySearchRows entities = entitySearchRows(reply);
+        QVERIFY(!entities.isEmpty());
+        QCOMPARE(entities.rows().first().firstChild("Talao").innerText(), talao);
+        QCOMPARE(PosFiscalParser::parseFields(reply).value(u"Talao"), std::optional(talao));
+    }
+
     // Rows point into the parsed reply: they must stay valid on their own,
     // and a changed copy must not change the row it came from.
     void rowsAreValues() {

@@ -2,8 +2,10 @@
 
 #include "backoffice/pos_supplier_search_screen.h"
 #include "backoffice/stock_barcode_scanner_page.h"
+#include "client/pos_change_context.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_changes.h"
+#include "client/pos_pending_change.h"
 #include "client/pos_product_reader.h"
 #include "client/pos_reads.h"
 #include "foundation/clock.h"
@@ -77,6 +79,11 @@ QString stockOnServerText(const QString& description, const QString& quantity) {
            u" no servidor: "_s + quantity + u"."_s;
 }
 
+// A line as the status of a send still unconfirmed names it.
+QString lineWhat(const QString& description, const QString& quantity, const QString& unit) {
+    return description + u" ("_s + quantity + u' ' + unit + u')';
+}
+
 QString voiceLinesText(qsizetype count) {
     return QString::number(count) + u" linha(s) adicionada(s) por voz/texto."_s;
 }
@@ -140,6 +147,9 @@ QCoro::Task<> PosStockScreenState::chooseCompany(QString code) {
             break;
         }
     }
+    // The earlier company's count is over: what of it is unconfirmed is not repeated.
+    EdgeRunner::start(
+        m_dependencies.pending->end(m_session, PosChangeContext::stockCount(m_session)), {});
     m_session = m_session.copyWithCompany(chosen);
     ++m_companyGeneration;
     m_supplierNumber.clear();
@@ -256,7 +266,8 @@ QString PosStockScreenState::productDescription(const ProdutoPos& product) {
 }
 
 QStringList PosStockScreenState::statusesWhileListed(const QString& description) const {
-    return {
+    const QString afterSend = PosText(QLocale()).inventoryWebCloseAfterSend();
+    QStringList statuses = {
         kSupplierRequired,
         kQuantityRequired,
         kSpeechUnavailable,
@@ -273,7 +284,17 @@ QStringList PosStockScreenState::statusesWhileListed(const QString& description)
         notSentText(description),
         noStockText(description),
         stockOnServerText(description, kLongQuantity),
+        // Any day but today: the time with its day.
+        PosPendingChangeText::unconfirmed(
+            {{.what = lineWhat(description, kLongQuantity, kDefaultUnit),
+              .lostAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)}}),
     };
+    for (const QString& outcome :
+         {kCloseNotOffered, PosChangeUncertainException::kText, afterSend, sentText(description),
+          notSentText(description), stockOnServerText(description, kLongQuantity)}) {
+        statuses.append(PosPendingChangeText::repeated(outcome));
+    }
+    return statuses;
 }
 
 // --- quantities ----------------------------------------------------------------
@@ -333,29 +354,39 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         .unit = m_unit,
     };
     const GlobalData session = m_session;
-    const PosChanges changes(m_dependencies.transport);
+    const std::shared_ptr<PosPendingChanges> pending = m_dependencies.pending;
+    const PosChanges changes(m_dependencies.transport, pending);
     std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<PosChangeOutcome> sending = changes.stockEntry(session, entry);
+        QCoro::Task<PosChangeOutcome> sending =
+            changes.stockEntry(session, entry, lineWhat(description, quantity, entry.unit));
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
+    }
+    if (outcome && outcome->done()) {
+        // Taken: what comes next is a new count, never the repeat of one left unconfirmed.
+        QCoro::Task<> ending = pending->end(session, PosChangeContext::stockCount(session));
+        co_await ending;
     }
     if (!alive) {
         co_return;
     }
     m_sending = false;
+    const auto told = [&outcome](const QString& text) {
+        return outcome && outcome->repeat() ? PosPendingChangeText::repeated(text) : text;
+    };
     if (outcome && outcome->unknown()) {
-        setStatus(PosChangeUncertainException::kText);
+        setStatus(told(PosChangeUncertainException::kText));
         QCoro::Task<> reading = showStockOnServer(entry.product, description);
         co_await reading;
         co_return;
     }
     if (!outcome || !outcome->done()) {
-        setStatus(notSentText(description));
+        setStatus(told(notSentText(description)));
         co_return;
     }
-    m_status = sentText(description);
+    m_status = told(sentText(description));
     if (!askClose) {
         update();
         co_return;
@@ -363,8 +394,27 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     if (m_mode == PosStockMode::entrance) {
         update();
     }
+    const bool repeat = outcome->repeat();
     QCoro::Task<> asking = askCloseDocuments(navigator);
     co_await asking;
+    // The text after the send says it too.
+    if (alive && repeat && m_status && !m_status->endsWith(PosPendingChangeText::kRepeat)) {
+        setStatus(PosPendingChangeText::repeated(*m_status));
+    }
+}
+
+QCoro::Task<> PosStockScreenState::showUnconfirmed() {
+    const AliveGuard alive = aliveGuard();
+    const int company = m_companyGeneration;
+    const std::optional<QString> status = m_status;
+    QCoro::Task<QList<PosPendingChange>> reading =
+        m_dependencies.pending->within(m_session, PosChangeContext::stockCount(m_session));
+    const QList<PosPendingChange> pending = co_await reading;
+    if (!alive || pending.isEmpty() || company != m_companyGeneration || m_sending ||
+        m_status != status) {
+        co_return;
+    }
+    setStatus(PosPendingChangeText::unconfirmed(pending));
 }
 
 QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString description) {

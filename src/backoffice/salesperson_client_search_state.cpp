@@ -2,6 +2,7 @@
 
 #include "backoffice/pos_vendedor_screen_state.h"
 #include "client/entity_search_rows.h"
+#include "client/pos_change_context.h"
 #include "client/salesperson_reply.h"
 
 using namespace Qt::StringLiterals;
@@ -107,6 +108,12 @@ QCoro::Task<> SalespersonClientSearchState::selectClient(SalespersonEntity row) 
         co_return;
     }
     m_screen.openCustomer(row.mergedWith(*detail));
+    QCoro::Task<> telling = m_screen.showUnconfirmed(
+        PosChangeContext::salespersonCustomer(m_screen.session(), m_screen.entityCode()));
+    co_await telling;
+    if (!alive || !m_screen.isCurrentCustomer(customer)) {
+        co_return;
+    }
     QCoro::Task<> states = m_screen.lookups().loadStates();
     co_await states;
     if (!alive || !m_screen.isCurrentCustomer(customer)) {

@@ -1,7 +1,9 @@
 #include "backoffice/salesperson_order_state.h"
 
 #include "backoffice/pos_vendedor_screen_state.h"
+#include "client/pos_change_context.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/pos_pending_change.h"
 #include "client/salesperson_reply.h"
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,16 @@ const QString kCloseFailed = u"Não foi possível fechar a encomenda."_s;
 // What the notice says of a change that did not end done.
 QString notDone(const std::optional<PosChangeOutcome>& outcome, const QString& failed) {
     return outcome && outcome->unknown() ? PosChangeUncertainException::kText : failed;
+}
+
+// The notice of a change's outcome, which says so when it went as a repeat.
+QString told(const std::optional<PosChangeOutcome>& outcome, const QString& text) {
+    return outcome && outcome->repeat() ? PosPendingChangeText::repeated(text) : text;
+}
+
+// A line as the notice of a change still unconfirmed names it.
+QString lineWhat(const SalespersonLine& line) {
+    return line.productName + u" ("_s + line.quantity.trimmed() + u' ' + line.unit.trimmed() + u')';
 }
 
 bool hasText(const std::optional<QString>& text) {
@@ -138,13 +150,15 @@ QCoro::Task<> SalespersonOrderState::sendProduct(ProdutoPos product) {
     std::optional<PosChangeOutcome> outcome;
     try {
         QCoro::Task<PosChangeOutcome> sending =
-            m_screen.changes().orderLine(m_screen.session(), {.address = *address,
-                                                              .discount = m_discountText,
-                                                              .entity = m_screen.entityCode(),
-                                                              .price = line.price,
-                                                              .product = line.productCode,
-                                                              .quantity = line.quantity,
-                                                              .unit = line.unit});
+            m_screen.changes().orderLine(m_screen.session(),
+                                         {.address = *address,
+                                          .discount = m_discountText,
+                                          .entity = m_screen.entityCode(),
+                                          .price = line.price,
+                                          .product = line.productCode,
+                                          .quantity = line.quantity,
+                                          .unit = line.unit},
+                                         lineWhat(line));
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
@@ -162,9 +176,9 @@ QCoro::Task<> SalespersonOrderState::sendProduct(ProdutoPos product) {
         lines.append(line);
         m_lines = std::move(lines);
         m_orderMark = outcome->comId;
-        m_screen.setNotice(u"Linha lançada."_s);
+        m_screen.setNotice(told(outcome, u"Linha lançada."_s));
     } else {
-        m_screen.setNotice(notDone(outcome, kLineFailed));
+        m_screen.setNotice(told(outcome, notDone(outcome, kLineFailed)));
     }
     update();
     emit nextLineReady();
@@ -204,12 +218,20 @@ QCoro::Task<> SalespersonOrderState::closeRequest() {
         co_return;
     }
     if (outcome && outcome->done()) {
+        // The order is closed: what of it was left unconfirmed is no longer repeated.
+        const GlobalData& session = m_screen.session();
+        QCoro::Task<> ending = m_screen.changes().pending().end(
+            session, PosChangeContext::salespersonOrder(session, m_screen.entityCode(), *address));
+        co_await ending;
+        if (!alive || !m_screen.isCurrentCustomer(customer)) {
+            co_return;
+        }
         m_lines = {};
         m_closeSummary = SalespersonReply::closeSummary(outcome->reply.value_or(QString()));
-        m_screen.setNotice(u"Encomenda fechada."_s);
+        m_screen.setNotice(told(outcome, u"Encomenda fechada."_s));
     } else {
         // Unknown, the lines stay: the same close again goes as the lost one's repeat.
-        m_screen.setNotice(notDone(outcome, kCloseFailed));
+        m_screen.setNotice(told(outcome, notDone(outcome, kCloseFailed)));
     }
     update();
     emit nextLineReady();

@@ -4,12 +4,23 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <memory>
+
 namespace {
 
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+// The job lives until its waiter has read it: one that freed itself once
+// finished could go before the waiter is resumed, which would then never be.
 template <typename JobT>
-JobT* makeJob(const QString& service, const QString& key) {
-    auto* job = new JobT(service);
-    job->setAutoDelete(true);  // freed after finished, also when nobody waits any more
+using OwnedJob = std::unique_ptr<JobT, LaterDeleter>;
+
+template <typename JobT>
+OwnedJob<JobT> makeJob(const QString& service, const QString& key) {
+    OwnedJob<JobT> job(new JobT(service));
+    job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
     return job;
@@ -25,9 +36,11 @@ JobT* makeJob(const QString& service, const QString& key) {
 KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
+    const OwnedJob<QKeychain::ReadPasswordJob> job =
+        makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto finishing = qCoro(job.get(), &QKeychain::Job::finished);
+    co_await finishing;
     if (job->error() == QKeychain::EntryNotFound) {
         co_return std::nullopt;
     }
@@ -38,19 +51,23 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
-    auto* job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
+    const OwnedJob<QKeychain::WritePasswordJob> job =
+        makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto finishing = qCoro(job.get(), &QKeychain::Job::finished);
+    co_await finishing;
     if (job->error() != QKeychain::NoError) {
         fail("gravar", *job);
     }
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key) {
-    auto* job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
+    const OwnedJob<QKeychain::DeletePasswordJob> job =
+        makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto finishing = qCoro(job.get(), &QKeychain::Job::finished);
+    co_await finishing;
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         fail("apagar", *job);
     }

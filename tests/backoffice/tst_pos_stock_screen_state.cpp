@@ -7,6 +7,8 @@
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_product_reader.h"
 #include "i18n/pos_text.h"
+#include "platform/memory_preference_store.h"
+#include "platform/memory_secure_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
@@ -73,6 +75,8 @@ QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
 }
 
+const QString kRepeated = u" Era a repetição de um pedido por confirmar."_s;
+
 // A send of the stock screen, left running (for a dialog it opens) until awaited.
 struct HeldSend {
     QCoro::Task<> task;
@@ -88,6 +92,10 @@ class TstPosStockScreenState : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignedInBackOffice> m_office;
+    // The profile's secure store, and what the running application knows of
+    // the sends left unconfirmed.
+    std::shared_ptr<MemorySecureStore> m_secrets;
+    std::shared_ptr<PosPendingChanges> m_pending;
 
     BackOfficeWorld& world() { return m_office->server().world(); }
     TestBackOfficeServer& server() { return m_office->server(); }
@@ -108,7 +116,22 @@ class TstPosStockScreenState : public QObject {
     }
 
     std::unique_ptr<PosStockScreenState> makeState(GlobalData s) {
-        return std::make_unique<PosStockScreenState>(std::move(s));
+        PosStockScreenState::Dependencies deps;
+        deps.pending = m_pending;
+        return std::make_unique<PosStockScreenState>(std::move(s), std::move(deps));
+    }
+
+    // The application started anew with the same profile.
+    void restart() {
+        m_pending = std::make_shared<PosPendingChanges>(
+            m_secrets, ConfigService(std::make_shared<MemoryPreferenceStore>()));
+    }
+
+    // The same user signed in again: another session key.
+    GlobalData signedInAgain() const {
+        GlobalData::Fields fields = session().fields();
+        fields.sessao = u"KEY-2"_s;
+        return GlobalData(std::move(fields));
     }
 
     ProdutoPos stocked(const QString& reference = u"CAFE"_s,
@@ -119,6 +142,8 @@ class TstPosStockScreenState : public QObject {
   private slots:
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
+        m_secrets = std::make_shared<MemorySecureStore>();
+        restart();
         QVERIFY(server().start());
         BackOfficeActions::openSampleShop(server());
     }
@@ -570,7 +595,7 @@ class TstPosStockScreenState : public QObject {
         QVERIFY(!state->sending());
 
         run(state->sendProduct(stocked(), nullptr, false));
-        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s + kRepeated));
         QCOMPARE(world().executions.stockBookings, 1);
         QCOMPARE(world().stockMoves.size(), 1);
         QCOMPARE(world().products.first().quantity, receipt ? u"13"_s : u"3"_s);
@@ -581,6 +606,93 @@ class TstPosStockScreenState : public QObject {
         // Answered, the next send of the same line is a booking of its own.
         run(state->sendProduct(stocked(), nullptr, false));
         QCOMPARE(world().executions.stockBookings, 2);
+    }
+
+    // A count whose answer was lost and that was not repeated: once another
+    // send has been taken, or the company switched, the same count is a
+    // count of its own, booked.
+    void aLostCountIsNoRepeatOnceTheCountMovesOn_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("switched");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("another product taken, %s", name) << lost << false;
+            QTest::addRow("company switched, %s", name) << lost << true;
+        }
+    }
+    void aLostCountIsNoRepeatOnceTheCountMovesOn() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, switched);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = makeState(session());
+        state->editQuantity(u"3"_s);
+        const QString route = u"Mob:SaveStock"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->sendProduct(stocked(), nullptr, false); });
+        const bool acted = actedBeforeLosing(lost);
+        if (switched) {
+            run(state->chooseCompany(u"02"_s));
+            run(state->chooseCompany(u"01"_s));
+        } else {
+            run(state->sendProduct(stocked(u"AGUA"_s, u"Água 50cl"_s), nullptr, false));
+            QCOMPARE(state->statusMessage(), std::optional(u"Água 50cl enviado com sucesso."_s));
+        }
+
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), switched ? 2 : 3);
+        QVERIFY(sent.last().comId != sent.first().comId);
+        QCOMPARE(world().executions.stockBookings, int(sent.size()) - (acted ? 0 : 1));
+        QCOMPARE(world().products.first().quantity, u"3"_s);
+    }
+
+    // A count whose answer was lost, and the user signs in again or the
+    // application starts anew: the screen says what is unconfirmed, and the
+    // same count sent again is its repeat, booked once.
+    void aLostCountIsRepeatedOnceAfterASignInOrARestart_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("restarted");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("signed in again, %s", name) << lost << false;
+            QTest::addRow("restarted, %s", name) << lost << true;
+        }
+    }
+    void aLostCountIsRepeatedOnceAfterASignInOrARestart() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, restarted);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = makeState(session());
+        state->editQuantity(u"3"_s);
+        const QString route = u"Mob:SaveStock"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->sendProduct(stocked(), nullptr, false); });
+        state.reset();
+        if (restarted) {
+            restart();
+        }
+
+        state = makeState(signedInAgain());
+        run(state->showUnconfirmed());
+        QCOMPARE(state->statusMessage(),
+                 std::optional(u"Por confirmar desde as 09:05: Café (3 Un). "
+                               "Repeti-lo não o faz duas vezes."_s));
+        state->editQuantity(u"3"_s);
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s + kRepeated));
+        QCOMPARE(world().executions.stockBookings, 1);
+        QCOMPARE(world().stockMoves.size(), 1);
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).comId, sent.at(0).comId);
+
+        // Taken, nothing is left unconfirmed to say.
+        auto next = makeState(signedInAgain());
+        run(next->showUnconfirmed());
+        QVERIFY(!next->statusMessage());
     }
 
     // The read after a lost answer fails as well: only the word that it may have been booked.

@@ -82,7 +82,8 @@ class Examination {
     std::optional<Finding> finding() const { return m_fault ? m_fault : m_refusal; }
 
   private:
-    // A carried text that does not parse is no document and says nothing.
+    // A carried text that does not parse is no document and says nothing; one
+    // that parses but nests too deep to be read to its end may hide a fault.
     void readCarried(QByteArray text, int level) {
         if (m_fault) {
             return;
@@ -96,6 +97,8 @@ class Examination {
             }
             examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves),
                     level);
+        } catch (const XmlTooDeepError&) {
+            throw;
         } catch (const XmlParseError&) {
         }
     }
@@ -137,20 +140,20 @@ std::optional<Finding> PosReplyCheck::check(const QString& reply, const Rule& ru
     if (rule.faults == Rule::Faults::ignored && !rule.refusingStatus) {
         return std::nullopt;
     }
+    std::optional<XmlDocument> document;
     try {
-        return check(XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves), rule);
+        document.emplace(XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves));
     } catch (const XmlParseError&) {
         return std::nullopt;
     }
+    return check(*document, rule);
 }
 
 std::optional<Finding> PosReplyCheck::check(const XmlDocument& document, const Rule& rule) {
+    // The walk stops at the first fault, so a document too deep to read to
+    // its end raises only when no fault came before the limit.
     Examination examination(rule);
-    try {
-        examination.examine(document, 0);
-    } catch (const XmlParseError&) {
-        // Deeper than a walk may go: what was found on the way stands.
-    }
+    examination.examine(document, 0);
     return examination.finding();
 }
 

@@ -14,6 +14,7 @@
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
+#include "support/reply_forms.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
 
@@ -620,6 +621,11 @@ class TstPosEntitySearchState : public QObject {
             << PosChangeUncertainException::kText;
         QTest::newRow("no reply") << QString() << std::optional(ScriptedReply::closeConnection())
                                   << PosChangeUncertainException::kText;
+        QTest::newRow("a fault after nesting too deep to read")
+            << QString()
+            << std::optional(ScriptedReply::text(
+                   soapBody(nestedDeep(QString(), 300) + soapFault(u"Entidade recusada"_s)), 500))
+            << PosChangeUncertainException::kText;
         QTest::newRow("an expired session")
             << QString()
             << std::optional(ScriptedReply::text(

@@ -14,6 +14,7 @@
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
+#include "support/reply_forms.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
 #include "ui/message_dialog.h"
@@ -529,6 +530,17 @@ class TstPosStockScreenState : public QObject {
                                     "text/html", 502)
             << unknown;
         QTest::newRow("expired session") << ScriptedReply::fault(u"Sessão Inválida"_s) << failed;
+        // The words of failure hold in an answer that is no envelope.
+        QTest::newRow("exception without an envelope")
+            << ScriptedReply::bytes("System.InvalidOperationException: Artigo bloqueado.",
+                                    "text/plain", 500)
+            << failed;
+        // Not read to its end: a fault may lie past the limit.
+        QTest::newRow("fault after nesting too deep to read")
+            << ScriptedReply::text(soapBody(nestedDeep(QString(), 300) +
+                                            u"<Fault><Reason>Recusado</Reason></Fault>"_s),
+                                   500)
+            << unknown;
     }
     void sendFailures() {
         QFETCH(ScriptedReply, reply);

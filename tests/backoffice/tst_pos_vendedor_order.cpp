@@ -9,6 +9,7 @@
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
+#include "support/reply_forms.h"
 #include "support/task_outcome.h"
 
 #include <QSignalSpy>
@@ -337,6 +338,20 @@ class TstPosVendedorOrder : public SalespersonStateTest {
                                   502),
              false},
             {"expired session", ScriptedReply::text(u"<Erro>Sessão expirada</Erro>"_s), true},
+            // The words of failure hold in an answer that is no envelope.
+            {"exception without an envelope",
+             ScriptedReply::bytes("System.NullReferenceException: Object reference not set to an "
+                                  "instance of an object.",
+                                  "text/plain", 500),
+             true},
+            {"error element without an envelope",
+             ScriptedReply::text(u"<Error>Sem saldo</Error>"_s), true},
+            // Not read to its end: a fault may lie past the limit.
+            {"fault after nesting too deep to read",
+             ScriptedReply::text(soapBody(nestedDeep(QString(), 300) +
+                                          u"<Fault><Reason>Recusado</Reason></Fault>"_s),
+                                 500),
+             false},
         };
         for (const auto& [name, reply, refused] : replies) {
             QTest::addRow("line, %s", name) << false << reply << refused;

@@ -209,11 +209,11 @@ QCoro::Task<> PosStockScreenState::submitSearch(QString text) {
 }
 
 QCoro::Task<> PosStockScreenState::searchProducts(QString text) {
-    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(text);
+    QCoro::Task<std::optional<QList<ProdutoPos>>> fetching = fetchProducts(text);
     co_await fetching;
 }
 
-QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) {
+QCoro::Task<std::optional<QList<ProdutoPos>>> PosStockScreenState::fetchProducts(QString text) {
     const AliveGuard alive = aliveGuard();
     const QString term = text.trimmed();
     const int search = m_typing.begin();
@@ -222,38 +222,40 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
         // A search still waiting for its reply is overtaken and shows nothing.
         m_loading = false;
         update();
-        co_return {};
+        co_return QList<ProdutoPos>();
     }
     const int company = m_companyGeneration;
     const GlobalData session = m_session;
     const std::shared_ptr<const SoapTransport> transport = m_dependencies.transport;
     m_loading = true;
     setStatus(std::nullopt);
-    QList<ProdutoPos> list;
-    bool failed = false;
+    // No reply, or none the search can read, is a failed search: "no
+    // product found" would send the clerk to count or book under another.
+    std::optional<QList<ProdutoPos>> list;
     try {
         QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             PosReads(transport).stockProducts(session, term);
         const std::optional<QList<ProdutoPos>> read = co_await reading;
         if (!alive) {
-            co_return {};
+            co_return std::nullopt;
         }
         // The mode is the one at arrival.
-        list = PosProductReader::stockList(read.value_or(QList<ProdutoPos>()),
-                                           m_mode == PosStockMode::inventory);
+        if (read) {
+            list = PosProductReader::stockList(*read, m_mode == PosStockMode::inventory);
+        }
     } catch (...) {
-        failed = true;
+        list.reset();
     }
     // A reply overtaken by a later search, or by a company switch, is not
     // shown; the caller still has the products of its own search.
     if (!alive || company != m_companyGeneration || !m_typing.isNewest(search)) {
         co_return list;
     }
-    m_products = failed ? QList<ProdutoPos>() : list;
+    m_products = list.value_or(QList<ProdutoPos>());
     m_loading = false;
-    if (failed) {
+    if (!list) {
         m_status = ui(u"productSearchFailed"_s);
-    } else if (list.isEmpty()) {
+    } else if (list->isEmpty()) {
         m_status = ui(u"noProductsFound"_s);
     }
     update();
@@ -643,12 +645,14 @@ QCoro::Task<> PosStockScreenState::applyStockBarcodeScan(StockBarcodeScanResult 
     m_searchText = result.code;
     update();
     const int company = m_companyGeneration;
-    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(result.code);
-    const QList<ProdutoPos> found = co_await fetching;
-    // A read searched for a company switched away from books nothing.
-    if (!alive || company != m_companyGeneration) {
+    QCoro::Task<std::optional<QList<ProdutoPos>>> fetching = fetchProducts(result.code);
+    const std::optional<QList<ProdutoPos>> searched = co_await fetching;
+    // A read searched for a company switched away from books nothing; a
+    // failed search has said so, and found no product.
+    if (!alive || company != m_companyGeneration || !searched) {
         co_return;
     }
+    const QList<ProdutoPos>& found = *searched;
     if (found.size() == 1) {
         const ProdutoPos& product = found.first();
         if (!product.hasStockEnabled()) {

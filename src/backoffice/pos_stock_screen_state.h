@@ -81,7 +81,9 @@ class PosStockScreenState : public ScreenState {
     void editSearch(const QString& text);
     QCoro::Task<> submitSearch(QString text);
     QCoro::Task<> searchProducts(QString text);
-    QCoro::Task<QList<ProdutoPos>> fetchProducts(QString text);
+    // The products found for the text; nothing when the search failed, which
+    // the status says.
+    QCoro::Task<std::optional<QList<ProdutoPos>>> fetchProducts(QString text);
     bool loading() const { return m_loading; }
     const QList<ProdutoPos>& products() const { return m_products; }
 

@@ -50,6 +50,11 @@ bool PosVendedorScreenState::canUseVendedor() const {
 // --- sections --------------------------------------------------------------
 
 void PosVendedorScreenState::showSection(SalespersonSection section) {
+    // The search opens afresh: what is typed then is a new term, never more
+    // of the last one.
+    if (section == SalespersonSection::pesquisarEntidade && m_section != section) {
+        m_search.clear();
+    }
     m_section = section;
     update();
 }

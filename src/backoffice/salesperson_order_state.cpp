@@ -85,14 +85,14 @@ QCoro::Task<> SalespersonOrderState::searchProducts(QString text) {
     const int customer = m_screen.currentCustomer();
     m_searching = true;
     update();
+    // No reply, or none the search can read, is a failed search, never "no such product".
     std::optional<QList<ProdutoPos>> products;
-    bool failed = false;
     try {
         QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             m_screen.reads().orderProducts(m_screen.session(), m_screen.entityCode(), term);
-        products = (co_await reading).value_or(QList<ProdutoPos>());
+        products = co_await reading;
     } catch (...) {
-        failed = true;
+        products.reset();
     }
     // Prices are the customer's own: another customer's list is never
     // shown; and a search overtaken by a later one shows nothing of its own.
@@ -101,7 +101,7 @@ QCoro::Task<> SalespersonOrderState::searchProducts(QString text) {
     }
     m_products = products.value_or(QList<ProdutoPos>());
     m_searching = false;
-    if (failed) {
+    if (!products) {
         m_screen.setNotice(u"Não foi possível pesquisar produtos."_s);
     }
     update();

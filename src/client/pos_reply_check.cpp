@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+const QString PosReplyCheck::kNoEnvelope = u"A resposta do servidor não é SOAP."_s;
+
 const PosReplyCheck::Rule PosReplyCheck::soapFault{};
 const PosReplyCheck::Rule PosReplyCheck::replyFault{.faults = Rule::Faults::inReply,
                                                     .carriedLevels = 0};
@@ -179,4 +181,16 @@ void PosReplyCheck::requireNoFault(const QString& reply, const Rule& rule) {
 
 void PosReplyCheck::requireNoFault(const XmlDocument& document) {
     raiseFor(check(document));
+}
+
+void PosReplyCheck::requireAnswer(const QString& reply) {
+    const XmlDocument document = XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves);
+    requireEnvelope(document);
+    raiseFor(check(document));
+}
+
+void PosReplyCheck::requireEnvelope(const XmlDocument& document) {
+    if (document.root().localNameView() != "Envelope") {
+        throw FormatException(kNoEnvelope);
+    }
 }

@@ -83,4 +83,15 @@ class PosReplyCheck {
     // failed, and XmlTooDeepError as check does.
     static void requireNoFault(const QString& reply, const Rule& rule = soapFault);
     static void requireNoFault(const XmlDocument& document);
+
+    // What a search that found nothing asks of its reply before it says so:
+    // the service's own answer, well-formed XML whose root is an Envelope,
+    // in which neither it nor a document it carries holds a Fault. A page of
+    // a proxy or a web server, even with status 200, tells nothing of what
+    // the server holds. Raises the parser's error, kNoEnvelope, or the fault
+    // as requireNoFault does.
+    static void requireAnswer(const QString& reply);
+    // Raises kNoEnvelope unless the document's root is an Envelope.
+    static void requireEnvelope(const XmlDocument& document);
+    static const QString kNoEnvelope;
 };

@@ -17,10 +17,13 @@
 #include "support/reply_forms.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -261,6 +264,53 @@ class TstPosEntitySearchState : public QObject {
         QVERIFY(!state.errorText());
         QCOMPARE(PosEntitySearchScreenState::listName(state.rows().first()),
                  u"Distribuidora Norte"_s);
+    }
+
+    // Whatever keeps the answer from the user, the search says so, in its
+    // own words, above the rows of the last search that worked; a web
+    // server's page is no empty register.
+    void aFailedSearchSaysSo_data() {
+        QTest::addColumn<UnusableReply>("unusable");
+        QTest::addColumn<QString>("said");
+        const QString noReply = u"Bad state: O Soap_Sx não respondeu."_s;
+        const QString noSoap = u"FormatException: A resposta do servidor não é SOAP."_s;
+        const QList<std::pair<UnusableReply, QString>> said = {
+            {UnusableReply::dropped, noReply},
+            {UnusableReply::silent, noReply},
+            {UnusableReply::blank, noReply},
+            {UnusableReply::webPage, noSoap},
+            {UnusableReply::gatewayPage, noSoap},
+            {UnusableReply::cut, u"FormatException: "_s},
+            {UnusableReply::fault,
+             u"Exception: O servidor devolveu um erro SOAP. Base de dados indisponível"_s}};
+        for (const auto& [name, unusable] : unusableReplies()) {
+            const auto text = std::find_if(
+                said.begin(), said.end(), [&](const auto& pair) { return pair.first == unusable; });
+            QTest::newRow(name) << unusable << text->second;
+        }
+    }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        QFETCH(QString, said);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosEntitySearchScreenState state(session());
+        search(state, u"silva"_s);
+        QCOMPARE(state.rows().size(), 1);
+        // Typed, as the user does: the search runs at the end of the pause.
+        server().enqueue(scriptedReply(unusable), kSearch);
+        state.editSearch(u"norte"_s);
+        clock.advance(PosEntitySearchScreenState::kSearchPause);
+        POS_TRY_COMPARE(requestsOn(kSearch).size(), 2);
+        if (unusable == UnusableReply::silent) {
+            clock.advance(SoapPostOptions::kDefaultTimeout);
+        }
+        POS_TRY_VERIFY(!state.loading());
+        QVERIFY2(state.errorText() && state.errorText()->startsWith(said),
+                 qPrintable(state.errorText().value_or(u"nothing"_s)));
+        QCOMPARE(PosEntitySearchScreenState::listName(state.rows().first()),
+                 u"Silva & Filhos, Lda"_s);
+        QVERIFY(!state.loading());
     }
 
     // The newest search is the one shown: the reply of an earlier term that

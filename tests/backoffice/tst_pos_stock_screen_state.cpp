@@ -17,6 +17,7 @@
 #include "support/reply_forms.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 
@@ -375,7 +376,8 @@ class TstPosStockScreenState : public QObject {
     void searchFailures_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no reply") << ScriptedReply::closeConnection() << u"noProductsFound"_s;
+        // No reply is a failed search, never "no product found".
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << u"productSearchFailed"_s;
         QTest::newRow("unreadable")
             << ScriptedReply::text(u"<a><b></a>"_s) << u"productSearchFailed"_s;
     }
@@ -390,6 +392,26 @@ class TstPosStockScreenState : public QObject {
         QVERIFY(state->products().isEmpty());
         QVERIFY(!state->loading());
         QCOMPARE(state->statusMessage(), std::optional(ui(status)));
+    }
+
+    // Whatever keeps the answer from the clerk, the search says it failed;
+    // one the service answers with no product says that none was found.
+    void aFailedSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        runUnusable(server(), unusable, u"Mob:POS.ReadProduct"_s, clock,
+                    [&] { return state->searchProducts(u"cafe"_s); });
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QVERIFY(state->products().isEmpty());
+        QVERIFY(!state->loading());
+        QCOMPARE(state->statusMessage(), std::optional(ui(u"productSearchFailed"_s)));
+
+        run(state->searchProducts(u"zzz"_s));
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
+        QCOMPARE(state->statusMessage(), std::optional(ui(u"noProductsFound"_s)));
     }
 
     void sendChecks_data() {
@@ -892,6 +914,27 @@ class TstPosStockScreenState : public QObject {
         QTest::newRow("blank reply") << ScriptedReply::text(u"  "_s) << true;
         QTest::newRow("unreadable") << ScriptedReply::text(u"<a>"_s) << true;
         QTest::newRow("no rows") << ScriptedReply::text(mobEnvelope(dataSet({}))) << false;
+        QTest::newRow("rows of no supplier")
+            << ScriptedReply::text(
+                   mobEnvelope(dataSet({table({{u"Entidade"_s, u"0"_s}, {u"Nome"_s, u"Zero"_s}})})))
+            << false;
+    }
+
+    // Whatever keeps the answer from the clerk, the supplier search says it
+    // failed, and never that there is no such supplier.
+    void aFailedSupplierSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSupplierSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosSupplierSearchScreenState search(session(), SoapTransport::standard());
+        search.editQuery(u"norte"_s);
+        runUnusable(server(), unusable, u"Mob:ReadSupplier"_s, clock,
+                    [&] { return search.search(); });
+        QCOMPARE(requestsOn(u"Mob:ReadSupplier"_s).size(), 1);
+        QVERIFY(search.results().isEmpty());
+        QVERIFY(search.failed());
+        QVERIFY(search.searched() && !search.searching());
     }
     void supplierSearchFailures() {
         QFETCH(ScriptedReply, reply);

@@ -11,6 +11,7 @@
 #include "support/manual_clock.h"
 #include "support/reply_forms.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +123,28 @@ class TstPosVendedorOrder : public SalespersonStateTest {
         QVERIFY(state->order().products().isEmpty());
         QVERIFY(!state->order().searchingProducts());
         QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar produtos."_s));
+    }
+
+    // Whatever keeps the answer from the salesperson, the product search
+    // says it failed; one the service answers with no product does not.
+    void aFailedSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = orderFor();
+        runUnusable(server(), unusable, u"Mob:POS.ReadProduct"_s, clock,
+                    [&] { return state->order().searchProducts(u"ca"_s); });
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QVERIFY(state->order().products().isEmpty());
+        QVERIFY(!state->order().searchingProducts());
+        QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar produtos."_s));
+
+        state->setNotice(std::nullopt);
+        run(state->order().searchProducts(u"zzz"_s));
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
+        QVERIFY(state->order().products().isEmpty());
+        QCOMPARE(state->noticeText(), std::nullopt);
     }
 
     void editsWaitForThePauseAndSubmitSearchesAtOnce() {

@@ -790,6 +790,26 @@ class TstPosStockScreenState : public QObject {
         QCOMPARE(world().stockMoves.first().company, u"02"_s);
     }
 
+    // The stock read back after a lost send answers for the company it was
+    // read for: switched meanwhile, the screen keeps what the switch said.
+    void aReadBackForAnEarlierCompanyIsDropped() {
+        world().products.first().quantity = u"10"_s;
+        auto state = makeState(session());
+        state->editQuantity(u"3"_s);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:SaveStock"_s);
+        server().holdNext(u"Mob:POS.ReadProduct"_s);
+        HeldSend sending{state->sendProduct(stocked(), nullptr, false)};
+        POS_TRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        run(state->chooseCompany(u"02"_s));
+        const std::optional<QString> switched = state->statusMessage();
+        QCOMPARE(switched, std::optional(u"Empresa ativa: 02 · Armazém Norte"_s));
+        const int answered = server().answersSent();
+        QVERIFY(server().releaseOne());
+        sending.finish();
+        QCOMPARE(server().answersSent(), answered + 1);
+        QCOMPARE(state->statusMessage(), switched);
+    }
+
     void supplierPicker() {
         Navigator navigator;
         navigator.push(new NavigatorPage);

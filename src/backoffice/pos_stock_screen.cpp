@@ -121,6 +121,7 @@ PosStockScreen::PosStockScreen(GlobalData session, PosStockScreenState::Dependen
     connect(&m_state, &ScreenState::changed, this, &PosStockScreen::redraw);
     retranslate();
     EdgeRunner::start(m_state.loadVoice(), {});
+    EdgeRunner::start(m_state.showUnconfirmed(), {});
 }
 
 void PosStockScreen::build() {

@@ -99,6 +99,18 @@ void PosInvoicePreviewScreen::build() {
         }
     });
 
+    // Above the scrolling document, so that it stays in view over its whole length.
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("previewWarning"));
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet(PosTheme::styleSheet(QStringLiteral(
+        "#previewWarning { background: @errorContainer; color: @error; font-size: @bodySize;"
+        " font-weight: 700; border: 1px solid @error; border-radius: 8px; padding: 10px 14px; }")));
+    setHeader(m_warning);
+    m_warningRow = m_warning->parentWidget();
+    m_warningRow->hide();
+
     auto* languageRow = new QWidget(this);
     auto* row = new QHBoxLayout(languageRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -184,6 +196,10 @@ void PosInvoicePreviewScreen::refreshLanguages() {
 }
 
 void PosInvoicePreviewScreen::redraw() {
+    m_warning->setText(m_state.warning());
+    m_warning->setAccessibleName(m_state.warning());
+    m_warningRow->setVisible(!m_state.warning().isEmpty());
+
     const bool printing = m_state.printing();
     m_print->setIcon(printing ? QIcon()
                               : PosIcon::icon(PosIcon::Kind::Printer,

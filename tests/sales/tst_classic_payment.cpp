@@ -16,6 +16,7 @@
 #include "ui/pos_theme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -369,7 +370,8 @@ class TstClassicPayment : public QObject {
         }
 
         buttonLabelled(*screen, "Parcial")->click();
-        auto* partial = qobject_cast<PosPartialCloseScreen*>(navigator.currentPage());
+        QPointer<PosPartialCloseScreen> partial =
+            qobject_cast<PosPartialCloseScreen*>(navigator.currentPage());
         QVERIFY(partial);
         QVERIFY(state.busy());
         if (answer == u"chosen") {
@@ -398,10 +400,12 @@ class TstClassicPayment : public QObject {
             QCOMPARE(state.payableTotal(), 6.0);
         }
 
-        // A second opening starts with nothing chosen.
+        // A second opening is a page of its own, with nothing chosen: the
+        // first one is gone (a new page may well take its address).
+        POS_TRY_VERIFY(partial.isNull());
         buttonLabelled(*screen, "Parcial")->click();
         auto* again = qobject_cast<PosPartialCloseScreen*>(navigator.currentPage());
-        QVERIFY(again && again != partial);
+        QVERIFY(again);
         QCOMPARE(again->state().chosenLineCount(), 0);
         again->finish();
         POS_TRY_VERIFY(!state.busy());

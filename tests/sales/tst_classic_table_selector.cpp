@@ -396,6 +396,22 @@ class TstClassicTableSelector : public QObject {
         QVERIFY(!error->isVisibleTo(page));
     }
 
+    // A table named like markup is a name: every table is read, and the open
+    // ticket of one so named shows its amount.
+    void tablesNamedLikeMarkupAreRead() {
+        world().tables = {{QStringLiteral("1"), QStringLiteral("<b>Negrito</b> e <i>itálico</i>")},
+                          {QStringLiteral("7"), QStringLiteral("<18 anos")},
+                          {QStringLiteral("12"), QStringLiteral("<b>Esplanada")}};
+        openTicket("T1", "7", "5.70");
+        PageResult<QVariant> result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        QCOMPARE(page->state().error(), std::nullopt);
+        QCOMPARE(tiles(page), QStringList({"1", "7", "12"}));
+        QCOMPARE(announced(page, "7"), QString("Mesa 07, 5,70 €"));
+        QCOMPARE(announced(page, "1"), QString("Mesa 01, Livre"));
+    }
+
     void noOpenTicketsReplyShowsFreeTiles() {
         openTicket("T1", "7", "4");
         m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.Get");

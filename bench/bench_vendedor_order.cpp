@@ -6,7 +6,7 @@
 // medians of the runs: the tap and the bare round trip, their ratio, and the
 // longest stall of the event loop during the tap. Budget at 500 lines: the
 // ratio at most 5, no stall over 50 ms.
-#include "backoffice/produto_list_tile.h"
+#include "backoffice/product_cards.h"
 #include "backoffice/salesperson_order_view.h"
 #include "client/pos_service.h"
 #include "screen_bench.h"
@@ -79,9 +79,10 @@ void tapProduct(PosVendedorScreen& screen) {
     RecordListView* products =
         qobject_cast<SalespersonOrderView*>(screen.sectionView())->products();
     const QModelIndex first = products->model()->index(0, 0);
-    const auto* tile = qobject_cast<const ProdutoListTile*>(products->recordDelegate());
+    const auto* cards = qobject_cast<const RecordCardDelegate*>(products->recordDelegate());
     const QRect title =
-        tile->parts(products->visualRect(first), first, products->layoutDirection()).title;
+        cards->textOf(cards->parts(products->visualRect(first), first, products->layoutDirection()),
+                      RecordListModel::TitleRole);
     QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, title.center());
 }
 

@@ -49,7 +49,8 @@ void drawFrame(QPainter& p, const QRectF& r, const QColor& base, int frame) {
     const qreal edge = std::max<qreal>(3, r.height() * 0.05);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
     if (frame == 0) {
-        fill.setColorAt(0, base.lighter(118));
+        // A gentle rise: the white label keeps 4.5:1 against the lightest part.
+        fill.setColorAt(0, base.lighter(108));
         fill.setColorAt(0.55, base);
         fill.setColorAt(1, base.darker(112));
     } else if (frame == 1) {
@@ -289,14 +290,14 @@ int main(int argc, char* argv[]) {
     const QSize small(160, 80);
     const QSize large(200, 200);
     // Grid rows a to e each have their own colour; e also marks page keys and
-    // c the key that closes the ticket.
-    const QColor rows[] = {QColor(0x1d, 0x9a, 0x92), QColor(0x3a, 0x78, 0xcf),
-                           QColor(0x2f, 0x9a, 0x55), QColor(0x84, 0x5b, 0xc0),
-                           QColor(0xdf, 0x84, 0x26)};
+    // c the key that closes the ticket. Each is dark enough for a white label.
+    const QColor rows[] = {QColor(0x17, 0x78, 0x72), QColor(0x34, 0x6c, 0xba),
+                           QColor(0x26, 0x7b, 0x44), QColor(0x80, 0x58, 0xba),
+                           QColor(0xb0, 0x50, 0x0f)};
     bool ok = drawBase() && drawFieldFrame() && drawArrows() && drawHistory() && drawDelivery() &&
               drawVuzuzorLogo();
-    ok = drawSprite("pos_botoes_cinza_peq.png", small, QColor(0x5f, 0x6e, 0x7f)) && ok;
-    ok = drawSprite("pos_botoes_azul_peq.png", small, QColor(0x2f, 0x74, 0xd0)) && ok;
+    ok = drawSprite("pos_botoes_cinza_peq.png", small, QColor(0x5e, 0x6d, 0x7e)) && ok;
+    ok = drawSprite("pos_botoes_azul_peq.png", small, QColor(0x2b, 0x6b, 0xc0)) && ok;
     for (int i = 0; i < 5; ++i) {
         const QString letter(QChar(u'a' + i));
         ok = drawSprite("pos_botoes_linha_" + letter + "_peq.png", small, rows[i]) && ok;

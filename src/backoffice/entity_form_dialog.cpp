@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -26,11 +27,24 @@ namespace {
 
 using Field = EntityFormField;
 
+// A box as wide as asked where the row has room, and no narrower than a
+// field where it has not: the notes fit a phone's width.
+class OutlinedBox : public QFrame {
+  public:
+    OutlinedBox(QWidget* parent, int width) : QFrame(parent), m_width(width) {
+        setMinimumWidth(std::min(width, EntityFormDialog::kFieldWidth));
+        setMaximumWidth(width);
+    }
+    QSize sizeHint() const override { return {m_width, QFrame::sizeHint().height()}; }
+
+  private:
+    int m_width;
+};
+
 // The outlined box of one control: its label inside, over the control.
 QFrame* outlinedBox(QWidget* parent, const QString& label, int width) {
-    auto* box = new QFrame(parent);
+    auto* box = new OutlinedBox(parent, width);
     box->setProperty("role", "outlinedField");
-    box->setFixedWidth(width);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(10, 4, 6, 4);
     column->setSpacing(0);
@@ -70,7 +84,7 @@ void EntityFormDialog::build() {
     setStyleSheet(PosTheme::styleSheet(
         u"QFrame[role=\"entityForm\"] { background: @surface; border: 1px solid @outlineVariant;"
         " border-radius: 12px; }"
-        "QFrame[role=\"outlinedField\"] { background: @surface; border: 1px solid @outline;"
+        "QFrame[role=\"outlinedField\"] { background: @surface; border: 1px solid @control;"
         " border-radius: 6px; }"
         "QFrame[role=\"outlinedField\"] QLineEdit, QFrame[role=\"outlinedField\"] QPlainTextEdit,"
         " QFrame[role=\"outlinedField\"] QComboBox { border: none; background: transparent;"

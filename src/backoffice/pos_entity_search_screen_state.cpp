@@ -1,7 +1,11 @@
 #include "backoffice/pos_entity_search_screen_state.h"
 
+#include "backoffice/entity_form_field.h"
 #include "client/entity_register_rows.h"
+#include "client/pos_change_context.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/pos_pending_change.h"
+#include "client/pos_vat_number_held_exception.h"
 #include "client/vat_number.h"
 #include "foundation/edge_runner.h"
 #include "foundation/pos_exception.h"
@@ -21,6 +25,37 @@ const QStringList kVat = {u"Contribuinte"_s, u"VatNumber"_s, u"NIF"_s};
 
 const QString kNoReply = u"O Soap_Sx não respondeu."_s;
 const QString kSaveRefused = u"Não foi possível gravar a entidade."_s;
+const QString kSaved = u"Entidade gravada."_s;
+
+QString sentValue(const PosEntityValues& values, const QString& key) {
+    for (const auto& [name, value] : values) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool sameText(const QString& sent, const QString& held) {
+    return sent.simplified().compare(held.simplified(), Qt::CaseInsensitive) == 0;
+}
+
+// Whether an entity the register holds is the one a save sent: every field
+// typed into the form, as typed (letter case and runs of blanks aside); the
+// lists and switches are no typing.
+bool carriesWhatWasSent(const PosFieldMap& held, const PosEntityValues& sent) {
+    for (const EntityFormField& field : EntityFormField::all()) {
+        if (field.input == EntityFormField::Input::choice || field.key == u"Entidade") {
+            continue;
+        }
+        const QString typed = sentValue(sent, field.key);
+        if (!typed.trimmed().isEmpty() &&
+            !sameText(typed, EntityFormDialogState::value(held, field.key))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The form's lookup actions and the register's lookup kinds.
 const QList<std::pair<QString, QString>> kLookupKinds = {
@@ -33,12 +68,13 @@ const QList<std::pair<QString, QString>> kLookupKinds = {
 }  // namespace
 
 PosEntitySearchScreenState::PosEntitySearchScreenState(
-    GlobalData session, std::shared_ptr<const SoapTransport> transport, QObject* parent)
+    GlobalData session, std::shared_ptr<const SoapTransport> transport,
+    std::shared_ptr<PosPendingChanges> pending, QObject* parent)
     : ScreenState(parent),
       m_session(std::move(session)),
       m_transport(std::move(transport)),
       m_reads(m_transport),
-      m_changes(m_transport),
+      m_changes(m_transport, std::move(pending)),
       m_typing(kSearchPause, [this](const QString&) { return load(); }) {}
 
 QString PosEntitySearchScreenState::firstPresent(const PosFieldMap& row, const QStringList& names) {
@@ -123,6 +159,8 @@ QCoro::Task<> PosEntitySearchScreenState::load() {
 }
 
 void PosEntitySearchScreenState::use(const PosFieldMap& row) {
+    // The register is left with a choice: what it left unconfirmed is not repeated.
+    EdgeRunner::start(m_changes.pending().end(m_session, PosChangeContext::entityRegister()), {});
     emit chosen(resultOf(row));
 }
 
@@ -169,11 +207,22 @@ QString PosEntitySearchScreenState::formIdentity() const {
     return u"entity-form-"_s + (m_isNew ? u"new"_s : codeOf(m_record.value_or(PosFieldMap())));
 }
 
+QString PosEntitySearchScreenState::recordContext() const {
+    return PosChangeContext::entityRecord(
+        m_session, m_isNew ? u"new"_s : codeOf(m_record.value_or(PosFieldMap())));
+}
+
 void PosEntitySearchScreenState::openRecord(PosFieldMap record, bool isNew) {
     m_isNew = isNew;
     m_record = std::move(record);
     const QString identity = formIdentity();
     if (!m_form || m_form->identity() != identity) {
+        // Another record: what the others left unconfirmed is not repeated.
+        const QString context = recordContext();
+        EdgeRunner::start(
+            m_changes.pending().endAllBut(m_session, PosChangeContext::entityRegister(), context),
+            {});
+        EdgeRunner::start(showUnconfirmed(context), {});
         if (m_form) {
             m_form->deleteLater();
         }
@@ -190,7 +239,20 @@ void PosEntitySearchScreenState::openRecord(PosFieldMap record, bool isNew) {
     update();
 }
 
+QCoro::Task<> PosEntitySearchScreenState::showUnconfirmed(QString context) {
+    const AliveGuard alive = aliveGuard();
+    QCoro::Task<QList<PosPendingChange>> reading = m_changes.pending().within(m_session, context);
+    const QList<PosPendingChange> pending = co_await reading;
+    if (alive && !pending.isEmpty() && m_record && recordContext() == context) {
+        notify(PosPendingChangeText::unconfirmed(pending));
+    }
+}
+
 void PosEntitySearchScreenState::cancelForm() {
+    if (m_record) {
+        // The form is closed: what its record left unconfirmed is not repeated.
+        EdgeRunner::start(m_changes.pending().end(m_session, recordContext()), {});
+    }
     m_record.reset();
     if (m_form) {
         m_form->deleteLater();
@@ -228,14 +290,20 @@ QCoro::Task<> PosEntitySearchScreenState::save(PosEntityValues values) {
     const bool isNew = m_isNew;
     const QString vat = vatNumberOf(values);
     if (isNew && creationUnconfirmed(vat)) {
-        // An earlier save of this entity may have made it: never a second one.
+        // An earlier save of this entity may have made it: never a second
+        // one. Another entity under the number is not it: the repeat goes.
         QCoro::Task<std::optional<QList<PosFieldMap>>> asking = entitiesWithVat(vat);
         const std::optional<QList<PosFieldMap>> held = co_await asking;
+        std::optional<PosFieldMap> saved;
+        if (alive && held) {
+            QCoro::Task<std::optional<PosFieldMap>> matching = carrying(*held, values);
+            saved = co_await matching;
+        }
         if (!alive) {
             co_return;
         }
-        if (held && !held->isEmpty()) {
-            QCoro::Task<> opening = openSaved(held->first(), vat);
+        if (saved) {
+            QCoro::Task<> opening = openSaved(*saved, vat);
             co_await opening;
             co_return;
         }
@@ -248,15 +316,21 @@ QCoro::Task<> PosEntitySearchScreenState::save(PosEntityValues values) {
     if (!alive) {
         co_return;
     }
+    const QString uncertain =
+        outcome.repeat() ? PosPendingChangeText::repeated(PosChangeUncertainException::kText)
+                         : PosChangeUncertainException::kText;
     if (outcome.done()) {
         forgetUnconfirmed(vat);
         cancelForm();
+        if (outcome.repeat()) {
+            notify(PosPendingChangeText::repeated(kSaved));
+        }
         QCoro::Task<> searching = load();
         co_await searching;
         co_return;
     }
     if (!isNew || vat.isEmpty()) {
-        throw PosChangeUncertainException();
+        throw PosChangeUncertainException(uncertain);
     }
     if (!creationUnconfirmed(vat)) {
         m_unconfirmedVats.append(vat);
@@ -264,16 +338,24 @@ QCoro::Task<> PosEntitySearchScreenState::save(PosEntityValues values) {
     QCoro::Task<std::optional<QList<PosFieldMap>>> asking = entitiesWithVat(vat);
     const std::optional<QList<PosFieldMap>> held = co_await asking;
     if (!held) {
-        throw PosChangeUncertainException();
+        throw PosChangeUncertainException(uncertain);
+    }
+    QCoro::Task<std::optional<PosFieldMap>> matching = carrying(*held, values);
+    const std::optional<PosFieldMap> saved = co_await matching;
+    if (saved) {
+        if (alive) {
+            QCoro::Task<> opening = openSaved(*saved, vat);
+            co_await opening;
+        }
+        co_return;
+    }
+    // Another entity holds the number: nothing of it opens or changes, and
+    // saving this one again is the repeat.
+    if (!held->isEmpty()) {
+        throw PosVatNumberHeldException();
     }
     // The register answered without it: not made.
-    if (held->isEmpty()) {
-        throw StateError(kSaveRefused);
-    }
-    if (alive) {
-        QCoro::Task<> opening = openSaved(held->first(), vat);
-        co_await opening;
-    }
+    throw StateError(kSaveRefused);
 }
 
 QString PosEntitySearchScreenState::vatNumberOf(const PosEntityValues& values) {
@@ -316,6 +398,30 @@ QCoro::Task<std::optional<QList<PosFieldMap>>> PosEntitySearchScreenState::entit
         }
     }
     co_return held;
+}
+
+QCoro::Task<std::optional<PosFieldMap>> PosEntitySearchScreenState::carrying(
+    QList<PosFieldMap> held, PosEntityValues sent) {
+    for (const PosFieldMap& row : held) {
+        PosFieldMap whole = row;
+        try {
+            QCoro::Task<std::optional<QList<PosFieldMap>>> reading =
+                m_reads.registerEntity(m_session, codeOf(row));
+            const std::optional<QList<PosFieldMap>> detail = co_await reading;
+            if (detail && !detail->isEmpty()) {
+                for (const PosFieldMap::Field& field : detail->first()) {
+                    whole.insert(field.name, field.value);
+                }
+            }
+        } catch (...) {
+            // Without its full record the row tells what it can.
+            whole = row;
+        }
+        if (carriesWhatWasSent(whole, sent)) {
+            co_return row;
+        }
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> PosEntitySearchScreenState::openSaved(PosFieldMap row, QString vat) {

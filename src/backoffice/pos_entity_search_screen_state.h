@@ -26,7 +26,11 @@
 // overtaken by a later search of another text or a keystroke sets nothing,
 // and the loading flag stays until the newest search ends. Two searches of
 // the same text (Enter, then the pause it does not cancel) each set the rows
-// as their replies come, the first to come clearing the loading flag.
+// as their replies come, the first to come clearing the loading flag. A save
+// whose answer was lost may be repeated as itself while its record stays
+// open or is opened again; another record, the form's cancel or "Usar NIF"
+// end that, and no entity found under a new one's VAT number is taken for it
+// unless it carries what was sent.
 class PosEntitySearchScreenState : public ScreenState {
     Q_OBJECT
 
@@ -36,6 +40,7 @@ class PosEntitySearchScreenState : public ScreenState {
     explicit PosEntitySearchScreenState(
         GlobalData session,
         std::shared_ptr<const SoapTransport> transport = SoapTransport::standard(),
+        std::shared_ptr<PosPendingChanges> pending = PosPendingChanges::shared(),
         QObject* parent = nullptr);
 
     const GlobalData& session() const { return m_session; }
@@ -86,11 +91,18 @@ class PosEntitySearchScreenState : public ScreenState {
 
   private:
     void openRecord(PosFieldMap record, bool isNew);
+    // The context of the open record's changes.
+    QString recordContext() const;
+    // Tells what of the open record is still unconfirmed, if anything.
+    QCoro::Task<> showUnconfirmed(QString context);
     static QString vatNumberOf(const PosEntityValues& values);
     bool creationUnconfirmed(const QString& vat) const;
     void forgetUnconfirmed(const QString& vat);
     // The register's entities under the VAT number; none when the search cannot tell.
     QCoro::Task<std::optional<QList<PosFieldMap>>> entitiesWithVat(QString vat);
+    // Of the entities held, the first whose full record carries what was
+    // sent; none when no one does.
+    QCoro::Task<std::optional<PosFieldMap>> carrying(QList<PosFieldMap> held, PosEntityValues sent);
     // An entity whose creation the register turned out to hold opens in the
     // form as saved, in place of a second one.
     QCoro::Task<> openSaved(PosFieldMap row, QString vat);

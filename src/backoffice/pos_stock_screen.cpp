@@ -1,6 +1,5 @@
 #include "backoffice/pos_stock_screen.h"
 
-#include "backoffice/stock_product_delegate.h"
 #include "backoffice/stock_product_list.h"
 #include "backoffice/stock_status_line.h"
 #include "foundation/edge_runner.h"
@@ -14,6 +13,7 @@
 #include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
+#include "ui/record_card_delegate.h"
 #include "ui/record_list_view.h"
 #include "ui/segmented_choice.h"
 #include "ui/submitting_text_edit.h"
@@ -59,9 +59,9 @@ QLineEdit* field(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMinimumHeight(PosTheme::minimumTouch);
-    edit->setStyleSheet(PosTheme::styleSheet(
-        u"QLineEdit#%1 { background: white; border: 1px solid @outlineVariant; "
-        "border-radius: 8px; padding: 0 8px; }"_s.arg(name)));
+    edit->setStyleSheet(
+        PosTheme::styleSheet(u"QLineEdit#%1 { background: white; border: 1px solid @control; "
+                             "border-radius: 8px; padding: 0 8px; }"_s.arg(name)));
     return edit;
 }
 
@@ -121,6 +121,7 @@ PosStockScreen::PosStockScreen(GlobalData session, PosStockScreenState::Dependen
     connect(&m_state, &ScreenState::changed, this, &PosStockScreen::redraw);
     retranslate();
     EdgeRunner::start(m_state.loadVoice(), {});
+    EdgeRunner::start(m_state.showUnconfirmed(), {});
 }
 
 void PosStockScreen::build() {
@@ -212,13 +213,13 @@ QWidget* PosStockScreen::buildWorkspace(QWidget* parent) {
     m_products = new RecordListView(column);
     m_products->setObjectName(u"stockProducts"_s);
     m_products->setUniformItemSizes(false);
-    m_productCards = new StockProductDelegate(m_products);
+    m_productCards = new RecordCardDelegate(StockProductList::cardLook(), m_products);
     m_products->setRecordDelegate(m_productCards);
     m_productList = new StockProductList(m_products);
     m_products->setModel(m_productList);
     m_products->setFitsRows(true);
     connect(m_products, &RecordListView::tapped, this, [this](int row) {
-        if (m_productCards->sends(m_productList->index(row))) {
+        if (m_productCards->usable(m_productList->index(row))) {
             send(m_productList->record(row));
         }
     });
@@ -404,7 +405,8 @@ void PosStockScreen::redraw() {
         listed.isEmpty() ? std::nullopt : std::optional(topOfCards());
     const bool voiceChanged = redrawVoice();
     redrawProducts();
-    const bool statusChanged = m_status->setMessage(m_state.statusMessage());
+    const bool statusChanged =
+        m_status->setMessage(m_state.statusMessage(), m_state.statusReportsSuccess());
     if (cardsTop && (voiceChanged || statusChanged) &&
         m_productList->records().constData() == listed.constData()) {
         keepCardsAt(*cardsTop);
@@ -468,7 +470,7 @@ void PosStockScreen::redrawProducts() {
         keepStatusRoom();
         m_page->fitColumn();
     }
-    m_productCards->setSending(m_state.sending());
+    m_productCards->setBusy(m_state.sending());
 }
 
 void PosStockScreen::send(const ProdutoPos& product) {
@@ -520,7 +522,7 @@ QWidget* PosStockScreen::buildVoiceBox(QWidget* parent) {
     auto* field = new QFrame(box);
     field->setObjectName(u"stockVoiceField"_s);
     field->setStyleSheet(PosTheme::styleSheet(
-        u"QFrame#stockVoiceField { background: white; border: 1px solid @outlineVariant;"
+        u"QFrame#stockVoiceField { background: white; border: 1px solid @control;"
         " border-radius: 8px; }"_s));
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 0, 4, 0);

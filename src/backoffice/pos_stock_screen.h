@@ -18,7 +18,7 @@ class QToolButton;
 class QVBoxLayout;
 class RecordListView;
 class SegmentedChoice;
-class StockProductDelegate;
+class RecordCardDelegate;
 class StockProductList;
 class StockStatusLine;
 class SubmittingTextEdit;
@@ -105,7 +105,7 @@ class PosStockScreen : public NavigatorPage {
     BusyStrip* m_loading = nullptr;
     RecordListView* m_products = nullptr;
     StockProductList* m_productList = nullptr;
-    StockProductDelegate* m_productCards = nullptr;
+    RecordCardDelegate* m_productCards = nullptr;
     QFrame* m_footer = nullptr;
     QHBoxLayout* m_footerRow = nullptr;
     QWidget* m_footerLine = nullptr;

@@ -2,8 +2,10 @@
 
 #include "backoffice/pos_supplier_search_screen.h"
 #include "backoffice/stock_barcode_scanner_page.h"
+#include "client/pos_change_context.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_changes.h"
+#include "client/pos_pending_change.h"
 #include "client/pos_product_reader.h"
 #include "client/pos_reads.h"
 #include "foundation/clock.h"
@@ -11,6 +13,7 @@
 #include "i18n/pos_text.h"
 #include "platform/media_module.h"
 #include "settings/pos_access_policy.h"
+#include "ui/frame_locale.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 #include "ui/routes.h"
@@ -77,6 +80,11 @@ QString stockOnServerText(const QString& description, const QString& quantity) {
            u" no servidor: "_s + quantity + u"."_s;
 }
 
+// A line as the status of a send still unconfirmed names it.
+QString lineWhat(const QString& description, const QString& quantity, const QString& unit) {
+    return description + u" ("_s + quantity + u' ' + unit + u')';
+}
+
 QString voiceLinesText(qsizetype count) {
     return QString::number(count) + u" linha(s) adicionada(s) por voz/texto."_s;
 }
@@ -107,6 +115,7 @@ bool PosStockScreenState::canUseStock() const {
 
 void PosStockScreenState::setStatus(std::optional<QString> status) {
     m_status = std::move(status);
+    m_statusReportsSuccess = false;
     update();
 }
 
@@ -140,6 +149,9 @@ QCoro::Task<> PosStockScreenState::chooseCompany(QString code) {
             break;
         }
     }
+    // The earlier company's count is over: what of it is unconfirmed is not repeated.
+    EdgeRunner::start(
+        m_dependencies.pending->end(m_session, PosChangeContext::stockCount(m_session)), {});
     m_session = m_session.copyWithCompany(chosen);
     ++m_companyGeneration;
     m_supplierNumber.clear();
@@ -199,11 +211,11 @@ QCoro::Task<> PosStockScreenState::submitSearch(QString text) {
 }
 
 QCoro::Task<> PosStockScreenState::searchProducts(QString text) {
-    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(text);
+    QCoro::Task<std::optional<QList<ProdutoPos>>> fetching = fetchProducts(text);
     co_await fetching;
 }
 
-QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) {
+QCoro::Task<std::optional<QList<ProdutoPos>>> PosStockScreenState::fetchProducts(QString text) {
     const AliveGuard alive = aliveGuard();
     const QString term = text.trimmed();
     const int search = m_typing.begin();
@@ -212,39 +224,40 @@ QCoro::Task<QList<ProdutoPos>> PosStockScreenState::fetchProducts(QString text) 
         // A search still waiting for its reply is overtaken and shows nothing.
         m_loading = false;
         update();
-        co_return {};
+        co_return QList<ProdutoPos>();
     }
     const int company = m_companyGeneration;
     const GlobalData session = m_session;
     const std::shared_ptr<const SoapTransport> transport = m_dependencies.transport;
     m_loading = true;
     setStatus(std::nullopt);
-    QList<ProdutoPos> list;
-    bool failed = false;
+    // No reply, or none the search can read, is a failed search: "no
+    // product found" would send the clerk to count or book under another.
+    std::optional<QList<ProdutoPos>> list;
     try {
         QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             PosReads(transport).stockProducts(session, term);
         const std::optional<QList<ProdutoPos>> read = co_await reading;
         if (!alive) {
-            co_return {};
+            co_return std::nullopt;
         }
         // The mode is the one at arrival.
-        list = PosProductReader::stockList(read.value_or(QList<ProdutoPos>()),
-                                           m_mode == PosStockMode::inventory);
+        if (read) {
+            list = PosProductReader::stockList(*read, m_mode == PosStockMode::inventory);
+        }
     } catch (...) {
-        failed = true;
+        list.reset();
     }
     // A reply overtaken by a later search, or by a company switch, is not
     // shown; the caller still has the products of its own search.
     if (!alive || company != m_companyGeneration || !m_typing.isNewest(search)) {
         co_return list;
     }
-    m_products = failed ? QList<ProdutoPos>() : list;
+    m_products = list.value_or(QList<ProdutoPos>());
     m_loading = false;
-    if (failed) {
-        m_status = ui(u"productSearchFailed"_s);
-    } else if (list.isEmpty()) {
-        m_status = ui(u"noProductsFound"_s);
+    if (!list || list->isEmpty()) {
+        m_status = ui(!list ? u"productSearchFailed"_s : u"noProductsFound"_s);
+        m_statusReportsSuccess = false;
     }
     update();
     co_return list;
@@ -256,7 +269,8 @@ QString PosStockScreenState::productDescription(const ProdutoPos& product) {
 }
 
 QStringList PosStockScreenState::statusesWhileListed(const QString& description) const {
-    return {
+    const QString afterSend = PosText(QLocale()).inventoryWebCloseAfterSend();
+    QStringList statuses = {
         kSupplierRequired,
         kQuantityRequired,
         kSpeechUnavailable,
@@ -265,7 +279,7 @@ QStringList PosStockScreenState::statusesWhileListed(const QString& description)
         kCloseNotOffered,
         voiceLinesText(999),
         PosChangeUncertainException::kText,
-        PosText(QLocale()).inventoryWebCloseAfterSend(),
+        FrameLocale::placeText().inventoryWebCloseAfterSend(),
         ui(u"barcodeNoProduct"_s),
         ui(u"barcodeMultipleProducts"_s),
         sendingText(description),
@@ -273,7 +287,17 @@ QStringList PosStockScreenState::statusesWhileListed(const QString& description)
         notSentText(description),
         noStockText(description),
         stockOnServerText(description, kLongQuantity),
+        // Any day but today: the time with its day.
+        PosPendingChangeText::unconfirmed(
+            {{.what = lineWhat(description, kLongQuantity, kDefaultUnit),
+              .lostAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)}}),
     };
+    for (const QString& outcome :
+         {kCloseNotOffered, PosChangeUncertainException::kText, afterSend, sentText(description),
+          notSentText(description), stockOnServerText(description, kLongQuantity)}) {
+        statuses.append(PosPendingChangeText::repeated(outcome));
+    }
+    return statuses;
 }
 
 // --- quantities ----------------------------------------------------------------
@@ -333,29 +357,40 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
         .unit = m_unit,
     };
     const GlobalData session = m_session;
-    const PosChanges changes(m_dependencies.transport);
+    const std::shared_ptr<PosPendingChanges> pending = m_dependencies.pending;
+    const PosChanges changes(m_dependencies.transport, pending);
     std::optional<PosChangeOutcome> outcome;
     try {
-        QCoro::Task<PosChangeOutcome> sending = changes.stockEntry(session, entry);
+        QCoro::Task<PosChangeOutcome> sending =
+            changes.stockEntry(session, entry, lineWhat(description, quantity, entry.unit));
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
+    }
+    if (outcome && outcome->done()) {
+        // Taken: what comes next is a new count, never the repeat of one left unconfirmed.
+        QCoro::Task<> ending = pending->end(session, PosChangeContext::stockCount(session));
+        co_await ending;
     }
     if (!alive) {
         co_return;
     }
     m_sending = false;
+    const auto told = [&outcome](const QString& text) {
+        return outcome && outcome->repeat() ? PosPendingChangeText::repeated(text) : text;
+    };
     if (outcome && outcome->unknown()) {
-        setStatus(PosChangeUncertainException::kText);
+        setStatus(told(PosChangeUncertainException::kText));
         QCoro::Task<> reading = showStockOnServer(entry.product, description);
         co_await reading;
         co_return;
     }
     if (!outcome || !outcome->done()) {
-        setStatus(notSentText(description));
+        setStatus(told(notSentText(description)));
         co_return;
     }
-    m_status = sentText(description);
+    m_status = told(sentText(description));
+    m_statusReportsSuccess = true;
     if (!askClose) {
         update();
         co_return;
@@ -363,8 +398,29 @@ QCoro::Task<> PosStockScreenState::sendProduct(ProdutoPos product, Navigator* na
     if (m_mode == PosStockMode::entrance) {
         update();
     }
+    const bool repeat = outcome->repeat();
     QCoro::Task<> asking = askCloseDocuments(navigator);
     co_await asking;
+    // The text after the send says it too.
+    if (alive && repeat && m_status && !m_status->endsWith(PosPendingChangeText::kRepeat)) {
+        // In the style of what it follows.
+        m_status = PosPendingChangeText::repeated(*m_status);
+        update();
+    }
+}
+
+QCoro::Task<> PosStockScreenState::showUnconfirmed() {
+    const AliveGuard alive = aliveGuard();
+    const int company = m_companyGeneration;
+    const std::optional<QString> status = m_status;
+    QCoro::Task<QList<PosPendingChange>> reading =
+        m_dependencies.pending->within(m_session, PosChangeContext::stockCount(m_session));
+    const QList<PosPendingChange> pending = co_await reading;
+    if (!alive || pending.isEmpty() || company != m_companyGeneration || m_sending ||
+        m_status != status) {
+        co_return;
+    }
+    setStatus(PosPendingChangeText::unconfirmed(pending));
 }
 
 QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString description) {
@@ -394,7 +450,7 @@ QCoro::Task<> PosStockScreenState::showStockOnServer(QString reference, QString 
 
 QCoro::Task<> PosStockScreenState::askCloseDocuments(Navigator* navigator) {
     if (m_mode == PosStockMode::inventory) {
-        setStatus(PosText(QLocale()).inventoryWebCloseAfterSend());
+        setStatus(FrameLocale::placeText().inventoryWebCloseAfterSend());
         co_return;
     }
     if (!navigator) {
@@ -593,12 +649,14 @@ QCoro::Task<> PosStockScreenState::applyStockBarcodeScan(StockBarcodeScanResult 
     m_searchText = result.code;
     update();
     const int company = m_companyGeneration;
-    QCoro::Task<QList<ProdutoPos>> fetching = fetchProducts(result.code);
-    const QList<ProdutoPos> found = co_await fetching;
-    // A read searched for a company switched away from books nothing.
-    if (!alive || company != m_companyGeneration) {
+    QCoro::Task<std::optional<QList<ProdutoPos>>> fetching = fetchProducts(result.code);
+    const std::optional<QList<ProdutoPos>> searched = co_await fetching;
+    // A read searched for a company switched away from books nothing; a
+    // failed search has said so, and found no product.
+    if (!alive || company != m_companyGeneration || !searched) {
         co_return;
     }
+    const QList<ProdutoPos>& found = *searched;
     if (found.size() == 1) {
         const ProdutoPos& product = found.first();
         if (!product.hasStockEnabled()) {

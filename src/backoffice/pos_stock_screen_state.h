@@ -3,6 +3,7 @@
 #include "backoffice/pos_stock_mode.h"
 #include "backoffice/stock_barcode_scan_result.h"
 #include "backoffice/stock_voice_item.h"
+#include "client/pos_pending_changes.h"
 #include "client/produto_pos.h"
 #include "client/soap_transport.h"
 #include "platform/barcode_scanner.h"
@@ -32,13 +33,17 @@ struct StockScreenDependencies {
     BarcodeScannerFactory scanners{};
     // The process's recogniser unless a test gives its own.
     SpeechRecognizer* recognizer = nullptr;
+    // Where a send whose answer was lost waits for its repeat.
+    std::shared_ptr<PosPendingChanges> pending = PosPendingChanges::shared();
 };
 
 // The stock terminal's working screen: who may use it, the mode, the company
 // switch, the supplier of a receipt, the product search and the send of one
 // product at a time. Every asynchronous step stops when the state has gone,
 // and a search reply for a company switched away from, or overtaken by a
-// later search, changes nothing.
+// later search, changes nothing. A send whose answer was lost may be repeated
+// as itself until a send is taken or the company is switched: what follows
+// is a new count.
 class PosStockScreenState : public ScreenState {
     Q_OBJECT
 
@@ -59,6 +64,8 @@ class PosStockScreenState : public ScreenState {
     PosStockMode mode() const { return m_mode; }
     void chooseMode(PosStockMode mode);
     const std::optional<QString>& statusMessage() const { return m_status; }
+    // Whether the status says the server took a send.
+    bool statusReportsSuccess() const { return m_statusReportsSuccess; }
 
     // The company switch, offered only with more than one accessible company.
     bool offersCompanyChoice() const { return m_session.companies().size() > 1; }
@@ -76,7 +83,9 @@ class PosStockScreenState : public ScreenState {
     void editSearch(const QString& text);
     QCoro::Task<> submitSearch(QString text);
     QCoro::Task<> searchProducts(QString text);
-    QCoro::Task<QList<ProdutoPos>> fetchProducts(QString text);
+    // The products found for the text; nothing when the search failed, which
+    // the status says.
+    QCoro::Task<std::optional<QList<ProdutoPos>>> fetchProducts(QString text);
     bool loading() const { return m_loading; }
     const QList<ProdutoPos>& products() const { return m_products; }
 
@@ -103,6 +112,9 @@ class PosStockScreenState : public ScreenState {
                               std::optional<QString> quantity = std::nullopt);
     bool sending() const { return m_sending; }
     QCoro::Task<> askCloseDocuments(Navigator* navigator);
+    // The status says what of the company's count is still unconfirmed, if
+    // anything, unless the user has begun something else meanwhile.
+    QCoro::Task<> showUnconfirmed();
 
     // Back to the sign-in, alone on the stack.
     static void sair(Navigator& navigator);
@@ -149,6 +161,7 @@ class PosStockScreenState : public ScreenState {
     bool m_loading = false;
     bool m_sending = false;
     std::optional<QString> m_status;
+    bool m_statusReportsSuccess = false;
     QList<ProdutoPos> m_products;
     // Advanced by every company switch: a search reply for an earlier company
     // is dropped, so nothing of it can be booked on the current one.

@@ -4,6 +4,7 @@
 #include "backoffice/salesperson_customer_card_view.h"
 #include "backoffice/salesperson_history_view.h"
 #include "backoffice/salesperson_menu_view.h"
+#include "backoffice/salesperson_notice_bar.h"
 #include "backoffice/salesperson_order_view.h"
 #include "i18n/pos_text.h"
 #include "shell/session_company_footer.h"
@@ -64,11 +65,15 @@ void PosVendedorScreen::build() {
     workspace->setContentsMargins(0, 0, 0, 0);
     workspace->setSpacing(0);
     auto* scroll = new CentredScrollColumn(kMaxContentWidth, 14, m_workspace);
+    m_page = scroll;
     QVBoxLayout* columnLayout = scroll->columnLayout();
     m_sectionHolder = new QVBoxLayout;
     columnLayout->addLayout(m_sectionHolder);
     columnLayout->addStretch(1);
     workspace->addWidget(scroll, 1);
+    // Out of the page that scrolls: in sight wherever the page stands.
+    m_notice = new SalespersonNoticeBar(scroll, m_workspace);
+    workspace->addWidget(m_notice);
 
     auto* footer = new QFrame(m_workspace);
     footer->setObjectName(u"vendorFooter"_s);
@@ -116,11 +121,16 @@ void PosVendedorScreen::redraw() {
         return;
     }
     m_body->setCurrentWidget(m_workspace);
+    m_notice->setMessage(m_state.noticeText());
     if (m_builtSection != m_state.section()) {
         buildSection();
-        return;
+    } else {
+        m_section->redraw();
     }
-    m_section->redraw();
+    // What came or went is laid out at once: a turn of the event loop in
+    // between would show the section squeezed into its old height, every
+    // control under the finger moved for a moment.
+    m_page->fitColumn();
 }
 
 void PosVendedorScreen::buildSection() {

@@ -6,13 +6,16 @@
 
 #include <optional>
 
+class CentredScrollColumn;
 class QLabel;
 class QStackedLayout;
+class SalespersonNoticeBar;
 class QVBoxLayout;
 
 // The salesperson's working screen: the bar, the view of the section shown
-// over the session footer, or the locked view for a user the salesperson rule
-// refuses. Each section is a view of its own, built when it is shown.
+// over the one notice line and the session footer, or the locked view for a
+// user the salesperson rule refuses. Each section is a view of its own, built
+// when it is shown.
 class PosVendedorScreen : public NavigatorPage, private SalespersonSectionView::Page {
     Q_OBJECT
 
@@ -38,9 +41,11 @@ class PosVendedorScreen : public NavigatorPage, private SalespersonSectionView::
     PosVendedorScreenState m_state;
     QStackedLayout* m_body = nullptr;
     QWidget* m_workspace = nullptr;
+    CentredScrollColumn* m_page = nullptr;
     QWidget* m_locked = nullptr;
     QVBoxLayout* m_sectionHolder = nullptr;
     QLabel* m_barTitle = nullptr;
+    SalespersonNoticeBar* m_notice = nullptr;
     SalespersonSectionView* m_section = nullptr;
     std::optional<SalespersonSection> m_builtSection;
 };

@@ -1,5 +1,7 @@
 #include "backoffice/pos_vendedor_screen_state.h"
 
+#include "client/pos_change_context.h"
+#include "client/pos_pending_change.h"
 #include "client/salesperson_reply.h"
 #include "foundation/edge_runner.h"
 #include "settings/pos_access_policy.h"
@@ -14,7 +16,7 @@ PosVendedorScreenState::PosVendedorScreenState(GlobalData session, Dependencies 
       m_session(std::move(session)),
       m_dependencies(std::move(dependencies)),
       m_reads(m_dependencies.transport),
-      m_changes(m_dependencies.transport),
+      m_changes(m_dependencies.transport, m_dependencies.pending),
       m_search(*this),
       m_lookups(*this),
       m_card(*this),
@@ -48,6 +50,11 @@ bool PosVendedorScreenState::canUseVendedor() const {
 // --- sections --------------------------------------------------------------
 
 void PosVendedorScreenState::showSection(SalespersonSection section) {
+    // The search opens afresh: what is typed then is a new term, never more
+    // of the last one.
+    if (section == SalespersonSection::pesquisarEntidade && m_section != section) {
+        m_search.clear();
+    }
     m_section = section;
     update();
 }
@@ -109,6 +116,13 @@ void PosVendedorScreenState::chooseAddress(const QString& code) {
 
 void PosVendedorScreenState::newClient() {
     beginCustomer();
+    // Another customer: what the others left unconfirmed is not repeated.
+    // A new one's unconfirmed creation stays: the same customer typed again
+    // is its repeat.
+    EdgeRunner::start(
+        m_changes.pending().endAllBut(m_session, PosChangeContext::salesperson(),
+                                      PosChangeContext::salespersonCustomer(m_session, u"0"_s)),
+        {});
     m_entityCode = u"0"_s;
     m_entityName.clear();
     m_search.clear();
@@ -121,9 +135,14 @@ void PosVendedorScreenState::newClient() {
     m_section = SalespersonSection::criarEntidade;
     update();
     EdgeRunner::start(m_lookups.loadStates(), {});
+    EdgeRunner::start(showUnconfirmed(PosChangeContext::salespersonCard(m_session, u"0"_s)), {});
 }
 
 void PosVendedorScreenState::openCustomer(const SalespersonEntity& record) {
+    EdgeRunner::start(m_changes.pending().endAllBut(
+                          m_session, PosChangeContext::salesperson(),
+                          PosChangeContext::salespersonCustomer(m_session, record.code)),
+                      {});
     m_entityCode = record.code;
     m_entityName = record.name;
     m_card.take(record);
@@ -144,5 +163,24 @@ void PosVendedorScreenState::startRequest() {
     m_order.entered();
     m_noticeText.reset();
     m_section = SalespersonSection::encomenda;
+    update();
+    if (m_addressCode) {
+        EdgeRunner::start(showUnconfirmed(PosChangeContext::salespersonOrder(
+                              m_session, m_entityCode, *m_addressCode)),
+                          {});
+    }
+}
+
+QCoro::Task<> PosVendedorScreenState::showUnconfirmed(QString context) {
+    const AliveGuard alive = aliveGuard();
+    const int customer = m_customerGeneration;
+    const SalespersonSection section = m_section;
+    QCoro::Task<QList<PosPendingChange>> reading = m_changes.pending().within(m_session, context);
+    const QList<PosPendingChange> pending = co_await reading;
+    if (!alive || pending.isEmpty() || customer != m_customerGeneration || section != m_section ||
+        m_saving) {
+        co_return;
+    }
+    m_noticeText = PosPendingChangeText::unconfirmed(pending);
     update();
 }

@@ -31,6 +31,8 @@ struct SalespersonScreenDependencies {
     std::shared_ptr<const SoapTransport> transport = SoapTransport::standard();
     std::shared_ptr<const ConfigService> config = std::make_shared<ConfigService>();
     std::function<std::unique_ptr<EntityTaxIdService>()> taxIdService{};
+    // Where a change whose answer was lost waits for its repeat.
+    std::shared_ptr<PosPendingChanges> pending = PosPendingChanges::shared();
 };
 
 // The salesperson's working screen: who may use it, the section shown with
@@ -96,6 +98,10 @@ class PosVendedorScreenState : public ScreenState {
     void openCustomer(const SalespersonEntity& record);
     // The order of the current customer.
     void startRequest();
+    // The notice says what is still unconfirmed within the context (a
+    // PosChangeContext of the current customer), unless the user has moved
+    // on or a change is being sent meanwhile.
+    QCoro::Task<> showUnconfirmed(QString context);
 
     // The sections' states.
     SalespersonClientSearchState& search() { return m_search; }

@@ -1,5 +1,7 @@
 #include "backoffice/report_sheet_font.h"
 
+#include "ui/text_run.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -78,16 +80,15 @@ void ReportSheetFont::draw(QPainter& painter, const QRect& rect, const QString& 
         return;
     }
     painter.setFont(m_font);
+    // The sheet's direction places the text; the text reads in its own.
+    const Qt::Alignment side = QStyle::visualAlignment(direction, alignment);
     // Decided as the height was, so that a text measured as one line is drawn as one.
     if (surelyFits(text, rect.width())) {
-        painter.drawText(
-            rect,
-            int(QStyle::visualAlignment(direction, alignment) | Qt::AlignTop | Qt::TextSingleLine),
-            text);
+        TextRun::draw(painter, rect, int(side | Qt::AlignTop | Qt::TextSingleLine), text);
         return;
     }
     QTextLayout layout(text, m_font);
-    layout.setTextOption(wrapping(alignment, direction));
+    layout.setTextOption(wrapping(side, TextRun::directionOf(text)));
     layOut(layout, rect.width(), m_lineHeight);
     layout.draw(&painter, rect.topLeft());
 }

@@ -2,7 +2,9 @@
 
 #include "backoffice/pos_vendedor_screen_state.h"
 #include "client/entity_search_rows.h"
+#include "client/pos_change_context.h"
 #include "client/salesperson_reply.h"
+#include "i18n/pos_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,14 +48,15 @@ QCoro::Task<> SalespersonClientSearchState::searchClients(QString text) {
     m_searching = true;
     m_screen.setNotice(std::nullopt);
     update();
+    // No reply, or none the search can read, is a failed search: were it
+    // taken for no such customer, the salesperson would make the customer twice.
     std::optional<EntitySearchRows> rows;
-    bool failed = false;
     try {
         QCoro::Task<std::optional<EntitySearchRows>> reading =
             m_screen.reads().entities(m_screen.session(), term);
         rows = co_await reading;
     } catch (...) {
-        failed = true;
+        rows.reset();
     }
     if (!alive || !m_typing.isNewest(search)) {
         co_return;
@@ -61,8 +64,10 @@ QCoro::Task<> SalespersonClientSearchState::searchClients(QString text) {
     m_clients = rows ? SalespersonReply::entities(*rows) : QList<SalespersonEntity>();
     m_searching = false;
     m_runningQuery.reset();
-    if (failed) {
+    if (!rows) {
         m_screen.setNotice(u"Não foi possível pesquisar clientes."_s);
+    } else if (m_clients.isEmpty()) {
+        m_screen.setNotice(PosText::of(QLocale()).ui(u"noResults"_s));
     }
     update();
 }
@@ -107,6 +112,12 @@ QCoro::Task<> SalespersonClientSearchState::selectClient(SalespersonEntity row) 
         co_return;
     }
     m_screen.openCustomer(row.mergedWith(*detail));
+    QCoro::Task<> telling = m_screen.showUnconfirmed(
+        PosChangeContext::salespersonCustomer(m_screen.session(), m_screen.entityCode()));
+    co_await telling;
+    if (!alive || !m_screen.isCurrentCustomer(customer)) {
+        co_return;
+    }
     QCoro::Task<> states = m_screen.lookups().loadStates();
     co_await states;
     if (!alive || !m_screen.isCurrentCustomer(customer)) {
@@ -117,7 +128,10 @@ QCoro::Task<> SalespersonClientSearchState::selectClient(SalespersonEntity row) 
 }
 
 void SalespersonClientSearchState::clear() {
+    m_typing.cancel();
     m_text.clear();
+    m_runningQuery.reset();
+    m_searching = false;
     m_clients = {};
 }
 

@@ -32,7 +32,8 @@ class SalespersonClientSearchState : public ScreenState {
     // states and delivery addresses; a later choice wins over it.
     QCoro::Task<> selectClient(SalespersonEntity row);
 
-    // A new customer: no term and no results.
+    // A search afresh: no term and no results, and nothing of a search
+    // typed or running before comes to show.
     void clear();
     // A customer has been opened on the card: the results go.
     void customerOpened();

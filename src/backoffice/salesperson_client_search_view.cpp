@@ -3,7 +3,6 @@
 #include "backoffice/pos_vendedor_screen_state.h"
 #include "ui/busy_strip.h"
 #include "ui/focus_park.h"
-#include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/record_list_view.h"
 #include "ui/record_row_delegate.h"
@@ -84,11 +83,9 @@ SalespersonClientSearchView::SalespersonClientSearchView(PosVendedorScreenState&
     connect(m_create, &QPushButton::clicked, this, [this] { this->state().newClient(); });
     card->body()->addWidget(m_create);
     column->addWidget(card);
-    column->addWidget(notice());
 }
 
 void SalespersonClientSearchView::redraw() {
-    SalespersonSectionView::redraw();
     const SalespersonClientSearchState& search = state().search();
     setTextKept(m_search, search.text());
     m_progress->setVisible(search.searching());

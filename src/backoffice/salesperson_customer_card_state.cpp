@@ -4,6 +4,8 @@
 #include "client/entity_search_rows.h"
 #include "client/entity_tax_id_service.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/pos_pending_change.h"
+#include "client/pos_vat_number_held_exception.h"
 #include "client/salesperson_reply.h"
 #include "client/vat_number.h"
 #include "foundation/edge_runner.h"
@@ -18,6 +20,34 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSaveFailed = u"Não foi possível gravar o cliente."_s;
+
+bool sameText(const QString& sent, const QString& held) {
+    return sent.simplified().compare(held.simplified(), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a customer the register holds is the one a save sent: its name and
+// every field typed into the card, as typed (letter case and runs of blanks aside).
+bool carriesWhatWasSent(const SalespersonEntity& held, const PosCustomerRecord& sent) {
+    const QList<std::pair<QString, QString>> typed = {
+        {sent.alias, held.alias},
+        {sent.address, held.address},
+        {sent.number, held.number},
+        {sent.district, held.locality},
+        {sent.zipCode, held.postalCode},
+        {sent.zip, held.postalDescription},
+        {sent.contact, held.contact},
+        {sent.phone, held.phone},
+        {sent.mobile, held.mobile},
+        {sent.email, held.email},
+        {sent.note, held.notes},
+        {sent.stateRegistration, held.stateRegistration},
+        {sent.municipalRegistration, held.municipalRegistration},
+    };
+    return sameText(sent.name, held.name) &&
+           std::all_of(typed.cbegin(), typed.cend(), [](const auto& field) {
+               return field.first.trimmed().isEmpty() || sameText(field.first, field.second);
+           });
+}
 
 QString ui(const QString& key) {
     return PosText::of(QLocale()).ui(key);
@@ -162,13 +192,15 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
     const int customer = m_screen.currentCustomer();
     const bool creating = !m_screen.hasCustomer();
     const QString vat = m_taxId.text().trimmed();
+    const PosCustomerRecord sent = customerRecord();
     m_screen.setSaving(true);
     m_screen.setNotice(ui(u"savingCustomer"_s));
     showSaveOutcome(SaveOutcomePlace::notice);
     if (creating && creationUnconfirmed(vat)) {
-        // An earlier save of this customer may have made it: never a second one.
-        QCoro::Task<std::optional<QList<SalespersonEntity>>> asking = customersWithVat(vat);
-        const std::optional<QList<SalespersonEntity>> held = co_await asking;
+        // An earlier save of this customer may have made it: never a second
+        // one. Another customer under the number is not it: the repeat goes.
+        QCoro::Task<std::optional<SalespersonEntity>> asking = savedCustomer(vat, sent);
+        const std::optional<SalespersonEntity> saved = co_await asking;
         if (!alive) {
             co_return;
         }
@@ -177,9 +209,9 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
             update();
             co_return;
         }
-        if (held && !held->isEmpty()) {
+        if (saved) {
             m_screen.setSaving(false);
-            QCoro::Task<> opening = openSavedCustomer(held->first());
+            QCoro::Task<> opening = openSavedCustomer(*saved);
             co_await opening;
             co_return;
         }
@@ -187,7 +219,7 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
     std::optional<PosChangeOutcome> outcome;
     try {
         QCoro::Task<PosChangeOutcome> sending =
-            m_screen.changes().customer(m_screen.session(), customerRecord());
+            m_screen.changes().customer(m_screen.session(), sent);
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
@@ -201,10 +233,13 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
         update();
         co_return;
     }
+    const auto told = [&outcome](const QString& text) {
+        return outcome && outcome->repeat() ? PosPendingChangeText::repeated(text) : text;
+    };
     if (outcome && outcome->unknown()) {
         if (!creating || vat.isEmpty()) {
             m_screen.setSaving(false);
-            m_screen.setNotice(PosChangeUncertainException::kText);
+            m_screen.setNotice(told(PosChangeUncertainException::kText));
             showSaveOutcome(SaveOutcomePlace::notice);
             co_return;
         }
@@ -213,6 +248,11 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
         }
         QCoro::Task<std::optional<QList<SalespersonEntity>>> asking = customersWithVat(vat);
         const std::optional<QList<SalespersonEntity>> held = co_await asking;
+        std::optional<SalespersonEntity> saved;
+        if (alive && held && m_screen.isCurrentCustomer(customer)) {
+            QCoro::Task<std::optional<SalespersonEntity>> matching = carrying(*held, sent);
+            saved = co_await matching;
+        }
         if (!alive) {
             co_return;
         }
@@ -221,27 +261,35 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
             update();
             co_return;
         }
-        if (held && !held->isEmpty()) {
-            QCoro::Task<> opening = openSavedCustomer(held->first());
+        if (saved) {
+            QCoro::Task<> opening = openSavedCustomer(*saved);
             co_await opening;
             co_return;
         }
-        // The register answered without it: not made. Otherwise nobody can tell.
-        m_screen.setNotice(held ? ui(u"customerSaveFailed"_s)
-                                : QString(PosChangeUncertainException::kText));
+        // Another customer holds the number: nothing of it opens or changes,
+        // and a save of this one again is the repeat. The register answered
+        // without any: not made. Otherwise nobody can tell.
+        if (!held) {
+            m_screen.setNotice(told(PosChangeUncertainException::kText));
+        } else if (!held->isEmpty()) {
+            m_screen.setNotice(PosVatNumberHeldException::kText);
+        } else {
+            m_screen.setNotice(ui(u"customerSaveFailed"_s));
+        }
         showSaveOutcome(SaveOutcomePlace::notice);
         co_return;
     }
     m_screen.setSaving(false);
     if (!outcome || !outcome->done()) {
-        m_screen.setNotice(outcome ? ui(u"customerSaveFailed"_s) : kSaveFailed);
+        m_screen.setNotice(outcome ? told(ui(u"customerSaveFailed"_s)) : kSaveFailed);
         showSaveOutcome(SaveOutcomePlace::notice);
         co_return;
     }
     m_screen.customerSaved(SalespersonReply::firstResponseValue(outcome->reply.value_or(QString())),
                            m_fields.name.trimmed());
     creationConfirmed(vat);
-    m_screen.setNotice(ui(u"customerSaved"_s));
+    const QString saved = told(ui(u"customerSaved"_s));
+    m_screen.setNotice(saved);
     showSaveOutcome(SaveOutcomePlace::notice);
     QCoro::Task<> addresses = m_screen.loadAddresses();
     co_await addresses;
@@ -255,7 +303,7 @@ QCoro::Task<> SalespersonCustomerCardState::saveClient() {
         co_return;
     }
     // The addresses and the search have moved the notice down since.
-    m_screen.setNotice(ui(u"customerSaved"_s));
+    m_screen.setNotice(saved);
     showSaveOutcome(SaveOutcomePlace::notice);
 }
 
@@ -288,6 +336,43 @@ QCoro::Task<std::optional<QList<SalespersonEntity>>> SalespersonCustomerCardStat
         }
     }
     co_return held;
+}
+
+QCoro::Task<std::optional<SalespersonEntity>> SalespersonCustomerCardState::carrying(
+    QList<SalespersonEntity> held, PosCustomerRecord sent) {
+    for (const SalespersonEntity& row : held) {
+        std::optional<SalespersonEntity> whole;
+        try {
+            QCoro::Task<std::optional<EntitySearchRows>> reading =
+                m_screen.reads().entityDetail(m_screen.session(), row.code);
+            const std::optional<EntitySearchRows> rows = co_await reading;
+            const QList<SalespersonEntity> details =
+                rows ? SalespersonReply::entities(*rows) : QList<SalespersonEntity>();
+            for (const SalespersonEntity& detail : details) {
+                if (detail.code == row.code) {
+                    whole = row.mergedWith(detail);
+                }
+            }
+        } catch (...) {
+            whole.reset();
+        }
+        // Without its full record the row tells what it can.
+        if (carriesWhatWasSent(whole.value_or(row), sent)) {
+            co_return row;
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SalespersonEntity>> SalespersonCustomerCardState::savedCustomer(
+    QString vat, PosCustomerRecord sent) {
+    QCoro::Task<std::optional<QList<SalespersonEntity>>> asking = customersWithVat(vat);
+    const std::optional<QList<SalespersonEntity>> held = co_await asking;
+    if (!held) {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<SalespersonEntity>> matching = carrying(*held, std::move(sent));
+    co_return co_await matching;
 }
 
 QCoro::Task<> SalespersonCustomerCardState::openSavedCustomer(SalespersonEntity found) {

@@ -19,7 +19,9 @@ class PosVendedorScreenState;
 // The customer card of the salesperson screen: the texts typed into it, the
 // colour, the check of the tax number and the save. A save whose answer is
 // lost is read back: a new customer with a tax number is looked for by it
-// before it is created again, so that a repeat never makes a second one.
+// before it is created again, so that a repeat never makes a second one; a
+// customer found so is taken for the one saved only when it carries what the
+// save sent, and no other customer is ever opened as saved.
 class SalespersonCustomerCardState : public ScreenState {
     Q_OBJECT
 
@@ -61,6 +63,13 @@ class SalespersonCustomerCardState : public ScreenState {
     // The customers the register holds under the VAT number; none when the
     // search cannot tell.
     QCoro::Task<std::optional<QList<SalespersonEntity>>> customersWithVat(QString vat);
+    // Of the customers held, the first whose full record carries what was
+    // sent; none when no one does.
+    QCoro::Task<std::optional<SalespersonEntity>> carrying(QList<SalespersonEntity> held,
+                                                           PosCustomerRecord sent);
+    // The customer under the VAT number that is the one sent, if the register holds it.
+    QCoro::Task<std::optional<SalespersonEntity>> savedCustomer(QString vat,
+                                                                PosCustomerRecord sent);
     bool creationUnconfirmed(const QString& vat) const;
     void creationConfirmed(const QString& vat);
     // A customer whose creation the register turned out to hold: it opens as saved.

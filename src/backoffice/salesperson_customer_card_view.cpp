@@ -6,7 +6,6 @@
 #include "ui/busy_strip.h"
 #include "ui/field_message_line.h"
 #include "ui/focus_park.h"
-#include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/scroll_into_view.h"
@@ -27,9 +26,6 @@ namespace {
 // Room kept in sight around a field a save brings into view: its caption
 // above and its message under it.
 constexpr int kFieldRevealMargin = 48;
-// Around the notice over the buttons: no more than it needs, so that the
-// page moves as little as it can under the finger that tapped.
-constexpr int kNoticeRevealMargin = 8;
 
 }  // namespace
 
@@ -135,10 +131,9 @@ SalespersonCustomerCardView::SalespersonCustomerCardView(PosVendedorScreenState&
     cardField(m_form->body(), u"vendorEmail"_s, u"email"_s, &SalespersonCard::email);
     cardField(m_form->body(), u"vendorNotes"_s, u"notes"_s, &SalespersonCard::notes, true);
 
-    // The outcome of a save shows over the buttons: it pushes them down, and
-    // what then comes under the finger that tapped is the notice, never the
-    // order's button that a saved customer gains below them.
-    m_form->body()->addWidget(notice());
+    // The outcome of a save shows in the screen's notice line, out of the
+    // page: the buttons stay under the finger that tapped, and the order's
+    // button that a saved customer gains comes below them.
     auto* buttons = new QHBoxLayout;
     m_cancel = new QPushButton(uiText(u"cancel"_s), m_form);
     m_cancel->setObjectName(u"vendorCancel"_s);
@@ -199,7 +194,6 @@ QLineEdit* SalespersonCustomerCardView::cardField(QBoxLayout* into, const QStrin
 }
 
 void SalespersonCustomerCardView::redraw() {
-    SalespersonSectionView::redraw();
     const PosVendedorScreenState& screen = state();
     const SalespersonCustomerCardState& card = screen.card();
     const SalespersonLookupsState& lookups = screen.lookups();
@@ -269,10 +263,9 @@ void SalespersonCustomerCardView::redraw() {
 
 void SalespersonCustomerCardView::revealSaveOutcome(
     SalespersonCustomerCardState::SaveOutcomePlace place) {
+    // The notice line is in sight wherever the page stands.
     if (place == SalespersonCustomerCardState::SaveOutcomePlace::taxId) {
         ScrollIntoView::reveal(m_taxId, kFieldRevealMargin);
-    } else {
-        ScrollIntoView::reveal(notice(), kNoticeRevealMargin);
     }
 }
 

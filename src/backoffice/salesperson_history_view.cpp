@@ -23,5 +23,4 @@ SalespersonHistoryView::SalespersonHistoryView(PosVendedorScreenState& state, Pa
     pending->setText(uiText(u"sellerHistoryPending"_s));
     history->body()->addWidget(pending);
     column->addWidget(history);
-    column->addWidget(notice());
 }

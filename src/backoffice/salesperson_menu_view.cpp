@@ -4,7 +4,6 @@
 #include "ui/card_button.h"
 #include "ui/clamped_label.h"
 #include "ui/navigator.h"
-#include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
@@ -72,11 +71,9 @@ SalespersonMenuView::SalespersonMenuView(PosVendedorScreenState& state, Page& pa
     connect(exitButton, &QPushButton::clicked, this, &SalespersonMenuView::exit);
     menu->body()->addWidget(exitButton);
     column->addWidget(menu);
-    column->addWidget(notice());
 }
 
 void SalespersonMenuView::redraw() {
-    SalespersonSectionView::redraw();
     const QString name = state().entityName().trimmed();
     const bool shown = state().hasCustomer() && !name.isEmpty();
     m_client->setVisible(shown);

@@ -1,7 +1,9 @@
 #include "backoffice/salesperson_order_state.h"
 
 #include "backoffice/pos_vendedor_screen_state.h"
+#include "client/pos_change_context.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "client/pos_pending_change.h"
 #include "client/salesperson_reply.h"
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,16 @@ const QString kCloseFailed = u"Não foi possível fechar a encomenda."_s;
 // What the notice says of a change that did not end done.
 QString notDone(const std::optional<PosChangeOutcome>& outcome, const QString& failed) {
     return outcome && outcome->unknown() ? PosChangeUncertainException::kText : failed;
+}
+
+// The notice of a change's outcome, which says so when it went as a repeat.
+QString told(const std::optional<PosChangeOutcome>& outcome, const QString& text) {
+    return outcome && outcome->repeat() ? PosPendingChangeText::repeated(text) : text;
+}
+
+// A line as the notice of a change still unconfirmed names it.
+QString lineWhat(const SalespersonLine& line) {
+    return line.productName + u" ("_s + line.quantity.trimmed() + u' ' + line.unit.trimmed() + u')';
 }
 
 bool hasText(const std::optional<QString>& text) {
@@ -73,14 +85,14 @@ QCoro::Task<> SalespersonOrderState::searchProducts(QString text) {
     const int customer = m_screen.currentCustomer();
     m_searching = true;
     update();
+    // No reply, or none the search can read, is a failed search, never "no such product".
     std::optional<QList<ProdutoPos>> products;
-    bool failed = false;
     try {
         QCoro::Task<std::optional<QList<ProdutoPos>>> reading =
             m_screen.reads().orderProducts(m_screen.session(), m_screen.entityCode(), term);
-        products = (co_await reading).value_or(QList<ProdutoPos>());
+        products = co_await reading;
     } catch (...) {
-        failed = true;
+        products.reset();
     }
     // Prices are the customer's own: another customer's list is never
     // shown; and a search overtaken by a later one shows nothing of its own.
@@ -89,7 +101,7 @@ QCoro::Task<> SalespersonOrderState::searchProducts(QString text) {
     }
     m_products = products.value_or(QList<ProdutoPos>());
     m_searching = false;
-    if (failed) {
+    if (!products) {
         m_screen.setNotice(u"Não foi possível pesquisar produtos."_s);
     }
     update();
@@ -138,13 +150,15 @@ QCoro::Task<> SalespersonOrderState::sendProduct(ProdutoPos product) {
     std::optional<PosChangeOutcome> outcome;
     try {
         QCoro::Task<PosChangeOutcome> sending =
-            m_screen.changes().orderLine(m_screen.session(), {.address = *address,
-                                                              .discount = m_discountText,
-                                                              .entity = m_screen.entityCode(),
-                                                              .price = line.price,
-                                                              .product = line.productCode,
-                                                              .quantity = line.quantity,
-                                                              .unit = line.unit});
+            m_screen.changes().orderLine(m_screen.session(),
+                                         {.address = *address,
+                                          .discount = m_discountText,
+                                          .entity = m_screen.entityCode(),
+                                          .price = line.price,
+                                          .product = line.productCode,
+                                          .quantity = line.quantity,
+                                          .unit = line.unit},
+                                         lineWhat(line));
         outcome = co_await sending;
     } catch (...) {
         outcome.reset();
@@ -162,9 +176,9 @@ QCoro::Task<> SalespersonOrderState::sendProduct(ProdutoPos product) {
         lines.append(line);
         m_lines = std::move(lines);
         m_orderMark = outcome->comId;
-        m_screen.setNotice(u"Linha lançada."_s);
+        m_screen.setNotice(told(outcome, u"Linha lançada."_s));
     } else {
-        m_screen.setNotice(notDone(outcome, kLineFailed));
+        m_screen.setNotice(told(outcome, notDone(outcome, kLineFailed)));
     }
     update();
     emit nextLineReady();
@@ -204,12 +218,20 @@ QCoro::Task<> SalespersonOrderState::closeRequest() {
         co_return;
     }
     if (outcome && outcome->done()) {
+        // The order is closed: what of it was left unconfirmed is no longer repeated.
+        const GlobalData& session = m_screen.session();
+        QCoro::Task<> ending = m_screen.changes().pending().end(
+            session, PosChangeContext::salespersonOrder(session, m_screen.entityCode(), *address));
+        co_await ending;
+        if (!alive || !m_screen.isCurrentCustomer(customer)) {
+            co_return;
+        }
         m_lines = {};
         m_closeSummary = SalespersonReply::closeSummary(outcome->reply.value_or(QString()));
-        m_screen.setNotice(u"Encomenda fechada."_s);
+        m_screen.setNotice(told(outcome, u"Encomenda fechada."_s));
     } else {
         // Unknown, the lines stay: the same close again goes as the lost one's repeat.
-        m_screen.setNotice(notDone(outcome, kCloseFailed));
+        m_screen.setNotice(told(outcome, notDone(outcome, kCloseFailed)));
     }
     update();
     emit nextLineReady();

@@ -1,7 +1,7 @@
 #include "backoffice/salesperson_order_view.h"
 
 #include "backoffice/pos_vendedor_screen_state.h"
-#include "backoffice/produto_list_tile.h"
+#include "backoffice/product_cards.h"
 #include "ui/busy_strip.h"
 #include "ui/focus_park.h"
 #include "ui/notice_label.h"
@@ -40,6 +40,9 @@ RecordRowDelegate::Look lineLook() {
 
 // The room kept between the lines' list and the bottom of the page's sight.
 constexpr int kRoomBelowLines = 8;
+// The narrowest a value of the next line is given beside the unit and the
+// close on one row.
+constexpr int kNarrowestValue = 96;
 
 // A list of the order card, as tall as its rows: the page scrolls, not the list.
 RecordListView* cardList(const QString& name, QWidget* parent) {
@@ -71,6 +74,34 @@ SalespersonOrderView::SalespersonOrderView(PosVendedorScreenState& state, Page& 
     auto* content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(10);
+    // The values of the next line and the close stand over the product
+    // search: the products found come and go below, and move none of them
+    // under the finger. Where the card is wide enough the close shares their
+    // row, which leaves the lines their room.
+    auto* values = new QHBoxLayout;
+    m_values = values;
+    m_quantity = valueField(values, u"vendorQuantity"_s, uiText(u"quantityShort"_s),
+                            &SalespersonOrderState::editQuantity);
+    m_price =
+        valueField(values, u"vendorPrice"_s, uiText(u"price"_s), &SalespersonOrderState::editPrice);
+    m_discount = valueField(values, u"vendorDiscount"_s, uiText(u"discountShort"_s),
+                            &SalespersonOrderState::editDiscount);
+    m_unit = valueField(values, u"vendorUnit"_s, u"Un."_s, &SalespersonOrderState::editUnit);
+    m_unit->parentWidget()->setFixedWidth(92);
+    content->addLayout(values);
+
+    auto* closing = new QHBoxLayout;
+    m_closing = closing;
+    m_close = new QPushButton(
+        PosIcon::icon(PosIcon::Kind::Check, PosTheme::colour(PosTheme::Colour::onPrimary)),
+        uiText(u"closeOrder"_s), m_content);
+    m_close->setObjectName(u"vendorCloseOrder"_s);
+    m_close->setProperty("role", "primary");
+    connect(m_close, &QPushButton::clicked, this,
+            [this, &order] { this->page().run([&order] { return order.closeRequest(); }); });
+    closing->addWidget(m_close, 1, Qt::AlignBottom);
+    content->addLayout(closing);
+
     m_search = new QLineEdit(m_content);
     m_search->setObjectName(u"vendorProductSearch"_s);
     m_search->setPlaceholderText(uiText(u"productSearchOrderHint"_s));
@@ -88,36 +119,14 @@ SalespersonOrderView::SalespersonOrderView(PosVendedorScreenState& state, Page& 
 
     m_products = cardList(u"vendorProducts"_s, m_content);
     m_products->setUniformItemSizes(false);
-    m_products->setRecordDelegate(new ProdutoListTile(m_products));
-    m_productModel = ProdutoListTile::list(m_products);
+    m_products->setRecordDelegate(new RecordCardDelegate(ProductCards::look(), m_products));
+    m_productModel = ProductCards::list(m_products);
     m_products->setModel(m_productModel);
     connect(m_products, &RecordListView::tapped, this, [this, &order](int row) {
         const ProdutoPos product = m_productModel->record(row);
         this->page().run([&order, product] { return order.prepareAndSendProduct(product); });
     });
     content->addWidget(m_products);
-
-    auto* values = new QHBoxLayout;
-    m_quantity = valueField(values, u"vendorQuantity"_s, uiText(u"quantityShort"_s),
-                            &SalespersonOrderState::editQuantity);
-    m_price =
-        valueField(values, u"vendorPrice"_s, uiText(u"price"_s), &SalespersonOrderState::editPrice);
-    m_discount = valueField(values, u"vendorDiscount"_s, uiText(u"discountShort"_s),
-                            &SalespersonOrderState::editDiscount);
-    content->addLayout(values);
-
-    auto* closing = new QHBoxLayout;
-    m_unit = valueField(closing, u"vendorUnit"_s, u"Un."_s, &SalespersonOrderState::editUnit);
-    m_unit->parentWidget()->setFixedWidth(92);
-    m_close = new QPushButton(
-        PosIcon::icon(PosIcon::Kind::Check, PosTheme::colour(PosTheme::Colour::onPrimary)),
-        uiText(u"closeOrder"_s), m_content);
-    m_close->setObjectName(u"vendorCloseOrder"_s);
-    m_close->setProperty("role", "primary");
-    connect(m_close, &QPushButton::clicked, this,
-            [this, &order] { this->page().run([&order] { return order.closeRequest(); }); });
-    closing->addWidget(m_close, 1, Qt::AlignBottom);
-    content->addLayout(closing);
 
     m_linesHeading = new QLabel(uiText(u"enteredLines"_s), m_content);
     m_linesHeading->setStyleSheet(u"font-weight: 700; font-size: 16px;"_s);
@@ -142,9 +151,9 @@ SalespersonOrderView::SalespersonOrderView(PosVendedorScreenState& state, Page& 
     m_closeSummary->setObjectName(u"vendorCloseSummary"_s);
     content->addWidget(m_closeSummary);
     m_card->body()->addWidget(m_content);
+    m_content->installEventFilter(this);
 
     column->addWidget(m_card);
-    column->addWidget(notice());
     connect(&order, &SalespersonOrderState::nextLineReady, this,
             &SalespersonOrderView::startNextLine);
 }
@@ -161,7 +170,6 @@ QLineEdit* SalespersonOrderView::valueField(QBoxLayout* into, const QString& nam
 }
 
 void SalespersonOrderView::redraw() {
-    SalespersonSectionView::redraw();
     const PosVendedorScreenState& screen = state();
     const SalespersonOrderState& order = screen.order();
     const QString name = screen.card().fields().name.trimmed();
@@ -213,7 +221,25 @@ void SalespersonOrderView::fitLines(QScrollArea* page) {
     m_lines->setMaximumHeight(std::max(m_lines->sizeHintForRow(0), room));
 }
 
+// The close joins the values' row where the card gives each value room
+// beside it, and stands on a row of its own where it does not.
+void SalespersonOrderView::arrangeValues() {
+    const int spacing = std::max(0, m_values->spacing());
+    const int oneRow = 3 * kNarrowestValue + m_unit->parentWidget()->width() +
+                       m_close->sizeHint().width() + 4 * spacing +
+                       m_values->contentsMargins().left() + m_values->contentsMargins().right();
+    QBoxLayout* row = m_content->width() >= oneRow ? m_values : m_closing;
+    if (row->indexOf(m_close) >= 0) {
+        return;
+    }
+    (row == m_values ? m_closing : m_values)->removeWidget(m_close);
+    row->addWidget(m_close, 1, Qt::AlignBottom);
+}
+
 bool SalespersonOrderView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        arrangeValues();
+    }
     if (m_page && watched == m_page->viewport() && event->type() == QEvent::Resize &&
         m_lines->isVisible()) {
         fitLines(m_page);

@@ -17,12 +17,12 @@ class RecordListView;
 class TitledCard;
 class SalespersonOrderState;
 
-// The order section: the product search with the products found, the values
-// of the next line, the close, and the lines the server took, each list a
-// kit list drawn by the rows in sight. A line added comes into view in the
-// lines' own list, which fills the room the page shows below the controls:
-// the page, with the product tapped, stays where it is. After a line or a
-// close, the next one starts at the product search.
+// The order section: the values of the next line and the close, the product
+// search with the products found below them, and the lines the server took,
+// each list a kit list drawn by the rows in sight. A line added comes into
+// view in the lines' own list, which fills the room the page shows below the
+// controls: the page, with the product tapped, stays where it is. After a
+// line or a close, the next one starts at the product search.
 class SalespersonOrderView : public SalespersonSectionView {
     Q_OBJECT
 
@@ -42,6 +42,7 @@ class SalespersonOrderView : public SalespersonSectionView {
     QLineEdit* valueField(QBoxLayout* into, const QString& name, const QString& caption,
                           void (SalespersonOrderState::*edit)(const QString&));
     void startNextLine();
+    void arrangeValues();
     void fitLines(QScrollArea* page);
 
     TitledCard* m_card;
@@ -51,6 +52,8 @@ class SalespersonOrderView : public SalespersonSectionView {
     BusyStrip* m_progress;
     RecordListView* m_products;
     RecordList<ProdutoPos>* m_productModel;
+    QBoxLayout* m_values;
+    QBoxLayout* m_closing;
     QLineEdit* m_quantity;
     QLineEdit* m_price;
     QLineEdit* m_discount;

@@ -3,7 +3,6 @@
 #include "backoffice/pos_vendedor_screen_state.h"
 #include "i18n/pos_text.h"
 #include "ui/busy_strip.h"
-#include "ui/notice_label.h"
 #include "ui/pos_icon.h"
 
 #include <QHBoxLayout>
@@ -16,19 +15,7 @@ using namespace Qt::StringLiterals;
 
 SalespersonSectionView::SalespersonSectionView(PosVendedorScreenState& state, Page& page,
                                                QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
-      m_page(page),
-      m_notice(new NoticeLabel(NoticeLabel::Tone::accent, this)) {
-    m_notice->setObjectName(u"vendorNotice"_s);
-    m_notice->hide();
-}
-
-void SalespersonSectionView::redraw() {
-    const std::optional<QString>& notice = m_state.noticeText();
-    m_notice->setText(notice.value_or(QString()));
-    m_notice->setVisible(notice.has_value());
-}
+    : QWidget(parent), m_state(state), m_page(page) {}
 
 QString SalespersonSectionView::uiText(const QString& key) const {
     return PosText::of(locale()).ui(key);

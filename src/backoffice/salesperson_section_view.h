@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class BusyStrip;
-class NoticeLabel;
 class PosVendedorScreenState;
 class QAbstractButton;
 class QLabel;
@@ -13,9 +12,9 @@ class QLineEdit;
 class QVBoxLayout;
 
 // The base of the views of the salesperson screen's sections: one section
-// drawn from the screen's state, its back button, and the screen's one notice
-// line, which each section places where its own steps are read. A view
-// hands every intent back to the state through the page that shows it.
+// drawn from the screen's state, and its back button. The screen's one notice
+// line is the screen's, out of the page, not a section's. A view hands every
+// intent back to the state through the page that shows it.
 class SalespersonSectionView : public QWidget {
     Q_OBJECT
 
@@ -32,8 +31,8 @@ class SalespersonSectionView : public QWidget {
 
     SalespersonSectionView(PosVendedorScreenState& state, Page& page, QWidget* parent = nullptr);
 
-    // Draws the section from the state; the notice line too.
-    virtual void redraw();
+    // Draws the section from the state.
+    virtual void redraw() {}
     // The section has just been shown.
     virtual void opened() {}
     // The back button of the section's header, for the Escape key; none on the menu.
@@ -46,8 +45,6 @@ class SalespersonSectionView : public QWidget {
 
     // The section's header: the back button and the title; its title's label.
     QLabel* addHeader(QVBoxLayout* column, const QString& title);
-    // The notice line, placed by the section.
-    NoticeLabel* notice() const { return m_notice; }
 
     // Keeps the cursor where it is unless the text really changed.
     static void setTextKept(QLineEdit* edit, const QString& text);
@@ -61,5 +58,4 @@ class SalespersonSectionView : public QWidget {
     PosVendedorScreenState& m_state;
     Page& m_page;
     QAbstractButton* m_back = nullptr;
-    NoticeLabel* m_notice;
 };

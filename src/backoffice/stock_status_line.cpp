@@ -25,11 +25,13 @@ StockStatusLine::StockStatusLine(QWidget* parent)
     setSizePolicy(policy);
 }
 
-bool StockStatusLine::setMessage(const std::optional<QString>& message) {
+bool StockStatusLine::setMessage(const std::optional<QString>& message, bool success) {
+    const NoticeLabel::Tone tone = success ? NoticeLabel::Tone::success : NoticeLabel::Tone::chosen;
     if (message.has_value() == !m_notice->isHidden() &&
-        message.value_or(QString()) == m_notice->text()) {
+        message.value_or(QString()) == m_notice->text() && tone == m_notice->tone()) {
         return false;
     }
+    m_notice->setTone(tone);
     m_notice->setText(message.value_or(QString()));
     m_notice->setVisible(message.has_value());
     placeNotice();

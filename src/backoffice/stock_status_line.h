@@ -21,8 +21,8 @@ class StockStatusLine : public QWidget {
   public:
     explicit StockStatusLine(QWidget* parent = nullptr);
 
-    // Whether the message shown changed.
-    bool setMessage(const std::optional<QString>& message);
+    // Whether the message shown, or its look, changed. A success shows as one.
+    bool setMessage(const std::optional<QString>& message, bool success = false);
     // The messages whose room is kept, from now on; none keeps no room.
     void keepRoomFor(QStringList messages);
     NoticeLabel* notice() const { return m_notice; }

@@ -47,8 +47,10 @@ class ClassicPosRepository {
     // The rows of a reply: every Table or Empresa element with at least one
     // leaf child, as all its children's local names and trimmed texts.
     // Documents carried as text are read down to five levels; deeper ones are
-    // left out. Raises StateError for a SOAP fault and the XML parser's error
-    // for an unreadable document at any level.
+    // left out. A leaf whose text does not parse as a document is only its
+    // text. Raises StateError for a SOAP fault, and the XML parser's error for
+    // an unreadable reply or XML_ pieces, a document too deep to walk, or a
+    // carried text that did not parse when no row was found at all.
     static QList<PosFieldMap> rows(const QString& reply);
     // The same rows of a reply held as UTF-8, with only their Referencia and
     // Imagem fields, as the catalogue's pictures need them: the other fields
@@ -56,8 +58,10 @@ class ClassicPosRepository {
     static QList<PosFieldMap> pictureRows(QByteArray utf8Reply);
 
     // The families of a POS.XML reply, found in it or in the documents it
-    // carries, down to six levels. StateError for a SOAP fault or a reply
-    // without a family list; the XML parser's error for an unreadable one.
+    // carries, down to six levels; a leaf whose text does not parse as a
+    // document is only its text. StateError for a SOAP fault or a reply
+    // without a family list; the XML parser's error for an unreadable one,
+    // or for a carried text that did not parse when no family list was found.
     static QList<ClassicLayoutFamily> parseLayout(const QString& reply);
 
     // A number as the ticket replies write it, with a decimal comma or point;

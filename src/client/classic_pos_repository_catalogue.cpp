@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,13 +38,16 @@ ClassicLayoutFamily familyOf(XmlElement element) {
     return family;
 }
 
-// One level of the layout search; stops at the first family list found.
-std::optional<QList<ClassicLayoutFamily>> layoutIn(QByteArray text, int level) {
+// One level of the layout search; stops at the first family list found. A
+// leaf whose text does not parse as a document is only its text; the first
+// such text's error is kept in `unread`.
+std::optional<QList<ClassicLayoutFamily>> layoutIn(QByteArray text, int level,
+                                                   std::exception_ptr& unread) {
     if (level > kDeepestLayoutLevel) {
         return std::nullopt;
     }
     if (SoapPayload::isEscaped(SoapPayload::view(text))) {
-        return layoutIn(SoapPayload::unescape(SoapPayload::view(text)), level + 1);
+        return layoutIn(SoapPayload::unescape(SoapPayload::view(text)), level + 1, unread);
     }
     const XmlDocument document =
         XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves);
@@ -85,13 +89,21 @@ std::optional<QList<ClassicLayoutFamily>> layoutIn(QByteArray text, int level) {
         }
     });
     if (!SoapPayload::trimmed(fragments).empty()) {
-        if (auto found = layoutIn(QByteArray::fromStdString(fragments), level + 1)) {
+        if (auto found = layoutIn(QByteArray::fromStdString(fragments), level + 1, unread)) {
             return found;
         }
     }
     for (QByteArray& payload : payloads) {
-        if (auto found = layoutIn(std::move(payload), level + 1)) {
-            return found;
+        try {
+            if (auto found = layoutIn(std::move(payload), level + 1, unread)) {
+                return found;
+            }
+        } catch (const XmlTooDeepError&) {
+            throw;
+        } catch (const XmlParseError&) {
+            if (!unread) {
+                unread = std::current_exception();
+            }
         }
     }
     return std::nullopt;
@@ -162,7 +174,7 @@ class CataloguePictures {
         if (found == m_byReference.cend()) {
             return std::nullopt;
         }
-        return QString::fromUtf8(*found);
+        return utf8ToQString(std::string_view(found->data(), size_t(found->size())));
     }
 
   private:
@@ -200,10 +212,15 @@ Catalogue catalogueOf(const QString& serverPath, const QList<ClassicLayoutFamily
     return out;
 }
 
-// The families of a layout reply held as UTF-8.
+// The families of a layout reply held as UTF-8. With no family list found, a
+// carried text that did not parse may have held it: its error is the answer.
 QList<ClassicLayoutFamily> familiesOf(QByteArray utf8Reply) {
-    std::optional<QList<ClassicLayoutFamily>> families = layoutIn(std::move(utf8Reply), 0);
+    std::exception_ptr unread;
+    std::optional<QList<ClassicLayoutFamily>> families = layoutIn(std::move(utf8Reply), 0, unread);
     if (!families) {
+        if (unread) {
+            std::rethrow_exception(unread);
+        }
         throw StateError(QStringLiteral("O Soap_Mob não devolveu Familias de S_POS_XML."));
     }
     return std::move(*families);

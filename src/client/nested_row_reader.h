@@ -9,12 +9,20 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
 // Reads the rows of a reply and of the documents it carries as text (escaped,
 // cut into XML_ pieces, or in leaves), in document order: the rows of a
 // carried document stand where it stands among its carrier's rows.
+//
+// A leaf whose text opens like a document but does not parse as one (a name
+// such as "<18 anos") is only its text, at any level. When no row at all is
+// found and such a text was met, the parser's error of the first one is
+// raised: the rows may have been in it, and an unreadable result must not
+// read as an empty one. The reply itself and its XML_ pieces must parse, and
+// a document too deep to walk to its end fails the reply.
 //
 // `Level` reads one parsed document. It is built on that document's
 // PosRowTable, visits each element of the walk (`WalkStep visit(XmlElement)`)
@@ -30,12 +38,32 @@ class NestedRowReader {
     // The same for a reply held as UTF-8.
     static QList<PosFieldMap> readUtf8(QByteArray reply) {
         QList<PosFieldMap> rows;
-        NestedRowReader(rows).readLevel(std::move(reply), 0);
+        NestedRowReader reader(rows);
+        reader.readLevel(std::move(reply), 0);
+        if (rows.isEmpty() && reader.m_unread) {
+            std::rethrow_exception(reader.m_unread);
+        }
         return rows;
     }
 
   private:
     explicit NestedRowReader(QList<PosFieldMap>& rows) : m_rows(rows) {}
+
+    // A leaf's text read as a document; what a text that does not parse gave
+    // is taken back, and the text stays a value.
+    void readCarried(QByteArray text, int level) {
+        const qsizetype before = m_rows.size();
+        try {
+            readLevel(std::move(text), level);
+        } catch (const XmlTooDeepError&) {
+            throw;
+        } catch (const XmlParseError&) {
+            m_rows.remove(before, m_rows.size() - before);
+            if (!m_unread) {
+                m_unread = std::current_exception();
+            }
+        }
+    }
 
     void readLevel(QByteArray text, int level) {
         if (level >= Level::kLevels) {
@@ -69,7 +97,7 @@ class NestedRowReader {
             for (; taken < before; ++taken) {
                 m_rows.append(std::move(rows[taken]));
             }
-            readLevel(std::move(payload), level + 1);
+            readCarried(std::move(payload), level + 1);
         }
         for (; taken < rows.size(); ++taken) {
             m_rows.append(std::move(rows[taken]));
@@ -77,4 +105,6 @@ class NestedRowReader {
     }
 
     QList<PosFieldMap>& m_rows;
+    // The first carried text that did not parse.
+    std::exception_ptr m_unread;
 };

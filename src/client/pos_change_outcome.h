@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -20,7 +21,11 @@ struct PosChangeOutcome {
     std::optional<QString> reply{};
     // The request identifier the change went with.
     QString comId{};
+    // When the answer to this same change went missing, if it went as the
+    // repeat of that one (with its identifier).
+    std::optional<QDateTime> repeatOf{};
 
     bool done() const { return status == Status::done; }
     bool unknown() const { return status == Status::unknown; }
+    bool repeat() const { return repeatOf.has_value(); }
 };

@@ -21,11 +21,15 @@ PosChangeOutcome::Status PosChangeReply::judge(const std::optional<QString>& rep
     if (!reply || reply->trimmed().isEmpty()) {
         return Status::unknown;
     }
-    if (PosReplyCheck::check(*reply)) {
-        return Status::refused;
-    }
-    if (!isEnvelope(*reply)) {
+    try {
+        // The words of failure refuse wherever they stand, also in an answer
+        // that is no envelope, and so does a fault in any XML.
+        if (PosReplyCheck::check(*reply, rule) || PosReplyCheck::check(*reply)) {
+            return Status::refused;
+        }
+    } catch (const XmlTooDeepError&) {
+        // Not read to its end: a fault may lie past the limit.
         return Status::unknown;
     }
-    return PosReplyCheck::check(*reply, rule) ? Status::refused : Status::done;
+    return isEnvelope(*reply) ? Status::done : Status::unknown;
 }

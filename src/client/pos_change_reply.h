@@ -8,10 +8,12 @@
 #include <optional>
 
 // What the answer to a change says became of it. Only a SOAP envelope
-// without a fault says the change was made; a fault, or a word of failure the
-// back office writes into an answer it still sends as a result, says it was
-// not. No answer, a blank one, one cut short or a gateway's error page say
-// nothing: the server may have made the change before the answer was lost.
+// without a fault, read to its end, says the change was made; a fault, or a
+// word of failure the back office writes into an answer it still sends as a
+// result (found in any answer, envelope or not), says it was not. No answer,
+// a blank one, one cut short, one nested too deep to read to its end or a
+// gateway's error page say nothing: the server may have made the change
+// before the answer was lost.
 class PosChangeReply {
   public:
     PosChangeReply() = delete;

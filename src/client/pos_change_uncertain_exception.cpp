@@ -3,8 +3,9 @@
 const QString PosChangeUncertainException::kText = QStringLiteral(
     "Sem resposta do servidor: a alteração pode ter sido feita. Verifique antes de repetir.");
 
-PosChangeUncertainException::PosChangeUncertainException() : PosException(kText) {}
+PosChangeUncertainException::PosChangeUncertainException(const QString& text)
+    : PosException(text) {}
 
 QString PosChangeUncertainException::userText() const {
-    return kText;
+    return message();
 }

@@ -7,7 +7,8 @@
 // that is safe to repeat.
 class PosChangeUncertainException : public PosException {
   public:
-    PosChangeUncertainException();
+    // text: kText, or kText with what else the user must know of the change.
+    explicit PosChangeUncertainException(const QString& text = kText);
     QString userText() const override;
 
     static const QString kText;

@@ -9,7 +9,7 @@ namespace {
 constexpr qsizetype kLinearLimit = 64;
 
 QString decoded(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return utf8ToQString(utf8);
 }
 
 }  // namespace

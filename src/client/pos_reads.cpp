@@ -95,16 +95,26 @@ std::optional<QList<PosIvaSummary>> readVat(const QString& reply) {
     return PosIvaParser::parse(reply);
 }
 
+// What a search found: nothing only when the service said so; an empty
+// reading of any other reply (a web server's page, a fault) is a failed search.
+template <typename Found>
+Found searched(Found found, const QString& reply) {
+    if (found.isEmpty()) {
+        PosReplyCheck::requireAnswer(reply);
+    }
+    return found;
+}
+
 QList<ProdutoPos> readArticles(const QString& reply) {
-    return PosProductReader::read(reply, PosProductReader::Reading::articles);
+    return searched(PosProductReader::read(reply, PosProductReader::Reading::articles), reply);
 }
 
 QList<ProdutoPos> readOrderProducts(const QString& reply) {
-    return PosProductReader::read(reply, PosProductReader::Reading::order);
+    return searched(PosProductReader::read(reply, PosProductReader::Reading::order), reply);
 }
 
 QList<ProdutoPos> readStockProducts(const QString& reply) {
-    return PosProductReader::read(reply, PosProductReader::Reading::stock);
+    return searched(PosProductReader::read(reply, PosProductReader::Reading::stock), reply);
 }
 
 QList<PosReportRow> readReport(QByteArray reply) {
@@ -126,7 +136,7 @@ QList<PosEntitySearchResult> readSuppliers(QByteArray reply) {
 // A search that a fault answered found nothing: it failed, and must not read as no such entity.
 EntitySearchRows readEntitySearch(const QString& reply) {
     PosReplyCheck::requireNoFault(reply);
-    return entitySearchRows(reply);
+    return searched(entitySearchRows(reply), reply);
 }
 
 EntitySearchRows readEntityDetail(const QString& reply) {
@@ -161,7 +171,7 @@ QList<PosFieldMap> readRegisterEntities(const QString& reply) {
 
 QList<PosFieldMap> readRegisterSearch(const QString& reply) {
     PosReplyCheck::requireNoFault(reply);
-    return entityRegisterRows(reply, true);
+    return searched(entityRegisterRows(reply, true), reply);
 }
 
 QList<PosFieldMap> readRegisterLookup(const QString& reply) {

@@ -29,7 +29,10 @@
 // unless the read says it is handed to its reader (whose screen finds it
 // unreadable). What the reader refuses (a SOAP fault, an unreadable reply)
 // fails the task with the reader's error; a refused table fails it before
-// anything is sent.
+// anything is sent. A search finds nothing only in the service's own answer:
+// one whose reading is empty fails unless it is a SOAP envelope without a
+// fault (PosReplyCheck::requireAnswer), so that no screen takes a web
+// server's page, or a refusal, for "no such record".
 class PosReads {
   public:
     explicit PosReads(std::shared_ptr<const SoapTransport> transport = SoapTransport::standard());
@@ -60,7 +63,7 @@ class PosReads {
     QCoro::Task<std::optional<QList<PosIvaSummary>>> vatSummary(GlobalData session,
                                                                 QString ticket) const;
     // searchProdutos (POS.ReadProduct), the articles of the sales terminal's
-    // search (PosProductReader::Reading::articles).
+    // search (PosProductReader::Reading::articles). A search.
     QCoro::Task<std::optional<QList<ProdutoPos>>> products(GlobalData session, QString entity,
                                                            QString searchText) const;
 
@@ -77,18 +80,19 @@ class PosReads {
     QCoro::Task<std::optional<PosHistoryTicket>> historyTicket(GlobalData session,
                                                                QString ticket) const;
     // searchProdutos (POS.ReadProduct) of the stock screen, for entity "0"
-    // (PosProductReader::Reading::stock). A blank reply is handed to the reader.
+    // (PosProductReader::Reading::stock). A blank reply is handed to the
+    // reader. A search.
     QCoro::Task<std::optional<QList<ProdutoPos>>> stockProducts(GlobalData session,
                                                                 QString searchText) const;
 
-    // searchSuppliers (ReadSupplier), read with supplierSearchResults.
+    // searchSuppliers (ReadSupplier), read with supplierSearchResults. A search.
     QCoro::Task<std::optional<QList<PosEntitySearchResult>>> suppliers(GlobalData session,
                                                                        QString text) const;
 
     // The salesperson's, read with entitySearchRows.
 
     // searchEntities (ReadEntity 2.0). A blank reply is handed to the reader, and a
-    // fault fails the read.
+    // fault fails the read. A search.
     QCoro::Task<std::optional<EntitySearchRows>> entities(GlobalData session, QString text) const;
     // readEntityDetail (ReadEntity 1.0) of a chosen customer. A reply that
     // PosReplyCheck::salesperson finds failed fails the read.
@@ -107,7 +111,8 @@ class PosReads {
     QCoro::Task<std::optional<EntitySearchRows>> deliveryAddresses(GlobalData session,
                                                                    QString entity) const;
     // searchProdutos (POS.ReadProduct), the products of a customer's order
-    // (PosProductReader::Reading::order). A blank reply is handed to the reader.
+    // (PosProductReader::Reading::order). A blank reply is handed to the
+    // reader. A search.
     QCoro::Task<std::optional<QList<ProdutoPos>>> orderProducts(GlobalData session, QString entity,
                                                                 QString searchText) const;
     // readVendorLookup: a reference list of the customer form.
@@ -136,7 +141,7 @@ class PosReads {
     // The entity register over SX, read with entityRegisterRows.
 
     // searchEntities (Soap_Sx.Ver_Entidades), rows without a code left out;
-    // a fault fails the read.
+    // a fault fails the read. A search.
     QCoro::Task<std::optional<QList<PosFieldMap>>> registerEntities(GlobalData session,
                                                                     QString text) const;
     // readEntityDetail (Soap_Sx.Ver_Entidade_Completa_a_0), rows without a code left out.

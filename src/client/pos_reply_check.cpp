@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+const QString PosReplyCheck::kNoEnvelope = u"A resposta do servidor não é SOAP."_s;
+
 const PosReplyCheck::Rule PosReplyCheck::soapFault{};
 const PosReplyCheck::Rule PosReplyCheck::replyFault{.faults = Rule::Faults::inReply,
                                                     .carriedLevels = 0};
@@ -82,7 +84,8 @@ class Examination {
     std::optional<Finding> finding() const { return m_fault ? m_fault : m_refusal; }
 
   private:
-    // A carried text that does not parse is no document and says nothing.
+    // A carried text that does not parse is no document and says nothing; one
+    // that parses but nests too deep to be read to its end may hide a fault.
     void readCarried(QByteArray text, int level) {
         if (m_fault) {
             return;
@@ -96,6 +99,8 @@ class Examination {
             }
             examine(XmlDocument::parseUtf8(std::move(text), XmlDocument::BlankText::KeepInLeaves),
                     level);
+        } catch (const XmlTooDeepError&) {
+            throw;
         } catch (const XmlParseError&) {
         }
     }
@@ -137,20 +142,20 @@ std::optional<Finding> PosReplyCheck::check(const QString& reply, const Rule& ru
     if (rule.faults == Rule::Faults::ignored && !rule.refusingStatus) {
         return std::nullopt;
     }
+    std::optional<XmlDocument> document;
     try {
-        return check(XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves), rule);
+        document.emplace(XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves));
     } catch (const XmlParseError&) {
         return std::nullopt;
     }
+    return check(*document, rule);
 }
 
 std::optional<Finding> PosReplyCheck::check(const XmlDocument& document, const Rule& rule) {
+    // The walk stops at the first fault, so a document too deep to read to
+    // its end raises only when no fault came before the limit.
     Examination examination(rule);
-    try {
-        examination.examine(document, 0);
-    } catch (const XmlParseError&) {
-        // Deeper than a walk may go: what was found on the way stands.
-    }
+    examination.examine(document, 0);
     return examination.finding();
 }
 
@@ -176,4 +181,16 @@ void PosReplyCheck::requireNoFault(const QString& reply, const Rule& rule) {
 
 void PosReplyCheck::requireNoFault(const XmlDocument& document) {
     raiseFor(check(document));
+}
+
+void PosReplyCheck::requireAnswer(const QString& reply) {
+    const XmlDocument document = XmlDocument::parse(reply, XmlDocument::BlankText::KeepInLeaves);
+    requireEnvelope(document);
+    raiseFor(check(document));
+}
+
+void PosReplyCheck::requireEnvelope(const XmlDocument& document) {
+    if (document.root().localNameView() != "Envelope") {
+        throw FormatException(kNoEnvelope);
+    }
 }

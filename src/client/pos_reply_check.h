@@ -64,21 +64,34 @@ class PosReplyCheck {
 
     // What the rule finds wrong with the reply, nothing when it finds
     // nothing. A Fault is reported before a refusing Status wherever each
-    // stands. A reply that cannot be read holds no element, so only marks
-    // can be found in it.
+    // stands. A reply that cannot be parsed holds no element, so only marks
+    // can be found in it. One that parses but nests deeper than a walk may
+    // go, itself or in a document it carries, before a Fault was met cannot
+    // be read to its end and tells nothing: XmlTooDeepError is raised.
     static std::optional<Finding> check(const QString& reply, const Rule& rule = soapFault);
     // The same for a reply already parsed, which a reader walks anyway; the
     // rule's marks are not looked for.
     static std::optional<Finding> check(const XmlDocument& document, const Rule& rule = soapFault);
 
-    // True only for well-formed XML whose root is an Envelope, in which
-    // neither it nor a document it carries holds a Fault, and in which the
-    // rule finds nothing.
+    // True only for well-formed XML whose root is an Envelope, read to its
+    // end, in which neither it nor a document it carries holds a Fault, and
+    // in which the rule finds nothing.
     static bool acceptsWrite(const QString& reply, const Rule& rule = soapFault);
 
     // Raises "O servidor devolveu um erro SOAP." with the fault string (or
     // the mark found), as a plain exception, when the rule finds the reply
-    // failed.
+    // failed, and XmlTooDeepError as check does.
     static void requireNoFault(const QString& reply, const Rule& rule = soapFault);
     static void requireNoFault(const XmlDocument& document);
+
+    // What a search that found nothing asks of its reply before it says so:
+    // the service's own answer, well-formed XML whose root is an Envelope,
+    // in which neither it nor a document it carries holds a Fault. A page of
+    // a proxy or a web server, even with status 200, tells nothing of what
+    // the server holds. Raises the parser's error, kNoEnvelope, or the fault
+    // as requireNoFault does.
+    static void requireAnswer(const QString& reply);
+    // Raises kNoEnvelope unless the document's root is an Envelope.
+    static void requireEnvelope(const XmlDocument& document);
+    static const QString kNoEnvelope;
 };

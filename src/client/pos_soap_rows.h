@@ -10,6 +10,8 @@
 // as its leaf children's local names and trimmed texts. Documents the reply
 // carries as text (escaped, cut into XML_ pieces, or in a *Result, string or
 // return element) are read down to eight levels.
-// Raises FormatException for a SOAP fault and for deeper nesting, and the XML
-// parser's error for an unreadable document at any level.
+// A leaf whose text does not parse as a document is only its text. Raises
+// FormatException for a SOAP fault and for deeper nesting, and the XML
+// parser's error for an unreadable reply or XML_ pieces, a document too deep
+// to walk, or a carried text that did not parse when no row was found at all.
 QList<PosFieldMap> readPosSoapRows(const QString& reply);

@@ -57,7 +57,7 @@ QList<PosEntitySearchResult> supplierSearchResults(QByteArray utf8) {
     if (mayHoldFault && PosReplyCheck::check(*document, PosReplyCheck::replyFault)) {
         throw PlainException(u"Supplier SOAP fault"_s);
     }
-    const EntitySearchRows rows = entitySearchRows(std::move(document));
+    const EntitySearchRows rows = entitySearchRows(document);
     QList<PosEntitySearchResult> results;
     results.reserve(rows.size());
     QHash<QString, qsizetype> places;
@@ -73,6 +73,9 @@ QList<PosEntitySearchResult> supplierSearchResults(QByteArray utf8) {
             places.insert(result.code, results.size());
             results.append(std::move(result));
         }
+    }
+    if (results.isEmpty()) {
+        PosReplyCheck::requireEnvelope(*document);
     }
     return results;
 }

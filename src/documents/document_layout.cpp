@@ -36,6 +36,17 @@ class Composer {
     qreal height() const { return m_y; }
 
   private:
+    // --- the document's sections, top to bottom ----------------------------
+
+    void _heading(const PosInvoice& invoice, const PosInvoiceLabels& labels,
+                  PosDocumentLanguage language);
+    void _customer(const PosInvoice& invoice, const PosInvoiceLabels& labels);
+    void _items(const PosInvoice& invoice, const PosInvoiceLabels& labels);
+    void _taxes(const PosInvoice& invoice, const PosInvoiceLabels& labels);
+    void _payment(const PosInvoice& invoice, const PosInvoiceLabels& labels);
+    void _total(const PosInvoice& invoice, const PosInvoiceLabels& labels);
+    void _fiscalFooter(const PosInvoice& invoice);
+
     // --- measuring -------------------------------------------------------
 
     QRawFont fontOf(const DocumentTextStyle& style) { return m_fonts.font(style.face, style.size); }
@@ -300,9 +311,19 @@ void Composer::qrCode(const QString& data) {
 
 void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) {
     const PosInvoiceLabels labels(language);
-    const DocumentForm& f = m_form;
+    _heading(invoice, labels, language);
+    _customer(invoice, labels);
+    _items(invoice, labels);
+    _taxes(invoice, labels);
+    _payment(invoice, labels);
+    _total(invoice, labels);
+    _fiscalFooter(invoice);
+}
 
-    // The company, the title and the number.
+// The company, the title and the number, and the date.
+void Composer::_heading(const PosInvoice& invoice, const PosInvoiceLabels& labels,
+                        PosDocumentLanguage language) {
+    const DocumentForm& f = m_form;
     const QStringList header = Paper::_companyHeaderLines(invoice);
     for (qsizetype i = 0; i < header.size(); ++i) {
         centred(header[i], i == 0 ? f.headerFirst : f.headerOther);
@@ -328,8 +349,11 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     _gap(f.beforeDateRule);
     _line();
     _gap(f.afterDateRule);
+}
 
-    // The customer.
+// The customer.
+void Composer::_customer(const PosInvoice& invoice, const PosInvoiceLabels& labels) {
+    const DocumentForm& f = m_form;
     text(labels.customerSection(), f.strong);
     text(Paper::_customerName(invoice), f.strong);
     if (Paper::_has(invoice.customer.vatNumber)) {
@@ -338,8 +362,11 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     _gap(f.beforeCustomerRule);
     _line();
     _gap(f.afterCustomerRule);
+}
 
-    // The items.
+// The items, each with its note and law.
+void Composer::_items(const PosInvoice& invoice, const PosInvoiceLabels& labels) {
+    const DocumentForm& f = m_form;
     text(labels.itemsSection(), f.strong);
     _gap(f.afterItemsHeading);
     _itemHeader(labels);
@@ -368,8 +395,11 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     _gap(f.beforeItemsRule);
     _line();
     _gap(f.afterItemsRule);
+}
 
-    // The taxes.
+// The taxes, by rate, and the subtotals.
+void Composer::_taxes(const PosInvoice& invoice, const PosInvoiceLabels& labels) {
+    const DocumentForm& f = m_form;
     text(labels.taxSummarySection(), f.strong);
     _gap(f.afterTaxHeading);
     _taxHeader(labels);
@@ -390,8 +420,11 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     _gap(f.afterTaxes);
     _amountRow(labels.subtotal(), invoice.netSubtotal);
     _amountRow(labels.taxes(), invoice.taxes);
+}
 
-    // The payment.
+// The payment, part by part, when the document has one.
+void Composer::_payment(const PosInvoice& invoice, const PosInvoiceLabels& labels) {
+    const DocumentForm& f = m_form;
     if (invoice.payment) {
         const PosInvoicePayment& payment = *invoice.payment;
         _gap(f.beforePaymentRule);
@@ -408,8 +441,11 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
         _paymentRow(labels.paidAmount(), money(payment.amountPaid));
         _paymentRow(labels.paymentStatus(), payment.status);
     }
+}
 
-    // The total.
+// The total between its rules.
+void Composer::_total(const PosInvoice& invoice, const PosInvoiceLabels& labels) {
+    const DocumentForm& f = m_form;
     _gap(f.beforeTotalRule);
     if (f.totalRuleBreak > 0) {
         const qreal shortRule = std::min(f.totalShortRule, m_width);
@@ -423,8 +459,11 @@ void Composer::compose(const PosInvoice& invoice, PosDocumentLanguage language) 
     _gap(f.beforeFooterRule);
     _line();
     _gap(f.afterFooterRule);
+}
 
-    // The fiscal footers.
+// The fiscal footers: ATCUD, QR code, certification, the emitter and the thanks.
+void Composer::_fiscalFooter(const PosInvoice& invoice) {
+    const DocumentForm& f = m_form;
     if (Paper::_has(invoice.atcud)) {
         centred(Paper::_atcud(*invoice.atcud), f.strong);
     }

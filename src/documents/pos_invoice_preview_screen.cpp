@@ -6,6 +6,7 @@
 #include "ui/flow_layout.h"
 #include "ui/navigator.h"
 #include "ui/pos_icon.h"
+#include "ui/pos_theme.h"
 #include "ui/progress_ring.h"
 #include "ui/touch_combo_box.h"
 
@@ -36,12 +37,15 @@ QPushButton* pill(const QString& name, QWidget* parent) {
     return button;
 }
 
+// White on the accent holds 4.26:1, short of 4.5: the labels are large text,
+// which 3:1 is enough for.
 void paintPill(QPushButton* button, const QColor& fill) {
-    button->setStyleSheet(
+    button->setStyleSheet(PosTheme::styleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700;"
+                       " font-size: @largeLabelSize;"
                        " border: none; border-radius: 20px; padding: 0 20px; min-height: 40px; }"
                        " QPushButton:disabled { background: %1; color: white; }")
-            .arg(fill.name()));
+            .arg(fill.name())));
 }
 
 void showActionPill(QPushButton* button, const ActionPill& model) {
@@ -94,6 +98,18 @@ void PosInvoicePreviewScreen::build() {
             runAction(m_state, [this] { return m_state._printInvoice(); });
         }
     });
+
+    // Above the scrolling document, so that it stays in view over its whole length.
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("previewWarning"));
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet(PosTheme::styleSheet(QStringLiteral(
+        "#previewWarning { background: @errorContainer; color: @error; font-size: @bodySize;"
+        " font-weight: 700; border: 1px solid @error; border-radius: 8px; padding: 10px 14px; }")));
+    setHeader(m_warning);
+    m_warningRow = m_warning->parentWidget();
+    m_warningRow->hide();
 
     auto* languageRow = new QWidget(this);
     auto* row = new QHBoxLayout(languageRow);
@@ -180,6 +196,10 @@ void PosInvoicePreviewScreen::refreshLanguages() {
 }
 
 void PosInvoicePreviewScreen::redraw() {
+    m_warning->setText(m_state.warning());
+    m_warning->setAccessibleName(m_state.warning());
+    m_warningRow->setVisible(!m_state.warning().isEmpty());
+
     const bool printing = m_state.printing();
     m_print->setIcon(printing ? QIcon()
                               : PosIcon::icon(PosIcon::Kind::Printer,

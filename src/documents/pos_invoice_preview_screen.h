@@ -34,6 +34,7 @@ class PosInvoicePreviewScreen : public TitleBarPage {
     QPushButton* pdfPill() const { return m_pdf; }
     QPushButton* emailPill() const { return m_email; }
     DocumentPaper* paper() const { return m_paper; }
+    QLabel* warningLine() const { return m_warning; }
 
     void retranslate() override;
 
@@ -47,6 +48,9 @@ class PosInvoicePreviewScreen : public TitleBarPage {
     PreviewToolbar m_toolbar;
     QToolButton* m_print = nullptr;
     ProgressRing* m_printRing = nullptr;
+    QLabel* m_warning = nullptr;
+    // The row that holds it, hidden with it.
+    QWidget* m_warningRow = nullptr;
     QLabel* m_languageLabel = nullptr;
     TouchComboBox* m_language = nullptr;
     QPushButton* m_narrow = nullptr;

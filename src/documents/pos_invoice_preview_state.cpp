@@ -75,6 +75,11 @@ void PosInvoicePreviewState::setLayout(PreviewLayout layout) {
     update();
 }
 
+void PosInvoicePreviewState::setWarning(QString warning) {
+    m_warning = std::move(warning);
+    update();
+}
+
 void PosInvoicePreviewState::setSecondLanguage(PosDocumentLanguage language) {
     m_secondLanguage = language;
     update();

@@ -91,10 +91,15 @@ class PosInvoicePreviewState : public ScreenState {
     bool sending() const { return m_sending; }
     PreviewLayout layout() const { return m_layout; }
     PosDocumentLanguage secondLanguage() const { return m_secondLanguage; }
+    // What the user must not miss about this document (it was issued for
+    // another total than the one paid): shown above it while the screen is
+    // open; "" for nothing.
+    const QString& warning() const { return m_warning; }
 
     void setLayout(PreviewLayout layout);
     void setSecondLanguage(PosDocumentLanguage language);
     void setAddressDialog(AddressDialog dialog) { m_addressDialog = std::move(dialog); }
+    void setWarning(QString warning);
 
     QList<SecondLanguageEntry> _secondaryLanguageSelector(const PosText& texts) const;
     PreviewToolbar _toolbar(const PosText& texts);
@@ -124,4 +129,5 @@ class PosInvoicePreviewState : public ScreenState {
     bool m_sending = false;
     PreviewLayout m_layout = PreviewLayout::mm58;
     PosDocumentLanguage m_secondLanguage = PosDocumentLanguage::none;
+    QString m_warning;
 };

@@ -47,7 +47,7 @@ std::string_view XmlElement::qualifiedNameView() const {
 std::optional<QString> XmlElement::attribute(QStringView qualifiedName) const {
     for (pugi::xml_attribute attr = m_node.first_attribute(); attr; attr = attr.next_attribute()) {
         if (utf8Equals(attr.name(), qualifiedName)) {
-            return QString::fromUtf8(attr.value());
+            return utf8ToQString(attr.value());
         }
     }
     return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<QString> XmlElement::attribute(QStringView qualifiedName) const {
 QList<XmlAttribute> XmlElement::attributes() const {
     QList<XmlAttribute> result;
     for (pugi::xml_attribute attr = m_node.first_attribute(); attr; attr = attr.next_attribute()) {
-        result.append({QString::fromUtf8(attr.name()), QString::fromUtf8(attr.value())});
+        result.append({utf8ToQString(attr.name()), utf8ToQString(attr.value())});
     }
     return result;
 }
@@ -215,7 +215,7 @@ QString XmlElement::innerText() const {
     if (!first.next_sibling()) {
         const auto type = first.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            return QString::fromUtf8(first.value());
+            return utf8ToQString(first.value());
         }
     }
     return utf8ToQString(innerTextUtf8());
@@ -253,7 +253,7 @@ QString XmlElement::namespaceUri() const {
 }
 
 void XmlElement::throwTooDeep() {
-    throw XmlParseError(
+    throw XmlTooDeepError(
         QStringLiteral("XML demasiado aninhado: mais de %1 níveis.").arg(kMaxDepth));
 }
 

@@ -23,6 +23,13 @@ class XmlParseError : public FormatException {
     using FormatException::FormatException;
 };
 
+// A document that parsed but nests deeper than a walk may go: it cannot be
+// read to its end, so whatever lies past the limit (a fault, rows) is unknown.
+class XmlTooDeepError : public XmlParseError {
+  public:
+    using XmlParseError::XmlParseError;
+};
+
 // What a visitor of a walk may answer: go on below this element, or skip it.
 enum class WalkStep { Descend, SkipChildren };
 
@@ -33,7 +40,7 @@ struct XmlAttribute {
 
 // A read-only view of one element of an XmlDocument. Cheap to copy; valid while
 // its document lives. Every walk is iterative, so depth never costs stack, and
-// a walk that goes deeper than kMaxDepth below its start raises XmlParseError.
+// a walk that goes deeper than kMaxDepth below its start raises XmlTooDeepError.
 class XmlElement {
   public:
     static constexpr int kMaxDepth = 256;
@@ -278,8 +285,19 @@ void XmlElement::forEachDescendant(Visitor&& visit) const {
     }
 }
 
+// QString::fromUtf8 drops the byte-order marks a text starts with; a value
+// that starts with one is kept as the server sent it.
 inline QString utf8ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (!text.starts_with(kByteOrderMark)) [[likely]] {
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    QString kept;
+    while (text.starts_with(kByteOrderMark)) {
+        kept += QChar(0xFEFF);
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return kept + QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // Whether UTF-8 bytes spell the text; decodes only past the first non-ASCII

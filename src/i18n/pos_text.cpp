@@ -17,13 +17,24 @@ QString valueText(const QVariant& value) {
     return value.toString();
 }
 
+// Whether a text holds a letter written from right to left (Arabic, Hebrew).
+bool holdsRightToLeft(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const QChar::Direction direction = c.direction();
+        return direction == QChar::DirR || direction == QChar::DirAL;
+    });
+}
+
 // Fills every "{name}" that has a value, in one pass over the text: a value that
 // itself contains braces (a server's error text) is never filled in again. A
-// placeholder without a value stays as written.
+// placeholder without a value stays as written. In a text written from right to
+// left each value is isolated in its own direction (a user name, a password, a
+// host), so that a stop or a slash at its end stays where it was typed.
 QString fillPlaceholders(const QString& text, const PosTextParams& params) {
     if (params.isEmpty()) {
         return text;
     }
+    const bool isolate = holdsRightToLeft(text);
     QString filled;
     filled.reserve(text.size());
     qsizetype position = 0;
@@ -45,7 +56,13 @@ QString fillPlaceholders(const QString& text, const PosTextParams& params) {
             continue;
         }
         filled += QStringView(text).sliced(position, open - position);
-        filled += valueText(param->second);
+        if (isolate) {
+            filled += QChar(0x2068);  // first strong isolate
+            filled += valueText(param->second);
+            filled += QChar(0x2069);  // pop directional isolate
+        } else {
+            filled += valueText(param->second);
+        }
         position = close + 1;
     }
     filled += QStringView(text).sliced(position);
@@ -122,6 +139,17 @@ QString PosText::demoAccess(const QString& demoUser, const QString& demoPassword
     return fillPlaceholders(
         login(QStringLiteral("demoAccess")),
         {{QStringLiteral("user"), demoUser}, {QStringLiteral("password"), demoPassword}});
+}
+
+std::optional<QString> PosText::languageOf(PosTextSection section, const QString& key) const {
+    const QString code = translationCode();
+    if (auto member = PosTranslationAssets::memberOf(code, section, key)) {
+        return member;
+    }
+    if (auto table = PosTextTables::builtIn().tableOf(section, code, key)) {
+        return table->replace(u'_', u'-');
+    }
+    return std::nullopt;
 }
 
 QString PosText::lookup(PosTextSection section, const QString& key) const {

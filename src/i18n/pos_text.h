@@ -46,6 +46,12 @@ class PosText {
     QString ui(const QString& key, const PosTextParams& params = {}) const;
     QString config(const QString& key, const PosTextParams& params = {}) const;
 
+    // The language a key's text is shown in: the translation code of the
+    // asset's member or of the built-in table it comes from ("pt" for the
+    // Portuguese table that stands in for a language without one); none for
+    // a key that no table holds.
+    std::optional<QString> languageOf(PosTextSection section, const QString& key) const;
+
     // The name of a catalogue language in this object's language; its native name
     // when no name is known.
     QString localeLabel(const PosLocaleDefinition& definition) const;

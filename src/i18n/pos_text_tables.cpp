@@ -60,19 +60,37 @@ const PosTextTables& PosTextTables::builtIn() {
 std::optional<QString> PosTextTables::text(PosTextSection section, const QString& translationCode,
                                            const QString& key) const {
     const QMutexLocker lock(&m_mutex);
-    const Table* own = tableLocked(section, QString(translationCode).replace(u'-', u'_'));
-    if (own == nullptr) {
-        own = tableLocked(section, translationCode.section(u'-', 0, 0));
+    if (const auto answer = answering(section, translationCode, key)) {
+        return answer->table->value(key);
     }
-    if (own != nullptr) {
-        if (const auto found = own->constFind(key); found != own->cend()) {
-            return found.value();
-        }
+    return std::nullopt;
+}
+
+std::optional<QString> PosTextTables::tableOf(PosTextSection section,
+                                              const QString& translationCode,
+                                              const QString& key) const {
+    const QMutexLocker lock(&m_mutex);
+    if (const auto answer = answering(section, translationCode, key)) {
+        return answer->key;
     }
-    if (const Table* portuguese = tableLocked(section, kPortugueseTable)) {
-        if (const auto found = portuguese->constFind(key); found != portuguese->cend()) {
-            return found.value();
-        }
+    return std::nullopt;
+}
+
+std::optional<PosTextTables::Answer> PosTextTables::answering(PosTextSection section,
+                                                              const QString& translationCode,
+                                                              const QString& key) const {
+    QString own = QString(translationCode).replace(u'-', u'_');
+    const Table* table = tableLocked(section, own);
+    if (table == nullptr) {
+        own = translationCode.section(u'-', 0, 0);
+        table = tableLocked(section, own);
+    }
+    if (table != nullptr && table->contains(key)) {
+        return Answer{own, table};
+    }
+    if (const Table* portuguese = tableLocked(section, kPortugueseTable);
+        portuguese != nullptr && portuguese->contains(key)) {
+        return Answer{kPortugueseTable, portuguese};
     }
     return std::nullopt;
 }

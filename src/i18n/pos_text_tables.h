@@ -36,6 +36,11 @@ class PosTextTables {
     std::optional<QString> text(PosTextSection section, const QString& translationCode,
                                 const QString& key) const;
 
+    // The key of the table that text() takes a key's text from ("pt_BR", "pt");
+    // none when neither has the key.
+    std::optional<QString> tableOf(PosTextSection section, const QString& translationCode,
+                                   const QString& key) const;
+
     // One table, or nullptr when the section has no table under that key.
     const Table* table(PosTextSection section, const QString& tableKey) const;
     QStringList tableKeys(PosTextSection section) const;
@@ -49,6 +54,13 @@ class PosTextTables {
         bool listed = false;
     };
 
+    struct Answer {
+        QString key;
+        const Table* table;
+    };
+    // The table that holds a key's text for a translation code, the lock held.
+    std::optional<Answer> answering(PosTextSection section, const QString& translationCode,
+                                    const QString& key) const;
     const Table* tableLocked(PosTextSection section, const QString& tableKey) const;
     QString pathOf(PosTextSection section, const QString& tableKey) const;
 

@@ -198,6 +198,19 @@ std::optional<QString> PosTranslationAssets::text(const QString& translationCode
     return translationUnder(primary, sectionName, key);
 }
 
+std::optional<QString> PosTranslationAssets::memberOf(const QString& translationCode,
+                                                      PosTextSection section, const QString& key) {
+    const QString sectionName = posTextSectionName(section);
+    if (translationUnder(translationCode, sectionName, key)) {
+        return translationCode;
+    }
+    const QString primary = primarySubtag(translationCode);
+    if (primary != translationCode && translationUnder(primary, sectionName, key)) {
+        return primary;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> PosTranslationAssets::languageName(const QString& displayCode,
                                                           const QString& catalogueCode) {
     const QString display = PosLocaleCatalog::translationCode(displayCode);

@@ -52,6 +52,11 @@ class PosTranslationAssets {
     static std::optional<QString> text(const QString& translationCode, PosTextSection section,
                                        const QString& key);
 
+    // The member of the asset that text() takes a key's text from: the
+    // translation code or its primary subtag; none when neither holds it.
+    static std::optional<QString> memberOf(const QString& translationCode, PosTextSection section,
+                                           const QString& key);
+
     // The name of a catalogue language in a display language: under the display
     // code's translation code, else its primary subtag, else "en".
     static std::optional<QString> languageName(const QString& displayCode,

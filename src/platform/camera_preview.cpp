@@ -37,6 +37,8 @@ void CameraPreview::paintEvent(QPaintEvent*) {
     const int top = (height() - iconSize.height() - gap - textHeight) / 2;
     painter.drawPixmap(QPoint((width() - iconSize.width()) / 2, top), m_noticeIcon);
     painter.setPen(palette().color(QPalette::WindowText));
+    // The notice reads in its own direction, not in the interface's.
+    painter.setLayoutDirection(m_noticeText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     painter.drawText(QRect(8, top + iconSize.height() + gap, width() - 16, textHeight),
                      Qt::AlignCenter, m_noticeText);
 }

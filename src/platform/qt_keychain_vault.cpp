@@ -4,12 +4,22 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <memory>
+
 namespace {
 
+// The job goes once its answer has been read. One that deleted itself as it
+// finished could go before the answer, queued to it, reached the waiting
+// flow, which would then wait for ever: the event loop may run deletions
+// first (a wait that runs them at every turn does).
+struct LaterDelete {
+    void operator()(QKeychain::Job* job) const { job->deleteLater(); }
+};
+
 template <typename JobT>
-JobT* makeJob(const QString& service, const QString& key) {
-    auto* job = new JobT(service);
-    job->setAutoDelete(true);  // freed after finished, also when nobody waits any more
+std::unique_ptr<JobT, LaterDelete> makeJob(const QString& service, const QString& key) {
+    std::unique_ptr<JobT, LaterDelete> job(new JobT(service));
+    job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
     return job;
@@ -25,9 +35,10 @@ JobT* makeJob(const QString& service, const QString& key) {
 QtKeychainVault::QtKeychainVault(QString service) : m_service(std::move(service)) {}
 
 QCoro::Task<std::optional<QString>> QtKeychainVault::read(QString key) {
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
+    const auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished);
+    co_await finished;
     if (job->error() == QKeychain::EntryNotFound) {
         co_return std::nullopt;
     }
@@ -38,19 +49,21 @@ QCoro::Task<std::optional<QString>> QtKeychainVault::read(QString key) {
 }
 
 QCoro::Task<> QtKeychainVault::write(QString key, QString value) {
-    auto* job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
+    const auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished);
+    co_await finished;
     if (job->error() != QKeychain::NoError) {
         fail("gravar", *job);
     }
 }
 
 QCoro::Task<> QtKeychainVault::remove(QString key) {
-    auto* job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
+    const auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished);
+    co_await finished;
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         fail("apagar", *job);
     }

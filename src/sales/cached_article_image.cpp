@@ -4,6 +4,7 @@
 #include "ui/classic_theme.h"
 #include "ui/design_surface.h"
 #include "ui/pos_icon.h"
+#include "ui/text_run.h"
 
 #include <QCoroTask>
 #include <QPainter>
@@ -136,9 +137,9 @@ void CachedArticleImage::paintContent(QPainter& painter) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRectF row(padding, top + lineHeight * qreal(i), textWidth, lineHeight);
         painter.setPen(ClassicTheme::buttonLabelShadow());
-        painter.drawText(row.translated(0, std::max<qreal>(1, s)), Qt::AlignCenter, lines[i]);
+        TextRun::draw(painter, row.translated(0, std::max<qreal>(1, s)), Qt::AlignCenter, lines[i]);
         painter.setPen(ClassicTheme::buttonLabel());
-        painter.drawText(row, Qt::AlignCenter, lines[i]);
+        TextRun::draw(painter, row, Qt::AlignCenter, lines[i]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/classic_theme.h"
 #include "ui/design_surface.h"
+#include "ui/text_run.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -90,7 +91,7 @@ void ClassicBrandHeader::paintEvent(QPaintEvent*) {
         p.drawEllipse(markBox);
         p.setPen(ClassicTheme::badgeLetter());
         p.setFont(ClassicTheme::font(31 * s, true));
-        p.drawText(markBox, Qt::AlignCenter, word.left(1));
+        TextRun::draw(p, markBox, Qt::AlignCenter, word.left(1));
     } else {
         wordColour = ClassicTheme::vuzuzorWord();
         word = QStringLiteral("Vuzuzor");
@@ -104,5 +105,6 @@ void ClassicBrandHeader::paintEvent(QPaintEvent*) {
     p.setPen(wordColour);
     p.setFont(ClassicTheme::font(wordSize * s, true));
     const qreal left = markBox.right() + kGap * s;
-    p.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, word);
+    TextRun::draw(p, QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                  word);
 }

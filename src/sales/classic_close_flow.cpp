@@ -30,6 +30,9 @@ namespace {
 const QString kNothingToClose = u"Selecione um talão com artigos."_s;
 const QString kChanged =
     u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. Novo total: "_s;
+const QString kChangedNotCleared =
+    u"O talão foi alterado noutro posto. Não foi possível limpar as parcelas indicadas no "
+    u"servidor; são limpas antes do próximo fecho. Novo total: "_s;
 const QString kNeedsTaxId = u"O documento requer contribuinte válido."_s;
 const QString kPending = u"Fecho pendente de confirmação. Consulte o histórico."_s;
 const QString kFiscalPending =
@@ -38,6 +41,20 @@ const QString kFiscalPending =
 
 QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
+}
+
+// What is left to settle of a document issued for another total than the
+// amount recorded, in money and its direction; none when the two agree.
+std::optional<QString> toSettle(const QString& issuedTotal, const QString& recordedAmount) {
+    const double recorded = PosMoney::parseMoney(recordedAmount);
+    const double difference = std::round((PosMoney::parseMoney(issuedTotal) - recorded) * 100);
+    if (difference == 0) {
+        return std::nullopt;
+    }
+    const QString settle = difference > 0 ? u"Falta cobrar %1 €."_s : u"A devolver %1 €."_s;
+    return u"O documento emitido tem o total %1, diferente do valor registado (%2). "_s.arg(
+               issuedTotal, PosMoney::formatMoney(recorded)) +
+           settle.arg(PosMoney::formatMoney(std::abs(difference) / 100));
 }
 
 }  // namespace
@@ -73,7 +90,10 @@ QCoro::Task<> ClassicCloseFlow::_close(QString position, bool quick) {
             co_await telling;
             co_return;
         }
-        CloseRun run{.quick = quick, .snapshot = _paymentTicketSnapshot(), .paymentCode = u"N"_s};
+        CloseRun run{.quick = quick,
+                     .ticket = m_workspace.ticketNumber(),
+                     .snapshot = _paymentTicketSnapshot(),
+                     .paymentCode = u"N"_s};
         if (!quick) {
             Navigator* nav = m_workspace.navigator();
             if (!nav) {
@@ -116,7 +136,8 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
     if (!alive) {
         co_return;
     }
-    if (changedUnder(run)) {
+    QCoro::Task<bool> comparing = changedUnder(run);
+    if (co_await comparing) {
         co_return;
     }
 
@@ -176,12 +197,12 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
     if (!run.quick && !partial && documentType.trimmed().toUpper() != u"VM") {
         sentSinceTheCheck = true;
         if (!parts.isEmpty()) {
-            QCoro::Task<> recording = ClassicClosePayments::_prepareTicketPayments(
-                m_workspace.changes(), session, parts, ticket);
+            QCoro::Task<> recording =
+                m_payments._prepareTicketPayments(m_workspace.changes(), session, parts, ticket);
             co_await recording;
             paymentCode = parts.first().typeCode;
         } else {
-            QCoro::Task<> recording = ClassicClosePayments::_prepareTicketPayment(
+            QCoro::Task<> recording = m_payments._prepareTicketPayment(
                 m_workspace.changes(), session, amount, paymentCode, ticket);
             co_await recording;
         }
@@ -189,11 +210,23 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
         if (!alive) {
             co_return;
         }
+    } else if (m_payments.mayHold(ticket)) {
+        // Parts an earlier close recorded would be issued beside this amount.
+        sentSinceTheCheck = true;
+        QCoro::Task<> clearing = m_payments.clearHeld(m_workspace.changes(), session, ticket);
+        co_await clearing;
+        if (!alive) {
+            co_return;
+        }
     }
     if (sentSinceTheCheck) {
         QCoro::Task<> rereading = m_workspace._ticket();
         co_await rereading;
-        if (!alive || changedUnder(run)) {
+        if (!alive) {
+            co_return;
+        }
+        QCoro::Task<bool> recomparing = changedUnder(run);
+        if (co_await recomparing) {
             co_return;
         }
     }
@@ -266,6 +299,7 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
         if (confirmation != ClassicCloseReadBack::Confirmation::closed) {
             throw PlainException(kPending);
         }
+        m_payments.issued(ticket);
         // A partial close of this ticket whose reply was lost left its record.
         QCoro::Task<> forgetting = m_readBack.forgetPartialAttempt(session, ticket);
         co_await forgetting;
@@ -334,30 +368,43 @@ QCoro::Task<> ClassicCloseFlow::_closeStep(CloseRun& run) {
     } else {
         m_workspace.ticket().clear(ClassicTicketReader::Totals::zero);
     }
-    // The document stands as issued; the payment recorded for another
-    // total is for the user to settle.
-    const double recorded = PosMoney::parseMoney(amount);
-    if (std::abs(PosMoney::parseMoney(invoice.total) - recorded) >= 0.005) {
-        m_workspace.showError(
-            u"O documento emitido tem o total %1, diferente do valor registado (%2). "
-            u"Confirme o pagamento."_s.arg(invoice.total, PosMoney::formatMoney(recorded)));
+    // The document stands as issued; the difference is for the user to settle.
+    const std::optional<QString> unsettled = toSettle(invoice.total, amount);
+    if (unsettled) {
+        m_workspace.showError(*unsettled);
     }
     Navigator* nav = m_workspace.navigator();
     if (!nav) {
         co_return;
     }
-    QCoro::Task<QVariant> previewing = nav->push(new PosInvoicePreviewScreen(invoice, session));
+    auto* preview = new PosInvoicePreviewScreen(invoice, session);
+    preview->state().setWarning(unsettled.value_or(QString()));
+    QCoro::Task<QVariant> previewing = nav->push(preview);
     co_await previewing;
 }
 
-bool ClassicCloseFlow::changedUnder(CloseRun& run) {
+QCoro::Task<bool> ClassicCloseFlow::changedUnder(CloseRun& run) {
     if (_paymentTicketSnapshot() == run.snapshot) {
-        return false;
+        co_return false;
     }
     run.changed = true;
-    m_workspace.notify(kChanged + twoDecimals(m_workspace.total().value_or(0)).replace(u'.', u',') +
-                       u'.');
-    return true;
+    const AliveGuard alive(&m_workspace);
+    // The parts indicated are gone only once the server took their clearing.
+    bool cleared = true;
+    try {
+        QCoro::Task<> clearing =
+            m_payments.clearHeld(m_workspace.changes(), m_workspace.session(), run.ticket);
+        co_await clearing;
+    } catch (const PosSessionExpiredException&) {
+        throw;
+    } catch (const std::exception&) {
+        cleared = false;
+    }
+    if (alive) {
+        m_workspace.notify((cleared ? kChanged : kChangedNotCleared) +
+                           twoDecimals(m_workspace.total().value_or(0)).replace(u'.', u',') + u'.');
+    }
+    co_return true;
 }
 
 QString ClassicCloseFlow::_paymentTicketSnapshot() const {

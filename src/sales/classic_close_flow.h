@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/classic_close_payments.h"
 #include "sales/classic_close_read_back.h"
 #include "sales/classic_payment_request.h"
 
@@ -35,6 +36,8 @@ class ClassicCloseFlow {
     // What one close carries from the payment screen into its close step.
     struct CloseRun {
         bool quick = false;
+        // The ticket as the payment screen was opened on it.
+        QString ticket{};
         QString snapshot{};
         QString paymentCode{};
         std::optional<ClassicPaymentRequest> request{};
@@ -44,9 +47,11 @@ class ClassicCloseFlow {
 
     QCoro::Task<> _closeStep(CloseRun& run);
     // Whether the ticket now differs from the one the payment screen was
-    // opened on; when it does, the close is marked to start again and told.
-    bool changedUnder(CloseRun& run);
+    // opened on; when it does, the close is marked to start again, the parts
+    // the server may hold for it are cleared, and the user is told.
+    QCoro::Task<bool> changedUnder(CloseRun& run);
 
     ClassicWorkspaceState& m_workspace;
     ClassicCloseReadBack m_readBack;
+    ClassicClosePayments m_payments;
 };

@@ -13,10 +13,14 @@ QCoro::Task<> ClassicClosePayments::_prepareTicketPayments(PosTicketChanges chan
     if (parts.isEmpty()) {
         co_return;
     }
+    const std::shared_ptr<QSet<QString>> held = m_held;
     QCoro::Task<PosTicketChangeOutcome> clearing = changes.clearPayments(session, ticket);
     const PosTicketChangeOutcome cleared = co_await clearing;
     cleared.requireDone();
+    held->remove(ticket);
     for (const PosInvoicePaymentPart& part : parts) {
+        // Sent, a part may be held whatever its answer says.
+        held->insert(ticket);
         QCoro::Task<PosTicketChangeOutcome> adding = changes.addPayment(session, part, ticket);
         const PosTicketChangeOutcome added = co_await adding;
         added.requireDone();
@@ -31,6 +35,18 @@ QCoro::Task<> ClassicClosePayments::_prepareTicketPayment(PosTicketChanges chang
         {PosInvoicePaymentPart{paymentCode, _paymentLabel(paymentCode), amount}},
         std::move(ticket));
     co_await recording;
+}
+
+QCoro::Task<> ClassicClosePayments::clearHeld(PosTicketChanges changes, GlobalData session,
+                                              QString ticket) {
+    const std::shared_ptr<QSet<QString>> held = m_held;
+    if (!held->contains(ticket)) {
+        co_return;
+    }
+    QCoro::Task<PosTicketChangeOutcome> clearing = changes.clearPayments(session, ticket);
+    const PosTicketChangeOutcome cleared = co_await clearing;
+    cleared.requireDone();
+    held->remove(ticket);
 }
 
 QString ClassicClosePayments::_paymentLabel(const QString& code) {

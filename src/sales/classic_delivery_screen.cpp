@@ -11,6 +11,7 @@
 #include "ui/design_surface.h"
 #include "ui/pos_icon.h"
 #include "ui/progress_ring.h"
+#include "ui/text_run.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -52,14 +53,13 @@ class AddressRow : public QAbstractButton {
         const QFont title = ClassicTheme::font(15 * scale, true);
         painter.setFont(title);
         const QRectF top(box.left(), box.top(), box.width(), box.height() / 2);
-        painter.drawText(
-            top, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(title).elidedText(m_address.text, Qt::ElideRight, top.width()));
+        TextRun::draw(painter, top, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetricsF(title).elidedText(m_address.text, Qt::ElideRight, top.width()));
         if (!m_address.code.isEmpty()) {
             painter.setFont(ClassicTheme::font(12 * scale));
-            painter.drawText(QRectF(box.left(), top.bottom(), box.width(), box.height() / 2),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("Morada ") + m_address.code);
+            TextRun::draw(painter, QRectF(box.left(), top.bottom(), box.width(), box.height() / 2),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("Morada ") + m_address.code);
         }
         const QPixmap pin = PosIcon::pixmap(PosIcon::Kind::Place, int(icon), ClassicTheme::text(),
                                             devicePixelRatioF());

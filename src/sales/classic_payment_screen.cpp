@@ -9,6 +9,7 @@
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
 #include "ui/navigator.h"
+#include "ui/text_run.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -102,12 +103,12 @@ class PartRow : public QAbstractButton {
         const qreal codeWidth = 34 * scale;
         const QFont bold = ClassicTheme::font(11 * scale, true);
         painter.setFont(bold);
-        painter.drawText(QRectF(box.left(), box.top(), codeWidth, box.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_code);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_amount);
+        TextRun::draw(painter, QRectF(box.left(), box.top(), codeWidth, box.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, m_code);
+        TextRun::draw(painter, box, Qt::AlignRight | Qt::AlignVCenter, m_amount);
         painter.setFont(ClassicTheme::font(11 * scale));
-        painter.drawText(box.adjusted(codeWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_label);
+        TextRun::draw(painter, box.adjusted(codeWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      m_label);
     }
 
   private:

@@ -8,26 +8,23 @@
 #include "ui/classic_canvas.h"
 #include "ui/classic_field_frame.h"
 #include "ui/classic_label.h"
+#include "ui/classic_line_list.h"
 #include "ui/classic_sprite.h"
 #include "ui/classic_theme.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
+#include "ui/text_run.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
-#include <QTextLayout>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -51,15 +48,11 @@ constexpr qreal kTotalsWithLines = 436;
 constexpr qreal kTotalsWithoutLines = 299;
 // Captions at the left of their rows, amounts at the right.
 constexpr qreal kCaptionWidth = 80;
-const QColor kHighlight(0xd7, 0xd9, 0xe2);
-const QColor kDetailText(0x6b, 0x77, 0x85);
 const QStringList kActionRows[2] = {
     {u"Inserir"_s, u"Eliminar"_s, u"Elim. tudo"_s, u"Entidades"_s, u"Artigos"_s},
     {u"KeyPad"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s, u"Outros"_s},
 };
 const QStringList kHiddenOnEntry{u"Entidades"_s, u"Copiar"_s, u"Relatórios"_s, u"Histórico"_s};
-// The height of a ticket row without details; the wheel steps by rows of it.
-constexpr qreal kRowHeight = 18;
 
 QString contentKey(const ClassicTicketLine& line) {
     return line.reference + u'\x1f' + line.description + u'\x1f' + line.details + u'\x1f' +
@@ -247,240 +240,6 @@ QString fieldName(ClassicField field) {
 
 }  // namespace
 
-// The scrolling list of ticket lines, drawn in one piece: number, description
-// and details at the left, quantity and total at the right, the selected
-// reference's rows highlighted.
-class ClassicPosScreen::LineList : public QWidget {
-  public:
-    explicit LineList(ClassicPosScreenState& state) : m_state(state) {
-        setObjectName(u"ticketLines"_s);
-        m_scroll.setDuration(kScrollMs);
-        m_scroll.setEasingCurve(QEasingCurve::Linear);
-        connect(&m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            m_offset = value.toReal();
-            update();
-            moved();
-        });
-    }
-
-    // Called whenever the position or the extent may have changed.
-    void setOnMoved(std::function<void()> onMoved) { m_onMoved = std::move(onMoved); }
-
-    int offset() const { return int(std::lround(m_offset)); }
-    int range() const {
-        return std::max(0,
-                        int(std::ceil(contentHeight())) - int(ClassicPosScreen::kLineListHeight));
-    }
-
-    void scrollBy(int step) {
-        const qreal target = std::clamp(
-            (m_scroll.state() == QAbstractAnimation::Running ? m_scroll.endValue().toReal()
-                                                             : m_offset) +
-                step,
-            0.0, qreal(range()));
-        m_scroll.stop();
-        m_scroll.setStartValue(m_offset);
-        m_scroll.setEndValue(target);
-        m_scroll.start();
-    }
-
-    // Repaints when what the list shows has changed. A line added to the
-    // ticket of the same table is brought into view.
-    void refresh() {
-        const ClassicPosInputs& in = m_state.inputs();
-        const std::optional<qsizetype> added =
-            in.activeMesa == m_knownTable ? newestAdded(m_known, in.lines) : std::nullopt;
-        m_known = in.lines;
-        m_knownTable = in.activeMesa;
-        m_offset = std::clamp(m_offset, 0.0, qreal(range()));
-        if (added) {
-            reveal(*added);
-        }
-        moved();
-        Shown shown = this->shown();
-        if (shown == m_shown) {
-            return;
-        }
-        m_shown = std::move(shown);
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const qreal scale = DesignSurface::scaleFor(this);
-        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
-        const std::optional<QString>& selected = m_state.selectedReference();
-        qreal top = -m_offset;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const ClassicTicketLine& line = lines.at(i);
-            const qreal height = rowHeight(line);
-            if (top + height >= 0 && top <= ClassicPosScreen::kLineListHeight) {
-                const QRectF row(0, top * scale, width(), height * scale);
-                if (selected && *selected == line.reference) {
-                    painter.fillRect(row, kHighlight);
-                }
-                paintRow(painter, row, scale, int(i) + 1, line);
-            }
-            top += height;
-        }
-    }
-
-    // The wheel scrolls the list at once, a notch by the platform's rows;
-    // at an end the wheel goes on to what lies under the list.
-    void wheelEvent(QWheelEvent* event) override {
-        const qreal scale = DesignSurface::scaleFor(this);
-        const qreal step = !event->pixelDelta().isNull()
-                               ? -event->pixelDelta().y() / scale
-                               : -event->angleDelta().y() /
-                                     qreal(QWheelEvent::DefaultDeltasPerStep) *
-                                     QApplication::wheelScrollLines() * kRowHeight;
-        const qreal target = std::clamp(m_offset + step, 0.0, qreal(range()));
-        if (m_state.inputs().lines.isEmpty() || target == m_offset) {
-            event->ignore();
-            return;
-        }
-        jumpTo(target);
-        event->accept();
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        const qreal scale = DesignSurface::scaleFor(this);
-        const qreal y = event->position().y() / scale + m_offset;
-        qreal top = 0;
-        for (const ClassicTicketLine& line : m_state.inputs().lines) {
-            const qreal height = rowHeight(line);
-            if (y >= top && y < top + height) {
-                m_state.selectLine(line.reference);
-                return;
-            }
-            top += height;
-        }
-    }
-
-  private:
-    void jumpTo(qreal offset) {
-        m_scroll.stop();
-        m_offset = offset;
-        refresh();
-    }
-
-    // Scrolls the row at the index into view when it is not wholly shown:
-    // its bottom to the list's bottom, or, above the shown ones or taller
-    // than the list, its top to the top.
-    void reveal(qsizetype index) {
-        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
-        qreal top = 0;
-        for (qsizetype i = 0; i < index; ++i) {
-            top += rowHeight(lines.at(i));
-        }
-        const qreal height = rowHeight(lines.at(index));
-        const qreal bottom = top + height;
-        qreal target = m_offset;
-        if (top < m_offset || height > ClassicPosScreen::kLineListHeight) {
-            target = top;
-        } else if (bottom > m_offset + ClassicPosScreen::kLineListHeight) {
-            target = bottom - ClassicPosScreen::kLineListHeight;
-        }
-        if (target != m_offset) {
-            m_scroll.stop();
-            m_offset = std::clamp(target, 0.0, qreal(range()));
-        }
-    }
-
-    void moved() const {
-        if (m_onMoved) {
-            m_onMoved();
-        }
-    }
-
-    struct Shown {
-        qsizetype first = 0;
-        QList<ClassicTicketLine> lines;
-        std::optional<QString> selection;
-        qreal offset = 0;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
-
-    // The lines inside the list's height at the scroll position, and what
-    // else their drawing depends on.
-    Shown shown() const {
-        Shown out;
-        out.selection = m_state.selectedReference();
-        out.offset = m_offset;
-        const QList<ClassicTicketLine>& lines = m_state.inputs().lines;
-        qreal top = -m_offset;
-        for (qsizetype i = 0; i < lines.size() && top <= ClassicPosScreen::kLineListHeight; ++i) {
-            const qreal height = rowHeight(lines.at(i));
-            if (top + height >= 0) {
-                if (out.lines.isEmpty()) {
-                    out.first = i;
-                }
-                out.lines.append(lines.at(i));
-            }
-            top += height;
-        }
-        return out;
-    }
-
-    static int detailLines(const ClassicTicketLine& line) {
-        return line.details.trimmed().isEmpty() ? 0 : int(line.details.count(u'\n')) + 1;
-    }
-    static qreal rowHeight(const ClassicTicketLine& line) {
-        return std::max(kRowHeight, 12 * ClassicTheme::kLineHeight + 3 +
-                                        detailLines(line) * 10 * ClassicTheme::kLineHeight);
-    }
-    qreal contentHeight() const {
-        qreal height = 0;
-        for (const ClassicTicketLine& line : m_state.inputs().lines) {
-            height += rowHeight(line);
-        }
-        return height;
-    }
-
-    void paintRow(QPainter& painter, const QRectF& row, qreal scale, int number,
-                  const ClassicTicketLine& line) const {
-        const qreal totalWidth = 63 * scale;
-        const qreal quantityWidth = 35 * scale;
-        const qreal first = 12 * ClassicTheme::kLineHeight * scale;
-        const QRectF top(row.left(), row.top() + 1.5 * scale, row.width(), first);
-        painter.setPen(ClassicTheme::text());
-        painter.setFont(ClassicTheme::font(12 * scale));
-        const QRectF description = top.adjusted(0, 0, -(totalWidth + quantityWidth), 0);
-        painter.drawText(
-            description, Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(QString::number(number) + u". "_s + line.description,
-                                             Qt::ElideRight, int(description.width())));
-        painter.drawText(
-            QRectF(top.right() - totalWidth - quantityWidth, top.top(), quantityWidth, first),
-            Qt::AlignRight | Qt::AlignVCenter, line.quantity);
-        painter.drawText(QRectF(top.right() - totalWidth, top.top(), totalWidth, first),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         ClassicPosScreenState::money(line.total));
-        if (detailLines(line) > 0) {
-            painter.setPen(kDetailText);
-            painter.setFont(ClassicTheme::font(10 * scale));
-            const qreal detailHeight = 10 * ClassicTheme::kLineHeight * scale;
-            qreal y = top.bottom();
-            for (const QString& detail : line.details.split(u'\n')) {
-                painter.drawText(QRectF(row.left() + 10 * scale, y,
-                                        description.width() - 10 * scale, detailHeight),
-                                 Qt::AlignLeft | Qt::AlignVCenter, detail);
-                y += detailHeight;
-            }
-        }
-    }
-
-    ClassicPosScreenState& m_state;
-    QVariantAnimation m_scroll;
-    qreal m_offset = 0;
-    Shown m_shown;
-    // The lines and the table of the last refresh, to tell a line added.
-    QList<ClassicTicketLine> m_known;
-    QString m_knownTable;
-    std::function<void()> m_onMoved;
-};
-
 ClassicPosScreen::ClassicPosScreen(ClassicPosInputs inputs, QWidget* parent)
     : QWidget(parent), m_state(std::move(inputs)), m_canvas(new ClassicCanvas) {
     setObjectName(u"classicPosScreen"_s);
@@ -561,7 +320,7 @@ void ClassicPosScreen::build() {
             new Painted([caption = f.label](QPainter& painter, const QRectF& box, qreal scale) {
                 painter.setPen(ClassicTheme::text());
                 painter.setFont(ClassicTheme::font(12 * scale, true));
-                painter.drawText(box, Qt::AlignCenter, caption);
+                TextRun::draw(painter, box, Qt::AlignCenter, caption);
             });
         label->setObjectName(u"label-"_s + fieldName(field));
         label->setAccessibleName(u"Selecionar "_s + f.label);
@@ -602,8 +361,8 @@ void ClassicPosScreen::build() {
             }
             painter.setPen(ClassicTheme::text());
             painter.setFont(ClassicTheme::font(12 * scale, true));
-            painter.drawText(area.adjusted(0, 0, -4.5 * scale, 0),
-                             Qt::AlignRight | Qt::AlignVCenter, m_state.keypad().value(field));
+            TextRun::draw(painter, area.adjusted(0, 0, -4.5 * scale, 0),
+                          Qt::AlignRight | Qt::AlignVCenter, m_state.keypad().value(field));
         });
         box->setObjectName(u"field-"_s + fieldName(field));
         box->setAccessibleName(f.label);
@@ -616,7 +375,7 @@ void ClassicPosScreen::build() {
         fillRounded(painter, box, 6 * scale, ClassicTheme::hintTip());
         painter.setPen(ClassicTheme::hintText());
         painter.setFont(ClassicTheme::font(11 * scale, true));
-        painter.drawText(box, Qt::AlignCenter, m_state.hint().value_or(QString()));
+        TextRun::draw(painter, box, Qt::AlignCenter, m_state.hint().value_or(QString()));
     });
     hint->setObjectName(u"keypadHint"_s);
     m_hint = hint;
@@ -685,7 +444,7 @@ void ClassicPosScreen::build() {
                 }
                 painter.setFont(font);
                 painter.setPen(ClassicTheme::text());
-                painter.drawText(area, Qt::AlignCenter, shown);
+                TextRun::draw(painter, area, Qt::AlignCenter, shown);
             });
             choose->setObjectName(u"choose-position"_s);
             choose->setAccessibleName(in.positionLabel);
@@ -704,9 +463,9 @@ void ClassicPosScreen::build() {
             paintClassicFieldFrame(painter, area, scale);
             painter.setPen(ClassicTheme::text());
             painter.setFont(ClassicTheme::font(ClassicTheme::kTextSize * scale));
-            painter.drawText(area, Qt::AlignCenter,
-                             painter.fontMetrics().elidedText(m_state.inputs().entityLabel,
-                                                              Qt::ElideRight, int(area.width())));
+            TextRun::draw(painter, area, Qt::AlignCenter,
+                          painter.fontMetrics().elidedText(m_state.inputs().entityLabel,
+                                                           Qt::ElideRight, int(area.width())));
         });
         customer->setObjectName(u"customerBox"_s);
         customer->setOnTap([this] {
@@ -733,7 +492,9 @@ void ClassicPosScreen::build() {
     text(u"Val."_s, QRectF(14 + 250 - 57, 253, 57, 25), 12, true,
          Qt::AlignRight | Qt::AlignVCenter);
 
-    m_lines = new LineList(m_state);
+    m_lines = new ClassicLineList(kLineListHeight, kScrollMs);
+    m_lines->setObjectName(u"ticketLines"_s);
+    m_lines->setOnTap([this](const QString& reference) { m_state.selectLine(reference); });
     m_canvas->placeSelfDrawn(m_lines, QRectF(14, 286, 250, kLineListHeight));
 
     const struct {
@@ -810,10 +571,9 @@ void ClassicPosScreen::build() {
     auto* error = new Painted([this](QPainter& painter, const QRectF& area, qreal scale) {
         painter.setPen(ClassicTheme::text());
         painter.setFont(ClassicTheme::font(10 * scale));
-        painter.drawText(
-            area, Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(m_state.inputs().error.value_or(QString()),
-                                             Qt::ElideRight, int(area.width())));
+        TextRun::draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter.fontMetrics().elidedText(m_state.inputs().error.value_or(QString()),
+                                                       Qt::ElideRight, int(area.width())));
     });
     error->setObjectName(u"errorLine"_s);
     error->setOnTap([this] {
@@ -868,7 +628,7 @@ void ClassicPosScreen::build() {
         fillRounded(painter, box, 6 * scale, ClassicTheme::hintTip());
         painter.setPen(ClassicTheme::hintText());
         painter.setFont(ClassicTheme::font(15 * scale, true));
-        painter.drawText(box, Qt::AlignCenter, kWaitingText);
+        TextRun::draw(painter, box, Qt::AlignCenter, kWaitingText);
     });
     waiting->setObjectName(u"serverWait"_s);
     waiting->setAccessibleName(kWaitingText);
@@ -877,6 +637,26 @@ void ClassicPosScreen::build() {
     m_canvas->placeSelfDrawn(m_serverWait, QRectF(542, 314, 351, 46));
     // The hint answers the field labels, which work while busy.
     m_hint->raise();
+}
+
+// A line added to the ticket of the same table is brought into view.
+void ClassicPosScreen::showLines(const ClassicPosInputs& in) {
+    const std::optional<qsizetype> added =
+        in.activeMesa == m_knownTable ? newestAdded(m_knownLines, in.lines) : std::nullopt;
+    QList<ClassicLineList::Row> rows;
+    if (in.lines == m_knownLines) {
+        rows = m_lines->rows();
+    } else {
+        rows.reserve(in.lines.size());
+        for (const ClassicTicketLine& line : in.lines) {
+            rows.append({line.reference, line.description, line.details, line.quantity,
+                         ClassicPosScreenState::money(line.total)});
+        }
+    }
+    m_knownLines = in.lines;
+    m_knownTable = in.activeMesa;
+    m_lines->setVisible(!in.lines.isEmpty());
+    m_lines->setRows(std::move(rows), m_state.selectedReference(), added);
 }
 
 void ClassicPosScreen::redraw() {
@@ -966,8 +746,7 @@ void ClassicPosScreen::redraw() {
     }
 
     m_topTotal->setText(ClassicPosScreenState::money(in.total));
-    m_lines->setVisible(!in.lines.isEmpty());
-    m_lines->refresh();
+    showLines(in);
     const qreal top = in.lines.isEmpty() ? kTotalsWithoutLines : kTotalsWithLines;
     const std::optional<double> amounts[] = {in.net, in.tax, in.total};
     const bool moved = m_shownTotalsTop != top;

@@ -12,6 +12,7 @@ class ClassicButton;
 class ClassicCanvas;
 class ClassicCategoryGrid;
 class ClassicLabel;
+class ClassicLineList;
 class QAbstractButton;
 class QLineEdit;
 class QProgressBar;
@@ -42,10 +43,9 @@ class ClassicPosScreen : public QWidget {
     void scrollLines(int direction);
 
   private:
-    class LineList;
-
     void build();
     void redraw();
+    void showLines(const ClassicPosInputs& in);
     ClassicButton* spriteButton(const QString& label, const QString& sprite, qreal fontSize,
                                 const QRectF& place);
     ClassicLabel* text(const QString& text, const QRectF& place, qreal pixels, bool bold,
@@ -68,7 +68,10 @@ class ClassicPosScreen : public QWidget {
     QLineEdit* m_commandInput = nullptr;
     QList<QWidget*> m_customerRow;
     ClassicLabel* m_topTotal = nullptr;
-    LineList* m_lines = nullptr;
+    ClassicLineList* m_lines = nullptr;
+    // The lines and the table last shown, to tell a line added to the same table.
+    QList<ClassicTicketLine> m_knownLines;
+    QString m_knownTable;
     // Sub Total, Imposto and Total: caption and amount, moved with the lines.
     struct TotalRow {
         ClassicLabel* caption;

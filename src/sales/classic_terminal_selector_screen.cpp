@@ -5,6 +5,7 @@
 #include "ui/progress_ring.h"
 #include "ui/record_delegate.h"
 #include "ui/record_list_view.h"
+#include "ui/text_run.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -116,10 +117,11 @@ class TableTileDelegate : public RecordDelegate {
             tile.top() + (tile.height() - numberMetrics.height() - amountMetrics.height()) / 2;
         painter->setPen(PosTheme::colour(C::onTable));
         painter->setFont(numberFont);
-        painter->drawText(QRect(tile.left(), top, tile.width(), numberMetrics.height()),
-                          Qt::AlignCenter, index.data(RecordListModel::TitleRole).toString());
+        TextRun::draw(*painter, QRect(tile.left(), top, tile.width(), numberMetrics.height()),
+                      Qt::AlignCenter, index.data(RecordListModel::TitleRole).toString());
         painter->setFont(amountFont);
-        painter->drawText(
+        TextRun::draw(
+            *painter,
             QRect(tile.left(), top + numberMetrics.height(), tile.width(), amountMetrics.height()),
             Qt::AlignCenter, amount);
         painter->restore();

@@ -9,11 +9,11 @@
 
 class PartialCloseLines;
 class QPushButton;
+class RecordCardDelegate;
 class RecordListView;
 
 namespace partial_close_view {
 class SummaryCard;
-class LineCardDelegate;
 }  // namespace partial_close_view
 
 // Picks, line by line, how much of an open ticket is billed now. Pushed as a
@@ -42,6 +42,6 @@ class PosPartialCloseScreen : public TitleBarPage {
     partial_close_view::SummaryCard* m_summary;
     RecordListView* m_list;
     PartialCloseLines* m_lines;
-    partial_close_view::LineCardDelegate* m_cards;
+    RecordCardDelegate* m_cards;
     QPushButton* m_continue;
 };

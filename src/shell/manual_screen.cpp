@@ -6,6 +6,7 @@
 #include "ui/pos_icon.h"
 #include "ui/pos_theme.h"
 #include "ui/routes.h"
+#include "ui/text_run.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ QLabel* roundIcon(PosIcon::Kind kind, const QString& number, QWidget* parent) {
         p.drawEllipse(QRectF(32, 32, 20, 20));
         p.setPen(PosTheme::colour(PosTheme::Colour::onPrimary));
         p.setFont(PosTheme::font(PosTheme::Font::badge));
-        p.drawText(QRectF(32, 32, 20, 20), Qt::AlignCenter, number);
+        TextRun::draw(p, QRectF(32, 32, 20, 20), Qt::AlignCenter, number);
     }
     p.end();
     auto* label = new QLabel(parent);

@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kMaxWidth = 320;
 
+// Cancel is the toolkit's own word, in the language the dialog's own texts
+// are shown in: a language without a settings table shows them in
+// Portuguese, and its cancel with them, so that the dialog reads as one.
+QString cancelText(const PosText& text) {
+    const QString language = text.languageOf(PosTextSection::Config, QStringLiteral("confirm"))
+                                 .value_or(QStringLiteral("pt"));
+    return ToolkitTranslations::translate(QLocale(language), "QPlatformTheme", "Cancel");
+}
+
 }  // namespace
 
 PinDialog::PinDialog(const QString& title, const PosText& text, QWidget* parent)
@@ -24,10 +33,7 @@ PinDialog::PinDialog(const QString& title, const PosText& text, QWidget* parent)
       m_fieldLayout(new QVBoxLayout),
       m_error(new QLabel(this)),
       m_keypad(new PinKeypad(this)),
-      // Cancel is the toolkit's own word, in the language whose texts the dialog shows.
-      m_cancel(new QPushButton(ToolkitTranslations::translate(QLocale(text.translationCode()),
-                                                              "QPlatformTheme", "Cancel"),
-                               this)),
+      m_cancel(new QPushButton(cancelText(text), this)),
       m_confirmText(text.config(QStringLiteral("confirm"))),
       m_confirm(new QPushButton(m_confirmText, this)),
       m_ring(new ProgressRing(20, PosTheme::colour(PosTheme::Colour::ink), m_confirm)) {

@@ -2,6 +2,7 @@
 
 #include "ui/classic_theme.h"
 #include "ui/design_surface.h"
+#include "ui/text_run.h"
 
 #include <QAccessible>
 #include <QCache>
@@ -67,7 +68,10 @@ void paintLabel(QPainter& painter, const QString& label, qreal fontPixels, const
     const qreal lineHeight = font.pixelSize() * ClassicTheme::kButtonLineHeight;
     const qreal inset = 2 * scale;
     const qreal width = box.width() - 2 * inset;
-    QTextOption option(Qt::AlignLeft);
+    // Each line starts at its left end and is centred by hand; its
+    // characters read in the label's own direction.
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(TextRun::directionOf(label));
     option.setWrapMode(label == kOneLineLabel ? QTextOption::NoWrap
                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextLayout layout(label, font);

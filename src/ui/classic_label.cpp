@@ -2,6 +2,7 @@
 
 #include "ui/classic_theme.h"
 #include "ui/design_surface.h"
+#include "ui/text_run.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -49,7 +50,10 @@ void ClassicLabel::paintEvent(QPaintEvent*) {
     const qreal lineHeight = pixels * ClassicTheme::kLineHeight;
 
     QTextLayout layout(QString(text()).replace(u'\n', QChar::LineSeparator), font);
-    QTextOption option;
+    // Each line starts at its left end and is placed by hand; its characters
+    // read in the text's own direction.
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(TextRun::directionOf(text()));
     option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                   : QTextOption::NoWrap);
     layout.setTextOption(option);

@@ -13,7 +13,15 @@ class NoticeLabel : public QLabel {
         accent,
         // Orange: a status or a rule the user must keep in mind.
         chosen,
+        // Green: work the server took.
+        success,
     };
 
     explicit NoticeLabel(Tone tone, QWidget* parent = nullptr);
+
+    Tone tone() const { return m_tone; }
+    void setTone(Tone tone);
+
+  private:
+    Tone m_tone;
 };

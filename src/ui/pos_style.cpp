@@ -1,6 +1,9 @@
 #include "ui/pos_style.h"
 
+#include "ui/text_run.h"
+
 #include <QEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -44,6 +47,22 @@ QStyleOptionButton optionOf(const QPushButton& button) {
 }  // namespace
 
 PosStyle::PosStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void PosStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
+                            const QPalette& palette, bool enabled, const QString& text,
+                            QPalette::ColorRole textRole) const {
+    // The side the label stands at stays the one the caller meant, read in
+    // the painter's direction as the toolkit reads it; the label's own
+    // direction only orders its characters.
+    const Qt::Alignment side = QStyle::visualAlignment(
+        painter->layoutDirection(), Qt::Alignment(flags) & Qt::AlignHorizontal_Mask);
+    const Qt::LayoutDirection before = painter->layoutDirection();
+    painter->setLayoutDirection(TextRun::directionOf(text));
+    QProxyStyle::drawItemText(
+        painter, rect, (flags & ~int(Qt::AlignHorizontal_Mask)) | int(side | Qt::AlignAbsolute),
+        palette, enabled, text, textRole);
+    painter->setLayoutDirection(before);
+}
 
 void PosStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);

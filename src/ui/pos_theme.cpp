@@ -40,7 +40,7 @@ const QList<ColourRole>& colourRoles() {
         {C::mutedText, "mutedText", QColor(0x54, 0x6e, 0x7a)},
         {C::outline, "outline", QColor(0xcf, 0xd8, 0xdc)},
         {C::outlineVariant, "outlineVariant", QColor(0xe0, 0xe4, 0xe7)},
-        {C::control, "control", QColor(0xb0, 0xbe, 0xc5)},
+        {C::control, "control", QColor(0x78, 0x90, 0x9c)},
         {C::disabledText, "disabledText", QColor(0x9e, 0xa7, 0xad)},
         {C::disabledSurface, "disabledSurface", QColor(0xf1, 0xf3, 0xf4)},
         {C::disabledIcon, "disabledIcon", QColor(0xcf, 0xd8, 0xdc)},
@@ -49,6 +49,8 @@ const QList<ColourRole>& colourRoles() {
         {C::error, "error", QColor(0xc6, 0x28, 0x28)},
         {C::errorContainer, "errorContainer", QColor(0xff, 0xeb, 0xee)},
         {C::success, "success", QColor(0x2e, 0x7d, 0x32)},
+        {C::successSurface, "successSurface", QColor(0xe8, 0xf5, 0xe9)},
+        {C::successOutline, "successOutline", QColor(0x43, 0xa0, 0x47)},
         {C::inverseSurface, "inverseSurface", QColor(0x32, 0x32, 0x32)},
         {C::onInverseSurface, "onInverseSurface", QColor(0xff, 0xff, 0xff)},
         {C::scrim, "scrim", QColor(0, 0, 0, 110)},
@@ -92,6 +94,7 @@ const QList<FontRole>& fontRoles() {
         {F::title, "titleSize", 22, QFont::Medium},
         {F::keypad, "keypadSize", 22, QFont::Medium},
         {F::pinDigits, "pinDigitsSize", 28, QFont::Normal},
+        {F::largeLabel, "largeLabelSize", 19, QFont::Bold},
     };
     return roles;
 }

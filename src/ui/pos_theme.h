@@ -35,7 +35,8 @@ class PosTheme {
         mutedText,
         outline,
         outlineVariant,
-        // The off track of a switch, the outline of a segment, a scroll handle.
+        // What marks a control out of the page, at 3:1: the outline of a field,
+        // a drop-down and a segment, the off track of a switch, a scroll handle.
         control,
         disabledText,
         disabledSurface,
@@ -45,6 +46,9 @@ class PosTheme {
         error,
         errorContainer,
         success,
+        // A notice that reports work the server took: a light green under a green outline.
+        successSurface,
+        successOutline,
         // The notification bar, dark over the light pages.
         inverseSurface,
         onInverseSurface,
@@ -87,6 +91,9 @@ class PosTheme {
         title,
         keypad,
         pinDigits,
+        // Bold white on a fill that holds 3:1 but not 4.5:1: large enough to
+        // count as large text (bold, 14 points).
+        largeLabel,
     };
 
     // Touch targets: nothing a finger taps is smaller than minimumTouch.

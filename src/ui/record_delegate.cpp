@@ -1,6 +1,7 @@
 #include "ui/record_delegate.h"
 
 #include "ui/record_list_view.h"
+#include "ui/text_run.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -77,10 +78,11 @@ void RecordDelegate::drawLine(QPainter& painter, const QRect& rect, const QStrin
     painter.setPen(colour);
     const QFontMetrics metrics(font);
     const bool whole = elide == Elide::never || surelyFits(text, metrics, rect.width());
-    // drawText takes no markup: the text shows as the characters it holds.
-    painter.drawText(
-        rect, int(horizontal | (vertical ? vertical : Qt::AlignVCenter) | Qt::TextSingleLine),
-        whole ? text : metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    // A run takes no markup: the text shows as the characters it holds, in
+    // their own direction, at the side of the row's direction.
+    TextRun::draw(painter, rect,
+                  int(horizontal | (vertical ? vertical : Qt::AlignVCenter) | Qt::TextSingleLine),
+                  whole ? text : metrics.elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 QStringList RecordDelegate::wrappedLines(const QString& text, const QFont& font, int width,

@@ -12,8 +12,9 @@ class RecordListView;
 
 // The base of the delegates that draw the kit's lists: where a row is
 // tapped, whether it is pressed, and the plain drawing every row shares.
-// Every text is drawn as its characters, never as markup; every rect is laid
-// out left to right and then placed for the row's direction.
+// Every text is drawn as its characters, never as markup, and in its own
+// direction; every rect is laid out left to right and then placed for the
+// row's direction.
 class RecordDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -34,7 +35,8 @@ class RecordDelegate : public QStyledItemDelegate {
     enum class Elide { atEnd, never };
     // A line of text in a rect, cut with an ellipsis where it does not fit
     // (or, with Elide::never, drawn whole: a rect sized to the text itself).
-    // alignment's horizontal part is logical: left is the leading side.
+    // alignment's horizontal part is logical: left is the leading side of
+    // direction. The text itself reads in its own direction (TextRun).
     static void drawLine(QPainter& painter, const QRect& rect, const QString& text,
                          const QFont& font, const QColor& colour, Qt::Alignment alignment,
                          Qt::LayoutDirection direction, Elide elide = Elide::atEnd);

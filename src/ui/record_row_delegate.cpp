@@ -3,6 +3,7 @@
 #include "ui/card_painter.h"
 #include "ui/record_list_model.h"
 #include "ui/record_list_view.h"
+#include "ui/text_run.h"
 
 #include <QPainter>
 
@@ -203,7 +204,7 @@ void RecordRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawRoundedRect(at.action, kActionRadius, kActionRadius);
         painter->setFont(fontOf(PosTheme::Font::body, QFont::Bold));
         painter->setPen(PosTheme::colour(Colour::onPrimary));
-        painter->drawText(at.action, Qt::AlignCenter, m_look.action);
+        TextRun::draw(*painter, at.action, Qt::AlignCenter, m_look.action);
     }
     painter->restore();
 }

@@ -37,7 +37,9 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setBrush(trackColour);
     p.drawRoundedRect(track, kTrackHeight / 2.0, kTrackHeight / 2.0);
     const qreal knob = kTrackHeight - 6;
-    const qreal x = on ? track.right() - 3 - knob : track.left() + 3;
+    // On, the knob stands at the end the interface reads towards.
+    const bool atRight = on != isRightToLeft();
+    const qreal x = atRight ? track.right() - 3 - knob : track.left() + 3;
     p.setBrush(PosTheme::colour(Colour::onPrimary));
     p.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
     if (hasFocus()) {

@@ -1,6 +1,8 @@
 #include "ui/touch_combo_box.h"
 
 #include "ui/pos_theme.h"
+#include "ui/text_run.h"
+#include "ui/text_run_item_delegate.h"
 
 #include <QListView>
 #include <QPainter>
@@ -22,6 +24,7 @@ void TouchComboBox::showTouchPopup(QComboBox& box, bool& rowsReady) {
         list->setStyleSheet(PosTheme::styleSheet(
             QStringLiteral("QListView::item { min-height: @minimumTouch; padding: 0 12px; }")));
         box.setView(list);
+        box.setItemDelegate(new TextRunItemDelegate(&box));
         rowsReady = true;
     }
     box.QComboBox::showPopup();
@@ -53,9 +56,9 @@ void TouchComboBox::paintElided(QComboBox& box, int arrowWidth) {
         box.rect().adjusted(rtl ? arrowWidth : kPadding, 0, rtl ? -kPadding : -arrowWidth, 0);
     painter.setPen(box.palette().color(box.isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        shown ? QPalette::ButtonText : QPalette::PlaceholderText));
-    painter.drawText(
-        field, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-        box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));
+    TextRun::draw(painter, field,
+                  Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                  box.fontMetrics().elidedText(label, Qt::ElideRight, std::max(field.width(), 0)));
 }
 
 QSize TouchComboBox::minimumSizeHint() const {
@@ -106,7 +109,7 @@ void TouchComboBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour =
-        PosTheme::colour(isEnabled() ? PosTheme::Colour::ink : PosTheme::Colour::control);
+        PosTheme::colour(isEnabled() ? PosTheme::Colour::ink : PosTheme::Colour::disabledIcon);
     p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF centre(width() - kArrowWidth / 2.0, height() / 2.0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -1,7 +1,6 @@
 #include "salesperson_state_test.h"
 
 #include "client/entity_tax_id_service.h"
-#include "platform/memory_preference_store.h"
 #include "support/back_office_actions.h"
 #include "support/task_outcome.h"
 
@@ -10,6 +9,9 @@ using namespace Qt::StringLiterals;
 bool SalespersonStateTest::startWorld() {
     m_office = std::make_unique<SignedInBackOffice>();
     m_vies = std::make_unique<ViesStandIn>();
+    m_secrets = std::make_shared<MemorySecureStore>();
+    m_profile = std::make_shared<MemoryPreferenceStore>();
+    restart();
     if (!m_vies->start() || !m_office->server().start()) {
         return false;
     }
@@ -32,8 +34,19 @@ GlobalData SalespersonStateTest::session(const QString& level, const QString& ve
     return m_office->session(fields);
 }
 
+GlobalData SalespersonStateTest::signedInAgain() const {
+    GlobalData::Fields fields = session().fields();
+    fields.sessao = u"KEY-2"_s;
+    return GlobalData(std::move(fields));
+}
+
+void SalespersonStateTest::restart() {
+    m_pending = std::make_shared<PosPendingChanges>(m_secrets, ConfigService(m_profile));
+}
+
 std::unique_ptr<PosVendedorScreenState> SalespersonStateTest::makeState(GlobalData session) {
     PosVendedorScreenState::Dependencies deps;
+    deps.pending = m_pending;
     deps.config = std::make_shared<ConfigService>(std::make_shared<MemoryPreferenceStore>());
     const QUrl vies = m_vies->endpoint();
     deps.taxIdService = [vies] { return std::make_unique<EntityTaxIdService>(vies); };

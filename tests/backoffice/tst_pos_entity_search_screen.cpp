@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -221,6 +222,40 @@ class TstPosEntitySearchScreen : public QObject {
 
         form->findChild<QPushButton*>(u"entityFormCancel"_s)->click();
         QVERIFY(!screen.formView());
+    }
+
+    void everyFieldFitsTheWidth_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("tablet") << QSize(1280, 800) << Qt::LeftToRight;
+        QTest::newRow("phone") << QSize(390, 844) << Qt::LeftToRight;
+        QTest::newRow("phone, right to left") << QSize(390, 844) << Qt::RightToLeft;
+    }
+    // The form's boxes wrap into the width at hand, the notes too: none is
+    // cut at the side, and the page never scrolls sideways.
+    void everyFieldFitsTheWidth() {
+        QFETCH(QSize, size);
+        QFETCH(Qt::LayoutDirection, direction);
+        PosEntitySearchScreen screen(session());
+        screen.setLayoutDirection(direction);
+        screen.state().newRecord();
+        EntityFormDialog* form = screen.formView();
+        POS_TRY_VERIFY(!form->state()->states().isEmpty());
+        renderPage(&screen, size);
+        auto* page = screen.findChild<QScrollArea*>();
+        QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+        const QWidget* viewport = page->viewport();
+        int boxes = 0;
+        for (const QFrame* box : form->findChildren<QFrame*>()) {
+            if (box->property("role") != u"outlinedField"_s) {
+                continue;
+            }
+            ++boxes;
+            const int left = box->mapTo(viewport, QPoint()).x();
+            QVERIFY2(left >= 0 && left + box->width() <= viewport->width(),
+                     qPrintable(box->findChild<QLabel*>()->text()));
+        }
+        QCOMPARE(boxes, 27);  // the 26 fields and the type
     }
 
     // "Obrigatório" is read where the field is: the first blank one comes

@@ -6,17 +6,24 @@
 #include "backoffice/pos_entity_search_screen_state.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_session_expired_exception.h"
+#include "client/pos_vat_number_held_exception.h"
+#include "platform/memory_preference_store.h"
+#include "platform/memory_secure_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
+#include "support/reply_forms.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -86,8 +93,25 @@ class TstPosEntitySearchState : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignedInBackOffice> m_office;
+    // The profile's secure store, and what the running application knows of
+    // the saves left unconfirmed.
+    std::shared_ptr<MemorySecureStore> m_secrets;
+    std::shared_ptr<PosPendingChanges> m_pending;
 
     TestBackOfficeServer& server() { return m_office->server(); }
+
+    // The application started anew with the same profile.
+    void restart() {
+        m_pending = std::make_shared<PosPendingChanges>(
+            m_secrets, ConfigService(std::make_shared<MemoryPreferenceStore>()));
+    }
+
+    // The same user signed in again: another session key.
+    GlobalData signedInAgain() const {
+        GlobalData::Fields fields = session().fields();
+        fields.sessao = u"KEY-2"_s;
+        return GlobalData(std::move(fields));
+    }
 
     QList<RecordedRequest> requestsOn(const QString& route) const {
         return m_office->server().requestsOn(route);
@@ -141,6 +165,8 @@ class TstPosEntitySearchState : public QObject {
   private slots:
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
+        m_secrets = std::make_shared<MemorySecureStore>();
+        restart();
         QVERIFY(server().start());
         BackOfficeActions::openSampleShop(server());
     }
@@ -190,7 +216,7 @@ class TstPosEntitySearchState : public QObject {
     void typingWaitsForThePause() {
         ManualClock clock;
         ScopedClock scoped(clock);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         search(state, u"silva"_s);
         QCOMPARE(state.rows().size(), 1);
         server().clearRequests();
@@ -248,7 +274,7 @@ class TstPosEntitySearchState : public QObject {
         // starts a search of its own, nor is left waiting at the end.
         ManualClock clock;
         ScopedClock scoped(clock);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         search(state, u"silva"_s);
         server().enqueue(ScriptedReply::closeConnection(), kSearch);
         search(state, u"norte"_s);
@@ -269,6 +295,53 @@ class TstPosEntitySearchState : public QObject {
                  u"Distribuidora Norte"_s);
     }
 
+    // Whatever keeps the answer from the user, the search says so, in its
+    // own words, above the rows of the last search that worked; a web
+    // server's page is no empty register.
+    void aFailedSearchSaysSo_data() {
+        QTest::addColumn<UnusableReply>("unusable");
+        QTest::addColumn<QString>("said");
+        const QString noReply = u"Bad state: O Soap_Sx não respondeu."_s;
+        const QString noSoap = u"FormatException: A resposta do servidor não é SOAP."_s;
+        const QList<std::pair<UnusableReply, QString>> said = {
+            {UnusableReply::dropped, noReply},
+            {UnusableReply::silent, noReply},
+            {UnusableReply::blank, noReply},
+            {UnusableReply::webPage, noSoap},
+            {UnusableReply::gatewayPage, noSoap},
+            {UnusableReply::cut, u"FormatException: "_s},
+            {UnusableReply::fault,
+             u"Exception: O servidor devolveu um erro SOAP. Base de dados indisponível"_s}};
+        for (const auto& [name, unusable] : unusableReplies()) {
+            const auto text = std::find_if(
+                said.begin(), said.end(), [&](const auto& pair) { return pair.first == unusable; });
+            QTest::newRow(name) << unusable << text->second;
+        }
+    }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        QFETCH(QString, said);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosEntitySearchScreenState state(session());
+        search(state, u"silva"_s);
+        QCOMPARE(state.rows().size(), 1);
+        // Typed, as the user does: the search runs at the end of the pause.
+        server().enqueue(scriptedReply(unusable), kSearch);
+        state.editSearch(u"norte"_s);
+        clock.advance(PosEntitySearchScreenState::kSearchPause);
+        POS_TRY_COMPARE(requestsOn(kSearch).size(), 2);
+        if (unusable == UnusableReply::silent) {
+            clock.advance(SoapPostOptions::kDefaultTimeout);
+        }
+        POS_TRY_VERIFY(!state.loading());
+        QVERIFY2(state.errorText() && state.errorText()->startsWith(said),
+                 qPrintable(state.errorText().value_or(u"nothing"_s)));
+        QCOMPARE(PosEntitySearchScreenState::listName(state.rows().first()),
+                 u"Silva & Filhos, Lda"_s);
+        QVERIFY(!state.loading());
+    }
+
     // The newest search is the one shown: the reply of an earlier term that
     // comes after it sets neither the rows nor the loading flag.
     void anOvertakenSearchShowsNothing_data() {
@@ -282,7 +355,7 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(QStringList, shown);
         ManualClock clock;
         ScopedClock scoped(clock);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         const auto names = [&state] {
             QStringList out;
             for (const PosFieldMap& row : state.rows()) {
@@ -321,7 +394,7 @@ class TstPosEntitySearchState : public QObject {
     }
     void aFaultedSearchSaysSo() {
         QFETCH(ScriptedReply, reply);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         search(state, u"silva"_s);
         QCOMPARE(state.rows().size(), 1);
         server().enqueue(reply, kSearch);
@@ -354,7 +427,7 @@ class TstPosEntitySearchState : public QObject {
         ScopedClock scoped(clock);
         server().enqueue(
             ScriptedReply::result(u"SX"_s, u"<NewDataSet>"_s + row + u"</NewDataSet>"_s), kSearch);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         search(state, u"lo"_s);
         QCOMPARE(state.rows().size(), 1);
         const PosFieldMap& shown = state.rows().first();
@@ -372,7 +445,7 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void editLaysTheDetailOverTheRow() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         run(state.edit(record({{u"Entidade"_s, u"1"_s},
                                {u"Lista"_s, u"só na linha"_s},
                                {u"Nome"_s, u"Nome antigo"_s}})));
@@ -422,7 +495,7 @@ class TstPosEntitySearchState : public QObject {
     // Records known only by Codigo each get their own form; the same record,
     // or NOVO again, keeps the form and what the user typed.
     void formIdentity() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         run(state.edit(record({{u"Codigo"_s, u"31"_s}, {u"Nome"_s, u"Primeiro"_s}})));
         EntityFormDialogState* first = state.form();
         QCOMPARE(state.formIdentity(), u"entity-form-31"_s);
@@ -509,7 +582,7 @@ class TstPosEntitySearchState : public QObject {
                      {u"Codigo"_s, u"Code"_s}, {u"Descricao"_s}),
                  (QList<LookupValue>{{u"A"_s, u"A"_s}, {u"A"_s, u"A"_s}}));
 
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         EntityFormDialogState* form =
             openedForm(state, {{u"Codigo"_s, u"77"_s}, {u"Pais"_s, u"XX"_s}});
         QCOMPARE(form->countries().first(), (LookupValue{u"XX"_s, u"XX"_s}));
@@ -537,7 +610,7 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void lookupSplitsTheCityParameter() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         const QList<PosFieldMap> cities =
             POS_AWAIT(state.lookup(u"Soap_Sx.Ver_Municipios"_s, u" PT | 13 |x"_s));
         QCOMPARE(requestsOn(kCities).first().query, u"PT|13 |x"_s);
@@ -549,7 +622,7 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void requiredFieldsStopTheSave() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         state.newRecord();
         EntityFormDialogState* form = state.form();
         fillRequired(*form);
@@ -562,7 +635,7 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void newRecordIsCreated() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         state.editSearch(u"azul"_s);
         state.newRecord();
         EntityFormDialogState* form = state.form();
@@ -595,7 +668,7 @@ class TstPosEntitySearchState : public QObject {
     }
 
     void existingRecordIsChanged() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         EntityFormDialogState* form =
             openedForm(state, {{u"Entidade"_s, u"1"_s}, {u"Nome"_s, u"Silva"_s}});
         fillRequired(*form);
@@ -627,6 +700,11 @@ class TstPosEntitySearchState : public QObject {
             << PosChangeUncertainException::kText;
         QTest::newRow("no reply") << QString() << std::optional(ScriptedReply::closeConnection())
                                   << PosChangeUncertainException::kText;
+        QTest::newRow("a fault after nesting too deep to read")
+            << QString()
+            << std::optional(ScriptedReply::text(
+                   soapBody(nestedDeep(QString(), 300) + soapFault(u"Entidade recusada"_s)), 500))
+            << PosChangeUncertainException::kText;
         QTest::newRow("an expired session")
             << QString()
             << std::optional(ScriptedReply::text(
@@ -639,7 +717,7 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(QString, code);
         QFETCH(std::optional<ScriptedReply>, reply);
         QFETCH(QString, shown);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         if (code.isEmpty()) {
             state.newRecord();
         } else {
@@ -667,7 +745,7 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(LostReply, lost);
         ManualClock clock;
         const ScopedClock installed(clock);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         state.newRecord();
         QPointer<EntityFormDialogState> form = state.form();
         fillRequired(*form);
@@ -703,7 +781,7 @@ class TstPosEntitySearchState : public QObject {
     // The register cannot be searched either: nobody can tell, and the
     // repeat searches it before it creates anything.
     void aNewEntityWhoseOutcomeNobodyCanTell() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         state.newRecord();
         EntityFormDialogState* form = state.form();
         fillRequired(*form);
@@ -729,7 +807,7 @@ class TstPosEntitySearchState : public QObject {
         QFETCH(LostReply, lost);
         ManualClock clock;
         const ScopedClock installed(clock);
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         state.newRecord();
         EntityFormDialogState* form = state.form();
         fillRequired(*form);
@@ -748,9 +826,147 @@ class TstPosEntitySearchState : public QObject {
         QCOMPARE(creates.at(1).comId, creates.at(0).comId);
     }
 
+    // A new entity typed with the VAT number of one the register holds, the
+    // save's answer lost: the one held is not taken for it unless it carries
+    // what was sent, and nothing of it opens or changes. Saving again is the
+    // repeat, which makes the new entity once.
+    void anotherEntitysNifIsNotTakenForTheLostOne_data() { addLostReplyRows(); }
+    void anotherEntitysNifIsNotTakenForTheLostOne() {
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        const BackOfficeWorld::Entity before = server().world().entities.at(1);
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
+        state.newRecord();
+        QPointer<EntityFormDialogState> form = state.form();
+        fillRequired(*form);
+        form->setText(u"Contribuinte"_s, before.vatNumber);
+        QSignalSpy notices(&state, &ScreenState::notification);
+        loseNextReply(server(), lost, kCreate);
+        runLosing(server(), lost, kCreate, clock, [&] { return form->save(); });
+        if (actedBeforeLosing(lost)) {
+            // Its own is held beside the other: that one opens as saved.
+            QVERIFY(notices.isEmpty());
+            QCOMPARE(state.formIdentity(), u"entity-form-3"_s);
+        } else {
+            QCOMPARE(notices.size(), 1);
+            QCOMPARE(notices.first().first().toString(), PosVatNumberHeldException::kText);
+            QCOMPARE(state.form(), form.data());
+            QVERIFY(state.isNewRecord());
+            QCOMPARE(form->text(u"Nome"_s), u"Loja Azul"_s);
+
+            run(form->save());
+            QVERIFY(!state.form());
+            const QList<RecordedRequest> creates = requestsOn(kCreate);
+            QCOMPARE(creates.size(), 2);
+            QCOMPARE(creates.at(1).comId, creates.at(0).comId);
+            QCOMPARE(notices.last().first().toString(),
+                     u"Entidade gravada. Era a repetição de um pedido por confirmar."_s);
+        }
+        QCOMPARE(server().world().executions.entitiesCreated, 1);
+        QVERIFY(requestsOn(kChange).isEmpty());
+        const BackOfficeWorld::Entity& held = server().world().entities.at(1);
+        QCOMPARE(held.name, before.name);
+        QCOMPARE(held.fields, before.fields);
+    }
+
+    // A save whose answer was lost belongs to its record: once the form is
+    // cancelled, another record is opened or an entity is used, the same
+    // entity typed again is a change of its own.
+    void aLostSaveIsNoRepeatOnceItsFormIsLeft_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<QString>("left");
+        for (const auto& [name, lost] : lostReplies()) {
+            for (const QString& left : {u"cancelled"_s, u"another record"_s, u"used"_s}) {
+                QTest::addRow("%s, %s", qPrintable(left), name) << lost << left;
+            }
+        }
+    }
+    void aLostSaveIsNoRepeatOnceItsFormIsLeft() {
+        QFETCH(LostReply, lost);
+        QFETCH(QString, left);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = std::make_unique<PosEntitySearchScreenState>(
+            session(), SoapTransport::standard(), m_pending);
+        state->newRecord();
+        EntityFormDialogState* form = state->form();
+        fillRequired(*form);
+        loseNextReply(server(), lost, kCreate);
+        runLosing(server(), lost, kCreate, clock, [&] { return form->save(); });
+        if (left == u"cancelled") {
+            state->cancelForm();
+        } else if (left == u"another record") {
+            run(state->edit(record({{u"Entidade"_s, u"1"_s}})));
+            QCOMPARE(state->formIdentity(), u"entity-form-1"_s);
+        } else {
+            state->use(record({{u"Entidade"_s, u"1"_s}}));
+            state = std::make_unique<PosEntitySearchScreenState>(
+                session(), SoapTransport::standard(), m_pending);
+        }
+
+        state->newRecord();
+        QSignalSpy notices(state.get(), &ScreenState::notification);
+        fillRequired(*state->form());
+        run(state->form()->save());
+        QVERIFY(!state->form());
+        QVERIFY(notices.isEmpty());
+        const QList<RecordedRequest> creates = requestsOn(kCreate);
+        QCOMPARE(creates.size(), 2);
+        QVERIFY(creates.at(1).comId != creates.at(0).comId);
+        QCOMPARE(server().world().executions.entitiesCreated, actedBeforeLosing(lost) ? 2 : 1);
+    }
+
+    // A new entity whose save was lost, and the user signs in again or the
+    // application starts anew: the new form says what is unconfirmed, and
+    // the same entity saved again is the repeat, made once.
+    void aLostNewEntityIsMadeOnceAfterASignInOrARestart_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("restarted");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("signed in again, %s", name) << lost << false;
+            QTest::addRow("restarted, %s", name) << lost << true;
+        }
+    }
+    void aLostNewEntityIsMadeOnceAfterASignInOrARestart() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, restarted);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = std::make_unique<PosEntitySearchScreenState>(
+            session(), SoapTransport::standard(), m_pending);
+        state->newRecord();
+        fillRequired(*state->form());
+        EntityFormDialogState* form = state->form();
+        loseNextReply(server(), lost, kCreate);
+        runLosing(server(), lost, kCreate, clock, [&] { return form->save(); });
+        state.reset();
+        if (restarted) {
+            restart();
+        }
+
+        state = std::make_unique<PosEntitySearchScreenState>(signedInAgain(),
+                                                             SoapTransport::standard(), m_pending);
+        QSignalSpy notices(state.get(), &ScreenState::notification);
+        state->newRecord();
+        POS_TRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 u"Por confirmar desde as 09:05: Loja Azul. Repeti-lo não o faz duas vezes."_s);
+        fillRequired(*state->form());
+        run(state->form()->save());
+        QVERIFY(!state->form());
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices.last().first().toString(),
+                 u"Entidade gravada. Era a repetição de um pedido por confirmar."_s);
+        QCOMPARE(server().world().executions.entitiesCreated, 1);
+        const QList<RecordedRequest> creates = requestsOn(kCreate);
+        QCOMPARE(creates.size(), 2);
+        QCOMPARE(creates.at(1).comId, creates.at(0).comId);
+    }
+
     // The register's own refusal of a record without a name.
     void nameless() {
-        PosEntitySearchScreenState state(session());
+        PosEntitySearchScreenState state(session(), SoapTransport::standard(), m_pending);
         state.newRecord();
         QVERIFY(taskThrows<StateError>(state.save({{u"Nome"_s, u" "_s}, {u"Type"_s, u"C"_s}})));
         QCOMPARE(requestsOn(kCreate).size(), 1);

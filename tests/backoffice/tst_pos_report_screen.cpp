@@ -12,6 +12,7 @@
 #include "settings/config_service.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/esc_pos_decoder.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
@@ -283,6 +284,30 @@ class TstPosReportScreen : public QObject {
                  (QStringList{u"Resumo por documento"_s, u"Loja de Teste"_s,
                               u"---------------------------"_s, u"NIF : 509999999"_s, u"POS"_s,
                               u"2024-05-01 09:05:07"_s}));
+    }
+
+    // In a right-to-left interface each of the sheet's heading lines reads as
+    // written: the date before the time, the tax number after its label.
+    void headingLinesReadAsWrittenInRightToLeft() {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto leftToRight =
+            qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        QVERIFY(closeTwoSales());
+        open(session());
+        QVERIFY(waitLoaded());
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get(), kBackstopMs));
+        saveSnapshot(m_screen.get(), {1280, 800}, u"report_sheet_1_rtl"_s);
+        ReportSheet* shown = sheet();
+        const QList<DrawnRun> runs = drawnRuns(shown->viewport());
+        const ReportSheetModel& model = shown->sheetModel();
+        QStringList read;
+        for (int i = 0; i < ReportSheetModel::kHeadingLines; ++i) {
+            read.append(readLeftToRight(runs, shown->visualRect(model.index(i))));
+        }
+        QCOMPARE(read, (QStringList{u"Resumo por documento"_s, u"Loja de Teste"_s,
+                                    u"---------------------------"_s, u"NIF : 509999999"_s,
+                                    u"POS"_s, u"2024-05-01 09:05:07"_s}));
     }
 
     void chipsReloadAndTheProductReportIsWide() {

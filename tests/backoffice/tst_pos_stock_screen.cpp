@@ -4,20 +4,24 @@
 // moves; the focus on opening, and the exit to sign-in.
 #include "backoffice/pos_stock_screen.h"
 #include "backoffice/pos_supplier_search_screen.h"
-#include "backoffice/stock_product_delegate.h"
+#include "backoffice/stock_product_list.h"
 #include "client/pos_change_uncertain_exception.h"
+#include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/manual_clock.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "ui/frame_locale.h"
 #include "ui/labelled_choice.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
+#include "ui/record_card_delegate.h"
 #include "ui/record_list_view.h"
 #include "ui/record_row_delegate.h"
 #include "ui/routes.h"
@@ -28,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,7 +44,7 @@ namespace {
 // The middle of a product's card, where a finger taps it.
 QPoint cardCentre(const RecordListView* list, int row) {
     const QModelIndex index = list->model()->index(row, 0);
-    return static_cast<const StockProductDelegate*>(list->itemDelegate())
+    return static_cast<const RecordCardDelegate*>(list->itemDelegate())
         ->parts(list->visualRect(index), index, list->layoutDirection())
         .card.center();
 }
@@ -297,13 +302,14 @@ class TstPosStockScreen : public QObject {
         QVERIFY(list->isVisibleTo(screen));
         QCOMPARE(namesRead(list), QStringList({u"<b>Caixa</b> & <i>tampa</i>, CX<b>1</b> · Stock"_s,
                                                u"Caixa sem stock, CXN · sem Stock=1"_s}));
-        const auto* cards = static_cast<const StockProductDelegate*>(list->itemDelegate());
+        const auto* cards = static_cast<const RecordCardDelegate*>(list->itemDelegate());
         const QModelIndex markup = list->model()->index(0, 0);
-        const StockProductDelegate::Parts parts =
+        const RecordCardDelegate::Parts parts =
             cards->parts(list->visualRect(markup), markup, Qt::LeftToRight);
+        const QRect send = cards->endOf(parts, StockProductList::kSendPart);
         const QImage drawn = list->viewport()->grab().toImage();
-        const QRect title =
-            inkedBounds(drawn, parts.title, PosTheme::colour(PosTheme::Colour::surface));
+        const QRect title = inkedBounds(drawn, cards->textOf(parts, RecordListModel::TitleRole),
+                                        PosTheme::colour(PosTheme::Colour::surface));
         const QFont bold = RecordDelegate::fontOf(PosTheme::Font::body, QFont::Bold);
         QVERIFY(qAbs(title.width() -
                      QFontMetrics(bold).horizontalAdvance(u"<b>Caixa</b> & <i>tampa</i>"_s)) <= 4);
@@ -311,9 +317,10 @@ class TstPosStockScreen : public QObject {
         // for the product that keeps no stock.
         const auto ground = [&](int row) {
             const QModelIndex index = list->model()->index(row, 0);
-            const StockProductDelegate::Parts at =
-                cards->parts(list->visualRect(index), index, Qt::LeftToRight);
-            return drawn.pixelColor(at.send.left() - 3, at.send.center().y());
+            const QRect button =
+                cards->endOf(cards->parts(list->visualRect(index), index, Qt::LeftToRight),
+                             StockProductList::kSendPart);
+            return drawn.pixelColor(button.left() - 3, button.center().y());
         };
         QCOMPARE(ground(0), PosTheme::colour(PosTheme::Colour::surface));
         QCOMPARE(ground(1), PosTheme::colour(PosTheme::Colour::disabledSurface));
@@ -327,7 +334,7 @@ class TstPosStockScreen : public QObject {
             QTest::keyClick(list, Qt::Key_Home);
             QTest::keyClick(list, Qt::Key_Return);
         } else if (by == u"button") {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts.send.center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, send.center());
         } else {
             tapCard(screen, 0);
         }
@@ -409,6 +416,109 @@ class TstPosStockScreen : public QObject {
         }
         settleLayout();
         QCOMPARE(cardsInWindow(list), before);
+    }
+
+    void aNoticeLooksAsWhatItSays_data() {
+        QTest::addColumn<PosStockMode>("mode");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("receipt taken")
+            << PosStockMode::entrance << u"2"_s << u"Café enviado com sucesso."_s << true;
+        QTest::newRow("receipt without supplier")
+            << PosStockMode::entrance << QString() << u"Na entrada, informe o fornecedor."_s
+            << false;
+        QTest::newRow("count sent") << PosStockMode::inventory << QString()
+                                    << PosText(QLocale()).inventoryWebCloseAfterSend() << false;
+    }
+    // A send the server took shows in green, a notice to heed in orange; its
+    // bold text reads at 4.5:1 on either.
+    void aNoticeLooksAsWhatItSays() {
+        QFETCH(PosStockMode, mode);
+        QFETCH(QString, supplier);
+        QFETCH(QString, notice);
+        QFETCH(bool, success);
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        state.chooseMode(mode);
+        state.editSupplierNumber(supplier);
+        POS_AWAIT(state.submitSearch(u"c"_s + u"a"_s));
+        tapCard(screen, 0);
+        if (mode == PosStockMode::entrance && !supplier.isEmpty()) {
+            POS_TRY_VERIFY(navigator.currentDialog());
+            navigator.closeDialog(navigator.currentDialog());
+        }
+        POS_TRY_COMPARE(state.statusMessage(), std::optional(notice));
+        POS_TRY_VERIFY(!state.sending());
+        settleLayout();
+        auto* shown = screen->findChild<QLabel*>(u"stockStatus"_s);
+        const QImage shot = renderPage(&navigator, navigator.size());
+        saveSnapshot(&navigator, navigator.size(),
+                     u"stock-notice-look-"_s +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QRect box(shown->mapTo(&navigator, QPoint()), shown->size());
+        // Inside the outline, clear of the round corners and the text.
+        const QColor fill = shot.pixelColor(box.left() + 5, box.center().y());
+        const int hue = fill.hslHue();
+        if (success) {
+            QVERIFY2(hue >= 90 && hue <= 150, qPrintable(fill.name()));
+        } else {
+            QVERIFY2(hue >= 15 && hue <= 45, qPrintable(fill.name()));
+        }
+        // The text against the fill, inside the outline.
+        const double ratio = contrastWithGround(shot, box.adjusted(2, 2, -2, -2),
+                                                QPoint(box.left() + 5, box.center().y()));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    void theCountNoticeReadsItsCodeAsWritten_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("pt-PT") << u"pt-PT"_s << Qt::LeftToRight;
+        QTest::newRow("ar") << u"ar"_s << Qt::RightToLeft;
+    }
+    // The notice after a count names the document a difference leaves open,
+    // "INV/INV-": in Arabic too the code reads as written, its dash after it.
+    void theCountNoticeReadsItsCodeAsWritten() {
+        QFETCH(QString, language);
+        QFETCH(Qt::LayoutDirection, direction);
+        const QLocale before;
+        FrameLocale::set(PosLocaleCatalog::materialLocale(language));
+        QLocale::setDefault(FrameLocale::tag().toQLocale());
+        QApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([before] {
+            FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+            QLocale::setDefault(before);
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+        });
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new PosStockScreen(session());
+        navigator.pushAndRemoveAll(screen);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator, kBackstopMs));
+        PosStockScreenState& state = screen->state();
+        state.chooseMode(PosStockMode::inventory);
+        POS_AWAIT(state.submitSearch(u"ca"_s));
+        tapCard(screen, 0);
+        POS_TRY_VERIFY(state.statusMessage().has_value());
+        POS_TRY_VERIFY(!state.sending());
+        settleLayout();
+        auto* shown = screen->findChild<QLabel*>(u"stockStatus"_s);
+        const QList<DrawnRun> runs = drawnRuns(shown);
+        // The line the code stands on, read from left to right.
+        const auto code = std::find_if(runs.cbegin(), runs.cend(), [](const DrawnRun& run) {
+            return run.text.contains(u"INV"_s);
+        });
+        QVERIFY(code != runs.cend());
+        const QRectF line(0, code->box.top(), shown->width(), code->box.height());
+        const QString read = readLeftToRight(runs, line);
+        QVERIFY2(read.contains(u"INV/INV-"_s), qPrintable(read));
     }
 
     void theVoiceCardMovesNoProductCard_data() {

@@ -6,14 +6,21 @@
 #include "backoffice/pos_supplier_search_screen.h"
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_product_reader.h"
+#include "i18n/pos_locale_catalog.h"
 #include "i18n/pos_text.h"
+#include "i18n/pos_translation_assets.h"
+#include "platform/memory_preference_store.h"
+#include "platform/memory_secure_store.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
 #include "support/recorded_request.h"
+#include "support/reply_forms.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
+#include "ui/frame_locale.h"
 #include "ui/message_dialog.h"
 #include "ui/navigator.h"
 
@@ -72,6 +79,8 @@ QString ui(const QString& key, const PosTextParams& params = {}) {
     return PosText::of(QLocale()).ui(key, params);
 }
 
+const QString kRepeated = u" Era a repetição de um pedido por confirmar."_s;
+
 // A send of the stock screen, left running (for a dialog it opens) until awaited.
 struct HeldSend {
     QCoro::Task<> task;
@@ -87,6 +96,10 @@ class TstPosStockScreenState : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignedInBackOffice> m_office;
+    // The profile's secure store, and what the running application knows of
+    // the sends left unconfirmed.
+    std::shared_ptr<MemorySecureStore> m_secrets;
+    std::shared_ptr<PosPendingChanges> m_pending;
 
     BackOfficeWorld& world() { return m_office->server().world(); }
     TestBackOfficeServer& server() { return m_office->server(); }
@@ -107,7 +120,22 @@ class TstPosStockScreenState : public QObject {
     }
 
     std::unique_ptr<PosStockScreenState> makeState(GlobalData s) {
-        return std::make_unique<PosStockScreenState>(std::move(s));
+        PosStockScreenState::Dependencies deps;
+        deps.pending = m_pending;
+        return std::make_unique<PosStockScreenState>(std::move(s), std::move(deps));
+    }
+
+    // The application started anew with the same profile.
+    void restart() {
+        m_pending = std::make_shared<PosPendingChanges>(
+            m_secrets, ConfigService(std::make_shared<MemoryPreferenceStore>()));
+    }
+
+    // The same user signed in again: another session key.
+    GlobalData signedInAgain() const {
+        GlobalData::Fields fields = session().fields();
+        fields.sessao = u"KEY-2"_s;
+        return GlobalData(std::move(fields));
     }
 
     ProdutoPos stocked(const QString& reference = u"CAFE"_s,
@@ -118,6 +146,8 @@ class TstPosStockScreenState : public QObject {
   private slots:
     void init() {
         m_office = std::make_unique<SignedInBackOffice>();
+        m_secrets = std::make_shared<MemorySecureStore>();
+        restart();
         QVERIFY(server().start());
         BackOfficeActions::openSampleShop(server());
     }
@@ -349,7 +379,8 @@ class TstPosStockScreenState : public QObject {
     void searchFailures_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no reply") << ScriptedReply::closeConnection() << u"noProductsFound"_s;
+        // No reply is a failed search, never "no product found".
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << u"productSearchFailed"_s;
         QTest::newRow("unreadable")
             << ScriptedReply::text(u"<a><b></a>"_s) << u"productSearchFailed"_s;
     }
@@ -364,6 +395,26 @@ class TstPosStockScreenState : public QObject {
         QVERIFY(state->products().isEmpty());
         QVERIFY(!state->loading());
         QCOMPARE(state->statusMessage(), std::optional(ui(status)));
+    }
+
+    // Whatever keeps the answer from the clerk, the search says it failed;
+    // one the service answers with no product says that none was found.
+    void aFailedSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        runUnusable(server(), unusable, u"Mob:POS.ReadProduct"_s, clock,
+                    [&] { return state->searchProducts(u"cafe"_s); });
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QVERIFY(state->products().isEmpty());
+        QVERIFY(!state->loading());
+        QCOMPARE(state->statusMessage(), std::optional(ui(u"productSearchFailed"_s)));
+
+        run(state->searchProducts(u"zzz"_s));
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
+        QCOMPARE(state->statusMessage(), std::optional(ui(u"noProductsFound"_s)));
     }
 
     void sendChecks_data() {
@@ -433,11 +484,39 @@ class TstPosStockScreenState : public QObject {
         QCOMPARE(state->quantityText(), quantity);
     }
 
+    // The notice after a count is in the frame's language, as the shipped
+    // assets and tables hold it, whatever QLocale makes of that language (it
+    // takes a bare "ar" for Egypt's Arabic, which no table is filed under).
+    void inventorySendShowsTheAfterSendText_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("pt-PT") << u"pt-PT"_s
+                               << u"Lançamento enviado. Quando houver diferença, o documento "
+                                  "INV/INV- fica aberto; o fecho deve ser indicado no sistema "
+                                  "web."_s;
+        // The document's code is held in its own direction within the Arabic.
+        QTest::newRow("ar") << u"ar"_s
+                            << u"تم إرسال القيد. عند وجود فرق يبقى المستند \u2066INV/INV-\u2069 "
+                               "مفتوحًا؛ ويجب تحديد الإغلاق في نظام الويب."_s;
+        QTest::newRow("en-GB") << u"en-GB"_s
+                               << u"Entry sent. When there is a difference, the INV/INV- "
+                                  "document stays open; it must be closed in the web system."_s;
+    }
     void inventorySendShowsTheAfterSendText() {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        POS_AWAIT(PosTranslationAssets::load());
+        const PosLocaleTag frame = PosLocaleCatalog::materialLocale(language);
+        const QLocale before;
+        FrameLocale::set(frame);
+        QLocale::setDefault(frame.toQLocale());
+        const auto restore = qScopeGuard([before] {
+            FrameLocale::set(PosLocaleCatalog::ptPt().locale());
+            QLocale::setDefault(before);
+        });
         auto state = makeState(session());
         run(state->sendProduct(stocked(), nullptr));
-        QCOMPARE(state->statusMessage(),
-                 std::optional(PosText(QLocale()).inventoryWebCloseAfterSend()));
+        QCOMPARE(state->statusMessage(), std::optional(notice));
         QCOMPARE(world().stockMoves.size(), 1);
         QCOMPARE(world().stockMoves.first().company, u"01"_s);
         QVERIFY(!state->sending());
@@ -504,6 +583,17 @@ class TstPosStockScreenState : public QObject {
                                     "text/html", 502)
             << unknown;
         QTest::newRow("expired session") << ScriptedReply::fault(u"Sessão Inválida"_s) << failed;
+        // The words of failure hold in an answer that is no envelope.
+        QTest::newRow("exception without an envelope")
+            << ScriptedReply::bytes("System.InvalidOperationException: Artigo bloqueado.",
+                                    "text/plain", 500)
+            << failed;
+        // Not read to its end: a fault may lie past the limit.
+        QTest::newRow("fault after nesting too deep to read")
+            << ScriptedReply::text(soapBody(nestedDeep(QString(), 300) +
+                                            u"<Fault><Reason>Recusado</Reason></Fault>"_s),
+                                   500)
+            << unknown;
     }
     void sendFailures() {
         QFETCH(ScriptedReply, reply);
@@ -558,7 +648,7 @@ class TstPosStockScreenState : public QObject {
         QVERIFY(!state->sending());
 
         run(state->sendProduct(stocked(), nullptr, false));
-        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s + kRepeated));
         QCOMPARE(world().executions.stockBookings, 1);
         QCOMPARE(world().stockMoves.size(), 1);
         QCOMPARE(world().products.first().quantity, receipt ? u"13"_s : u"3"_s);
@@ -569,6 +659,93 @@ class TstPosStockScreenState : public QObject {
         // Answered, the next send of the same line is a booking of its own.
         run(state->sendProduct(stocked(), nullptr, false));
         QCOMPARE(world().executions.stockBookings, 2);
+    }
+
+    // A count whose answer was lost and that was not repeated: once another
+    // send has been taken, or the company switched, the same count is a
+    // count of its own, booked.
+    void aLostCountIsNoRepeatOnceTheCountMovesOn_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("switched");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("another product taken, %s", name) << lost << false;
+            QTest::addRow("company switched, %s", name) << lost << true;
+        }
+    }
+    void aLostCountIsNoRepeatOnceTheCountMovesOn() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, switched);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = makeState(session());
+        state->editQuantity(u"3"_s);
+        const QString route = u"Mob:SaveStock"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->sendProduct(stocked(), nullptr, false); });
+        const bool acted = actedBeforeLosing(lost);
+        if (switched) {
+            run(state->chooseCompany(u"02"_s));
+            run(state->chooseCompany(u"01"_s));
+        } else {
+            run(state->sendProduct(stocked(u"AGUA"_s, u"Água 50cl"_s), nullptr, false));
+            QCOMPARE(state->statusMessage(), std::optional(u"Água 50cl enviado com sucesso."_s));
+        }
+
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s));
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), switched ? 2 : 3);
+        QVERIFY(sent.last().comId != sent.first().comId);
+        QCOMPARE(world().executions.stockBookings, int(sent.size()) - (acted ? 0 : 1));
+        QCOMPARE(world().products.first().quantity, u"3"_s);
+    }
+
+    // A count whose answer was lost, and the user signs in again or the
+    // application starts anew: the screen says what is unconfirmed, and the
+    // same count sent again is its repeat, booked once.
+    void aLostCountIsRepeatedOnceAfterASignInOrARestart_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("restarted");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("signed in again, %s", name) << lost << false;
+            QTest::addRow("restarted, %s", name) << lost << true;
+        }
+    }
+    void aLostCountIsRepeatedOnceAfterASignInOrARestart() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, restarted);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = makeState(session());
+        state->editQuantity(u"3"_s);
+        const QString route = u"Mob:SaveStock"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->sendProduct(stocked(), nullptr, false); });
+        state.reset();
+        if (restarted) {
+            restart();
+        }
+
+        state = makeState(signedInAgain());
+        run(state->showUnconfirmed());
+        QCOMPARE(state->statusMessage(),
+                 std::optional(u"Por confirmar desde as 09:05: Café (3 Un). "
+                               "Repeti-lo não o faz duas vezes."_s));
+        state->editQuantity(u"3"_s);
+        run(state->sendProduct(stocked(), nullptr, false));
+        QCOMPARE(state->statusMessage(), std::optional(u"Café enviado com sucesso."_s + kRepeated));
+        QCOMPARE(world().executions.stockBookings, 1);
+        QCOMPARE(world().stockMoves.size(), 1);
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).comId, sent.at(0).comId);
+
+        // Taken, nothing is left unconfirmed to say.
+        auto next = makeState(signedInAgain());
+        run(next->showUnconfirmed());
+        QVERIFY(!next->statusMessage());
     }
 
     // The read after a lost answer fails as well: only the word that it may have been booked.
@@ -642,6 +819,26 @@ class TstPosStockScreenState : public QObject {
         QCOMPARE(world().stockMoves.size(), 1);
         QCOMPARE(world().stockMoves.first().product, u"ABOBORA"_s);
         QCOMPARE(world().stockMoves.first().company, u"02"_s);
+    }
+
+    // The stock read back after a lost send answers for the company it was
+    // read for: switched meanwhile, the screen keeps what the switch said.
+    void aReadBackForAnEarlierCompanyIsDropped() {
+        world().products.first().quantity = u"10"_s;
+        auto state = makeState(session());
+        state->editQuantity(u"3"_s);
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:SaveStock"_s);
+        server().holdNext(u"Mob:POS.ReadProduct"_s);
+        HeldSend sending{state->sendProduct(stocked(), nullptr, false)};
+        POS_TRY_COMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        run(state->chooseCompany(u"02"_s));
+        const std::optional<QString> switched = state->statusMessage();
+        QCOMPARE(switched, std::optional(u"Empresa ativa: 02 · Armazém Norte"_s));
+        const int answered = server().answersSent();
+        QVERIFY(server().releaseOne());
+        sending.finish();
+        QCOMPARE(server().answersSent(), answered + 1);
+        QCOMPARE(state->statusMessage(), switched);
     }
 
     void supplierPicker() {
@@ -768,6 +965,27 @@ class TstPosStockScreenState : public QObject {
         QTest::newRow("blank reply") << ScriptedReply::text(u"  "_s) << true;
         QTest::newRow("unreadable") << ScriptedReply::text(u"<a>"_s) << true;
         QTest::newRow("no rows") << ScriptedReply::text(mobEnvelope(dataSet({}))) << false;
+        QTest::newRow("rows of no supplier")
+            << ScriptedReply::text(
+                   mobEnvelope(dataSet({table({{u"Entidade"_s, u"0"_s}, {u"Nome"_s, u"Zero"_s}})})))
+            << false;
+    }
+
+    // Whatever keeps the answer from the clerk, the supplier search says it
+    // failed, and never that there is no such supplier.
+    void aFailedSupplierSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSupplierSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PosSupplierSearchScreenState search(session(), SoapTransport::standard());
+        search.editQuery(u"norte"_s);
+        runUnusable(server(), unusable, u"Mob:ReadSupplier"_s, clock,
+                    [&] { return search.search(); });
+        QCOMPARE(requestsOn(u"Mob:ReadSupplier"_s).size(), 1);
+        QVERIFY(search.results().isEmpty());
+        QVERIFY(search.failed());
+        QVERIFY(search.searched() && !search.searching());
     }
     void supplierSearchFailures() {
         QFETCH(ScriptedReply, reply);

@@ -5,6 +5,7 @@
 
 #include "client/pos_change_uncertain_exception.h"
 #include "client/pos_reply_check.h"
+#include "client/pos_vat_number_held_exception.h"
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
@@ -18,6 +19,12 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(ScriptedReply)
 Q_DECLARE_METATYPE(SalespersonCustomerCardState::SaveOutcomePlace)
+
+namespace {
+
+const QString kRepeated = u" Era a repetição de um pedido por confirmar."_s;
+
+}  // namespace
 
 class TstPosVendedorCard : public SalespersonStateTest {
     Q_OBJECT
@@ -171,7 +178,8 @@ class TstPosVendedorCard : public SalespersonStateTest {
         run(state->card().saveClient());
         QCOMPARE(world().executions.entitiesCreated, 1);
         QCOMPARE(state->entityCode(), u"3"_s);
-        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
+        QCOMPARE(state->noticeText(),
+                 std::optional(acted ? u"Cliente gravado."_s : u"Cliente gravado."_s + kRepeated));
         const QList<RecordedRequest> saves = requestsOn(route);
         QCOMPARE(saves.last().query, acted ? u"3"_s : u"0"_s);
         if (!acted) {
@@ -226,10 +234,135 @@ class TstPosVendedorCard : public SalespersonStateTest {
         run(state->card().saveClient());
         QCOMPARE(world().executions.entitiesCreated, 1);
         QCOMPARE(state->entityCode(), u"3"_s);
-        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
+        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s + kRepeated));
         const QList<RecordedRequest> saves = requestsOn(route);
         QCOMPARE(saves.size(), 2);
         QCOMPARE(saves.at(1).comId, saves.at(0).comId);
+    }
+
+    // A new customer typed with the NIF of one the register holds, the
+    // save's answer lost: the one held is taken for it only when it carries
+    // what was sent. Nothing of another opens or changes; saving again is
+    // the repeat, which makes the new customer once.
+    void anotherCustomersNifIsNotTakenForTheLostOne_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<QString>("heldName");
+        QTest::addColumn<QString>("heldPhone");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("another name, %s", name) << lost << u"Costa"_s << u"219999999"_s;
+            QTest::addRow("the same name, another phone, %s", name)
+                << lost << u"Nova Loja"_s << u"210000000"_s;
+        }
+    }
+    void anotherCustomersNifIsNotTakenForTheLostOne() {
+        QFETCH(LostReply, lost);
+        QFETCH(QString, heldName);
+        QFETCH(QString, heldPhone);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        world().entities.append({u"1002"_s,
+                                 heldName,
+                                 u"503504564"_s,
+                                 u"C"_s,
+                                 {{u"Telefone"_s, heldPhone}, {u"Morada1"_s, u"Rua Velha, 2"_s}}});
+        const BackOfficeWorld::Entity before = world().entities.last();
+        auto state = openedState();
+        state->newClient();
+        state->card().edit([](SalespersonCard& card) {
+            card.name = u"Nova Loja"_s;
+            card.phone = u"219999999"_s;
+        });
+        state->card().taxId().edit(u"503504564"_s);
+        const QString route = u"Mob:SaveEntity"_s;
+        loseNextReply(m_office->server(), lost, route);
+        runLosing(m_office->server(), lost, route, clock,
+                  [&] { return state->card().saveClient(); });
+        const bool acted = actedBeforeLosing(lost);
+        QVERIFY(!state->isSaving());
+        if (acted) {
+            // Its own is held beside the other: that one opens as saved.
+            QCOMPARE(state->entityCode(), u"1003"_s);
+            QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s));
+        } else {
+            QCOMPARE(state->noticeText(), std::optional(PosVatNumberHeldException::kText));
+            QCOMPARE(state->entityCode(), u"0"_s);
+            QCOMPARE(state->card().fields().name, u"Nova Loja"_s);
+            QCOMPARE(state->card().taxId().text(), u"503504564"_s);
+
+            // The salesperson saves it again: the repeat, which makes it once.
+            run(state->card().saveClient());
+            QCOMPARE(state->entityCode(), u"1003"_s);
+            QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s + kRepeated));
+            const QList<RecordedRequest> saves = requestsOn(route);
+            QCOMPARE(saves.size(), 2);
+            QCOMPARE(saves.at(1).comId, saves.at(0).comId);
+        }
+        QCOMPARE(world().executions.entitiesCreated, 1);
+        // The customer held is as it was, and no save named it.
+        QCOMPARE(world().entities.at(world().entities.size() - 2).name, before.name);
+        QCOMPARE(world().entities.at(world().entities.size() - 2).fields, before.fields);
+        for (const RecordedRequest& save : requestsOn(route)) {
+            QCOMPARE(save.query, u"0"_s);
+        }
+    }
+
+    // A new customer whose save and NIF read were both lost, and the
+    // salesperson signs in again or the application starts anew: the new
+    // card says what is unconfirmed, and the same customer saved again is
+    // the repeat, made once.
+    void aLostNewCustomerIsMadeOnceAfterASignInOrARestart_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("restarted");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("signed in again, %s", name) << lost << false;
+            QTest::addRow("restarted, %s", name) << lost << true;
+        }
+    }
+    void aLostNewCustomerIsMadeOnceAfterASignInOrARestart() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, restarted);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        const auto type = [](PosVendedorScreenState& state) {
+            state.card().edit([](SalespersonCard& card) {
+                card.name = u"Nova Loja"_s;
+                card.email = u"nova@loja.example.com"_s;
+            });
+            state.card().taxId().edit(u"123456789"_s);
+        };
+        auto state = openedState();
+        state->newClient();
+        type(*state);
+        const QString route = u"Mob:SaveEntity"_s;
+        loseNextReply(m_office->server(), lost, route);
+        m_office->server().enqueue(ScriptedReply::closeConnection(), u"Mob:ReadEntity"_s);
+        runLosing(m_office->server(), lost, route, clock,
+                  [&] { return state->card().saveClient(); });
+        QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
+        state.reset();
+        if (restarted) {
+            restart();
+        }
+
+        state = makeState(signedInAgain());
+        run(state->lookups().loadLookups());
+        state->newClient();
+        POS_TRY_COMPARE(state->noticeText(),
+                        std::optional(u"Por confirmar desde as 09:05: Nova Loja. "
+                                      "Repeti-lo não o faz duas vezes."_s));
+        type(*state);
+        run(state->card().saveClient());
+        QCOMPARE(state->noticeText(), std::optional(u"Cliente gravado."_s + kRepeated));
+        QCOMPARE(state->entityCode(), u"3"_s);
+        QCOMPARE(world().executions.entitiesCreated, 1);
+        const QList<RecordedRequest> saves = requestsOn(route);
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves.at(1).comId, saves.at(0).comId);
+        int withNif = 0;
+        for (const BackOfficeWorld::Entity& entity : world().entities) {
+            withNif += entity.vatNumber == u"123456789" ? 1 : 0;
+        }
+        QCOMPARE(withNif, 1);
     }
 
     void failedSaves_data() {

@@ -9,7 +9,9 @@
 #include "support/backstop.h"
 #include "support/lost_reply.h"
 #include "support/manual_clock.h"
+#include "support/reply_forms.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +26,10 @@ Q_DECLARE_METATYPE(ScriptedReply)
 namespace {
 
 const ProdutoPos kCafe{.referencia = u"CAFE"_s, .descricao = u"Café"_s, .precoVenda = u"0.80"_s};
+const ProdutoPos kTosta{
+    .referencia = u"TOSTA"_s, .descricao = u"Tosta mista"_s, .precoVenda = u"2.70"_s};
+
+const QString kRepeated = u" Era a repetição de um pedido por confirmar."_s;
 
 }  // namespace
 
@@ -117,6 +123,28 @@ class TstPosVendedorOrder : public SalespersonStateTest {
         QVERIFY(state->order().products().isEmpty());
         QVERIFY(!state->order().searchingProducts());
         QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar produtos."_s));
+    }
+
+    // Whatever keeps the answer from the salesperson, the product search
+    // says it failed; one the service answers with no product does not.
+    void aFailedSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = orderFor();
+        runUnusable(server(), unusable, u"Mob:POS.ReadProduct"_s, clock,
+                    [&] { return state->order().searchProducts(u"ca"_s); });
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QVERIFY(state->order().products().isEmpty());
+        QVERIFY(!state->order().searchingProducts());
+        QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar produtos."_s));
+
+        state->setNotice(std::nullopt);
+        run(state->order().searchProducts(u"zzz"_s));
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 2);
+        QVERIFY(state->order().products().isEmpty());
+        QCOMPARE(state->noticeText(), std::nullopt);
     }
 
     void editsWaitForThePauseAndSubmitSearchesAtOnce() {
@@ -333,6 +361,20 @@ class TstPosVendedorOrder : public SalespersonStateTest {
                                   502),
              false},
             {"expired session", ScriptedReply::text(u"<Erro>Sessão expirada</Erro>"_s), true},
+            // The words of failure hold in an answer that is no envelope.
+            {"exception without an envelope",
+             ScriptedReply::bytes("System.NullReferenceException: Object reference not set to an "
+                                  "instance of an object.",
+                                  "text/plain", 500),
+             true},
+            {"error element without an envelope",
+             ScriptedReply::text(u"<Error>Sem saldo</Error>"_s), true},
+            // Not read to its end: a fault may lie past the limit.
+            {"fault after nesting too deep to read",
+             ScriptedReply::text(soapBody(nestedDeep(QString(), 300) +
+                                          u"<Fault><Reason>Recusado</Reason></Fault>"_s),
+                                 500),
+             false},
         };
         for (const auto& [name, reply, refused] : replies) {
             QTest::addRow("line, %s", name) << false << reply << refused;
@@ -385,7 +427,7 @@ class TstPosVendedorOrder : public SalespersonStateTest {
         QCOMPARE(world().executions.orderLines, 1);
         QCOMPARE(world().orderLines.size(), 1);
         QCOMPARE(state->order().lines().size(), 1);
-        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
+        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s + kRepeated));
         const QList<RecordedRequest> sent = requestsOn(route);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).comId, sent.at(0).comId);
@@ -416,7 +458,7 @@ class TstPosVendedorOrder : public SalespersonStateTest {
 
         run(state->order().closeRequest());
         QCOMPARE(world().executions.orders, 1);
-        QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
+        QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s + kRepeated));
         QCOMPARE(state->order().closeSummary(),
                  std::optional(u"Talão/Documento gerado · ENC · 1 · Total 0.80"_s));
         QVERIFY(state->order().lines().isEmpty());
@@ -448,6 +490,135 @@ class TstPosVendedorOrder : public SalespersonStateTest {
         for (const BackOfficeWorld::OrderLine& line : world().orderLines) {
             QVERIFY(!line.order.isEmpty());
         }
+    }
+
+    // A line whose answer was lost and that was not repeated belongs to its
+    // order and its customer: once the order is closed, or another customer
+    // has been chosen, the same line is a line of its own, carried out.
+    void aLostLineIsNoRepeatOnceItsOrderIsOver_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("closed");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("order closed, %s", name) << lost << true;
+            QTest::addRow("another customer, %s", name) << lost << false;
+        }
+    }
+    void aLostLineIsNoRepeatOnceItsOrderIsOver() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, closed);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = orderFor();
+        const QString route = u"Mob:SaveRequest"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->order().prepareAndSendProduct(kCafe); });
+        const bool acted = actedBeforeLosing(lost);
+        if (closed) {
+            run(state->order().prepareAndSendProduct(kTosta));
+            run(state->order().closeRequest());
+            QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
+        } else {
+            run(state->search().selectClient({.code = u"5"_s, .name = u"Costa"_s}));
+            run(state->search().selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
+            QCOMPARE(state->noticeText(), std::optional(u"Pode alterar os dados do cliente."_s));
+            state->startRequest();
+        }
+
+        // The next order: Café and Tosta, both carried out.
+        run(state->order().prepareAndSendProduct(kCafe));
+        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
+        run(state->order().prepareAndSendProduct(kTosta));
+        QCOMPARE(state->order().lines().size(), 2);
+        run(state->order().closeRequest());
+        QCOMPARE(state->noticeText(), std::optional(u"Encomenda fechada."_s));
+        const QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), closed ? 4 : 3);
+        QVERIFY(sent.at(closed ? 2 : 1).comId != sent.first().comId);
+        QCOMPARE(world().executions.orderLines, int(sent.size()) - (acted ? 0 : 1));
+        // The order closed last holds the new Café and Tosta, and the lost
+        // Café too when the server made it and no close took it before.
+        QStringList last;
+        for (const BackOfficeWorld::OrderLine& line : world().orderLines) {
+            if (line.order == QString::number(world().executions.orders)) {
+                last.append(line.product);
+            }
+        }
+        const QStringList expected = acted && !closed
+                                         ? QStringList{u"CAFE"_s, u"CAFE"_s, u"TOSTA"_s}
+                                         : QStringList{u"CAFE"_s, u"TOSTA"_s};
+        QCOMPARE(last, expected);
+    }
+
+    // A line whose answer was lost, and the salesperson signs in again or the
+    // application starts anew: the customer's order says what is still
+    // unconfirmed, and tapping it again is its repeat, carried out once.
+    void aLostLineIsRepeatedOnceAfterASignInOrARestart_data() {
+        QTest::addColumn<LostReply>("lost");
+        QTest::addColumn<bool>("restarted");
+        for (const auto& [name, lost] : lostReplies()) {
+            QTest::addRow("signed in again, %s", name) << lost << false;
+            QTest::addRow("restarted, %s", name) << lost << true;
+        }
+    }
+    void aLostLineIsRepeatedOnceAfterASignInOrARestart() {
+        QFETCH(LostReply, lost);
+        QFETCH(bool, restarted);
+        ManualClock clock;
+        const ScopedClock installed(clock);
+        auto state = orderFor();
+        const QString route = u"Mob:SaveRequest"_s;
+        loseNextReply(server(), lost, route);
+        runLosing(server(), lost, route, clock,
+                  [&] { return state->order().prepareAndSendProduct(kCafe); });
+        state.reset();
+        if (restarted) {
+            restart();
+        }
+
+        state = SalespersonStateTest::makeState(signedInAgain());
+        run(state->search().selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
+        const std::optional<QString> unconfirmed(
+            u"Por confirmar desde as 09:05: Café (1 Un). Repeti-lo não o faz duas vezes."_s);
+        QCOMPARE(state->noticeText(), unconfirmed);
+        state->startRequest();
+        POS_TRY_COMPARE(state->noticeText(), unconfirmed);
+        run(state->order().prepareAndSendProduct(kCafe));
+        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s + kRepeated));
+        QCOMPARE(state->order().lines().size(), 1);
+        QCOMPARE(world().executions.orderLines, 1);
+        QCOMPARE(world().orderLines.size(), 1);
+        QList<RecordedRequest> sent = requestsOn(route);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).comId, sent.at(0).comId);
+        QCOMPARE(sent.at(1).session, u"KEY-2"_s);
+
+        // Answered, the next tap is a line of its own.
+        run(state->order().prepareAndSendProduct(kCafe));
+        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
+        QCOMPARE(world().executions.orderLines, 2);
+        sent = requestsOn(route);
+        QVERIFY(sent.at(2).comId != sent.at(0).comId);
+    }
+
+    // What one user left unconfirmed is no repeat of another's.
+    void anotherUsersLineIsALineOfItsOwn() {
+        server().enqueueAfterActing(ScriptedReply::closeConnection(), u"Mob:SaveRequest"_s);
+        auto state = orderFor();
+        run(state->order().prepareAndSendProduct(kCafe));
+        QCOMPARE(state->noticeText(), std::optional(PosChangeUncertainException::kText));
+
+        GlobalData::Fields other = signedInAgain().fields();
+        other.utilizador = u"rui"_s;
+        state = SalespersonStateTest::makeState(GlobalData(other));
+        run(state->search().selectClient({.code = u"1"_s, .name = u"Cliente"_s}));
+        QCOMPARE(state->noticeText(), std::optional(u"Pode alterar os dados do cliente."_s));
+        state->startRequest();
+        run(state->order().prepareAndSendProduct(kCafe));
+        QCOMPARE(state->noticeText(), std::optional(u"Linha lançada."_s));
+        QCOMPARE(world().executions.orderLines, 2);
+        const QList<RecordedRequest> sent = requestsOn(u"Mob:SaveRequest"_s);
+        QVERIFY(sent.at(1).comId != sent.at(0).comId);
     }
 
     void aFailureIsNotShownUnderTheLastOrdersSummary_data() {

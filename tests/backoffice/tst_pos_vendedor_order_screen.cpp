@@ -1,12 +1,13 @@
 // The salesperson's order as a person uses it, in a real window against the
 // test back office: the products found and the lines taken as kit lists,
-// where the focus stands and what the next keystroke changes, and what
-// comes into view.
+// where the focus stands and what the next keystroke changes, what comes
+// into view, and what stays under the finger.
 #include "backoffice/pos_vendedor_screen.h"
-#include "backoffice/produto_list_tile.h"
+#include "backoffice/product_cards.h"
 #include "backoffice/salesperson_order_view.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/backstop.h"
+#include "support/lost_reply.h"
 #include "support/page_snapshot.h"
 #include "support/salesperson_back_office.h"
 #include "support/task_outcome.h"
@@ -53,11 +54,65 @@ QSize shownPart(const RecordListView* list, const QRect& row, const QScrollArea*
     return inPage.intersected(area->viewport()->rect()).size();
 }
 
-// Where a part of a product's row stands in the list's viewport.
-ProdutoListTile::Parts productParts(const RecordListView* list, int row) {
-    const auto* tile = qobject_cast<const ProdutoListTile*>(list->recordDelegate());
+// Where the controls of the next line stand in the window: the top and the
+// bottom of each, and its sides.
+struct Placed {
+    QList<std::pair<int, int>> rows;
+    QList<std::pair<int, int>> sides;
+};
+Placed lineControls(const QWidget* screen) {
+    Placed out;
+    for (const QString& name : {u"vendorQuantity"_s, u"vendorPrice"_s, u"vendorDiscount"_s,
+                                u"vendorUnit"_s, u"vendorCloseOrder"_s, u"vendorProductSearch"_s}) {
+        const auto* control = screen->findChild<const QWidget*>(name);
+        const QRect at =
+            control ? QRect(control->mapTo(screen, QPoint()), control->size()) : QRect();
+        out.rows.append({at.top(), at.bottom()});
+        out.sides.append({at.left(), at.right()});
+    }
+    return out;
+}
+
+// What moved: nothing when each control stands not a pixel higher or lower,
+// and across by no more than the page's scroll bar moves the column, come
+// when the page outgrows its sight.
+QString moved(const Placed& now, const Placed& placed, int across) {
+    for (qsizetype i = 0; i < now.rows.size(); ++i) {
+        const bool sideways = qAbs(now.sides[i].first - placed.sides[i].first) > across ||
+                              qAbs(now.sides[i].second - placed.sides[i].second) > across;
+        if (now.rows[i] != placed.rows[i] || sideways) {
+            return u"control %1 from y %2-%3, x %4-%5 to y %6-%7, x %8-%9"_s.arg(i)
+                .arg(placed.rows[i].first)
+                .arg(placed.rows[i].second)
+                .arg(placed.sides[i].first)
+                .arg(placed.sides[i].second)
+                .arg(now.rows[i].first)
+                .arg(now.rows[i].second)
+                .arg(now.sides[i].first)
+                .arg(now.sides[i].second);
+        }
+    }
+    return {};
+}
+
+// Where a part of a product's card stands in the list's viewport: the add
+// button's, or the block of text of a role.
+struct ProductParts {
+    QRect card;
+    QRect add;
+    QRect title;
+    QRect reference;
+    QRect stock;
+};
+ProductParts productParts(const RecordListView* list, int row) {
+    const auto* cards = qobject_cast<const RecordCardDelegate*>(list->recordDelegate());
     const QModelIndex index = rowOf(list, row);
-    return tile->parts(list->visualRect(index), index, list->layoutDirection());
+    const RecordCardDelegate::Parts at =
+        cards->parts(list->visualRect(index), index, list->layoutDirection());
+    return {at.card, cards->endOf(at, ProductCards::kAddPart),
+            cards->textOf(at, RecordListModel::TitleRole),
+            cards->textOf(at, RecordListModel::DetailRole),
+            cards->textOf(at, ProductCards::StockRole)};
 }
 
 }  // namespace
@@ -80,6 +135,8 @@ class TstPosVendedorOrderScreen : public QObject {
         }
         POS_AWAIT(screen->state().search().selectClient(kSilva));
         screen->state().startRequest();
+        // Laid out and drawn as it is shown, before anything is measured.
+        renderPage(screen.get(), size);
         return screen;
     }
 
@@ -271,15 +328,15 @@ class TstPosVendedorOrderScreen : public QObject {
         const PosLocaleTag before = FrameLocale::tag();
         FrameLocale::set(PosLocaleTag::fromQLocale(QLocale(locale)));
         RecordListView view;
-        view.setRecordDelegate(new ProdutoListTile(&view));
-        RecordList<ProdutoPos>* model = ProdutoListTile::list(&view);
+        view.setRecordDelegate(new RecordCardDelegate(ProductCards::look(), &view));
+        RecordList<ProdutoPos>* model = ProductCards::list(&view);
         FrameLocale::set(before);
         view.setModel(model);
         model->setRecords({produto});
         const QModelIndex index = rowOf(&view, 0);
         QCOMPARE(index.data(RecordListModel::TitleRole).toString(), title);
         QCOMPARE(index.data(RecordListModel::DetailRole).toString(), reference);
-        QCOMPARE(index.data(ProdutoListTile::StockRole).toString(), stock);
+        QCOMPARE(index.data(ProductCards::StockRole).toString(), stock);
         QCOMPARE(index.data(RecordListModel::TrailingRole).toString(),
                  produto.precoVenda + u" / "_s + produto.unidade);
 
@@ -288,7 +345,7 @@ class TstPosVendedorOrderScreen : public QObject {
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view, kBackstopMs));
         QSignalSpy tapped(&view, &RecordListView::tapped);
-        const ProdutoListTile::Parts parts = productParts(&view, 0);
+        const ProductParts parts = productParts(&view, 0);
         QCOMPARE(parts.reference.isEmpty(), reference.isEmpty());
         QCOMPARE(parts.stock.isEmpty(), stock.isEmpty());
         QVERIFY(parts.card.height() >= PosTheme::minimumTouch);
@@ -296,7 +353,7 @@ class TstPosVendedorOrderScreen : public QObject {
         tapAt(&view, parts.add.center());
         QCOMPARE(tapped.size(), 2);
         QCOMPARE(tapped.at(0), QVariantList({0, int(RecordListView::kRowPart)}));
-        QCOMPARE(tapped.at(1), QVariantList({0, ProdutoListTile::kAddPart}));
+        QCOMPARE(tapped.at(1), QVariantList({0, ProductCards::kAddPart}));
     }
 
     // A product's name from the server that looks like markup is drawn as
@@ -404,7 +461,7 @@ class TstPosVendedorOrderScreen : public QObject {
             const QPoint onList = products->viewport()->mapFrom(screen.get(), finger);
             const QModelIndex under = products->indexAt(onList);
             QCOMPARE(under.row(), 0);
-            QCOMPARE(products->partAt(under, onList), int(ProdutoListTile::kAddPart));
+            QCOMPARE(products->partAt(under, onList), int(ProductCards::kAddPart));
             QCOMPARE(addButton().y(), finger.y());
             const bool barCame = !pageScrolls && area->verticalScrollBar()->isVisible();
             pageScrolls = area->verticalScrollBar()->isVisible();
@@ -419,6 +476,109 @@ class TstPosVendedorOrderScreen : public QObject {
                                     .arg(shownPart(lines, added, area).height())
                                     .arg(added.height())));
         }
+    }
+
+    // The values of the next line, the close and the search stay where the
+    // finger left them while products come and go and the notice speaks.
+    void theLineControlsStayPut_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tablet") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(390, 844);
+    }
+    void theLineControlsStayPut() {
+        QFETCH(QSize, size);
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen(size);
+        QVERIFY(screen);
+        PosVendedorScreenState& state = screen->state();
+        const Placed placed = lineControls(screen.get());
+        QVERIFY(!placed.rows.contains(std::pair(0, -1)));
+        const int across =
+            screen->findChild<QScrollArea*>()->verticalScrollBar()->sizeHint().width();
+
+        // The products of what is typed, as the keyboard sends it.
+        RecordListView* products = orderView(screen.get())->products();
+        typeIn(screen.get(), u"ca"_s);
+        POS_TRY_COMPARE(products->model()->rowCount(), 2);
+        POS_TRY_VERIFY(!state.order().searchingProducts());
+        QVERIFY2(moved(lineControls(screen.get()), placed, across).isEmpty(),
+                 qPrintable(moved(lineControls(screen.get()), placed, across)));
+        saveSnapshot(screen.get(), size,
+                     u"vendedor-order-found-"_s + QString::fromLatin1(QTest::currentDataTag()));
+
+        addLine(screen.get(), 0);
+        QCOMPARE(state.noticeText(), std::optional(u"Linha lançada."_s));
+        QVERIFY2(moved(lineControls(screen.get()), placed, across).isEmpty(),
+                 qPrintable(moved(lineControls(screen.get()), placed, across)));
+
+        // A longer word, then none, and no product: nothing moves either.
+        loseNextReply(server(), LostReply::droppedBeforeActing, u"Mob:SaveRequest"_s);
+        tapAt(products, productParts(products, 1).add.center());
+        POS_TRY_COMPARE(server().requestsOn(u"Mob:SaveRequest"_s).size(), 2);
+        POS_TRY_VERIFY(!state.isSaving());
+        QVERIFY(state.noticeText() != std::optional(u"Linha lançada."_s));
+        QVERIFY2(moved(lineControls(screen.get()), placed, across).isEmpty(),
+                 qPrintable(moved(lineControls(screen.get()), placed, across)));
+        state.setNotice(std::nullopt);
+        state.order().editQuantity(state.order().quantityText());
+        QVERIFY2(moved(lineControls(screen.get()), placed, across).isEmpty(),
+                 qPrintable(moved(lineControls(screen.get()), placed, across)));
+        POS_AWAIT(state.order().searchProducts(u"c"_s));
+        QCOMPARE(products->model()->rowCount(), 0);
+        QVERIFY2(moved(lineControls(screen.get()), placed, across).isEmpty(),
+                 qPrintable(moved(lineControls(screen.get()), placed, across)));
+    }
+
+    // What became of the close or the line just tapped is in sight, however
+    // long the order, and the control tapped is still under the finger.
+    void theOutcomeIsInSight_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("route");
+        const QSize tablet(1280, 800);
+        const QSize phone(390, 844);
+        QTest::newRow("3 lines, lost close") << tablet << 3 << u"Mob:CloseRequest"_s;
+        QTest::newRow("5 lines, lost close") << tablet << 5 << u"Mob:CloseRequest"_s;
+        QTest::newRow("12 lines, lost line") << tablet << 12 << u"Mob:SaveRequest"_s;
+        QTest::newRow("phone, 5 lines, lost close") << phone << 5 << u"Mob:CloseRequest"_s;
+        QTest::newRow("phone, 12 lines, lost line") << phone << 12 << u"Mob:SaveRequest"_s;
+    }
+    void theOutcomeIsInSight() {
+        QFETCH(QSize, size);
+        QFETCH(int, lines);
+        QFETCH(QString, route);
+        std::unique_ptr<PosVendedorScreen> screen = orderScreen(size);
+        QVERIFY(screen);
+        PosVendedorScreenState& state = screen->state();
+        listProducts(screen.get(), u"ca"_s);
+        for (int i = 0; i < lines; ++i) {
+            POS_AWAIT(state.order().sendProduct(state.order().products().first()));
+        }
+        QCOMPARE(state.order().lines().size(), lines);
+        RecordListView* products = orderView(screen.get())->products();
+        QWidget* tapped =
+            route == u"Mob:CloseRequest"
+                ? static_cast<QWidget*>(screen->findChild<QPushButton*>(u"vendorCloseOrder"_s))
+                : products->viewport();
+        const QPoint finger = route == u"Mob:CloseRequest" ? tapped->rect().center()
+                                                           : productParts(products, 0).add.center();
+        const QPoint onScreen = tapped->mapTo(screen.get(), finger);
+        const qsizetype before = server().requestsOn(route).size();
+
+        loseNextReply(server(), LostReply::droppedAfterActing, route);
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, onScreen);
+        POS_TRY_COMPARE(server().requestsOn(route).size(), before + 1);
+        POS_TRY_VERIFY(!state.isSaving());
+        QVERIFY(state.noticeText());
+        auto* notice = screen->findChild<QLabel*>(u"vendorNotice"_s);
+        QCOMPARE(notice->text(), *state.noticeText());
+        const QString shot = u"vendedor-order-outcome-"_s + QTest::currentDataTag();
+        saveSnapshot(screen.get(), size,
+                     shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
+        QVERIFY2(shownWhole(notice), qPrintable(u"the notice stands at %1 of %2"_s
+                                                    .arg(notice->mapTo(screen.get(), QPoint()).y())
+                                                    .arg(screen->height())));
+        QCOMPARE(screen->childAt(onScreen), tapped);
+        QCOMPARE(tapped->mapTo(screen.get(), finger), onScreen);
     }
 
     // After a close the next order starts at the product search: what is

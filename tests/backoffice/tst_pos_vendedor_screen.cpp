@@ -1,10 +1,15 @@
 // The salesperson screen as a person sees it: screenshots of its sections at
 // tablet and phone size in both directions, what a save shows and where,
-// the way back with Escape, and the exit to sign-in.
+// what stays under the finger, the search opened again, the way back with
+// Escape, and the exit to sign-in.
 #include "backoffice/pos_vendedor_screen.h"
 #include "backoffice/salesperson_lookup_field.h"
+#include "i18n/pos_locale_controller.h"
+#include "i18n/pos_text.h"
 #include "i18n/pos_translation_assets.h"
 #include "support/backstop.h"
+#include "support/lost_reply.h"
+#include "support/manual_clock.h"
 #include "support/page_snapshot.h"
 #include "support/salesperson_back_office.h"
 #include "support/task_outcome.h"
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -192,7 +198,7 @@ class TstPosVendedorScreen : public QObject {
         auto* save = screen->findChild<QPushButton*>(u"vendorSave"_s);
         screen->findChild<QScrollArea*>()->ensureWidgetVisible(save);
         auto* target = screen->findChild<QWidget*>(shown);
-        // The notice stands over the buttons, in sight with them; the tax-id
+        // The notice line is in sight wherever the page stands; the tax-id
         // field, at the top of the card, is out of sight with the save.
         QCOMPARE(shownWhole(target), shown == u"vendorNotice");
 
@@ -260,6 +266,171 @@ class TstPosVendedorScreen : public QObject {
             QVERIFY2(!at.intersects(tapped),
                      qPrintable(control->objectName() + u" now stands where the save was"_s));
         }
+    }
+
+    // A save whose answer is lost moves nothing: the buttons stay where the
+    // finger left them, a second tap lands on the save again, and what the
+    // card says of it is in sight; also when the card said nothing before,
+    // as when it is come back to from the order.
+    void aLostSaveMovesNothing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fromOrder");
+        QTest::addColumn<LostReply>("lost");
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+            for (const bool fromOrder : {false, true}) {
+                for (const auto& [name, lost] : lostReplies()) {
+                    QTest::addRow("%s, %s, %d", fromOrder ? "back from the order" : "new customer",
+                                  name, size.width())
+                        << size << fromOrder << lost;
+                }
+            }
+        }
+    }
+    void aLostSaveMovesNothing() {
+        QFETCH(QSize, size);
+        QFETCH(bool, fromOrder);
+        QFETCH(LostReply, lost);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        screen->resize(size);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get(), kBackstopMs));
+        PosVendedorScreenState& state = screen->state();
+        POS_TRY_VERIFY(!state.lookups().loadingLookups() && !state.lookups().loadingStates());
+        if (fromOrder) {
+            POS_AWAIT(
+                state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+            state.startRequest();
+            state.goBack();
+            QVERIFY(!state.noticeText());
+            // Saved without its tax id, which no check then holds up.
+            state.card().taxId().edit(QString());
+        } else {
+            state.newClient();
+        }
+        POS_TRY_VERIFY(!state.lookups().loadingStates());
+        auto* name = screen->sectionView()->findChild<QLineEdit*>(u"vendorName"_s);
+        name->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(name, u"Nova Loja"_s);
+        auto* save = screen->sectionView()->findChild<QPushButton*>(u"vendorSave"_s);
+        auto* cancel = screen->sectionView()->findChild<QPushButton*>(u"vendorCancel"_s);
+        renderPage(screen.get(), size);
+        screen->findChild<QScrollArea*>()->ensureWidgetVisible(save, 0, 0);
+        QVERIFY(shownWhole(save));
+        const QPoint finger = save->mapTo(screen.get(), save->rect().center());
+        const QPoint cancelAt = cancel->mapTo(screen.get(), QPoint());
+        TestBackOfficeServer& server = m_world->office().server();
+        const qsizetype before = server.requestsOn(u"Mob:SaveEntity"_s).size();
+
+        loseNextReply(server, lost, u"Mob:SaveEntity"_s);
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, finger);
+        POS_TRY_COMPARE(server.requestsOn(u"Mob:SaveEntity"_s).size(), before + 1);
+        if (lost == LostReply::silentAfterActing) {
+            clock.advance(SoapPostOptions::kDefaultTimeout);
+        }
+        POS_TRY_VERIFY(!state.isSaving());
+        QVERIFY(state.noticeText());
+        auto* notice = screen->findChild<QLabel*>(u"vendorNotice"_s);
+        QCOMPARE(notice->text(), *state.noticeText());
+        const QString shot = u"vendedor-card-lost-save-"_s + QTest::currentDataTag();
+        saveSnapshot(screen.get(), size,
+                     shot.toLower().replace(u", "_s, u"-"_s).replace(u' ', u'-'));
+        QVERIFY(shownWhole(notice));
+        QCOMPARE(save->mapTo(screen.get(), save->rect().center()), finger);
+        QCOMPARE(cancel->mapTo(screen.get(), QPoint()), cancelAt);
+        QCOMPARE(screen->childAt(finger), save);
+    }
+
+    // The search opened again from the menu starts afresh: the keys typed
+    // then are the whole term sent, and a term no customer has says so.
+    void theSearchOpenedAgainStartsAfresh() {
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        screen->resize(1280, 800);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get(), kBackstopMs));
+        PosVendedorScreenState& state = screen->state();
+        TestBackOfficeServer& server = m_world->office().server();
+        const auto typeIn = [&](const QString& text) {
+            for (const QChar key : text) {
+                QTest::keyClick(screen->windowHandle(), key.toLatin1());
+            }
+        };
+        const auto openSearch = [&] {
+            auto* entry = screen->findChild<QWidget*>(u"vendorMenuSearch"_s);
+            QVERIFY(entry);
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QCOMPARE(state.section(), SalespersonSection::pesquisarEntidade);
+        };
+        openSearch();
+        typeIn(u"pad"_s);
+        POS_TRY_COMPARE(server.requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+        POS_TRY_VERIFY(!state.search().searching());
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"vendorBack"_s), Qt::LeftButton);
+        QCOMPARE(state.section(), SalespersonSection::menu);
+
+        openSearch();
+        // The field of the section shown: the one left goes later.
+        auto* field = screen->sectionView()->findChild<QLineEdit*>(u"vendorClientSearch"_s);
+        QVERIFY(field);
+        QCOMPARE(field->text(), QString());
+        typeIn(u"503504564"_s);
+        QCOMPARE(field->text(), u"503504564"_s);
+        POS_TRY_COMPARE(server.requestsOn(u"Mob:ReadEntity"_s).size(), 2);
+        QCOMPARE(server.requestsOn(u"Mob:ReadEntity"_s).last().query, u"503504564"_s);
+        POS_TRY_VERIFY(!state.search().searching());
+        QVERIFY(state.search().clients().isEmpty());
+        auto* notice = screen->findChild<QLabel*>(u"vendorNotice"_s);
+        QCOMPARE(notice->text(), u"Sem resultados."_s);
+        QVERIFY(shownWhole(notice));
+    }
+
+    // In either language and direction the notice line says, in sight, that
+    // a search found nothing and what became of a close whose answer was
+    // lost, however long the order.
+    void theNoticeLineInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("pt") << u"pt-PT"_s << Qt::LeftToRight;
+        QTest::newRow("ar") << u"ar"_s << Qt::RightToLeft;
+    }
+    void theNoticeLineInEachLanguage() {
+        QFETCH(QString, language);
+        QFETCH(Qt::LayoutDirection, direction);
+        PosLocaleController::useConfiguredCode(language);
+        qApp->setLayoutDirection(direction);
+        const auto restore = qScopeGuard([] {
+            PosLocaleController::useConfiguredCode(std::nullopt);
+            qApp->setLayoutDirection(Qt::LeftToRight);
+        });
+        const QSize size(1280, 800);
+        std::unique_ptr<PosVendedorScreen> screen(m_world->makeScreen(m_world->session()));
+        PosVendedorScreenState& state = screen->state();
+        POS_TRY_VERIFY(!state.lookups().loadingLookups());
+        state.showSection(SalespersonSection::pesquisarEntidade);
+        POS_AWAIT(state.search().searchClients(u"zzz"_s));
+        auto* notice = screen->findChild<QLabel*>(u"vendorNotice"_s);
+        const QString noResults = PosText::of(QLocale()).ui(u"noResults"_s);
+        QCOMPARE(notice->text(), noResults);
+        saveSnapshot(screen.get(), size, u"vendedor-no-results-"_s + language);
+        QVERIFY(shownWhole(notice));
+
+        m_world->office().server().world().products.append({u"CAFE_CHEIO"_s, u"CAFE_CHEIO"_s,
+                                                            u"0,90"_s, u"Un"_s, u"Bebidas"_s, true,
+                                                            false, u"1234,5"_s});
+        POS_AWAIT(state.search().selectClient({.code = u"1"_s, .name = u"Silva & Filhos, Lda"_s}));
+        state.startRequest();
+        POS_AWAIT(state.order().searchProducts(u"ca"_s));
+        for (int i = 0; i < 5; ++i) {
+            POS_AWAIT(state.order().sendProduct(state.order().products().at(i % 2)));
+        }
+        loseNextReply(m_world->office().server(), LostReply::droppedAfterActing,
+                      u"Mob:CloseRequest"_s);
+        POS_AWAIT(state.order().closeRequest());
+        QCOMPARE(state.order().lines().size(), 5);
+        QCOMPARE(notice->text(), *state.noticeText());
+        saveSnapshot(screen.get(), size, u"vendedor-order-lost-close-"_s + language);
+        QVERIFY(shownWhole(notice));
     }
 
     // Escape does what the section's back button does, section after section.

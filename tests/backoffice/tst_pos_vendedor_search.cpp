@@ -1,6 +1,7 @@
 // The salesperson's client search against the test back office over TLS:
 // the pause while typing, the newest search's reply alone, the rows of a
-// reply, and a customer chosen and read whole.
+// reply, what a failed search and one that finds nothing say, the search
+// opened afresh, and a customer chosen and read whole.
 #include "salesperson_state_test.h"
 
 #include "client/back_office_rows.h"
@@ -8,6 +9,7 @@
 #include "support/backstop.h"
 #include "support/manual_clock.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 
 #include <QTest>
 
@@ -77,18 +79,20 @@ class TstPosVendedorSearch : public SalespersonStateTest {
 
     void aSearchReplyThatCannotBeReadSaysSo_data() {
         QTest::addColumn<ScriptedReply>("reply");
-        QTest::addColumn<bool>("said");
-        QTest::newRow("blank") << ScriptedReply::text(QString()) << true;
-        QTest::newRow("blanks only") << ScriptedReply::text(u" \n "_s) << true;
-        QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << true;
-        QTest::newRow("no reply") << ScriptedReply::closeConnection() << false;
-        QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << false;
+        QTest::addColumn<QString>("notice");
+        const QString failed = u"Não foi possível pesquisar clientes."_s;
+        QTest::newRow("blank") << ScriptedReply::text(QString()) << failed;
+        QTest::newRow("blanks only") << ScriptedReply::text(u" \n "_s) << failed;
+        QTest::newRow("cut document") << ScriptedReply::text(u"<Table><Nome>"_s) << failed;
+        // No reply is a failed search too, never "no such customer".
+        QTest::newRow("no reply") << ScriptedReply::closeConnection() << failed;
+        QTest::newRow("no rows") << tableRows(u"Mob"_s, {}) << u"Sem resultados."_s;
         // A fault is a failed search, never "no such customer".
-        QTest::newRow("fault") << ScriptedReply::fault(u"Base de dados indisponível"_s) << true;
+        QTest::newRow("fault") << ScriptedReply::fault(u"Base de dados indisponível"_s) << failed;
     }
     void aSearchReplyThatCannotBeReadSaysSo() {
         QFETCH(ScriptedReply, reply);
-        QFETCH(bool, said);
+        QFETCH(QString, notice);
         auto state = makeState(session());
         run(state->search().searchClients(u"silva"_s));
         QCOMPARE(state->search().clients().size(), 1);
@@ -96,8 +100,83 @@ class TstPosVendedorSearch : public SalespersonStateTest {
         run(state->search().searchClients(u"silva"_s));
         QVERIFY(state->search().clients().isEmpty());
         QVERIFY(!state->search().searching());
-        QCOMPARE(state->noticeText(),
-                 said ? std::optional(u"Não foi possível pesquisar clientes."_s) : std::nullopt);
+        QCOMPARE(state->noticeText(), std::optional(notice));
+    }
+
+    // Whatever keeps the answer from the salesperson, the search says it
+    // failed: an empty list alone reads as no such customer, and the
+    // customer is made twice.
+    void aFailedSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        runUnusable(m_office->server(), unusable, u"Mob:ReadEntity"_s, clock,
+                    [&] { return state->search().searchClients(u"silva"_s); });
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+        QVERIFY(state->search().clients().isEmpty());
+        QVERIFY(!state->search().searching());
+        QCOMPARE(state->noticeText(), std::optional(u"Não foi possível pesquisar clientes."_s));
+
+        // The same term again, answered: the customer, and no word of failure.
+        run(state->search().searchClients(u"silva"_s));
+        QCOMPARE(state->search().clients().size(), 1);
+        QCOMPARE(state->noticeText(), std::nullopt);
+    }
+
+    // A search the service answers with no customer says so, in the
+    // screen's language; its rows that name no customer are none.
+    void aSearchThatFindsNothingSaysSo_data() {
+        QTest::addColumn<std::optional<ScriptedReply>>("reply");
+        QTest::newRow("no rows") << std::optional(tableRows(u"Mob"_s, {}));
+        QTest::newRow("rows without a code or a name") << std::optional(
+            tableRows(u"Mob"_s, {row({{u"Entidade"_s, u""_s}, {u"Nome"_s, u"Sem código"_s}}),
+                                 row({{u"Entidade"_s, u"8"_s}, {u"Nome"_s, u" "_s}})}));
+        // The back office's own answer for a term no customer has.
+        QTest::newRow("no customer has the term") << std::optional<ScriptedReply>();
+    }
+    void aSearchThatFindsNothingSaysSo() {
+        QFETCH(std::optional<ScriptedReply>, reply);
+        auto state = makeState(session());
+        if (reply) {
+            m_office->server().enqueue(*reply, u"Mob:ReadEntity"_s);
+        }
+        run(state->search().searchClients(u"zzz"_s));
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+        QVERIFY(state->search().clients().isEmpty());
+        QCOMPARE(state->noticeText(), std::optional(u"Sem resultados."_s));
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"en"_s));
+        run(state->search().searchClients(u"zzz"_s));
+        QLocale::setDefault(before);
+        QCOMPARE(state->noticeText(), std::optional(u"No results."_s));
+    }
+
+    // Opened again from the menu, the search starts afresh: what is typed
+    // is the new term, and nothing of the last search comes back.
+    void theSearchOpensAfresh() {
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState(session());
+        state->showSection(SalespersonSection::pesquisarEntidade);
+        state->search().edit(u"sil"_s);
+        clock.advance(PosVendedorScreenState::kSearchPause);
+        POS_TRY_COMPARE(state->search().clients().size(), 1);
+        // A keystroke more, and the screen left while its pause runs.
+        state->search().edit(u"silv"_s);
+        state->goBack();
+        state->showSection(SalespersonSection::pesquisarEntidade);
+        QCOMPARE(state->search().text(), QString());
+        QVERIFY(state->search().clients().isEmpty());
+        clock.advance(PosVendedorScreenState::kSearchPause);
+        QCOMPARE(clock.pendingDelays(), 0);
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 1);
+
+        state->search().edit(u"503504564"_s);
+        clock.advance(PosVendedorScreenState::kSearchPause);
+        POS_TRY_COMPARE(requestsOn(u"Mob:ReadEntity"_s).size(), 2);
+        QCOMPARE(requestsOn(u"Mob:ReadEntity"_s).last().query, u"503504564"_s);
     }
 
     void rowsOfCarriedDocuments_data() {

@@ -17,6 +17,7 @@
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 
@@ -311,6 +312,23 @@ class TstStockBarcodeScanner : public QObject {
             QCOMPARE(sent.first().element(u"Qty"), u"3"_s);
             QCOMPARE(sent.first().element(u"GrossQty"), u"0.5"_s);
         }
+    }
+
+    // A code whose search gets no answer it can read says that the search
+    // failed, not that no product has the code, and books nothing.
+    void aReadWhoseSearchFailsSaysSo_data() { addUnusableReplyRows(); }
+    void aReadWhoseSearchFailsSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        auto state = makeState();
+        runUnusable(m_office->server(), unusable, u"Mob:POS.ReadProduct"_s, clock, [&] {
+            return state->applyStockBarcodeScan({u"5601234567890"_s, u"3"_s});
+        });
+        QCOMPARE(requestsOn(u"Mob:POS.ReadProduct"_s).size(), 1);
+        QCOMPARE(state->statusMessage(), std::optional(ui(u"productSearchFailed"_s)));
+        QVERIFY(state->products().isEmpty());
+        QVERIFY(requestsOn(u"Mob:SaveStock"_s).isEmpty());
     }
 
     // Without a camera the page offers no torch and no other camera.

@@ -78,6 +78,12 @@ class TstClassicPosRepository : public QObject {
         QTest::newRow("in XML_ pieces, one of them blank")
             << soapResult(piecesAroundBlank(kLayout));
         QTest::newRow("six levels down") << nested(kLayout, 6);
+        // A leaf whose text opens like markup but is no document is a value.
+        QTest::newRow("after a value that opens like markup") << soapResult(
+            QStringLiteral("<Aviso>&lt;18 anos</Aviso><A>%1</A>").arg(escaped(kLayout)));
+        QTest::newRow("after a value that opens like markup, one level down")
+            << soapResult(escaped(QStringLiteral("<R><Aviso>&lt;b&gt;Negrito</Aviso><A>%1</A></R>")
+                                      .arg(escaped(kLayout))));
         QTest::newRow("the first list wins, later payloads are not read") << soapResult(
             QStringLiteral("<A>%1</A><B>%2</B><C>&lt;broken</C>")
                 .arg(escaped(kLayout),
@@ -106,6 +112,9 @@ class TstClassicPosRepository : public QObject {
         QTest::newRow("not XML") << QStringLiteral("<html>") << "parser";
         QTest::newRow("payload that does not parse")
             << soapResult(QStringLiteral("&lt;Familias>")) << "parser";
+        QTest::newRow("a value that opens like markup, and no list")
+            << soapResult(QStringLiteral("<Aviso>&lt;18 anos</Aviso><Codigo_Familia/>"))
+            << "parser";
     }
     void layoutFailures() {
         QFETCH(QString, reply);

@@ -307,7 +307,8 @@ class TstPosReads : public QObject {
             const QString name = QString::fromLatin1(read);
             QTest::newRow(qPrintable(name + u", no reply"_s))
                 << name << none << u"none"_s << QString();
-            QTest::newRow(qPrintable(name + u", blank"_s)) << name << blank << u"none"_s << QString();
+            QTest::newRow(qPrintable(name + u", blank"_s))
+                << name << blank << u"none"_s << QString();
         }
         QTest::newRow("payload") << u"payload"_s << std::optional(payload)
                                  << u"smtp.example.com FS A/12"_s << QString();

@@ -3,7 +3,10 @@
 // count as an accepted write.
 #include "client/pos_reply_check.h"
 #include "foundation/pos_exception.h"
+#include "foundation/xml_tree.h"
+#include "support/reply_forms.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <array>
@@ -63,6 +66,27 @@ QString inPieces(const QString& document) {
 
 const QString kRows = u"<NewDataSet><Table><Descricao>Café</Descricao></Table></NewDataSet>"_s;
 const QString kPlainFault = u"<Fault><faultstring>Recusado</faultstring></Fault>"_s;
+
+// The fuzzers' seed of a reply table's case, as its bytes.
+QByteArray seed(const QString& name) {
+    QFile file(QFINDTESTDATA(u"fixtures/replies/"_s + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the rule finds, as findings() writes it, or "too deep" when the reply
+// cannot be read to its end.
+QString foundIn(const QString& reply, const PosReplyCheck::Rule& rule) {
+    try {
+        const std::optional<Finding> finding = PosReplyCheck::check(reply, rule);
+        if (!finding) {
+            return {};
+        }
+        const char* kinds[] = {"fault", "refusal", "mark"};
+        return QString::fromLatin1(kinds[int(finding->kind)]) + u' ' + finding->text;
+    } catch (const XmlTooDeepError&) {
+        return u"too deep"_s;
+    }
+}
 
 }  // namespace
 
@@ -186,6 +210,66 @@ class TstPosReplyCheck : public QObject {
         QFETCH(RuleName, rule);
         QFETCH(bool, accepted);
         QCOMPARE(PosReplyCheck::acceptsWrite(reply, ruleOf(rule)), accepted);
+    }
+
+    // A fault that comes after elements nested deeper than a walk goes is
+    // not seen: such a reply cannot be read to its end and is never an
+    // accepted write. A fault met before the limit still refuses.
+    void repliesTooDeepToReadToTheirEnd_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<RuleName>("rule");
+        QTest::addColumn<QString>("found");
+        const QString deep = nestedDeep(QString(), 300);
+        const QString fault = soapFault(u"Sem stock"_s);
+        const QString deepBeforeFault = soapBody(deep + fault);
+        QTest::newRow("deep, then a fault")
+            << u"deep_before_fault.xml"_s << deepBeforeFault << RuleName::soapFault << "too deep";
+        QTest::newRow("deep, then a fault, ticket change")
+            << u"deep_before_fault.xml"_s << deepBeforeFault << RuleName::ticketChange
+            << "too deep";
+        QTest::newRow("deep, then a fault, reply fault")
+            << u"deep_before_fault.xml"_s << deepBeforeFault << RuleName::replyFault << "too deep";
+        QTest::newRow("deep, then a fault, register save")
+            << u"deep_before_fault.xml"_s << deepBeforeFault << RuleName::registerSave << "";
+        QTest::newRow("deep, then a fault, salesperson")
+            << u"deep_before_fault.xml"_s << deepBeforeFault << RuleName::salesperson
+            << "mark <soap:fault";
+        QTest::newRow("deep, no fault")
+            << u"deep_without_fault.xml"_s << soapResult(deep) << RuleName::soapFault << "too deep";
+        QTest::newRow("a fault, then deep") << u"fault_before_deep.xml"_s << soapBody(fault + deep)
+                                            << RuleName::soapFault << "fault Sem stock";
+        QTest::newRow("a refusal, then deep")
+            << u"refusal_before_deep.xml"_s
+            << soapResult(u"<Status>ERRO</Status>"_s + deep + kPlainFault) << RuleName::ticketChange
+            << "too deep";
+        QTest::newRow("deep in a carried document, then its fault")
+            << u"deep_carried_before_fault.xml"_s
+            << soapResult(escaped(u"<Resposta>"_s + deep + kPlainFault + u"</Resposta>"_s))
+            << RuleName::soapFault << "too deep";
+        QTest::newRow("a carried fault before a deep carried document")
+            << u"carried_fault_before_deep.xml"_s
+            << soapResult(u"<A>"_s + escaped(kPlainFault) + u"</A><B>"_s + escaped(deep) +
+                          u"</B>"_s)
+            << RuleName::soapFault << "fault Recusado";
+    }
+    void repliesTooDeepToReadToTheirEnd() {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
+        QFETCH(RuleName, rule);
+        QFETCH(QString, found);
+        QCOMPARE(seed(name), reply.toUtf8());
+        QCOMPARE(foundIn(reply, ruleOf(rule)), found);
+        QVERIFY(!PosReplyCheck::acceptsWrite(reply, ruleOf(rule)));
+        QString raised;
+        try {
+            PosReplyCheck::requireNoFault(reply);
+        } catch (const XmlTooDeepError&) {
+            raised = u"too deep"_s;
+        } catch (const PosException& error) {
+            raised = error.userText();
+        }
+        QVERIFY(!raised.isEmpty());
     }
 
     void requireNoFaultSaysWhatTheServerSaid() {

@@ -5,11 +5,14 @@
 #include "client/entity_search_rows.h"
 #include "client/pos_fiscal_parser.h"
 #include "client/pos_soap_rows.h"
+#include "support/reply_forms.h"
 
 #include <QFile>
 #include <QTest>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,6 +23,18 @@ QString fixture(const QString& name) {
         qFatal("missing fixture %s", qPrintable(name));
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// The fuzzers' seed of a reply table's case, as its bytes.
+QByteArray seed(const QString& name) {
+    QFile file(QFINDTESTDATA(QStringLiteral("fixtures/replies/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The content as the result of a reply, at that level: in it as elements
+// (0), or carried as the text of a leaf that many levels below it.
+QString atLevel(const QString& content, int level) {
+    return level == 0 ? soapResult(content) : nested(content, level);
 }
 
 // Carried documents are long and only their presence matters here.
@@ -91,6 +106,8 @@ QString outcome(Reader read) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<PosFieldMap>)
 
 class TestPosReplyReaders : public QObject {
     Q_OBJECT
@@ -243,6 +260,120 @@ class TestPosReplyReaders : public QObject {
         // The catalogue's pictures come from the same rows, read for two fields.
         QCOMPARE(outcome([&] { return ClassicPosRepository::pictureRows(reply.toUtf8()); }),
                  outcome([&] { return pictureFieldsOf(ClassicPosRepository::rows(reply)); }));
+    }
+
+    // A value that opens like markup is a name the server holds, not a
+    // document: a leaf whose text does not parse as one is its text, at every
+    // level, and the rows around it are read.
+    void valuesThatLookLikeMarkup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QList<PosFieldMap>>("rows");
+        const QStringList values = {u"<b>Negrito</b> …"_s, u"<b>Negrito</b> e <i>itálico</i>"_s,
+                                    u"<18 anos"_s};
+        for (int level = 0; level <= 3; ++level) {
+            for (int at = 0; at < values.size(); ++at) {
+                const QString& value = values.at(at);
+                QTest::addRow("a line's article at level %d: %s", level, qPrintable(value))
+                    << u"markup_line_%1_%2.xml"_s.arg(level).arg(at)
+                    << atLevel(
+                           u"<NewDataSet><Table><Talao>5</Talao><Referencia>R1</Referencia>"
+                           "<Descricao>%1</Descricao><Quantidade>1</Quantidade></Table>"
+                           "<Table><Talao>5</Talao><Referencia>R2</Referencia>"
+                           "<Descricao>Café</Descricao><Quantidade>2</Quantidade></Table>"
+                           "</NewDataSet>"_s.arg(escaped(value)),
+                           level)
+                    << QList<PosFieldMap>{{{u"Talao"_s, u"5"_s},
+                                           {u"Referencia"_s, u"R1"_s},
+                                           {u"Descricao"_s, value},
+                                           {u"Quantidade"_s, u"1"_s}},
+                                          {{u"Talao"_s, u"5"_s},
+                                           {u"Referencia"_s, u"R2"_s},
+                                           {u"Descricao"_s, u"Café"_s},
+                                           {u"Quantidade"_s, u"2"_s}}};
+            }
+            QTest::addRow("a table's name at level %d", level)
+                << u"markup_table_%1.xml"_s.arg(level)
+                << atLevel(
+                       u"<NewDataSet><Table><Mesa>1</Mesa><Descricao>Sala</Descricao></Table>"
+                       "<Table><Mesa>7</Mesa><Descricao>&lt;b&gt;Negrito</Descricao></Table>"
+                       "</NewDataSet>"_s,
+                       level)
+                << QList<PosFieldMap>{{{u"Mesa"_s, u"1"_s}, {u"Descricao"_s, u"Sala"_s}},
+                                      {{u"Mesa"_s, u"7"_s}, {u"Descricao"_s, u"<b>Negrito"_s}}};
+            QTest::addRow("a leaf beside the rows at level %d", level)
+                << u"markup_leaf_%1.xml"_s.arg(level)
+                << atLevel(
+                       u"<NewDataSet><Aviso>&lt;18 anos</Aviso><Table><Mesa>3</Mesa></Table>"
+                       "</NewDataSet>"_s,
+                       level)
+                << QList<PosFieldMap>{{{u"Mesa"_s, u"3"_s}}};
+        }
+    }
+    void valuesThatLookLikeMarkup() {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
+        QFETCH(QList<PosFieldMap>, rows);
+        QCOMPARE(seed(name), reply.toUtf8());
+        QCOMPARE(ClassicPosRepository::rows(reply), rows);
+        QCOMPARE(ClassicPosRepository::pictureRows(reply.toUtf8()), pictureFieldsOf(rows));
+    }
+
+    // When nothing at all is read, a carried text that does not parse may
+    // have held the rows: an unreadable result never reads as an empty one.
+    void anUnreadableResultIsNoEmptyOne_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("classicRows");
+        QTest::addColumn<QString>("soapRows");
+        QTest::newRow("a value and no row")
+            << u"markup_no_rows.xml"_s << soapResult(u"<Aviso>&lt;18 anos</Aviso>"_s)
+            << u"XmlParseError"_s << u"[]"_s;
+        QTest::newRow("a result cut short, no row")
+            << u"result_cut_short.xml"_s
+            << soapResult(escaped(u"<NewDataSet><Table><Referencia>1</Referencia>"_s))
+            << u"XmlParseError"_s << u"XmlParseError"_s;
+    }
+    void anUnreadableResultIsNoEmptyOne() {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
+        QCOMPARE(seed(name), reply.toUtf8());
+        QTEST(outcome([&] { return ClassicPosRepository::rows(reply); }), "classicRows");
+        QTEST(outcome([&] { return readPosSoapRows(reply); }), "soapRows");
+    }
+
+    // A value that starts with a byte-order mark keeps it, in every reader
+    // and at every level; only the one that opens the reply itself is the
+    // reply's encoding and goes.
+    void byteOrderMarksInValues_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("talao");
+        const QString row =
+            u"<NewDataSet><Table><Talao>%1</Talao><Referencia>R1</Referencia></Table>"
+            "</NewDataSet>"_s;
+        const QString marked = u"\uFEFF001"_s;
+        for (int level = 0; level <= 1; ++level) {
+            QTest::addRow("a value's own, level %d", level)
+                << u"bom_value_%1.xml"_s.arg(level) << atLevel(row.arg(marked), level) << marked;
+        }
+        QTest::newRow("two of them")
+            << u"bom_value_twice.xml"_s << soapResult(row.arg(u"\uFEFF\uFEFF001"_s))
+            << u"\uFEFF\uFEFF001"_s;
+        QTest::newRow("the reply's, before its declaration")
+            << u"bom_reply.xml"_s << u"\uFEFF"_s + soapResult(row.arg(u"001"_s)) << u"001"_s;
+    }
+    void byteOrderMarksInValues() {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
+        QFETCH(QString, talao);
+        QCOMPARE(seed(name), reply.toUtf8());
+        QCOMPARE(ClassicPosRepository::rows(reply).value(0).value(u"Talao"), std::optional(talao));
+        QCOMPARE(readPosSoapRows(reply).value(0).value(u"Talao"), std::optional(talao));
+        const EntitySearchRows entities = entitySearchRows(reply);
+        QVERIFY(!entities.isEmpty());
+        QCOMPARE(entities.rows().first().firstChild("Talao").innerText(), talao);
+        QCOMPARE(PosFiscalParser::parseFields(reply).value(u"Talao"), std::optional(talao));
     }
 
     // Rows point into the parsed reply: they must stay valid on their own,

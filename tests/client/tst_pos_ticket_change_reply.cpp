@@ -86,6 +86,17 @@ class TstPosTicketChangeReply : public QObject {
         // the parser's error says why it cannot be read.
         QTest::newRow("not XML") << reply("Service Unavailable") << Status::unknown << false
                                  << "parser";
+        // One nested deeper than a walk goes cannot be read to its end: a
+        // fault past the limit may refuse it. One met before the limit does.
+        const QString deep = nestedDeep(QString(), 300);
+        QTest::newRow("a fault after nesting too deep to read")
+            << reply(soapBody(deep + soapFault(u"Sem stock"_s))) << Status::unknown << false
+            << "parser";
+        QTest::newRow("nesting too deep to read, no fault")
+            << reply(soapResult(deep)) << Status::unknown << false << "parser";
+        QTest::newRow("a fault before nesting too deep to read")
+            << reply(soapBody(soapFault(u"Sem stock"_s) + deep)) << Status::refused << false
+            << fault;
     }
     void ticketChange() {
         QFETCH(std::optional<QString>, reply);

@@ -96,6 +96,15 @@ qreal leftOf(const QByteArray& pdf, const QString& word) {
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
+// The height of a long document's narrow page before rounding: its content
+// and the two 14 pt margins.
+qreal neededHeight(int lines) {
+    const DocumentLayout content =
+        InvoicePdfBuilder(fixtures::longDocument(lines), PosDocumentLanguage::none)
+            ._content(true, 164.41 - 20);
+    return content.height() + 28;
+}
+
 }  // namespace
 
 class TstInvoicePdfBuilder : public QObject {
@@ -126,25 +135,42 @@ class TstInvoicePdfBuilder : public QObject {
         QCOMPARE(std::round(leftOf(pastNarrow, QStringLiteral("CLIENTE"))), 14.0);
     }
 
+    // The page of a long document is as tall as its content and the two
+    // 14 pt margins, rounded up to whole points. Qt keeps a page's points as
+    // whole numbers and rounds them to the nearest: a content that ends less
+    // than half a point past one would lose its last fraction of a point to
+    // a page that is not rounded up, so both kinds of fraction are tried.
+    void longDocumentIsOnePage_data() {
+        QTest::addColumn<int>("lines");
+        bool belowHalf = false;
+        bool aboveHalf = false;
+        for (int lines = 30; lines < 60 && !(belowHalf && aboveHalf); ++lines) {
+            const qreal fraction = neededHeight(lines) - std::floor(neededHeight(lines));
+            if (fraction > 0 && fraction < 0.5 && !belowHalf) {
+                belowHalf = true;
+                QTest::addRow("%d lines, ending under half a point past one", lines) << lines;
+            } else if (fraction > 0.5 && !aboveHalf) {
+                aboveHalf = true;
+                QTest::addRow("%d lines, ending over half a point past one", lines) << lines;
+            }
+        }
+        QVERIFY2(belowHalf && aboveHalf, "no length ends on both kinds of fraction");
+    }
     void longDocumentIsOnePage() {
-        const QByteArray pdf = pdfOf(fixtures::longDocument(30), PosInvoicePdfPaperSize::mm58);
+        QFETCH(int, lines);
+        const QByteArray pdf = pdfOf(fixtures::longDocument(lines), PosInvoicePdfPaperSize::mm58);
         QCOMPARE(pageCount(pdf), 1);
         const QSizeF size = pageSize(pdf);
         QVERIFY2(size.height() > 4 * size.width(), qPrintable(QString::number(size.height())));
-        // The page is as tall as its content and the two 14 pt margins.
-        const DocumentLayout content =
-            InvoicePdfBuilder(fixtures::longDocument(30), PosDocumentLanguage::none)
-                ._content(true, 164.41 - 20);
         // Rounded up to whole points: the last line and the whole bottom
         // margin fit, and less than a point is added.
-        const qreal needed = content.height() + 28;
-        QVERIFY2(needed != std::floor(needed), "a content of whole points cannot tell");
+        const qreal needed = neededHeight(lines);
         QCOMPARE(size.height(), std::ceil(needed));
         const QStringList box = mediaBox(pdf);
         QCOMPARE(box.value(1).toDouble(), std::ceil(needed));
         const QString text = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")});
         QVERIFY(text.contains(QStringLiteral("A01 - Café expresso")));
-        QVERIFY(text.contains(QStringLiteral("A30 - Café expresso")));
+        QVERIFY(text.contains(QStringLiteral("A%1 - Café expresso").arg(lines)));
     }
 
     void embedsBothFaces() {

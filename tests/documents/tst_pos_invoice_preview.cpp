@@ -113,6 +113,7 @@ QString printedText(const QByteArray& bytes) {
 }  // namespace
 
 Q_DECLARE_METATYPE(PosDocumentLanguage)
+Q_DECLARE_METATYPE(PrinterPaperSize)
 
 class TstPosInvoicePreview : public QObject {
     Q_OBJECT
@@ -615,6 +616,40 @@ class TstPosInvoicePreview : public QObject {
         POS_TRY_COMPARE(notice(), u"Documento enviado para novo@cliente.example.com.");
         QCOMPARE(m_smtp->messages().size(), 1);
         QVERIFY(!page->state().sending());
+    }
+
+    void pillLabelsRead_data() {
+        QTest::addColumn<int>("pill");
+        QTest::addColumn<PrinterPaperSize>("paper");
+        QTest::newRow("58mm chosen") << 0 << PrinterPaperSize::mm58;
+        QTest::newRow("80mm chosen") << 1 << PrinterPaperSize::mm80;
+        QTest::newRow("58mm not chosen") << 0 << PrinterPaperSize::mm80;
+        QTest::newRow("80mm not chosen") << 1 << PrinterPaperSize::mm58;
+        QTest::newRow("PDF") << 2 << PrinterPaperSize::mm58;
+        QTest::newRow("email") << 3 << PrinterPaperSize::mm58;
+    }
+    // Every pill's white label reads on its fill: at 4.5:1, or at 3:1 where
+    // it is large text (bold at 14 points, 18.66 pixels, or more).
+    void pillLabelsRead() {
+        QFETCH(int, pill);
+        QFETCH(PrinterPaperSize, paper);
+        storePaper(paper);
+        PosInvoicePreviewScreen* page = open(document());
+        POS_TRY_COMPARE(page->paper()->isCompact(), paper == PrinterPaperSize::mm58);
+        const QList<QPushButton*> pills{page->narrowPill(), page->widePill(), page->pdfPill(),
+                                        page->emailPill()};
+        QPushButton* shown = pills.at(pill);
+        const QImage shot = renderPage(m_navigator.get(), m_navigator->size());
+        const QRect box(shown->mapTo(m_navigator.get(), QPoint()), shown->size());
+        // Between the round ends, against the fill beside the label.
+        const int end = box.height() / 2;
+        const double ratio = contrastWithGround(shot, box.adjusted(end, 4, -end, -4),
+                                                QPoint(box.left() + end, box.center().y()));
+        const QFontInfo font(shown->font());
+        const bool large = font.bold() && font.pixelSize() >= 18.66;
+        QVERIFY2(
+            ratio >= (large ? 3 : 4.5),
+            qPrintable(QStringLiteral("%1 at %2 px").arg(ratio, 0, 'f', 2).arg(font.pixelSize())));
     }
 
     void snapshots() {

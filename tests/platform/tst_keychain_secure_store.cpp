@@ -1,9 +1,12 @@
 #include "platform/keychain_secure_store.h"
 #include "support/task_outcome.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTest>
 #include <QUuid>
+
+using namespace Qt::StringLiterals;
 
 // Runs against the real Secret Service of the test session (gnome-keyring in
 // a private D-Bus session, started by scripts/test).
@@ -37,6 +40,32 @@ class TestKeychainSecureStore : public QObject {
         QCOMPARE(POS_AWAIT(store.read(key)), std::nullopt);
         // Removing what is gone is not an error.
         POS_AWAIT(store.remove(key));
+    }
+
+    // Every answer reaches its caller whatever the order in which the event
+    // loop delivers it and the deletion of the job that brought it: here the
+    // deletions go first, as in a wait that runs them at every turn.
+    void answersWhenDeletionsGoFirst() {
+        KeychainSecureStore store("Daduvi-test");
+        const QString key = "pos.auth.password." + QUuid::createUuid().toString(QUuid::Id128);
+        const auto ended = [](QCoro::Task<> task) {
+            const std::shared_ptr<RunningTask<void>> running = startTask(std::move(task));
+            waitUntil([&] {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return running->done;
+            });
+            return running;
+        };
+        for (int round = 0; round < 10; ++round) {
+            const auto written = ended(store.write(key, u"attempt %1"_s.arg(round)));
+            QVERIFY2(written->done, "a write never ended");
+            QCOMPARE(written->error, QString());
+            const auto removed = ended(store.remove(key));
+            QVERIFY2(removed->done, "a removal never ended");
+            QCOMPARE(removed->error, QString());
+        }
+        QCOMPARE(POS_AWAIT(store.read(key)), std::nullopt);
     }
 };
 

@@ -61,14 +61,12 @@ class TestPreferenceStore : public QObject {
     }
 
     void unwritableSettingsFail() {
+        // A settings file under a regular file cannot be written by anyone,
+        // whatever rights the tests run with.
         QTemporaryDir dir;
-        const QString path = dir.filePath("prefs.ini");
-        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
-        QFile::setPermissions(path, QFile::ReadOwner);
-        if (QFile(path).open(QIODevice::WriteOnly)) {
-            QSKIP("running with rights that ignore file permissions");
-        }
-        SettingsPreferenceStore store(path);
+        const QString blocker = dir.filePath("not-a-folder");
+        QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+        SettingsPreferenceStore store(blocker + "/prefs.ini");
         QVERIFY_THROWS_EXCEPTION(StorageError, store.setString("k", "v"));
     }
 

@@ -13,6 +13,7 @@
 #include "client/pos_session_navigation.h"
 #include "client/shared_functions.h"
 #include "documents/pos_invoice_preview_screen.h"
+#include "i18n/pos_locale_controller.h"
 #include "platform/keychain_secure_store.h"
 #include "sales/classic_close_payments.h"
 #include "sales/classic_keypad.h"
@@ -27,6 +28,7 @@
 #include "support/page_snapshot.h"
 #include "support/task_outcome.h"
 #include "ui/classic_button.h"
+#include "ui/notification_bar.h"
 #include "ui/routes.h"
 
 #include <QApplication>
@@ -65,6 +67,19 @@ std::pair<double, double> linesAndTotal(const PosInvoice& invoice) {
         lines += PosMoney::parseMoney(item.lineTotal);
     }
     return {std::round(lines * 100) / 100, PosMoney::parseMoney(invoice.total)};
+}
+
+// Ticket lines written "number reference quantity; ...".
+QList<LinhaPos> linesOf(const QString& text) {
+    QList<LinhaPos> lines;
+    for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList fields = entry.trimmed().split(u' ');
+        lines.append({.numeroLinha = fields[0],
+                      .numeroLinhaDocumento = fields[0],
+                      .referencia = fields[1],
+                      .quantidade = fields[2]});
+    }
+    return lines;
 }
 
 QStringList referencesOf(const PosInvoice& invoice) {
@@ -265,6 +280,76 @@ class TstClassicClose : public ClassicWorkspaceFixture {
                    state().customer().has_value();
         }));
     }
+    // A second terminal on the single till, signed in with a session and a
+    // screen of its own, once it has read the ticket; none when it could not.
+    struct OtherTerminal {
+        Navigator screen;
+        QPointer<ClassicWorkspace> workspace;
+        ClassicWorkspaceState& state() { return workspace->state(); }
+    };
+    std::unique_ptr<OtherTerminal> openOtherTerminal() {
+        auto other = std::make_unique<OtherTerminal>();
+        other->screen.resize(1280, 800);
+        other->screen.show();
+        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
+        fields.sessao = u"KEY-2"_s;
+        fields.utilizador = u"rui"_s;
+        other->workspace = new ClassicWorkspace(m_office->session(fields), PosTerminal::mesaZero);
+        other->screen.push(other->workspace);
+        if (!settle([&] { return !other->state().busy() && !other->state().lines().isEmpty(); })) {
+            return nullptr;
+        }
+        return other;
+    }
+    // The second terminal sells the article ("I") or takes one of it off
+    // ("E"); true once the server took it and the terminal read it back.
+    bool otherChanges(OtherTerminal& other, const QString& command, const ClassicArticle& article) {
+        const qsizetype before = requestsOf(u"Mob:POS.Insert"_s).size();
+        other.state().setNextCommand(command);
+        other.state()._insert(article, other.workspace->screen()->state().keypad(), {});
+        return settle([&] {
+            return requestsOf(u"Mob:POS.Insert"_s).size() == before + 1 &&
+                   other.state().pendingCount() == 0 && !other.state().busy();
+        });
+    }
+    // The payment parts the server holds for the single till's open ticket.
+    QList<BackOfficeWorld::Payment> heldOnTheServer() {
+        for (const BackOfficeWorld::Ticket& ticket : world().tickets) {
+            if (!ticket.closed && ticket.table == u"0") {
+                return ticket.payments;
+            }
+        }
+        return {};
+    }
+    // The last document the server issued.
+    const BackOfficeWorld::Ticket* lastIssued() {
+        for (auto ticket = world().tickets.crbegin(); ticket != world().tickets.crend(); ++ticket) {
+            if (ticket->closed) {
+                return &*ticket;
+            }
+        }
+        return nullptr;
+    }
+    // What the server billed for the document: the sum of its lines.
+    double billedOnTheServer(const BackOfficeWorld::Ticket& issued) {
+        double sum = 0;
+        for (const BackOfficeWorld::Line& line : world().lines) {
+            if (line.ticket == issued.number) {
+                sum += PosMoney::parseMoney(line.quantity) * PosMoney::parseMoney(line.unitPrice);
+            }
+        }
+        return std::round(sum * 100) / 100;
+    }
+    // What the server took as paid for a document it closed whole: the parts
+    // it held for the ticket and the amount the close carried.
+    double paidOnTheServer(const BackOfficeWorld::Ticket& issued) {
+        double sum = PosMoney::parseMoney(issued.amount);
+        for (const BackOfficeWorld::Payment& part : issued.payments) {
+            sum += PosMoney::parseMoney(part.amount);
+        }
+        return std::round(sum * 100) / 100;
+    }
+
     // A ticket of 12.50 on the single till, read by the workspace.
     void openWithTicket() {
         BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
@@ -612,17 +697,9 @@ class TstClassicClose : public ClassicWorkspaceFixture {
     // closes, and opens the payment screen again on the new total.
     void aSecondTerminalSellsWhileThePaymentIsRecorded() {
         openWithTicket();
-        Navigator otherScreen;
-        otherScreen.resize(1280, 800);
-        otherScreen.show();
-        GlobalData::Fields fields = SignedInBackOffice::signedInFields();
-        fields.sessao = u"KEY-2"_s;
-        fields.utilizador = u"rui"_s;
-        QPointer<ClassicWorkspace> other =
-            new ClassicWorkspace(m_office->session(fields), PosTerminal::mesaZero);
-        otherScreen.push(other);
-        QVERIFY(
-            settle([&] { return !other->state().busy() && other->state().lines().size() == 2; }));
+        const std::unique_ptr<OtherTerminal> other = openOtherTerminal();
+        QVERIFY(other);
+        QCOMPARE(other->state().lines().size(), 2);
         QSignalSpy notices(&state(), &ScreenState::notification);
 
         act(u"Fechar"_s);
@@ -632,13 +709,8 @@ class TstClassicClose : public ClassicWorkspaceFixture {
         server().holdNext(u"Mob:POS.Payment.Add"_s);
         pay(screen);
         QVERIFY(settle([this] { return server().heldCount() == 1; }));
-        const int addsBefore = int(requestsOf(u"Mob:POS.Insert"_s).size());
-        other->state()._insert(ClassicArticle{u"AGUA"_s, u"Água 50cl"_s, u"Bebidas"_s},
-                               other->screen()->state().keypad(), {});
-        QVERIFY(settle([&] {
-            return other->state().pendingCount() == 0 && other->state().lines().size() == 3;
-        }));
-        QCOMPARE(requestsOf(u"Mob:POS.Insert"_s).size(), addsBefore + 1);
+        QVERIFY(otherChanges(*other, u"I"_s, kAgua));
+        QCOMPARE(other->state().lines().size(), 3);
         QVERIFY(server().releaseOne());
 
         QVERIFY(settle([&] { return notices.size() > 0; }));
@@ -672,6 +744,161 @@ class TstClassicClose : public ClassicWorkspaceFixture {
         QCOMPARE(issued.payments.first().amount, u"13.50"_s);
     }
 
+    // Two terminals on one table: the second takes a line off while the
+    // first records its payment, so the close starts again. The parts already
+    // recorded are cleared on the server before the first says so, and
+    // whatever close follows, after "Voltar", issues its own payment only:
+    // when the clearing failed, that close clears them first.
+    void aRestartedCloseLeavesNoPaymentBehind_data() {
+        QTest::addColumn<QString>("clearing");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("writes");
+        const QStringList recorded{u"POS.Payment.Clear"_s, u"POS.Payment.Add N Numerário 12.50"_s,
+                                   u"POS.Payment.Clear"_s};
+        QTest::newRow("cleared, then Quick")
+            << u"taken"_s << u"Quick"_s << recorded + QStringList{u"POS.Close FS A N 11.00"_s};
+        QTest::newRow("cleared, then Fechar with cash")
+            << u"taken"_s << u"Fechar"_s
+            << recorded + QStringList{u"POS.Payment.Clear"_s,
+                                      u"POS.Payment.Add N Numerário 11.00"_s,
+                                      u"POS.Close FS A N 0"_s};
+        QTest::newRow("the clearing refused, then Quick clears first")
+            << u"refused"_s << u"Quick"_s
+            << recorded + QStringList{u"POS.Payment.Clear"_s, u"POS.Close FS A N 11.00"_s};
+        QTest::newRow("the clearing dropped, then Previsão clears first")
+            << u"dropped"_s << u"Previsão"_s
+            << recorded + QStringList{u"POS.Payment.Clear"_s, u"POS.Close VM A N 11.00"_s};
+        QTest::newRow("the clearing refused, then a partial close clears first")
+            << u"refused"_s << u"partial"_s
+            << recorded + QStringList{u"POS.Payment.Clear"_s, u"POS.PartialClose"_s};
+    }
+    void aRestartedCloseLeavesNoPaymentBehind() {
+        QFETCH(QString, clearing);
+        QFETCH(QString, then);
+        QFETCH(QStringList, writes);
+        openWithTicket();
+        const std::unique_ptr<OtherTerminal> other = openOtherTerminal();
+        QVERIFY(other);
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        act(u"Fechar"_s);
+        ClassicPaymentScreen* screen = paymentScreen();
+        QVERIFY(screen);
+        onPaymentScreen(screen->state(), {u"N"_s});
+        server().holdNext(u"Mob:POS.Payment.Add"_s);
+        if (clearing != u"taken") {
+            server().enqueueAfter(u"Mob:POS.Payment.Add"_s,
+                                  clearing == u"refused"
+                                      ? ScriptedReply::text(u"<Status>NOK</Status>"_s)
+                                      : ScriptedReply::closeConnection(),
+                                  u"Mob:POS.Payment.Clear"_s);
+        }
+        pay(screen);
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        QVERIFY(otherChanges(*other, u"E"_s, kCafe));
+        QCOMPARE(other->state().total(), std::optional<double>(11));
+        QVERIFY(server().releaseOne());
+
+        QVERIFY(settle([&] { return notices.size() > 0 && !state().busy(); }));
+        ClassicPaymentScreen* again = paymentScreen();
+        QVERIFY(again);
+        QCOMPARE(again->state().payableTotal(), 11.0);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 0);
+        if (clearing == u"taken") {
+            QCOMPARE(notices.last().first().toString(),
+                     u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. "
+                     u"Novo total: 11,00."_s);
+            QCOMPARE(heldOnTheServer().size(), 0);
+        } else {
+            QCOMPARE(notices.last().first().toString(),
+                     u"O talão foi alterado noutro posto. Não foi possível limpar as parcelas "
+                     u"indicadas no servidor; são limpas antes do próximo fecho. Novo total: "
+                     u"11,00."_s);
+            QCOMPARE(heldOnTheServer().size(), 1);
+        }
+        again->finish();
+        QVERIFY(settle([this] { return page<ClassicWorkspace>() != nullptr && !state().busy(); }));
+
+        act(then == u"Quick" ? u"Quick"_s : u"Fechar"_s);
+        if (then != u"Quick") {
+            screen = paymentScreen();
+            QVERIFY(screen);
+            if (then == u"partial") {
+                choosePartial(screen, 2);
+            } else {
+                onPaymentScreen(screen->state(), {then == u"Fechar" ? u"N"_s : u"preview"_s});
+            }
+            pay(screen);
+        }
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(this->writes(), writes);
+        // What the server issued carries the payment the preview shows, no
+        // other, and it holds none for what stays open.
+        const BackOfficeWorld::Ticket* issued = lastIssued();
+        QVERIFY(issued);
+        const double total = then == u"partial" ? 8.0 : 11.0;
+        QCOMPARE(billedOnTheServer(*issued), total);
+        if (then == u"partial") {
+            QCOMPARE(issued->payments.size(), 1);
+            QCOMPARE(PosMoney::parseMoney(issued->payments.first().amount), total);
+        } else {
+            QCOMPARE(paidOnTheServer(*issued), total);
+            QCOMPARE(issued->payments.size(), then == u"Fechar" ? 1 : 0);
+        }
+        QCOMPARE(PosMoney::parseMoney(shown.total), total);
+        QCOMPARE(PosMoney::parseMoney(shown.payment->amountPaid), total);
+        QCOMPARE(heldOnTheServer().size(), 0);
+    }
+
+    // A close with a tax id checks it with Pos.Vat first. A ticket changed on
+    // another terminal meanwhile is caught before the close goes, also on the
+    // roads that record no payment.
+    void aTicketChangedWhileItsTaxIdIsChecked_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Quick") << u"Quick"_s;
+        QTest::newRow("a partial close") << u"partial"_s;
+        QTest::newRow("Previsão") << u"Previsão"_s;
+    }
+    void aTicketChangedWhileItsTaxIdIsChecked() {
+        QFETCH(QString, road);
+        openWithTicket();
+        setTaxId(u"503504564"_s);
+        server().clearRequests();
+        const std::unique_ptr<OtherTerminal> other = openOtherTerminal();
+        QVERIFY(other);
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        server().holdNext(u"Mob:Pos.Vat"_s);
+        act(road == u"Quick" ? u"Quick"_s : u"Fechar"_s);
+        if (road != u"Quick") {
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            if (road == u"partial") {
+                choosePartial(screen, 2);
+            } else {
+                onPaymentScreen(screen->state(), {u"preview"_s});
+            }
+            pay(screen);
+        }
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        QVERIFY(otherChanges(*other, u"I"_s, kAgua));
+        QVERIFY(server().releaseOne());
+
+        // Told, or the document previewed instead.
+        QVERIFY(settle(
+            [&] { return notices.size() > 0 || page<PosInvoicePreviewScreen>() != nullptr; }));
+        QCOMPARE(page<PosInvoicePreviewScreen>(), nullptr);
+        QCOMPARE(notices.last().first().toString(),
+                 u"O talão foi alterado noutro posto. As parcelas indicadas foram limpas. Novo "
+                 u"total: 13,50."_s);
+        ClassicPaymentScreen* again = paymentScreen();
+        QVERIFY(again);
+        QCOMPARE(again->state().payableTotal(), 13.5);
+        QCOMPARE(writes(), QStringList{u"Pos.Vat"_s});
+        QCOMPARE(closedTickets(), 0);
+        QCOMPARE(world().partialCloses.size(), 0);
+    }
+
     // The preview lists the lines of the document the server issued, read
     // back with its fiscal data; the client's own only when the read-back
     // carries none. An issued total other than the one paid is told.
@@ -686,7 +913,7 @@ class TstClassicClose : public ClassicWorkspaceFixture {
         const QStringList issued{u"TOSTA"_s, u"CAFE"_s, u"AGUA"_s};
         const QString differs =
             u"O documento emitido tem o total 13,50, diferente do valor registado (12,50). "
-            u"Confirme o pagamento."_s;
+            u"Falta cobrar 1,00 €."_s;
         QTest::newRow("a line sold after the last read")
             << false << true << true << issued << u"13,50"_s << differs;
         QTest::newRow("Quick, a line sold after the last read")
@@ -729,6 +956,9 @@ class TstClassicClose : public ClassicWorkspaceFixture {
             QVERIFY(!notices.isEmpty());
             QCOMPARE(notices.last().first().toString(), error);
         }
+        // The preview warns of the difference, and of nothing else.
+        QCOMPARE(page<PosInvoicePreviewScreen>()->warningLine()->isVisible(), !error.isEmpty());
+        QCOMPARE(page<PosInvoicePreviewScreen>()->warningLine()->text(), error);
         PosInvoice shown;
         QVERIFY(closePreview(&shown));
         QCOMPARE(referencesOf(shown), listed);
@@ -743,6 +973,88 @@ class TstClassicClose : public ClassicWorkspaceFixture {
         QCOMPARE(closedTickets(), 1);
         // The message stays with the workspace once the preview is closed.
         QCOMPARE(state().error(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+    }
+
+    // Two terminals on one table: the second sells a line or takes one off
+    // while the first's close is on its way. The server bills the ticket as
+    // it then stands; the first says what is left to settle and which way,
+    // in money, on the notification bar and on the preview until it closes.
+    void aLineChangedWhileTheCloseIsOnItsWay_data() {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<double>("billed");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("a line sold") << false << u"I"_s << 13.5 << u"Falta cobrar 1,00 €."_s;
+        QTest::newRow("Quick, a line sold") << true << u"I"_s << 13.5 << u"Falta cobrar 1,00 €."_s;
+        QTest::newRow("a line taken off") << false << u"E"_s << 11.0 << u"A devolver 1,50 €."_s;
+    }
+    void aLineChangedWhileTheCloseIsOnItsWay() {
+        QFETCH(bool, quick);
+        QFETCH(QString, command);
+        QFETCH(double, billed);
+        QFETCH(QString, left);
+        openWithTicket();
+        const std::unique_ptr<OtherTerminal> other = openOtherTerminal();
+        QVERIFY(other);
+        QSignalSpy notices(&state(), &ScreenState::notification);
+        server().holdNextBeforeActing(u"Mob:POS.Close"_s);
+        act(quick ? u"Quick"_s : u"Fechar"_s);
+        if (!quick) {
+            ClassicPaymentScreen* screen = paymentScreen();
+            QVERIFY(screen);
+            onPaymentScreen(screen->state(), {u"N"_s});
+            pay(screen);
+        }
+        QVERIFY(settle([this] { return server().heldCount() == 1; }));
+        QVERIFY(otherChanges(*other, command, command == u"I" ? kAgua : kCafe));
+        QCOMPARE(other->state().total(), std::optional<double>(billed));
+        QVERIFY(server().releaseOne());
+
+        QVERIFY(settle([this] { return page<PosInvoicePreviewScreen>() != nullptr; }));
+        const QString told =
+            u"O documento emitido tem o total %1, diferente do valor registado "
+            u"(12,50). "_s.arg(PosMoney::formatMoney(billed)) +
+            left;
+        QVERIFY(!notices.isEmpty());
+        QCOMPARE(notices.last().first().toString(), told);
+        auto* bar = m_navigator->findChild<NotificationBar*>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), told);
+        PosInvoicePreviewScreen* preview = page<PosInvoicePreviewScreen>();
+        QVERIFY(preview->warningLine()->isVisible());
+        QCOMPARE(preview->warningLine()->text(), told);
+        // It stays with the document, whatever the user does there.
+        preview->widePill()->click();
+        QCOMPARE(preview->state().layout(), PreviewLayout::mm80);
+        QVERIFY(preview->warningLine()->isVisible());
+        QCOMPARE(preview->warningLine()->text(), told);
+        if (!quick) {
+            const QString name = u"classic_close_issued_for_another_total_"_s + command;
+            saveSnapshot(m_navigator.get(), QSize(1280, 800), name);
+            const std::optional<QString> configured = PosLocaleController::configuredCode();
+            PosLocaleController::useConfiguredCode(u"ar"_s);
+            m_navigator->setLayoutDirection(Qt::RightToLeft);
+            preview->retranslate();
+            saveSnapshot(m_navigator.get(), QSize(1280, 800), name + u"_ar"_s);
+            PosLocaleController::useConfiguredCode(configured);
+            m_navigator->setLayoutDirection(Qt::LeftToRight);
+            QCOMPARE(preview->warningLine()->text(), told);
+        }
+
+        PosInvoice shown;
+        QVERIFY(closePreview(&shown));
+        QCOMPARE(PosMoney::parseMoney(shown.total), billed);
+        QCOMPARE(shown.payment->amountPaid, u"12,50"_s);
+        QCOMPARE(state().error(), std::optional<QString>(told));
+        // The server billed the ticket as the second terminal left it, and
+        // took what the first recorded.
+        const BackOfficeWorld::Ticket* issued = lastIssued();
+        QVERIFY(issued);
+        QCOMPARE(billedOnTheServer(*issued), billed);
+        QCOMPARE(paidOnTheServer(*issued), 12.5);
+        QCOMPARE(requestsOf(u"Mob:POS.Close"_s).size(), 1);
+        QCOMPARE(closedTickets(), 1);
     }
 
     void fecharWaitsForPendingTaps() {
@@ -1424,22 +1736,40 @@ class TstClassicClose : public ClassicWorkspaceFixture {
     void partialCloseReadBack() {
         QFETCH(QString, after);
         QFETCH(bool, carriedOut);
-        const auto linesOf = [](const QString& text) {
-            QList<LinhaPos> lines;
-            for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
-                const QStringList fields = entry.trimmed().split(u' ');
-                lines.append({.numeroLinha = fields[0],
-                              .numeroLinhaDocumento = fields[0],
-                              .referencia = fields[1],
-                              .quantidade = fields[2]});
-            }
-            return lines;
-        };
         const QList<LinhaPos> before = linesOf(u"1 TOSTA 2; 2 CAFE 3; 3 AGUA 1"_s);
         const QList<PosPartialCloseLine> chosen{PosPartialCloseLine::fromLinha(before[0], 2),
                                                 PosPartialCloseLine::fromLinha(before[1], 1)};
         QCOMPARE(ClassicPartialCloseReadBack::carriedOut(before, chosen, linesOf(after)),
                  carriedOut);
+    }
+
+    // A line the server lists in several rows (its options and notes repeat
+    // its number, reference and quantity) is one line to the read-back: the
+    // partial-close view returns each of its rows with the quantity chosen,
+    // and the server takes that quantity off the line once.
+    void partialCloseReadBackOfRepeatedRows_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("carriedOut");
+        // Before: TOSTA 3 in two rows of line 1, CAFE 1; chosen: TOSTA 1.
+        QTest::newRow("both rows left with the rest")
+            << u"1 TOSTA 2; 1 TOSTA 2; 2 CAFE 1"_s << true;
+        QTest::newRow("unchanged") << u"1 TOSTA 3; 1 TOSTA 3; 2 CAFE 1"_s << false;
+        QTest::newRow("taken off once per row") << u"1 TOSTA 1; 1 TOSTA 1; 2 CAFE 1"_s << false;
+        QTest::newRow("the line gone") << u"2 CAFE 1"_s << false;
+    }
+    void partialCloseReadBackOfRepeatedRows() {
+        QFETCH(QString, after);
+        QFETCH(bool, carriedOut);
+        const QList<LinhaPos> before = linesOf(u"1 TOSTA 3; 1 TOSTA 3; 2 CAFE 1"_s);
+        const QList<PosPartialCloseLine> chosen{PosPartialCloseLine::fromLinha(before[0], 1),
+                                                PosPartialCloseLine::fromLinha(before[1], 1)};
+        QCOMPARE(ClassicPartialCloseReadBack::carriedOut(before, chosen, linesOf(after)),
+                 carriedOut);
+        // The whole line chosen: both rows go.
+        const QList<PosPartialCloseLine> whole{PosPartialCloseLine::fromLinha(before[0], 3),
+                                               PosPartialCloseLine::fromLinha(before[1], 3)};
+        QCOMPARE(ClassicPartialCloseReadBack::carriedOut(before, whole, linesOf(after)),
+                 after == u"2 CAFE 1");
     }
 
     // A partial close whose reply is lost after the server took its lines

@@ -5,6 +5,7 @@
 #include "sales/classic_payment_screen.h"
 #include "sales/pos_partial_close_screen.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "ui/classic_button.h"
@@ -15,11 +16,14 @@
 #include "ui/pos_theme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -366,7 +370,8 @@ class TstClassicPayment : public QObject {
         }
 
         buttonLabelled(*screen, "Parcial")->click();
-        auto* partial = qobject_cast<PosPartialCloseScreen*>(navigator.currentPage());
+        QPointer<PosPartialCloseScreen> partial =
+            qobject_cast<PosPartialCloseScreen*>(navigator.currentPage());
         QVERIFY(partial);
         QVERIFY(state.busy());
         if (answer == u"chosen") {
@@ -395,10 +400,12 @@ class TstClassicPayment : public QObject {
             QCOMPARE(state.payableTotal(), 6.0);
         }
 
-        // A second opening starts with nothing chosen.
+        // A second opening is a page of its own, with nothing chosen: the
+        // first one is gone (a new page may well take its address).
+        POS_TRY_VERIFY(partial.isNull());
         buttonLabelled(*screen, "Parcial")->click();
         auto* again = qobject_cast<PosPartialCloseScreen*>(navigator.currentPage());
-        QVERIFY(again && again != partial);
+        QVERIFY(again);
         QCOMPARE(again->state().chosenLineCount(), 0);
         again->finish();
         POS_TRY_VERIFY(!state.busy());
@@ -482,6 +489,41 @@ class TstClassicPayment : public QObject {
         navigator.currentDialog()->findChild<QPushButton*>()->click();
         POS_TRY_COMPARE(navigator.dialogCount(), 0);
         QCOMPARE(screen->state().amountBoxText(), u"10,00");
+    }
+
+    void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    // The parts list reads the same in either direction of the interface:
+    // the type code at the left, the method after it, the amount at the right.
+    void partsKeepTheirCells_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void partsKeepTheirCells() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        ClassicPaymentScreen screen(inputs(4.80));
+        for (const char* action : {"2", "efectua", "pay:Visa", "1", ",", "5", "efectua"}) {
+            step(screen.state(), action);
+        }
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        const QList<DrawnRun> runs = drawnRuns(&screen);
+        // Rows of 17 from 214, 250 wide from 14; the code's column is 34 wide.
+        const struct {
+            QString code;
+            QString method;
+            QString amount;
+        } parts[] = {{u"N"_s, u"Dinheiro"_s, u"2,00 €"_s}, {u"V"_s, u"Visa"_s, u"1,50 €"_s}};
+        for (int i = 0; i < 2; ++i) {
+            const qreal top = 214 + 17 * i;
+            QCOMPARE(readLeftToRight(runs, QRectF(14, top, 36, 17)), parts[i].code);
+            QCOMPARE(readLeftToRight(runs, QRectF(50, top, 120, 17)), parts[i].method);
+            QCOMPARE(readLeftToRight(runs, QRectF(184, top, 80, 17)), parts[i].amount);
+        }
+        QCOMPARE(readLeftToRight(runs, QRectF(14, 194, 250, 20)), u"TP  *               Valor"_s);
     }
 
     void screenshots() {

@@ -6,6 +6,7 @@
 #include "sales/classic_workspace.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/manual_animation_clock.h"
 #include "support/manual_clock.h"
 #include "support/page_snapshot.h"
@@ -133,6 +134,8 @@ class TstClassicPosScreen : public QObject {
              u"/pos_product_images_v1"_s)
             .removeRecursively();
     }
+
+    void cleanup() { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
     void keypadHintsAndTheirTimer() {
         ManualClock clock;
@@ -311,6 +314,84 @@ class TstClassicPosScreen : public QObject {
         QVERIFY(image.pixelColor(200, 310) != highlight);
         const int third = 286 + 18 + int(std::max(18.0, 12 * 1.15 + 3 + 2 * 10 * 1.15)) + 2;
         QCOMPARE(image.pixelColor(200, third), highlight);
+    }
+
+    // The canvas reads the same in either direction of the interface: each
+    // line's number and description at the left, its quantity under "Qtd."
+    // and its amount under "Val.", every caption and value as written.
+    void linesKeepTheirCells_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void linesKeepTheirCells() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        ClassicPosInputs in = tableInputs();
+        in.lines = {{u"CAFE"_s, u"Café"_s, QString(), u"1"_s, 0.8},
+                    {u"AGUA"_s, u"Água 50cl"_s, u"Sem gelo."_s, u"4"_s, 4.0}};
+        in.total = 4.8;
+        ClassicPosScreen screen(in);
+        screen.state().keypad().press(u"4"_s);
+        screen.resize(970, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, kBackstopMs));
+        const QList<DrawnRun> runs = drawnRuns(&screen);
+        // At 970 x 600 a design pixel is a pixel.
+        const std::pair<QString, QString> captions[] = {{u"Qtd."_s, u"quantity"_s},
+                                                        {u"Val."_s, u"value"_s},
+                                                        {u"Des."_s, u"discount"_s},
+                                                        {u"Ref."_s, u"reference"_s}};
+        for (const auto& [caption, field] : captions) {
+            QCOMPARE(readLeftToRight(runs, placeOf(screen, u"label-"_s + field)), caption);
+        }
+        // The keypad's quantity at the right of its box.
+        const QRectF box = placeOf(screen, u"field-quantity"_s);
+        QCOMPARE(readLeftToRight(runs, box), u"4"_s);
+        QVERIFY(box.right() - runsIn(runs, box).constLast().box.right() < 8);
+
+        // The header's captions over the lines.
+        const QRectF header(14, 253, 250, 25);
+        const auto captionAt = [&](const QString& text) {
+            for (const DrawnRun& run : runsIn(runs, header)) {
+                if (run.text == text) {
+                    return run.box;
+                }
+            }
+            return QRectF();
+        };
+        const QRectF quantityCaption = captionAt(u"Qtd."_s);
+        const QRectF amountCaption = captionAt(u"Val."_s);
+        QVERIFY(!quantityCaption.isEmpty() && !amountCaption.isEmpty());
+        const struct {
+            QString numbered;
+            QString quantity;
+            QString amount;
+            qreal top;
+        } rows[] = {{u"1. Café"_s, u"1"_s, u"0,80"_s, 286},
+                    {u"2. Água 50cl"_s, u"4"_s, u"4,00"_s, 286 + 18}};
+        for (const auto& row : rows) {
+            const qreal height = 12 * ClassicTheme::kLineHeight + 3;
+            const QRectF description(14, row.top, quantityCaption.left() - 14, height);
+            QCOMPARE(readLeftToRight(runs, description), row.numbered);
+            // Each value overlaps its caption's column and no other.
+            const QRectF under(quantityCaption.left(), row.top,
+                               amountCaption.right() - quantityCaption.left(), height);
+            const QList<DrawnRun> values = runsIn(runs, under);
+            QCOMPARE(values.size(), 2);
+            QCOMPARE(values.at(0).text, row.quantity);
+            QCOMPARE(values.at(1).text, row.amount);
+            const auto overlaps = [](const QRectF& a, const QRectF& b) {
+                return a.left() < b.right() && b.left() < a.right();
+            };
+            QVERIFY(overlaps(values.at(0).box, quantityCaption));
+            QVERIFY(!overlaps(values.at(0).box, amountCaption));
+            QVERIFY(overlaps(values.at(1).box, amountCaption));
+            QVERIFY(!overlaps(values.at(1).box, quantityCaption));
+        }
+        // The detail under its line, as written.
+        QCOMPARE(readLeftToRight(runs, QRectF(24, 286 + 18 + 15, 130, 12)), u"Sem gelo."_s);
+        QCOMPARE(readLeftToRight(runs, placeOf(screen, u"total"_s)), u"4,80"_s);
     }
 
     void scrollingTheLines() {

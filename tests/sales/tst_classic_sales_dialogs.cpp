@@ -13,6 +13,7 @@
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
 #include "support/task_outcome.h"
+#include "support/unusable_reply.h"
 #include "ui/navigator.h"
 #include "ui/pos_theme.h"
 #include "ui/record_list_view.h"
@@ -285,6 +286,26 @@ class TstClassicSalesDialogs : public QObject {
         world().products.clear();
         POS_AWAIT(dialog->state().runSearch());
         QCOMPARE(dialog->state().message(), std::optional<QString>("Nenhum artigo encontrado."));
+    }
+
+    // Whatever keeps the answer from the waiter, the article search says it
+    // failed, and never that no article is called so.
+    void aFailedSearchSaysSo_data() { addUnusableReplyRows(); }
+    void aFailedSearchSaysSo() {
+        QFETCH(UnusableReply, unusable);
+        ManualClock clock;
+        ScopedClock scoped(clock);
+        PageResult<std::optional<ProdutoPos>> result;
+        auto* dialog = openSearch(&result);
+        dialog->state().setQuery("Café");
+        runUnusable(m_office->server(), unusable, "Mob:POS.ReadProduct", clock,
+                    [dialog] { return dialog->state().runSearch(); });
+        QCOMPARE(productSearches(), 1);
+        const std::optional<QString> message = dialog->state().message();
+        QVERIFY2(message && message->startsWith("Não foi possível pesquisar artigos: "),
+                 qPrintable(message.value_or("nothing")));
+        QVERIFY(dialog->state().results().isEmpty());
+        QVERIFY(!dialog->state().searching());
     }
 
     void scanOverTheDialogFillsTheFieldAndSearches() {

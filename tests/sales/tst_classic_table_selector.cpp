@@ -6,6 +6,7 @@
 #include "sales/classic_terminal_selector_screen.h"
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_result.h"
 #include "support/page_snapshot.h"
 #include "support/signed_in_back_office.h"
@@ -395,6 +396,22 @@ class TstClassicTableSelector : public QObject {
         QVERIFY(!error->isVisibleTo(page));
     }
 
+    // A table named like markup is a name: every table is read, and the open
+    // ticket of one so named shows its amount.
+    void tablesNamedLikeMarkupAreRead() {
+        world().tables = {{QStringLiteral("1"), QStringLiteral("<b>Negrito</b> e <i>itálico</i>")},
+                          {QStringLiteral("7"), QStringLiteral("<18 anos")},
+                          {QStringLiteral("12"), QStringLiteral("<b>Esplanada")}};
+        openTicket("T1", "7", "5.70");
+        PageResult<QVariant> result;
+        auto* page = open(&result);
+        waitLoaded(page);
+        QCOMPARE(page->state().error(), std::nullopt);
+        QCOMPARE(tiles(page), QStringList({"1", "7", "12"}));
+        QCOMPARE(announced(page, "7"), QString("Mesa 07, 5,70 €"));
+        QCOMPARE(announced(page, "1"), QString("Mesa 01, Livre"));
+    }
+
     void noOpenTicketsReplyShowsFreeTiles() {
         openTicket("T1", "7", "4");
         m_office->server().enqueue(ScriptedReply::closeConnection(), "Mob:POS.Get");
@@ -485,6 +502,21 @@ class TstClassicTableSelector : public QObject {
         };
         QVERIFY(x("1") < x("2") && x("2") < x("3"));
         QVERIFY(x("C") < x("0") && x("0") < x("⌫"));
+        // A tile's number and amount read as written in both directions.
+        QStringList read;
+        for (const DrawnRun& run : runsIn(drawnRuns(page), tileRect(page, "3"))) {
+            read.append(run.text);
+        }
+        read.sort();
+        QCOMPARE(read, QStringList({QStringLiteral("03"), QStringLiteral("6,20 €")}));
+        // The number field stands out of the page at 3:1 when another control
+        // holds the focus.
+        auto* field = page->findChild<QLineEdit*>("positionField");
+        field->clearFocus();
+        const QImage shot = renderPage(m_navigator.get(), size);
+        const QRect box(field->mapTo(m_navigator.get(), QPoint()), field->size());
+        const double outline = edgeContrast(shot, box);
+        QVERIFY2(outline >= 3, qPrintable(QString::number(outline, 'f', 2)));
     }
 };
 

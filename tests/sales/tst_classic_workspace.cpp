@@ -11,6 +11,8 @@
 #include "support/back_office_actions.h"
 #include "support/backstop.h"
 #include "support/named_page.h"
+#include "support/page_snapshot.h"
+#include "support/reply_forms.h"
 #include "support/task_outcome.h"
 #include "ui/record_list_view.h"
 #include "ui/routes.h"
@@ -312,6 +314,11 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         QTest::newRow("dropped before the server acted") << u"dropped"_s << false << lost;
         QTest::newRow("refused") << u"fault"_s << false
                                  << u"Bad state: O Soap_Mob devolveu um erro."_s;
+        // A fault past elements nested deeper than the reader goes: the
+        // answer cannot be read to its end and says why.
+        QTest::newRow("refused after nesting too deep to read")
+            << u"deep"_s << false
+            << u"FormatException: XML demasiado aninhado: mais de 256 níveis."_s;
     }
     void aFailedChangeReadsTheTicketBack() {
         QFETCH(QString, failure);
@@ -321,10 +328,13 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         const ScopedClock installed(clock);
         BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kAguaSold);
         open(PosTerminal::mesaZero);
-        const ScriptedReply reply = failure == u"silent" ? ScriptedReply::silence()
-                                    : failure == u"fault"
-                                        ? ScriptedReply::fault(u"Artigo bloqueado."_s)
-                                        : ScriptedReply::closeConnection();
+        const ScriptedReply reply =
+            failure == u"silent"  ? ScriptedReply::silence()
+            : failure == u"fault" ? ScriptedReply::fault(u"Artigo bloqueado."_s)
+            : failure == u"deep"
+                ? ScriptedReply::text(
+                      soapBody(nestedDeep(QString(), 300) + soapFault(u"Artigo bloqueado."_s)), 500)
+                : ScriptedReply::closeConnection();
         if (acted) {
             server().enqueueAfterActing(reply, u"Mob:POS.Insert"_s);
         } else {
@@ -850,6 +860,32 @@ class TstClassicWorkspace : public ClassicWorkspaceFixture {
         QCOMPARE(state().lines(), QList<ClassicTicketLine>());
         QCOMPARE(state().ticketNumber(), QString());
         QCOMPARE(state().total(), std::nullopt);
+    }
+
+    // Articles named like markup are names: the ticket is read, with the
+    // lines the server holds, also after another terminal changed it.
+    void articlesNamedLikeMarkupAreRead() {
+        const QStringList names = {u"<b>Negrito</b> e <i>itálico</i>"_s, u"<18 anos"_s,
+                                   u"<b>Negrito</b> …"_s};
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s, kCafeSold);
+        open(PosTerminal::mesaZero);
+        QCOMPARE(descriptions(state().lines()), (QStringList{u"Café"_s, u"Café"_s}));
+        for (int i = 0; i < names.size(); ++i) {
+            BackOfficeActions::sellAsAnotherTerminal(world(), u"0"_s,
+                                                     {.reference = u"R%1"_s.arg(i),
+                                                      .description = names.at(i),
+                                                      .quantity = u"1"_s,
+                                                      .unitPrice = u"1.90"_s});
+        }
+        tap(kAgua);
+        waitIdle();
+        QCOMPARE(state().error(), std::nullopt);
+        QCOMPARE(descriptions(state().lines()),
+                 QStringList({u"Café"_s, u"Café"_s}) + names + QStringList{u"Água 50cl"_s});
+        QVERIFY(state().total().has_value());
+        QVERIFY(qFuzzyCompare(*state().total(), 8.3));
+        saveSnapshot(m_navigator.get(), m_navigator->size(), u"classic_markup_names"_s);
     }
 
     void serverTextShowsAsPlainText() {

@@ -165,6 +165,19 @@ class TstPosPartialClose : public QObject {
         QTest::newRow("a shared key: minus on the small line clears both")
             << shared << QList<Step>{{1, +1}, {1, +1}, {0, -1}} << false << "0,00 €"
             << "12,00 €" << 0 << QStringList{};
+        // The same at two unit prices: each line is scaled by its own ratio.
+        const QList<LinhaPos> twoPrices{line("5", "1", "1", "2", "2,00"),
+                                        line("5", "2", "3", "2,50", "7,50"),
+                                        line("6", "3", "1", "4", "4,00")};
+        QTest::newRow("a shared key at two prices: one step")
+            << twoPrices << QList<Step>{{1, +1}} << true << "4,50 €"
+            << "9,00 €" << 2 << QStringList{"5:1/1", "5:1/3"};
+        QTest::newRow("a shared key at two prices: two steps")
+            << twoPrices << QList<Step>{{1, +1}, {1, +1}} << true << "7,00 €"
+            << "6,50 €" << 2 << QStringList{"5:1/1", "5:2/3"};
+        QTest::newRow("a shared key at two prices: both whole")
+            << twoPrices << QList<Step>{{1, +1}, {1, +1}, {1, +1}} << true << "9,50 €"
+            << "4,00 €" << 2 << QStringList{"5:1/1", "5:3/3"};
     }
     void steps() {
         QFETCH(QList<LinhaPos>, lines);

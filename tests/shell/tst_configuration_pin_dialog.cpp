@@ -347,9 +347,14 @@ class TestConfigurationPinDialog : public QObject {
         QTest::newRow("en-GB") << QStringLiteral("en-GB") << QStringLiteral("Cancel");
         QTest::newRow("de-DE") << QStringLiteral("de-DE") << QStringLiteral("Abbrechen");
         QTest::newRow("pt-PT") << QStringLiteral("pt-PT") << QStringLiteral("Cancelar");
+        QTest::newRow("nl-NL") << QStringLiteral("nl-NL") << QStringLiteral("Annuleren");
+        // No settings table in Arabic: the dialog is Portuguese, its cancel too.
+        QTest::newRow("ar") << QStringLiteral("ar") << QStringLiteral("Cancelar");
+        QTest::newRow("ja") << QStringLiteral("ja") << QStringLiteral("Cancelar");
     }
 
-    // Whatever language the toolkit was installed in: the one the dialog is given.
+    // Whatever language the toolkit was installed in: the one the dialog's
+    // texts are shown in.
     void textsFollowTheGivenLanguage() {
         QFETCH(QString, code);
         QFETCH(QString, cancel);

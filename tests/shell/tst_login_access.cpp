@@ -1,7 +1,7 @@
 // The Access envelope, the reading of its reply and the sign-in's rules, without a network.
+#include "client/access_request.h"
 #include "foundation/pos_exception.h"
 #include "settings/build_settings.h"
-#include "client/access_request.h"
 #include "shell/login_rules.h"
 
 #include <QTest>

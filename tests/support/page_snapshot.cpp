@@ -83,6 +83,34 @@ bool shownWhole(const QWidget* widget) {
     const QRect shown(widget->mapTo(frame, QPoint()), widget->size());
     return widget->isVisible() && frame->rect().contains(shown);
 }
+double labelContrast(const QImage& labelled, const QImage& bare, const QRect& area,
+                     const QColor& ink) {
+    const QRect within = area.intersected(labelled.rect()).intersected(bare.rect());
+    double worst = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor shown = labelled.pixelColor(x, y);
+            if (qAbs(shown.red() - ink.red()) <= 24 && qAbs(shown.green() - ink.green()) <= 24 &&
+                qAbs(shown.blue() - ink.blue()) <= 24) {
+                const double ratio = contrastRatio(ink, bare.pixelColor(x, y));
+                worst = worst == 0 ? ratio : std::min(worst, ratio);
+            }
+        }
+    }
+    return worst;
+}
+
+double contrastWithGround(const QImage& shot, const QRect& area, QPoint groundAt) {
+    const QColor ground = shot.pixelColor(groundAt);
+    double most = 1;
+    const QRect within = area.intersected(shot.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            most = std::max(most, contrastRatio(ground, shot.pixelColor(x, y)));
+        }
+    }
+    return most;
+}
 
 QRect inkedBounds(const QImage& shot, const QRect& area, const QColor& ground) {
     QRect inked;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -21,6 +22,16 @@ bool inked(const QImage& picture, const QRect& area);
 
 // The contrast ratio of two colours as the accessibility rules count it.
 double contrastRatio(const QColor& a, const QColor& b);
+
+// How well a label in its ink colour reads on what it is drawn over: bare is
+// the same picture without the label; the least ratio between the ink and
+// the ground under any pixel near the ink in area, 0 where no such pixel is.
+double labelContrast(const QImage& labelled, const QImage& bare, const QRect& area,
+                     const QColor& ink);
+
+// How far what is drawn on a plain fill stands out of it: the ratio between
+// the fill at groundAt and the pixel in area that differs most from it.
+double contrastWithGround(const QImage& shot, const QRect& area, QPoint groundAt);
 
 // How far the top edge of box stands out of the panel just above it, down
 // the box's middle: the best ratio over the rows where the outline may lie.

@@ -16,6 +16,30 @@ inline QString soapResult(const QString& content) {
         .arg(content);
 }
 
+// The content as the whole Body of a SOAP envelope.
+inline QString soapBody(const QString& content) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>%1"
+               "</soap:Body></soap:Envelope>")
+        .arg(content);
+}
+
+// A SOAP 1.1 fault element with its code and string.
+inline QString soapFault(const QString& faultString) {
+    return QStringLiteral(
+               "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>%1</faultstring>"
+               "</soap:Fault>")
+        .arg(faultString);
+}
+
+// The content at the bottom of that many nested elements: past 256 of them,
+// deeper than the XML layer walks.
+inline QString nestedDeep(const QString& content, int depth) {
+    return QStringLiteral("<Detalhe>").repeated(depth) + content +
+           QStringLiteral("</Detalhe>").repeated(depth);
+}
+
 inline QString escaped(const QString& xml) {
     return xmlPrettyEscape(xml);
 }

@@ -88,6 +88,12 @@ bool TestBackOfficeServer::handleRequest(const QHttpServerRequest& request, QTcp
         return true;
     }
 
+    if (m_holdBeforeActingRoutes.removeOne(recorded.route())) {
+        m_held.append({socket, {}, recorded});
+        m_requests.append(std::move(recorded));
+        emit requestRecorded(int(m_requests.size()) - 1);
+        return true;
+    }
     const ScriptedReply reply = replyFor(recorded);
     const bool held = m_holdRoutes.removeOne(recorded.route());
     m_requests.append(std::move(recorded));
@@ -123,13 +129,18 @@ void TestBackOfficeServer::holdNext(const QString& route) {
     m_holdRoutes.append(route);
 }
 
+void TestBackOfficeServer::holdNextBeforeActing(const QString& route) {
+    m_holdBeforeActingRoutes.append(route);
+}
+
 bool TestBackOfficeServer::releaseOne() {
     if (m_held.isEmpty()) {
         return false;
     }
     const HeldAnswer answer = m_held.takeFirst();
+    const ScriptedReply reply = answer.toCarryOut ? replyFor(*answer.toCarryOut) : answer.reply;
     if (answer.socket) {
-        answer.reply.deliver(answer.socket, this, [this] { ++m_answersSent; });
+        reply.deliver(answer.socket, this, [this] { ++m_answersSent; });
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -66,6 +67,9 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     // The next request on that route is carried out at once, but its answer
     // waits until the test releases it; holding twice holds the next two.
     void holdNext(const QString& route);
+    // The next request on that route waits unanswered and is carried out only
+    // when the test releases it: a change on its way while others are made.
+    void holdNextBeforeActing(const QString& route);
     // Answers the oldest held request; false when none is held.
     bool releaseOne();
     // Answers every held request, oldest first.
@@ -112,6 +116,8 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     struct HeldAnswer {
         QPointer<QTcpSocket> socket;
         ScriptedReply reply;
+        // Carried out at its release, its reply then made.
+        std::optional<RecordedRequest> toCarryOut{};
     };
     struct HeldPicture {
         QPointer<QTcpSocket> socket;
@@ -122,6 +128,7 @@ class TestBackOfficeServer : public QAbstractHttpServer {
     QHash<QString, Picture> m_pictures;
     QList<HeldPicture> m_heldPictures;
     QStringList m_holdRoutes;
+    QStringList m_holdBeforeActingRoutes;
     QList<HeldAnswer> m_held;
     QList<Queued> m_queue;
     QList<Armed> m_armed;

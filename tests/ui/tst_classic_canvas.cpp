@@ -2,6 +2,7 @@
 // button draws its frames, announces itself and runs its action.
 #include "support/backstop.h"
 #include "support/manual_animation_clock.h"
+#include "support/page_snapshot.h"
 #include "ui/classic_button.h"
 #include "ui/classic_canvas.h"
 #include "ui/classic_label.h"
@@ -204,6 +205,107 @@ class TstClassicCanvas : public QObject {
         QCOMPARE(field->selectedText(), QStringLiteral("ABC123"));
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(field->text(), QString());
+    }
+
+    // A label reads as written in either direction of the interface: its
+    // stop after the last letter. Each row has a size of its own, so that no
+    // face drawn before stands in for it.
+    void buttonLabelsEndWithTheirStop_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("width");
+        int width = 91;
+        for (const QString& label : {u"Fatura S."_s, u"G. Transp."_s}) {
+            QTest::addRow("%s, left to right", qPrintable(label))
+                << label << Qt::LeftToRight << width++;
+            QTest::addRow("%s, right to left", qPrintable(label))
+                << label << Qt::RightToLeft << width++;
+        }
+    }
+    void buttonLabelsEndWithTheirStop() {
+        QFETCH(QString, label);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, width);
+        QApplication::setLayoutDirection(direction);
+        ClassicButton button(label, u"pos_botoes_cinza_peq.png"_s, 12);
+        settle(button, QSize(width, 25));
+        const QImage face = rendered(button);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        // The label's white ink, column by column: its top and bottom row.
+        QList<std::pair<int, int>> columns;
+        QList<int> xs;
+        int top = face.height();
+        int bottom = -1;
+        for (int x = 0; x < face.width(); ++x) {
+            int first = -1;
+            int last = -1;
+            for (int y = 0; y < face.height(); ++y) {
+                if (near(face.pixel(x, y), qRgb(0xff, 0xff, 0xff), 24)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+            if (first >= 0) {
+                columns.append({first, last});
+                xs.append(x);
+                top = std::min(top, first);
+                bottom = std::max(bottom, last);
+            }
+        }
+        QVERIFY(!columns.isEmpty());
+        const int height = bottom - top + 1;
+        // The stop is a short mark on the baseline; a letter stands taller.
+        const auto isStop = [&](const std::pair<int, int>& column) {
+            return column.second - column.first + 1 < height * 0.35 &&
+                   column.first > top + height / 2;
+        };
+        QVERIFY2(isStop(columns.constLast()), "the label does not end with its stop");
+        QVERIFY2(!isStop(columns.constFirst()), "the label starts with a stop");
+    }
+
+    // A sprite's white label reads on it at 4.5:1, wherever a screen shows
+    // one: keys, category and article tiles, action buttons.
+    void whiteLabelsReadOnEverySprite_data() {
+        QTest::addColumn<QString>("sprite");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("Quick key")
+            << u"pos_botoes_linha_e_peq.png"_s << u"Quick"_s << 14.0 << QSize(55, 45) << false;
+        QTest::newRow("Fechar key")
+            << u"pos_botoes_linha_c_peq.png"_s << u"Fechar"_s << 15.0 << QSize(55, 45) << false;
+        QTest::newRow("digit key")
+            << u"pos_botoes_azul_peq.png"_s << u"7"_s << 14.0 << QSize(55, 45) << false;
+        QTest::newRow("action button")
+            << u"pos_botoes_cinza_peq.png"_s << u"Parcial"_s << 12.0 << QSize(75, 25) << false;
+        for (const QChar row : u"abcde"_s) {
+            const QString category = u"pos_botoes_linha_%1_peq.png"_s.arg(row);
+            QTest::addRow("category row %c", row.toLatin1())
+                << category << u"Bebidas"_s << 12.0 << QSize(85, 45) << false;
+            QTest::addRow("chosen category row %c", row.toLatin1())
+                << category << u"Bebidas"_s << 12.0 << QSize(85, 45) << true;
+            QTest::addRow("article row %c", row.toLatin1())
+                << u"pos_botoes_linha_%1.png"_s.arg(row) << u"Água 50cl"_s << 12.0 << QSize(91, 95)
+                << false;
+        }
+    }
+    void whiteLabelsReadOnEverySprite() {
+        QFETCH(QString, sprite);
+        QFETCH(QString, label);
+        QFETCH(qreal, fontSize);
+        QFETCH(QSize, size);
+        QFETCH(bool, selected);
+        ClassicButton button(label, sprite, fontSize);
+        button.setSelected(selected);
+        settle(button, size);
+        const QImage labelled = rendered(button);
+        button.setLabel(QString());
+        // Inside the chosen frame's white ring.
+        const int ring = selected ? 6 : 0;
+        const QRect inside = QRect(QPoint(), size).adjusted(ring, ring, -ring, -ring);
+        const double ratio = labelContrast(labelled, rendered(button), inside, Qt::white);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
     }
 
     void buttonAnnouncesItselfByItsAction() {

@@ -1,8 +1,9 @@
 // The kit's controls for every hand and every language: the wheel scrolls the
-// page and never a value, digit pads and arrows in right to left, text that
-// can be read on the grounds it stands on, and text shown as the characters
-// it holds.
+// page and never a value, digit pads and arrows in right to left, labels that
+// read as written in either direction, text that can be read on the grounds
+// it stands on, and text shown as the characters it holds.
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_snapshot.h"
 #include "ui/labelled_choice.h"
 #include "ui/pin_keypad.h"
@@ -10,10 +11,13 @@
 #include "ui/pos_theme.h"
 #include "ui/segmented_choice.h"
 #include "ui/server_picker.h"
+#include "ui/toggle_switch.h"
 #include "ui/touch_combo_box.h"
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +303,196 @@ class TstKitControls : public QObject {
         const QColor paper = PosTheme::colour(C::surface);
         const double ratio = contrast(over(hint, paper), paper);
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    // What tells a field or a switch from the page around it stands out of
+    // it at 3:1: the outline of a field, a drop-down and a segment, the track
+    // of a switch that is off.
+    void controlOutlinesStandOut_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("ground");
+        for (const char* kind :
+             {"field", "plain drop-down", "touch drop-down", "segment", "switch"}) {
+            QTest::addRow("%s on the page", kind)
+                << QString::fromLatin1(kind) << int(C::background);
+            QTest::addRow("%s on a card", kind) << QString::fromLatin1(kind) << int(C::surface);
+        }
+    }
+    void controlOutlinesStandOut() {
+        QFETCH(QString, kind);
+        QFETCH(int, ground);
+        QWidget holder;
+        QWidget* shown = nullptr;
+        QWidget* outlined = nullptr;
+        if (kind == u"field") {
+            shown = new QLineEdit(QStringLiteral("Padaria"), &holder);
+        } else if (kind == u"plain drop-down") {
+            shown = withEntries(new QComboBox(&holder));
+        } else if (kind == u"touch drop-down") {
+            shown = withEntries(new TouchComboBox(&holder));
+        } else if (kind == u"segment") {
+            auto* choice = new SegmentedChoice(&holder);
+            choice->addOption(0, QStringLiteral("Mesas"));
+            choice->addOption(1, QStringLiteral("Balcão"));
+            choice->setValue(1);
+            shown = choice;
+            outlined = choice->button(0);
+        } else {
+            shown = new ToggleSwitch(&holder);
+        }
+        shown->setGeometry(20, 20, kind == u"switch" ? 60 : 200, PosTheme::minimumTouch);
+        holder.resize(240, 90);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
+        // A field that holds the focus is outlined in the accent instead.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        QVERIFY(!QApplication::focusWidget());
+        outlined = outlined ? outlined : shown;
+        const QRect box(outlined->mapTo(&holder, QPoint()), outlined->size());
+        const QColor paper = PosTheme::colour(C(ground));
+        QImage image(holder.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(paper);
+        holder.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        double ratio = 0;
+        if (kind == u"switch") {
+            // The off track, beside its knob.
+            const QRect track = inkedBounds(image, box, paper);
+            QVERIFY(!track.isEmpty());
+            const QPoint beside(track.left() + track.width() * 3 / 4, track.center().y());
+            ratio = contrastRatio(image.pixelColor(beside), paper);
+        } else {
+            ratio = edgeContrast(image, box);
+        }
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    void switchKnobStandsAtTheEndWhenOn_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("knobAtRight");
+        QTest::newRow("on, left to right") << Qt::LeftToRight << true << true;
+        QTest::newRow("off, left to right") << Qt::LeftToRight << false << false;
+        QTest::newRow("on, right to left") << Qt::RightToLeft << true << false;
+        QTest::newRow("off, right to left") << Qt::RightToLeft << false << true;
+    }
+    // A switch reads as the interface does: on, its knob stands at the end
+    // the text reads towards, as a mirrored slider's handle would.
+    void switchKnobStandsAtTheEndWhenOn() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, on);
+        QFETCH(bool, knobAtRight);
+        QApplication::setLayoutDirection(direction);
+        ToggleSwitch shown;
+        shown.setChecked(on);
+        shown.resize(shown.sizeHint());
+        const QImage face = renderPage(&shown, shown.size());
+        // The knob is the widest white run between the ends of the coloured
+        // track along its middle row (a focus ring leaves a thin gap too).
+        const int middle = face.height() / 2;
+        QList<int> track;
+        for (int x = 0; x < face.width(); ++x) {
+            if (face.pixelColor(x, middle).lightness() < 245) {
+                track.append(x);
+            }
+        }
+        QVERIFY(!track.isEmpty());
+        int runStart = -1;
+        int bestStart = -1;
+        int bestLength = 0;
+        for (int x = track.constFirst(); x <= track.constLast() + 1; ++x) {
+            const bool white =
+                x <= track.constLast() && face.pixelColor(x, middle).lightness() >= 245;
+            if (white && runStart < 0) {
+                runStart = x;
+            } else if (!white && runStart >= 0) {
+                if (x - runStart > bestLength) {
+                    bestStart = runStart;
+                    bestLength = x - runStart;
+                }
+                runStart = -1;
+            }
+        }
+        QVERIFY2(bestLength >= 10, qPrintable(QString::number(bestLength)));
+        const double knob = bestStart + bestLength / 2.0;
+        QCOMPARE(knob > (track.constFirst() + track.constLast()) / 2.0, knobAtRight);
+    }
+
+    // A Portuguese label in a right-to-left interface keeps its order: the
+    // stop of an abbreviation after it, a report's number before its name.
+    void controlLabelsReadAsWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char* side = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("button, %s", side) << u"button"_qs << u"G. Transp."_qs << direction;
+            QTest::addRow("chip, %s", side)
+                << u"button"_qs << u"1. Resumo por documento"_qs << direction;
+            QTest::addRow("button with an icon, %s", side)
+                << u"icon"_qs << u"Nova entrada."_qs << direction;
+            QTest::addRow("check box, %s", side)
+                << u"check"_qs << u"Leitura contínua."_qs << direction;
+        }
+    }
+    void controlLabelsReadAsWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        QAbstractButton* control = nullptr;
+        if (kind == u"check") {
+            control = new QCheckBox(label, &holder);
+        } else {
+            control = new QPushButton(label, &holder);
+            if (kind == u"icon") {
+                control->setIcon(PosIcon::icon(PosIcon::Kind::Add));
+            }
+        }
+        layout->addWidget(control);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
+        QCOMPARE(readLeftToRight(drawnRuns(control), control->rect()), label);
+    }
+
+    void dropDownEntriesReadAsWritten_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    // A drop-down's open list reads each entry as written, on the side the
+    // interface reads from: a code before its name, a stop after it.
+    void dropDownEntriesReadAsWritten() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        const QStringList entries{u"00 · Geral"_qs, u"56 · Restauração"_qs,
+                                  u"Padaria São João, Lda."_qs};
+        QWidget holder;
+        auto* box = new TouchComboBox(&holder);
+        box->setGeometry(10, 10, 300, PosTheme::minimumTouch);
+        for (const QString& entry : entries) {
+            box->addItem(entry);
+        }
+        holder.resize(320, 300);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, kBackstopMs));
+        box->showPopup();
+        QWidget* rows = box->view()->viewport();
+        POS_TRY_VERIFY(rows->isVisible());
+        const QList<DrawnRun> runs = drawnRuns(rows);
+        for (int row = 0; row < entries.size(); ++row) {
+            const QRect place = box->view()->visualRect(box->model()->index(row, 0));
+            QCOMPARE(readLeftToRight(runs, place), entries[row]);
+            const QList<DrawnRun> shown = runsIn(runs, place);
+            const qreal leading = direction == Qt::RightToLeft
+                                      ? place.right() - shown.constLast().box.right()
+                                      : shown.constFirst().box.left() - place.left();
+            QVERIFY2(leading < place.width() / 4.0, qPrintable(entries[row]));
+        }
+        box->hidePopup();
     }
 
     // 1-2-3 from the left in both directions, as on phones and payment terminals.

@@ -1,11 +1,14 @@
 // The list kit as a person uses it: the rows show their records as written,
 // in order; a tap, Return or Space takes the row under them and nothing
 // beside it; the wheel scrolls the list (or the page that holds it whole);
-// rows read right to left; the keyboard's row shows the focus; choosing a
+// rows read right to left, each text in its own direction; the keyboard's
+// row shows the focus; choosing a
 // row redraws it alone; tiles fill the width they are given.
 #include "support/backstop.h"
+#include "support/drawn_runs.h"
 #include "support/page_snapshot.h"
 #include "ui/pos_theme.h"
+#include "ui/record_card_delegate.h"
 #include "ui/record_list.h"
 #include "ui/record_list_view.h"
 #include "ui/record_row_delegate.h"
@@ -24,6 +27,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(RecordRow)
 
 namespace {
 
@@ -393,6 +398,138 @@ class TstRecordList : public QObject {
         // The title stands at the right end of its room.
         QVERIFY(at.title.right() - title.right() < 4);
         QVERIFY(!inkedBounds(shot, at.chevron, paper).isEmpty());
+    }
+
+    // Texts from the server in a right-to-left interface: each cell reads as
+    // written (a name's final stop at its end, a code and a tax number in
+    // their order, markup as its characters), and the cells mirror.
+    void cellsReadAsWritten_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<RecordRow>("row");
+        const RecordRow company{.title = u"Padaria São João, Lda."_s,
+                                .detail = u"C0001 · 503504564"_s,
+                                .trailing = u"1 Un · 0.80"_s,
+                                .leading = u"6"_s};
+        const RecordRow markup{.title = u"<b>Silva</b> & Filhos (Porto)"_s,
+                               .detail = u"503504564 · 17"_s,
+                               .trailing = u"12,50 €"_s,
+                               .leading = u"C-17"_s};
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char* side = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("company, %s", side) << direction << company;
+            QTest::addRow("markup, %s", side) << direction << markup;
+        }
+    }
+    void cellsReadAsWritten() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(RecordRow, row);
+        QApplication::setLayoutDirection(direction);
+        QWidget window;
+        auto* view = new RecordListView(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        RecordRowDelegate::Look look;
+        look.frame = RecordRowDelegate::Look::Frame::band;
+        look.leading = RecordRowDelegate::Look::Leading::code;
+        auto* delegate = new RecordRowDelegate(look, view);
+        view->setRecordDelegate(delegate);
+        auto* rows = new RecordList<RecordRow>([](const RecordRow& shown) { return shown; }, view);
+        view->setModel(rows);
+        rows->setRecords({row});
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kBackstopMs));
+        const QModelIndex first = rows->index(0, 0);
+        const RecordRowDelegate::Parts at =
+            delegate->parts(view->visualRect(first), first, direction);
+        const QList<DrawnRun> runs = drawnRuns(view->viewport());
+        QCOMPARE(readLeftToRight(runs, at.title), row.title);
+        QCOMPARE(readLeftToRight(runs, at.detail), row.detail);
+        QCOMPARE(readLeftToRight(runs, at.trailing), row.trailing);
+        QCOMPARE(readLeftToRight(runs, at.leading), row.leading);
+        // The code leads, the amount ends the row, whichever way it reads.
+        const bool mirrored = direction == Qt::RightToLeft;
+        QCOMPARE(at.leading.left() > at.title.right(), mirrored);
+        QCOMPARE(at.trailing.right() < at.title.left(), mirrored);
+        // The name stands at its cell's leading side.
+        QRectF name;
+        for (const DrawnRun& run : runsIn(runs, at.title)) {
+            name |= run.box;
+        }
+        QVERIFY(mirrored ? at.title.right() + 1 - name.right() < 2
+                         : name.left() - at.title.left() < 2);
+    }
+
+    // A card in either direction: its texts and its figure each read as
+    // written in its own place, the ends and the figure mirror with the card,
+    // and each end takes its own taps.
+    void cardsReadAsWritten_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<RecordRow>("row");
+        const RecordRow company{.title = u"Padaria São João, Lda."_s,
+                                .detail = u"C0001 · 503504564"_s,
+                                .trailing = u"0,80 € / Un"_s,
+                                .leading = u"2,5"_s};
+        const RecordRow markup{.title = u"<b>Silva</b> & Filhos (Porto)"_s,
+                               .detail = u"CX<b>1</b> · Stock"_s,
+                               .trailing = u"12,50 €"_s,
+                               .leading = u"10"_s};
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char* side = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("company, %s", side) << direction << company;
+            QTest::addRow("markup, %s", side) << direction << markup;
+        }
+    }
+    void cardsReadAsWritten() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(RecordRow, row);
+        QApplication::setLayoutDirection(direction);
+        QWidget window;
+        auto* view = new RecordListView(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        using Card = RecordCardDelegate;
+        Card::Look look;
+        const Card::TextStyle plain;
+        look.texts = {
+            Card::Block{.role = RecordListModel::TitleRole, .style = plain, .maxLines = 2},
+            Card::Block{.role = RecordListModel::DetailRole, .style = plain},
+            Card::Block{.role = RecordListModel::TrailingRole, .style = plain}};
+        look.figures = {Card::Block{.role = RecordListModel::LeadingRole, .style = plain}};
+        look.figureWidth = 60;
+        look.ends = {
+            Card::End{.part = 1, .side = Card::End::Side::leading, .face = Card::End::Face::minus},
+            Card::End{.part = 2, .side = Card::End::Side::trailing, .face = Card::End::Face::plus}};
+        auto* delegate = new Card(look, view);
+        view->setRecordDelegate(delegate);
+        auto* rows = new RecordList<RecordRow>([](const RecordRow& shown) { return shown; }, view);
+        view->setModel(rows);
+        rows->setRecords({row});
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kBackstopMs));
+        const QModelIndex first = rows->index(0, 0);
+        const Card::Parts at = delegate->parts(view->visualRect(first), first, direction);
+        const QList<DrawnRun> runs = drawnRuns(view->viewport());
+        const QRect title = delegate->textOf(at, RecordListModel::TitleRole);
+        QCOMPARE(readLeftToRight(runs, title), row.title);
+        QCOMPARE(readLeftToRight(runs, delegate->textOf(at, RecordListModel::DetailRole)),
+                 row.detail);
+        QCOMPARE(readLeftToRight(runs, delegate->textOf(at, RecordListModel::TrailingRole)),
+                 row.trailing);
+        QCOMPARE(readLeftToRight(runs, at.figures.at(0)), row.leading);
+        // The minus leads, then the figure, then the texts; the plus ends the card.
+        const QRect minus = delegate->endOf(at, 1);
+        const QRect plus = delegate->endOf(at, 2);
+        const bool mirrored = direction == Qt::RightToLeft;
+        QCOMPARE(minus.left() > at.figures.at(0).right(), mirrored);
+        QCOMPARE(at.figures.at(0).left() > title.right(), mirrored);
+        QCOMPARE(plus.right() < title.left(), mirrored);
+        QCOMPARE(view->partAt(first, minus.center()), 1);
+        QCOMPARE(view->partAt(first, plus.center()), 2);
+        QCOMPARE(view->partAt(first, title.center()), int(RecordListView::kRowPart));
     }
 
     // Choosing another row redraws the two rows concerned, the records kept;
